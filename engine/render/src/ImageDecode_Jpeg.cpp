@@ -130,9 +130,12 @@ void Transpose8x8(VU16x8 r[8]) {
 }
 
 // Rows of packed RGB565 pixels into a turned plane: an image column is a plane row, so blocks of
-// eight by eight pixels are turned in registers and each written as eight runs of eight pixels.
-// The blocks go column strip by column strip, 32 pixels (a cache line of the band) wide, down the
-// band, so the plane rows written grow in long runs. Pixels outside whole blocks go one by one.
+// eight by eight pixels are turned in registers. The blocks go column strip by column strip, 32
+// pixels (a cache line of the band) wide, down the band, into a tile that holds the strip's plane
+// rows one after another; each row's run is then copied out whole. Written straight into the
+// plane, the strip's 32 rows (a plane row apart, often a multiple of 4 KiB) would share a few
+// cache sets and push each other's half-written lines out, costing about twice the time. Pixels
+// outside whole blocks go one by one.
 void TurnPackedBand(JSAMPARRAY band, int rows, int y, const TImageLayout& layout, unsigned char* pixels) {
     constexpr int kStrip = 32;
     auto* plane = reinterpret_cast<std::uint16_t*>(pixels);
@@ -144,8 +147,9 @@ void TurnPackedBand(JSAMPARRAY band, int rows, int y, const TImageLayout& layout
         std::memcpy(&v, band[k] + x * 2, 2);
         return v;
     };
-    const int wholeRows = rows / 8 * 8, wholeColumns = layout.width / 8 * 8;
-    for (int x0 = 0; x0 < wholeColumns; x0 += kStrip) {
+    const int wholeRows = std::min(rows, kTurnRows) / 8 * 8, wholeColumns = layout.width / 8 * 8;
+    alignas(16) std::uint16_t tile[kStrip * kTurnRows];
+    for (int x0 = 0; x0 < wholeColumns && wholeRows > 0; x0 += kStrip) {
         const int x1 = std::min(x0 + kStrip, wholeColumns);
         for (int k0 = 0; k0 < wholeRows; k0 += 8) {
             for (int x = x0; x < x1; x += 8) {
@@ -153,15 +157,20 @@ void TurnPackedBand(JSAMPARRAY band, int rows, int y, const TImageLayout& layout
                 for (int i = 0; i < 8; ++i) std::memcpy(&block[i], band[k0 + i] + x * 2, sizeof block[i]);
                 Transpose8x8(block);
                 for (int j = 0; j < 8; ++j) {
-                    std::uint16_t* column = plane + first.base + (x + j) * first.step;
+                    std::uint16_t* run = tile + (x - x0 + j) * wholeRows;
                     if (rowStep > 0) {
-                        std::memcpy(column + k0, &block[j], sizeof block[j]);
+                        std::memcpy(run + k0, &block[j], sizeof block[j]);
                     } else {
                         const VU16x8 reversed = __builtin_shufflevector(block[j], block[j], 7, 6, 5, 4, 3, 2, 1, 0);
-                        std::memcpy(column - (k0 + 7), &reversed, sizeof reversed);
+                        std::memcpy(run + (wholeRows - 8 - k0), &reversed, sizeof reversed);
                     }
                 }
             }
+        }
+        for (int j = 0; j < x1 - x0; ++j) {
+            std::uint16_t* column = plane + first.base + (x0 + j) * first.step;
+            std::memcpy(rowStep > 0 ? column : column - (wholeRows - 1), tile + j * wholeRows,
+                        static_cast<std::size_t>(wholeRows) * 2);
         }
     }
     for (int x = 0; x < layout.width; ++x) {

@@ -24,13 +24,13 @@ namespace {
 
 constexpr int kW = 301, kH = 519;
 
-std::vector<std::uint8_t> PhotoLike() {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kW) * kH * 3);
+std::vector<std::uint8_t> PhotoLike(int w = kW, int h = kH) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
     std::uint32_t seed = 99;
     for (std::size_t i = 0; i < rgb.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
         const std::size_t pixel = i / 3;
-        const int x = static_cast<int>(pixel % kW), y = static_cast<int>(pixel / kW);
+        const int x = static_cast<int>(pixel % w), y = static_cast<int>(pixel / w);
         rgb[i] = static_cast<std::uint8_t>((x * (1 + i % 3) + y * 2 + (seed >> 27)) & 255);
     }
     return rgb;
@@ -150,6 +150,39 @@ TEST(JpegDecode, EveryPlaneMatchesLibjpegInEveryModeAndFormat) {
                     ASSERT_TRUE(DecodeJpeg(jpeg, "photo.jpg", o, &img)) << why;
                     ExpectPlanes(img, ref, mode, p, why);
                 }
+            }
+        }
+    }
+}
+
+// A turned plane is made band by band of up to 256 rows: whole blocks of eight by eight pixels
+// first, the rows and columns left over one by one. The heights put in the last band nothing but
+// whole blocks and left-over rows, one whole block, or all of an image smaller than a block.
+TEST(JpegDecode, TurnedPlanesMatchLibjpegWhateverTheLastBandHolds) {
+    struct TSizeCase {
+        int width, height;
+        const char* why;
+    };
+    const TSizeCase sizes[] = {
+        {301, 300, "a last band of five whole blocks and four rows"},
+        {40, 264, "a last band of one whole block"},
+        {8, 7, "one band of fewer rows than a block"},
+    };
+    for (const TSizeCase& size : sizes) {
+        for (int components : {1, 3}) {
+            const std::vector<std::uint8_t> jpeg =
+                MakeJpeg(size.width, size.height, PhotoLike(size.width, size.height), components);
+            const TReference ref = ReferenceDecode(jpeg, false);
+            ASSERT_EQ(ref.height, size.height) << size.why;
+            for (int mode : {1, 2}) {
+                TDecodeOptions o;
+                o.orientation = mode;
+                o.wantAlpha = false;
+                CDecodedImage img;
+                const std::string why = std::string(size.why) + ", " + std::to_string(components) +
+                                        " components, mode " + std::to_string(mode);
+                ASSERT_TRUE(DecodeJpeg(jpeg, "photo.jpg", o, &img)) << why;
+                ExpectPlanes(img, ref, mode, kPlanes[0], why);
             }
         }
     }
