@@ -38,6 +38,7 @@ TGlesApi GlesRealApi() {
     api.Clear = glClear;
     api.DepthMask = glDepthMask;
     api.StencilMask = glStencilMask;
+    api.GetIntegerv = glGetIntegerv;
     return api;
 }
 

@@ -1,5 +1,6 @@
 #include "render/GlesGlobals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -214,6 +215,13 @@ TViewportSize ViewportSize(const TGlesProjection& p) {
     return {small, large, true};
 }
 
+// The 2-D projection's size, while that projection is in use unturned.
+struct TPlainProjection {
+    bool inUse = false;
+    int logicalWidth = 0, logicalHeight = 0;
+};
+TPlainProjection s_plain2D;
+
 void SetViewportOnce(const TGlesProjection& p, const TViewportSize& vp) {
     if (g_bViewportSetUp) return;
     if (p.physicalViewport)
@@ -222,6 +230,13 @@ void SetViewportOnce(const TGlesProjection& p, const TViewportSize& vp) {
         g_Gl.Viewport(0, 0, vp.w, vp.h);
     g_bViewportSetUp = 1;
 }
+
+// a * n / d rounded down or up, for d > 0.
+long long ScaledDown(long long a, long long n, long long d) {
+    const long long v = a * n;
+    return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+long long ScaledUp(long long a, long long n, long long d) { return -ScaledDown(-a, n, d); }
 
 GLfixed DegreesFixed(double degrees) { return static_cast<GLfixed>(degrees * 65536.0); }
 
@@ -249,6 +264,7 @@ void GLES_ApplyProjection2D(const TGlesProjection& p) {
     const bool turnedLandscape = BeginProjectionMatrix(p);
     const int W = p.logicalWidth, H = p.logicalHeight;
     g_Gl.Orthox(0, W << 8, H << 8, 0, 0, 0x10000);
+    s_plain2D = TPlainProjection{!turnedLandscape && W > 0 && H > 0, W, H};
     if (turnedLandscape) {
         g_Gl.Translatex(W << 7, H << 7, 0);
         const float eased = internal_scurve((static_cast<float>(p.rotationAngle >> 8) + 90.0f) / 180.0f);
@@ -261,6 +277,7 @@ void GLES_ApplyProjection2D(const TGlesProjection& p) {
 
 void GLES_ApplyProjection3D(const TGlesProjection& p) {
     g_bRenderingMode2D = 0;
+    s_plain2D.inUse = false;
     GLES_FlushBuffer();
     g_Gl.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     const bool turnedLandscape = BeginProjectionMatrix(p);
@@ -276,6 +293,33 @@ void GLES_ApplyProjection3D(const TGlesProjection& p) {
     g_Gl.Rotatex(DegreesFixed(-180.0), 0, 0x10000, 0);
     g_Gl.Translatex(-(W << 7), -(H << 7), 0);
     g_Gl.Translatex(0, 0, static_cast<GLfixed>((H << 7) / t));
+}
+
+CGlesDrawingLimit::CGlesDrawingLimit(int left, int top, int right, int bottom) {
+    const TPlainProjection& p = s_plain2D;
+    if (!p.inUse || g_Gl.Scissor == nullptr || g_Gl.GetIntegerv == nullptr) return;
+    // The viewport as GL has it: a fresh context starts with its surface's, whatever was set before.
+    GLint viewport[4] = {};
+    g_Gl.GetIntegerv(GL_VIEWPORT, viewport);
+    const long long vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
+    if (vw <= 0 || vh <= 0) return;
+    // Window y runs up from the bottom; the projection's y runs down from the top.
+    const long long x0 = std::max(0LL, ScaledDown(left, vw, p.logicalWidth));
+    const long long x1 = std::min(vw, ScaledUp(right, vw, p.logicalWidth));
+    const long long y0 =
+        std::max(0LL, ScaledDown(p.logicalHeight - static_cast<long long>(bottom), vh, p.logicalHeight));
+    const long long y1 = std::min(vh, ScaledUp(p.logicalHeight - static_cast<long long>(top), vh, p.logicalHeight));
+    GLES_FlushBuffer();
+    g_Gl.Enable(GL_SCISSOR_TEST);
+    g_Gl.Scissor(static_cast<GLint>(vx + x0), static_cast<GLint>(vy + y0), static_cast<GLsizei>(std::max(0LL, x1 - x0)),
+                 static_cast<GLsizei>(std::max(0LL, y1 - y0)));
+    m_bActive = true;
+}
+
+CGlesDrawingLimit::~CGlesDrawingLimit() {
+    if (!m_bActive) return;
+    GLES_FlushBuffer();
+    g_Gl.Disable(GL_SCISSOR_TEST);
 }
 
 void GLES_RenderToScreenOrSwapBuffers() {
@@ -297,4 +341,5 @@ void GLES_ResetStateCache() {
     g_GLES_ColorBufferUsageChanged = 1;
     g_bRenderingMode2D = 1;
     g_bViewportSetUp = 0;
+    s_plain2D = TPlainProjection{};
 }

@@ -2,8 +2,10 @@
 // wrapper, GL state read back from the context, and rendered pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "render/GlesGlobals.h"
@@ -281,6 +283,141 @@ TEST_F(GlesGlobalsTest, EachBlendModeMatchesItsEquation) {
             EXPECT_NEAR(right[2], bgB, 2) << "transparent texels keep the background: " << c.why;
             EXPECT_NEAR(right[1], 0, 2) << c.why;
         }
+    }
+}
+
+// A drawing limit under a projection of 25 x 30 pixels over the 64 x 64 context: 2.56 and 2.13
+// window pixels a pixel, so the rectangles' edges fall inside window pixels.
+class GlesDrawingLimitTest : public GlesGlobalsTest {
+protected:
+    static constexpr int kW = 25, kH = 30;
+    void SetUp() override {
+        GlesGlobalsTest::SetUp();
+        if (IsSkipped()) return;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        TGlesProjection p;
+        p.storedWidth = p.storedHeight = 64;
+        p.logicalWidth = kW;
+        p.logicalHeight = kH;
+        GLES_ApplyProjection2D(p);
+        Renderer_SetBlendMode(Renderer_BlendMode_Opaque, nullptr);
+        GLES_SelectTexture(0, 0);
+    }
+    struct TBox {
+        int x0, y0, x1, y1;  // window pixels, y up from the bottom; x1, y1 excluded
+    };
+    // The window pixels a rectangle of the projection's pixels touches, clamped to the window.
+    static TBox Touched(int left, int top, int right, int bottom) {
+        const auto clamp = [](double v) { return static_cast<int>(std::min(64.0, std::max(0.0, v))); };
+        return TBox{clamp(std::floor(left * 64.0 / kW)), clamp(std::floor((kH - bottom) * 64.0 / kH)),
+                    clamp(std::ceil(right * 64.0 / kW)), clamp(std::ceil((kH - top) * 64.0 / kH))};
+    }
+    void Clear() {
+        GLES_FlushBuffer();
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+TEST_F(GlesDrawingLimitTest, TheScissorBoxHoldsEveryWindowPixelTheRectangleTouches) {
+    struct TCase {
+        int left, top, right, bottom;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {3, 4, 20, 27, "edges inside window pixels"},
+        {0, 0, kW, kH, "the whole projection"},
+        {-5, -6, 40, 41, "past every edge: the window"},
+        {10, 10, 10, 20, "no width"},
+    };
+    for (const TCase& c : cases) {
+        const TBox want = Touched(c.left, c.top, c.right, c.bottom);
+        {
+            CGlesDrawingLimit limit(c.left, c.top, c.right, c.bottom);
+            EXPECT_TRUE(limit.IsActive()) << c.why;
+            EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << c.why;
+            GLint box[4] = {};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_EQ(box[0], want.x0) << c.why;
+            EXPECT_EQ(box[1], want.y0) << c.why;
+            EXPECT_EQ(box[2], want.x1 - want.x0) << c.why;
+            EXPECT_EQ(box[3], want.y1 - want.y0) << c.why;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.why << ": the limit ends with its scope";
+    }
+}
+
+// Inside the limit the pixels are the ones drawn without it; outside nothing is drawn, even of
+// the quads batched before the limit began or still batched when it ends.
+TEST_F(GlesDrawingLimitTest, InsideItEveryPixelIsDrawnAsWithoutItAndOutsideNone) {
+    struct TRectCase {
+        int left, top, right, bottom;
+    };
+    for (const TRectCase& r : {TRectCase{3, 4, 20, 27}, TRectCase{1, 2, 24, 29}, TRectCase{7, 0, 8, 1}}) {
+        const std::string why = "rectangle (" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
+                                std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+        Clear();
+        Quad(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        GLES_FlushBuffer();
+        const std::vector<std::uint8_t> unlimited = ctx.ReadFrame();
+        Clear();
+        {
+            CGlesDrawingLimit limit(r.left, r.top, r.right, r.bottom);
+            Quad(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        GLES_FlushBuffer();
+        EXPECT_EQ(ctx.ReadFrame(), unlimited) << why << ": the rectangle's own quad";
+
+        Clear();
+        Quad(0, 0, kW, kH, 0, 0, 255);  // batched before the limit: drawn whole
+        {
+            CGlesDrawingLimit limit(r.left, r.top, r.right, r.bottom);
+            Quad(0, 0, kW, kH, 255, 0, 0);
+        }
+        Quad(0, 0, 1, 1, 0, 255, 0);  // after it: not limited
+        GLES_FlushBuffer();
+        const TBox box = Touched(r.left, r.top, r.right, r.bottom);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int windowY = 63 - y;  // Pixel counts rows from the top
+                const bool inside = x >= box.x0 && x < box.x1 && windowY >= box.y0 && windowY < box.y1;
+                if (x < 3 && y < 3) continue;  // the green quad after the limit: 2.56 x 2.13 window pixels
+                const auto p = ctx.Pixel(x, y);
+                ASSERT_EQ(p[0], inside ? 255 : 0) << why << " at (" << x << ", " << y << ")";
+                ASSERT_EQ(p[2], inside ? 0 : 255) << why << " at (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_EQ(ctx.Pixel(0, 0)[1], 255) << why << ": what comes after the limit is drawn everywhere";
+    }
+}
+
+TEST_F(GlesDrawingLimitTest, UnderATurnedOrA3DProjectionItLimitsNothing) {
+    TGlesProjection plain;
+    plain.storedWidth = plain.storedHeight = plain.logicalWidth = plain.logicalHeight = 64;
+    TGlesProjection turned = plain;
+    turned.logicalWidth = 30;
+    turned.logicalHeight = 20;
+    turned.turnedScreen = true;
+    struct TStep {
+        bool threeD;
+        const TGlesProjection& projection;
+        bool limits;
+        const char* why;
+    };
+    const TStep steps[] = {
+        {false, plain, true, "the plain 2D projection"},
+        {true, plain, false, "the 3D projection after it"},
+        {false, plain, true, "the plain 2D projection again"},
+        {false, turned, false, "a landscape game on a turned screen"},
+    };
+    for (const TStep& step : steps) {
+        if (step.threeD)
+            GLES_ApplyProjection3D(step.projection);
+        else
+            GLES_ApplyProjection2D(step.projection);
+        CGlesDrawingLimit limit(3, 4, 20, 17);
+        EXPECT_EQ(limit.IsActive(), step.limits) << step.why;
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, step.limits) << step.why;
     }
 }
 

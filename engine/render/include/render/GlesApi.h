@@ -48,6 +48,7 @@ struct TGlesApi {
     void (*Clear)(GLbitfield mask);
     void (*DepthMask)(GLboolean flag);
     void (*StencilMask)(GLuint mask);
+    void (*GetIntegerv)(GLenum pname, GLint* params);
 };
 
 // The one table; filled with the real entry points at start-up (static initialisation).

@@ -93,6 +93,24 @@ struct TGlesProjection {
 // The 2-D projection: y down, 256 units per pixel. Issues glViewport only on the first call.
 void GLES_ApplyProjection2D(const TGlesProjection& p);
 void GLES_ApplyProjection3D(const TGlesProjection& p);
+// While it lives, GL drawing stays inside a rectangle given in the 2-D projection's pixels
+// (left, top inclusive; right, bottom exclusive), widened outward to whole window pixels. For what
+// something opaque drawn later in the frame covers outside the rectangle: the window pixels
+// inside are drawn exactly as they would be without it, and the driver skips the rest. It limits
+// nothing (IsActive false) under any other projection than the unturned 2-D one, or with no GL
+// drawing: the picture is the same either way. The batch drawn so far is flushed first, and
+// again when the limit ends.
+class CGlesDrawingLimit {
+public:
+    CGlesDrawingLimit(int left, int top, int right, int bottom);
+    ~CGlesDrawingLimit();
+    CGlesDrawingLimit(const CGlesDrawingLimit&) = delete;
+    CGlesDrawingLimit& operator=(const CGlesDrawingLimit&) = delete;
+    bool IsActive() const { return m_bActive; }
+
+private:
+    bool m_bActive = false;
+};
 // Ease curve of the screen-rotation animation: 0 at t = 0, 1 at t = 1.
 float internal_scurve(float t);
 
