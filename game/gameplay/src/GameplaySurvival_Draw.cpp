@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "app/GameBase.h"
 #include "core/LocManager2.h"
@@ -223,25 +224,34 @@ void CXGameplaySurvival::Draw() {
         return;
     }
 
-    DrawLevelBg();
-    DrawPowerupsBottomLayer();
-    for (int i = 0; i < m_Marbles.count; ++i) m_Marbles.data[i]->DrawMarbleShadow();
-    DrawEntryArrows();
-    DrawCurrentPath();
-    for (int i = 0; i < m_Marbles.count; ++i) {
-        CMarble* marble = m_Marbles.data[i];
-        if (marble != m_pDraggedMarble && marble->m_Path.GetNumSegments() > 0) DrawPath(&marble->m_Path, marble);
-    }
-    DrawExplosions();
-    for (int i = 0; i < m_Marbles.count; ++i)
-        if (!m_Marbles.data[i]->IsPowerUp()) m_Marbles.data[i]->DrawDanger();
     IGameplayHost* host = Host();
     CQuorvanParticleSystemManager2* particles = host != nullptr ? host->GetParticleManager() : nullptr;
-    if (particles != nullptr)
-        for (int effect : kUnderMarbleEffects) particles->DrawAndMark(back, host->GetParticleEffectIndex(effect));
-    DrawMarbles();
-    if (particles != nullptr)
-        for (int effect : kOverMarbleEffects) particles->DrawAndMark(back, host->GetParticleEffectIndex(effect));
+    {
+        // The frame's sides cover whatever the floor and the field put under them, so on GL the
+        // driver is spared those pixels.
+        std::optional<CGlesDrawingLimit> limit;
+        if (IsGlesRenderer(game)) {
+            const TCoordRect2D field = FieldInsideTheFrame(back->m_Width, back->m_Height);
+            limit.emplace(field.x, field.y, field.x + field.width, field.y + field.height);
+        }
+        DrawLevelBg();
+        DrawPowerupsBottomLayer();
+        for (int i = 0; i < m_Marbles.count; ++i) m_Marbles.data[i]->DrawMarbleShadow();
+        DrawEntryArrows();
+        DrawCurrentPath();
+        for (int i = 0; i < m_Marbles.count; ++i) {
+            CMarble* marble = m_Marbles.data[i];
+            if (marble != m_pDraggedMarble && marble->m_Path.GetNumSegments() > 0) DrawPath(&marble->m_Path, marble);
+        }
+        DrawExplosions();
+        for (int i = 0; i < m_Marbles.count; ++i)
+            if (!m_Marbles.data[i]->IsPowerUp()) m_Marbles.data[i]->DrawDanger();
+        if (particles != nullptr)
+            for (int effect : kUnderMarbleEffects) particles->DrawAndMark(back, host->GetParticleEffectIndex(effect));
+        DrawMarbles();
+        if (particles != nullptr)
+            for (int effect : kOverMarbleEffects) particles->DrawAndMark(back, host->GetParticleEffectIndex(effect));
+    }
     DrawLevelBgBorders();
     DrawAnimations();
     if (!m_bTutorial) DrawHud(back);
@@ -428,6 +438,41 @@ void CXGameplaySurvival::DrawAnimations() {
     }
 }
 
+CXGameplaySurvival::TFrameSides CXGameplaySurvival::FrameSides(int w, int h) const {
+    const int lift = m_bTutorial ? kTutorialLiftPx : 0;
+    const auto at = [](IDibBitmap* image, int x, int y) {
+        return image != nullptr ? TCoordRect2D{x, y, image->m_Width, image->m_Height} : TCoordRect2D{x, y, 0, 0};
+    };
+    IDibBitmap* left = m_Images[kImageLeft];
+    IDibBitmap* right = m_Images[kImageRight];
+    IDibBitmap* top = m_Images[kImageTop];
+    IDibBitmap* bottom = m_Images[kImageBottom];
+    // The right side stands as high as the left one.
+    IDibBitmap* tallest = left != nullptr ? left : right;
+    const int sideY = tallest != nullptr ? h - kFrameOverhangPx - tallest->m_Height - lift : 0;
+    TFrameSides sides;
+    sides.left = at(left, -kFrameOverhangPx, sideY);
+    sides.right = at(right, w + kFrameOverhangPx - (right != nullptr ? right->m_Width : 0), sideY);
+    sides.top = at(top, 0, -lift);
+    sides.bottom = at(bottom, 0, h + kFrameOverhangPx - (bottom != nullptr ? bottom->m_Height : 0));
+    return sides;
+}
+
+TCoordRect2D CXGameplaySurvival::FieldInsideTheFrame(int w, int h) const {
+    const TFrameSides s = FrameSides(w, h);
+    const auto whole = [](IDibBitmap* image) { return image != nullptr && image->GetAlphaBits() == nullptr; };
+    // The pieces start at or past the screen's edges: the board and the beam close their edges when
+    // they are as wide as the screen, a post when it reaches from the board down to the beam.
+    int top = 0, bottom = h, left = 0, right = w;
+    if (whole(m_Images[kImageTop]) && s.top.width >= w) top = s.top.y + s.top.height;
+    if (whole(m_Images[kImageBottom]) && s.bottom.width >= w) bottom = s.bottom.y;
+    const auto downTheField = [&](const TCoordRect2D& r) { return r.y <= top && r.y + r.height >= bottom; };
+    if (whole(m_Images[kImageLeft]) && downTheField(s.left)) left = s.left.x + s.left.width;
+    if (whole(m_Images[kImageRight]) && downTheField(s.right)) right = s.right.x;
+    if (left >= right || top >= bottom) return TCoordRect2D{0, 0, w, h};
+    return TCoordRect2D{left, top, right - left, bottom - top};
+}
+
 void CXGameplaySurvival::DrawLevelBgBorders() {
     IDibBitmap* back = GetBackBuffer();
     if (back == nullptr) return;
@@ -442,14 +487,12 @@ void CXGameplaySurvival::DrawLevelBgBorders() {
     IDibBitmap* bottom = m_Images[kImageBottom];
     IDibBitmap* shadows = m_Images[kImageSideShadows];
     IDibBitmap* nails = m_Images[kImageNails];
-    if (left != nullptr) blit(left, -kFrameOverhangPx, h - kFrameOverhangPx - left->m_Height - lift);
-    if (right != nullptr && left != nullptr)
-        blit(right, w + kFrameOverhangPx - right->m_Width, h - kFrameOverhangPx - left->m_Height - lift);
-    else if (right != nullptr)
-        blit(right, w + kFrameOverhangPx - right->m_Width, h - kFrameOverhangPx - right->m_Height - lift);
-    blit(top, 0, -lift);
+    const TFrameSides sides = FrameSides(w, h);
+    blit(left, sides.left.x, sides.left.y);
+    blit(right, sides.right.x, sides.right.y);
+    blit(top, sides.top.x, sides.top.y);
     if (bottom != nullptr) {
-        const int y = h + kFrameOverhangPx - bottom->m_Height;
+        const int y = sides.bottom.y;
         blit(bottom, 0, y);
         if (m_bTutorial) {
             blit(bottom, 0, y - bottom->m_Height);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GlobalConstants.h"
 #include "game/gameplay/GameplaySurvival.h"
@@ -28,6 +29,7 @@
 #include "render/DibBitmap.h"
 #include "render/DrawingHelpers.h"
 #include "render/DrawingUtils.h"
+#include "render/GlesApi.h"
 #include "render/GlesGlobals.h"
 #include "render/WinDibBitmap.h"
 #include "sprites/SpriteSet.h"
@@ -836,6 +838,152 @@ TEST(RoundOnTheDisplay, TheFloorIsStretchedToTheHeightAndCentred) {
                 differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
             }
         EXPECT_EQ(differing, 0);
+    }
+    platform::PcmUseBackend(platform::PcmBackendKind::Auto);
+}
+
+// The part of the screen the frame's sides leave showing, on hand-made sides of the arena's sizes
+// on the default display's 320 x 533: a top board 320 x 70, a bottom beam 320 x 24 (at H + 10 - 24),
+// posts 24 x 720 (from x -10 and W + 10 - 24, their feet at H - 10). A side counts only when it is
+// an image without an alpha plane (drawn whole over what is under it) that closes its edge.
+TEST(RoundFrameSides, TheFieldInsideTheFrameIsWhatItsWholeSidesLeaveShowing) {
+    platform::PcmUseBackend(platform::PcmBackendKind::None);
+    {
+        CDrawnRound r(false);
+        ASSERT_TRUE(r.Ok());
+        CXGameplaySurvival* s = r.round;
+        using E = CXGameplaySurvival::EImage;
+        const E sides[] = {CXGameplaySurvival::kImageTop, CXGameplaySurvival::kImageBottom,
+                           CXGameplaySurvival::kImageLeft, CXGameplaySurvival::kImageRight};
+        IDibBitmap* kept[4] = {};
+        for (int i = 0; i < 4; ++i) kept[i] = s->m_Images[sides[i]];
+        struct TPiece {
+            int w, h;
+            bool alpha;
+        };
+        struct TCase {
+            TPiece top, bottom, left, right;
+            bool tutorial;
+            TCoordRect2D field;
+            const char* why;
+        };
+        const TPiece top{320, 70, false}, bottom{320, 24, false}, post{24, 720, false}, none{0, 0, false};
+        const TCase cases[] = {
+            {top, bottom, post, post, false, {14, 70, 292, 449}, "between all four"},
+            {top,
+             bottom,
+             post,
+             post,
+             true,
+             {0, 45, 320, 474},
+             "tutorial: the board 25 higher, the posts short of the beam"},
+            {top, bottom, {24, 720, true}, post, false, {0, 70, 306, 449}, "a left post with an alpha plane"},
+            {{319, 70, false},
+             bottom,
+             post,
+             post,
+             false,
+             {14, 0, 292, 519},
+             "a board a pixel narrower than the screen"},
+            {top, {319, 24, false}, post, post, false, {0, 70, 320, 463}, "a beam a pixel narrower: as without one"},
+            {top, bottom, {24, 452, false}, {24, 452, false}, false, {0, 70, 320, 449}, "posts a row below the board"},
+            {top, bottom, {24, 453, false}, {24, 453, false}, false, {14, 70, 292, 449}, "posts up to the board"},
+            {top, none, post, post, false, {0, 70, 320, 463}, "no beam: the posts end above the screen's foot"},
+            {top, {320, 20, false}, post, post, false, {14, 70, 292, 453}, "a beam whose top meets the posts' feet"},
+            {none, none, none, none, false, {0, 0, 320, 533}, "no frame"},
+            {top, bottom, {170, 720, false}, {170, 720, false}, false, {0, 0, 320, 533}, "posts that meet"},
+        };
+        // Where the sides are drawn: the right post stands as high as the left one.
+        struct TSidesCase {
+            TPiece left, right;
+            bool tutorial;
+            CXGameplaySurvival::TFrameSides want;
+        };
+        const TSidesCase placed[] = {
+            {post, post, false, {{-10, -197, 24, 720}, {306, -197, 24, 720}, {0, 0, 320, 70}, {0, 519, 320, 24}}},
+            {post, post, true, {{-10, -222, 24, 720}, {306, -222, 24, 720}, {0, -25, 320, 70}, {0, 519, 320, 24}}},
+            {post,
+             {30, 600, false},
+             false,
+             {{-10, -197, 24, 720}, {300, -197, 30, 600}, {0, 0, 320, 70}, {0, 519, 320, 24}}},
+            {none,
+             {30, 600, false},
+             false,
+             {{-10, -77, 0, 0}, {300, -77, 30, 600}, {0, 0, 320, 70}, {0, 519, 320, 24}}},
+        };
+        const auto put = [&](const TPiece(&pieces)[4], std::vector<std::unique_ptr<CWinDibBitmap>>& made) {
+            for (int i = 0; i < 4; ++i) {
+                s->m_Images[sides[i]] = nullptr;
+                if (pieces[i].w == 0) continue;
+                auto image = std::make_unique<CWinDibBitmap>(&r.Game());
+                ASSERT_EQ(image->Create(pieces[i].w, pieces[i].h), 1);
+                // A made bitmap has an alpha plane (every value 255): a whole piece goes without.
+                if (!pieces[i].alpha) image->DestroyAlpha();
+                s->m_Images[sides[i]] = image.get();
+                made.push_back(std::move(image));
+            }
+        };
+        const auto same = [](const TCoordRect2D& a, const TCoordRect2D& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        for (const TSidesCase& c : placed) {
+            std::vector<std::unique_ptr<CWinDibBitmap>> made;
+            put({top, bottom, c.left, c.right}, made);
+            s->m_bTutorial = c.tutorial;
+            const CXGameplaySurvival::TFrameSides got = s->FrameSides(320, 533);
+            EXPECT_TRUE(same(got.left, c.want.left)) << got.left.x << ", " << got.left.y;
+            EXPECT_TRUE(same(got.right, c.want.right)) << got.right.x << ", " << got.right.y;
+            EXPECT_TRUE(same(got.top, c.want.top)) << got.top.x << ", " << got.top.y;
+            EXPECT_TRUE(same(got.bottom, c.want.bottom)) << got.bottom.x << ", " << got.bottom.y;
+            for (E side : sides) s->m_Images[side] = nullptr;
+        }
+        for (const TCase& c : cases) {
+            std::vector<std::unique_ptr<CWinDibBitmap>> made;
+            const TPiece pieces[4] = {c.top, c.bottom, c.left, c.right};
+            put(pieces, made);
+            s->m_bTutorial = c.tutorial;
+            const TCoordRect2D got = s->FieldInsideTheFrame(320, 533);
+            EXPECT_EQ(got.x, c.field.x) << c.why;
+            EXPECT_EQ(got.y, c.field.y) << c.why;
+            EXPECT_EQ(got.width, c.field.width) << c.why;
+            EXPECT_EQ(got.height, c.field.height) << c.why;
+            for (E side : sides) s->m_Images[side] = nullptr;
+        }
+        s->m_bTutorial = false;
+        for (int i = 0; i < 4; ++i) s->m_Images[sides[i]] = kept[i];
+    }
+    platform::PcmUseBackend(platform::PcmBackendKind::Auto);
+}
+
+// On GL the floor and the field are drawn only inside the frame, which covers the rest: the
+// frames a player sees are the same, pixel for pixel, as with everything drawn everywhere (GL's
+// scissor call taken away, which lifts the limit), with marbles and a burst reaching under the
+// frame, in play and in the tutorial.
+TEST(RoundOnTheDisplay, TheFieldDrawnInsideTheFrameShowsAsIfDrawnEverywhere) {
+    platform::PcmUseBackend(platform::PcmBackendKind::None);
+    {
+        CDrawnRound r(true, true);
+        if (!r.Gl()) GTEST_SKIP() << "no headless EGL context";
+        ASSERT_TRUE(r.Ok());
+        CXGameplaySurvival* s = r.round;
+        r.Put(kMarbleYellow, 6, 64);
+        r.Put(kMarbleRed, 316, 300);
+        r.Put(kMarbleGreen, 160, 528);
+        ASSERT_GE(s->m_Explosions.Add(CExplosion{{8 * 256, 8 * 256}, 60 * 256, 255, 0, 0, 45 * 256}), 0);
+        for (const bool tutorial : {false, true}) {
+            SCOPED_TRACE(tutorial ? "tutorial" : "in play");
+            s->m_bTutorial = tutorial;
+            const TCoordRect2D field = s->FieldInsideTheFrame(320, 533);
+            EXPECT_LT(field.width * field.height, 320 * 533) << "the arena's frame closes the field: a limit is in use";
+            const TImage limited = r.Frame();
+            const auto scissor = g_Gl.Scissor;
+            g_Gl.Scissor = nullptr;
+            const TImage everywhere = r.Frame();
+            g_Gl.Scissor = scissor;
+            const TBox off = Changed(limited, everywhere, 0);
+            EXPECT_TRUE(off.Empty()) << off.left << ", " << off.top << " .. " << off.right << ", " << off.bottom;
+        }
+        s->m_bTutorial = false;
     }
     platform::PcmUseBackend(platform::PcmBackendKind::Auto);
 }

@@ -184,6 +184,16 @@ public:
     // The dots of a marble's path: hidden behind it, faint ahead of it.
     void DrawPath(BezierCurve* path, CMarble* marble);
     void DrawLevelBgBorders();
+    // Where the frame's sides are drawn on a w x h screen: the left, right, top and bottom
+    // pieces' rectangles (0 x 0 for a missing image).
+    struct TFrameSides {
+        TCoordRect2D left, right, top, bottom;
+    };
+    TFrameSides FrameSides(int w, int h) const;
+    // The part of a w x h screen that the frame's sides leave showing: the rectangle between
+    // them when each side is an image without an alpha plane (drawn whole, over anything under
+    // it) that closes its edge of the field; the whole screen otherwise.
+    TCoordRect2D FieldInsideTheFrame(int w, int h) const;
     void DrawScore(IDibBitmap* dst);
 
     // ---- The arena record (GameplaySurvival_Record.cpp) --------------------------------------
