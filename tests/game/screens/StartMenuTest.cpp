@@ -11,6 +11,7 @@
 #include "game/screens/StartMenu.h"
 #include "platform/Control.h"
 #include "render/DibBitmap.h"
+#include "render/GlesApi.h"
 #include "ui/GameButton.h"
 #include "ui/Template.h"
 #include "ui/TemplateRecords.h"
@@ -424,6 +425,27 @@ TEST_F(StartMenuTest, ACloudLeavingOnTheRightComesBackFromTheLeft) {
     EXPECT_LT(y, 120);
     // Higher clouds are faster: 0.5 px a frame at the top, 0.15 at 120 px (to 1/256 px).
     EXPECT_NEAR(menu->m_CloudVel[3].x / 256.0, 0.15 + (1.0 - y / 120.0) * 0.35, 1.0 / 256);
+}
+
+// On GL the sky, the clouds and the sun are drawn only above the meadow, which covers the rest:
+// the frames are the same, pixel for pixel, as with everything drawn everywhere (GL's scissor call
+// taken away, which lifts the limit), over the sun's turn.
+TEST_F(StartMenuTest, TheSkyDrawnAboveTheMeadowShowsAsIfDrawnEverywhere) {
+    AddPlayer("Sam");
+    CXStartMenu2* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 3; ++step) {
+        Ticks(40);
+        const mediatest::TImage limited = Frame();
+        const auto scissor = g_Gl.Scissor;
+        g_Gl.Scissor = nullptr;
+        const mediatest::TImage everywhere = Frame();
+        g_Gl.Scissor = scissor;
+        ASSERT_EQ(limited.rgba.size(), everywhere.rgba.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < limited.rgba.size(); ++i) differing += limited.rgba[i] != everywhere.rgba[i];
+        EXPECT_EQ(differing, 0) << "after " << (step + 1) * 40 << " frames";
+    }
 }
 
 // A 3:4 tablet (1200 x 1600) plays at 360 x 480 and a square display at 480 x 480: the meadow
