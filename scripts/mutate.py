@@ -243,6 +243,11 @@ def test_programs(test_dir):
     if not os.path.exists(cml):
         return {}
     text = open(cml, encoding="utf-8").read()
+    # Programs may stand in a file of the folder that the CMakeLists.txt includes.
+    for inc in re.findall(r"include\(\$\{CMAKE_CURRENT_SOURCE_DIR\}/([\w.-]+\.cmake)\)", text):
+        path = os.path.join(ROOT, test_dir, inc)
+        if os.path.exists(path):
+            text += "\n" + open(path, encoding="utf-8").read()
     text = re.sub(r"#[^\n]*", "", text)
     programs = {}
     for m in re.finditer(r"cobble_test\(\s*(\w+)\s+([^)]*)\)", text):
