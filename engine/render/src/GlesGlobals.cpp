@@ -231,12 +231,10 @@ void SetViewportOnce(const TGlesProjection& p, const TViewportSize& vp) {
     g_bViewportSetUp = 1;
 }
 
-// a * n / d rounded down or up, for d > 0.
-long long ScaledDown(long long a, long long n, long long d) {
-    const long long v = a * n;
-    return v >= 0 ? v / d : -((-v + d - 1) / d);
-}
-long long ScaledUp(long long a, long long n, long long d) { return -ScaledDown(-a, n, d); }
+// A coordinate of a projection d pixels long, held to it, in window pixels of a side n long:
+// rounded down and up.
+long long ScaledDown(long long a, long long n, long long d) { return std::clamp(a, 0LL, d) * n / d; }
+long long ScaledUp(long long a, long long n, long long d) { return (std::clamp(a, 0LL, d) * n + d - 1) / d; }
 
 GLfixed DegreesFixed(double degrees) { return static_cast<GLfixed>(degrees * 65536.0); }
 
@@ -297,21 +295,19 @@ void GLES_ApplyProjection3D(const TGlesProjection& p) {
 
 CGlesDrawingLimit::CGlesDrawingLimit(int left, int top, int right, int bottom) {
     const TPlainProjection& p = s_plain2D;
-    if (!p.inUse || g_Gl.Scissor == nullptr || g_Gl.GetIntegerv == nullptr) return;
-    // The viewport as GL has it: a fresh context starts with its surface's, whatever was set before.
+    if (!p.inUse || g_Gl.Scissor == nullptr) return;
+    // The viewport's size as GL has it: a fresh context starts with its surface's, whatever was set
+    // before. The engine's viewport always starts at the window's corner.
     GLint viewport[4] = {};
     g_Gl.GetIntegerv(GL_VIEWPORT, viewport);
-    const long long vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
-    if (vw <= 0 || vh <= 0) return;
+    const long long vw = viewport[2], vh = viewport[3];
     // Window y runs up from the bottom; the projection's y runs down from the top.
-    const long long x0 = std::max(0LL, ScaledDown(left, vw, p.logicalWidth));
-    const long long x1 = std::min(vw, ScaledUp(right, vw, p.logicalWidth));
-    const long long y0 =
-        std::max(0LL, ScaledDown(p.logicalHeight - static_cast<long long>(bottom), vh, p.logicalHeight));
-    const long long y1 = std::min(vh, ScaledUp(p.logicalHeight - static_cast<long long>(top), vh, p.logicalHeight));
+    const long long x0 = ScaledDown(left, vw, p.logicalWidth), x1 = ScaledUp(right, vw, p.logicalWidth);
+    const long long y0 = ScaledDown(p.logicalHeight - static_cast<long long>(bottom), vh, p.logicalHeight);
+    const long long y1 = ScaledUp(p.logicalHeight - static_cast<long long>(top), vh, p.logicalHeight);
     GLES_FlushBuffer();
     g_Gl.Enable(GL_SCISSOR_TEST);
-    g_Gl.Scissor(static_cast<GLint>(vx + x0), static_cast<GLint>(vy + y0), static_cast<GLsizei>(std::max(0LL, x1 - x0)),
+    g_Gl.Scissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(std::max(0LL, x1 - x0)),
                  static_cast<GLsizei>(std::max(0LL, y1 - y0)));
     m_bActive = true;
 }

@@ -325,10 +325,13 @@ TEST_F(GlesDrawingLimitTest, TheScissorBoxHoldsEveryWindowPixelTheRectangleTouch
         const char* why;
     };
     const TCase cases[] = {
-        {3, 4, 20, 27, "edges inside window pixels"},
-        {0, 0, kW, kH, "the whole projection"},
-        {-5, -6, 40, 41, "past every edge: the window"},
-        {10, 10, 10, 20, "no width"},
+        {3, 4, 20, 27, "edges inside window pixels"},    {0, 0, kW, kH, "the whole projection"},
+        {-5, -6, 40, 41, "past every edge: the window"}, {10, 10, 10, 20, "no width"},
+        {30, 4, 40, 10, "right of the window: nothing"}, {3, 31, 20, 40, "below the window: nothing"},
+        // clang-format off
+        {20, 27, 10, 4, "right before left, bottom above top: nothing"},
+        {3, 4, 9, 27, "a right edge 1/25 of a window pixel past one"},
+        // clang-format on
     };
     for (const TCase& c : cases) {
         const TBox want = Touched(c.left, c.top, c.right, c.bottom);
@@ -340,8 +343,8 @@ TEST_F(GlesDrawingLimitTest, TheScissorBoxHoldsEveryWindowPixelTheRectangleTouch
             glGetIntegerv(GL_SCISSOR_BOX, box);
             EXPECT_EQ(box[0], want.x0) << c.why;
             EXPECT_EQ(box[1], want.y0) << c.why;
-            EXPECT_EQ(box[2], want.x1 - want.x0) << c.why;
-            EXPECT_EQ(box[3], want.y1 - want.y0) << c.why;
+            EXPECT_EQ(box[2], std::max(0, want.x1 - want.x0)) << c.why;
+            EXPECT_EQ(box[3], std::max(0, want.y1 - want.y0)) << c.why;
         }
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.why << ": the limit ends with its scope";
     }
@@ -404,7 +407,14 @@ TEST_F(GlesDrawingLimitTest, UnderATurnedOrA3DProjectionItLimitsNothing) {
         bool limits;
         const char* why;
     };
+    TGlesProjection noWidth = plain, noHeight = plain, single = plain;
+    noWidth.logicalWidth = 0;
+    noHeight.logicalHeight = 0;
+    single.logicalWidth = single.logicalHeight = 1;
     const TStep steps[] = {
+        {false, noWidth, false, "a projection of no width"},
+        {false, noHeight, false, "a projection of no height"},
+        {false, single, true, "a projection of one pixel"},
         {false, plain, true, "the plain 2D projection"},
         {true, plain, false, "the 3D projection after it"},
         {false, plain, true, "the plain 2D projection again"},
@@ -419,6 +429,22 @@ TEST_F(GlesDrawingLimitTest, UnderATurnedOrA3DProjectionItLimitsNothing) {
         EXPECT_EQ(limit.IsActive(), step.limits) << step.why;
         EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, step.limits) << step.why;
     }
+    // Nor does a limit before any projection.
+    GLES_ResetStateCache();
+    {
+        CGlesDrawingLimit limit(3, 4, 20, 17);
+        EXPECT_FALSE(limit.IsActive()) << "no projection yet";
+    }
+    // A limit that limits nothing leaves the batch and a scissor test set by someone else alone.
+    GLES_ApplyProjection2D(turned);
+    Quad(0, 0, 8, 8);
+    glEnable(GL_SCISSOR_TEST);
+    CGlesCallCounter calls;
+    { CGlesDrawingLimit limit(3, 4, 20, 17); }
+    EXPECT_EQ(calls.drawElements(), 0) << "nothing flushed";
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    glDisable(GL_SCISSOR_TEST);
+    GLES_FlushBuffer();
 }
 
 TEST(GlesScurveTest, EndsAndMiddle) {
