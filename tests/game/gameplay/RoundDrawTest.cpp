@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -970,13 +971,33 @@ TEST(RoundOnTheDisplay, TheFieldDrawnInsideTheFrameShowsAsIfDrawnEverywhere) {
         r.Put(kMarbleRed, 316, 300);
         r.Put(kMarbleGreen, 160, 528);
         ASSERT_GE(s->m_Explosions.Add(CExplosion{{8 * 256, 8 * 256}, 60 * 256, 255, 0, 0, 45 * 256}), 0);
+        // The scissor boxes a frame sets, window pixels (x, y up from the bottom, width, height).
+        static std::vector<std::array<int, 4>> boxes;
+        const auto scissor = g_Gl.Scissor;
+        static void (*realScissor)(GLint, GLint, GLsizei, GLsizei) = scissor;
         for (const bool tutorial : {false, true}) {
             SCOPED_TRACE(tutorial ? "tutorial" : "in play");
             s->m_bTutorial = tutorial;
-            const TCoordRect2D field = s->FieldInsideTheFrame(320, 533);
-            EXPECT_LT(field.width * field.height, 320 * 533) << "the arena's frame closes the field: a limit is in use";
+            boxes.clear();
+            g_Gl.Scissor = [](GLint x, GLint y, GLsizei w, GLsizei h) {
+                boxes.push_back({x, y, w, h});
+                realScissor(x, y, w, h);
+            };
             const TImage limited = r.Frame();
-            const auto scissor = g_Gl.Scissor;
+            if (!tutorial) {
+                // The arena's posts are 24 wide from x -10 and W + 10 - 24, its board 70 high, its beam's top
+                // at 533 + 10 - 24: the field (14, 70)-(306, 519), 2.4 window pixels a pixel across and
+                // 1280 / 533 down, widened to whole window pixels.
+                const std::array<int, 4> want{static_cast<int>(std::floor(14 * 2.4)),
+                                              static_cast<int>(std::floor((533 - 519) * 1280.0 / 533)), 0, 0};
+                const int right = static_cast<int>(std::ceil(306 * 2.4)),
+                          top = static_cast<int>(std::ceil((533 - 70) * 1280.0 / 533));
+                ASSERT_EQ(boxes.size(), 1u) << "one limit a frame";
+                EXPECT_EQ(boxes[0][0], want[0]);
+                EXPECT_EQ(boxes[0][1], want[1]);
+                EXPECT_EQ(boxes[0][2], right - want[0]);
+                EXPECT_EQ(boxes[0][3], top - want[1]);
+            }
             g_Gl.Scissor = nullptr;
             const TImage everywhere = r.Frame();
             g_Gl.Scissor = scissor;
