@@ -293,9 +293,9 @@ void GLES_ApplyProjection3D(const TGlesProjection& p) {
     g_Gl.Translatex(0, 0, static_cast<GLfixed>((H << 7) / t));
 }
 
-CGlesDrawingLimit::CGlesDrawingLimit(int left, int top, int right, int bottom) {
+CGlesDrawingLimit::CGlesDrawingLimit(bool throughGl, int left, int top, int right, int bottom) {
     const TPlainProjection& p = s_plain2D;
-    if (!p.inUse || g_Gl.Scissor == nullptr) return;
+    if (!throughGl || !p.inUse || g_Gl.Scissor == nullptr) return;
     // The viewport's size as GL has it: a fresh context starts with its surface's, whatever was set
     // before. The engine's viewport always starts at the window's corner.
     GLint viewport[4] = {};

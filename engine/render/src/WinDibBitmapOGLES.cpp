@@ -131,7 +131,7 @@ void CWinDibBitmapOGLES::BitBlt(IDibBitmap* dst, int x, int y, int w, int h, int
         CWinDibBitmap::BitBlt(dst, x, y, w, h, sx, sy, alphaOffset);
         return;
     }
-    const bool opaque = GetAlphaBits() == nullptr && alphaOffset >= 0;
+    const bool opaque = IsDrawnWhole(this) && alphaOffset >= 0;
     GlBlit(opaque ? Renderer_BlendMode_Opaque : Renderer_BlendMode_Normal, x, y, w, h, sx, sy, 255, 255, 255,
            alphaOffset);
 }
@@ -150,7 +150,7 @@ void CWinDibBitmapOGLES::BitBltMultiply(IDibBitmap* dst, int r, int g, int b, in
         CWinDibBitmap::BitBltMultiply(dst, r, g, b, x, y, w, h, sx, sy, alphaOffset);
         return;
     }
-    const bool opaque = GetAlphaBits() == nullptr && alphaOffset >= 0;
+    const bool opaque = IsDrawnWhole(this) && alphaOffset >= 0;
     GlBlit(opaque ? Renderer_BlendMode_Opaque : Renderer_BlendMode_Normal, x, y, w, h, sx, sy, r, g, b, alphaOffset);
 }
 

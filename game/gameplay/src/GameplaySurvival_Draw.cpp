@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <optional>
 
 #include "app/GameBase.h"
 #include "core/LocManager2.h"
@@ -229,11 +228,9 @@ void CXGameplaySurvival::Draw() {
     {
         // The frame's sides cover whatever the floor and the field put under them, so on GL the
         // driver is spared those pixels.
-        std::optional<CGlesDrawingLimit> limit;
-        if (IsGlesRenderer(game)) {
-            const TCoordRect2D field = FieldInsideTheFrame(back->m_Width, back->m_Height);
-            limit.emplace(field.x, field.y, field.x + field.width, field.y + field.height);
-        }
+        const TCoordRect2D field = FieldInsideTheFrame(back->m_Width, back->m_Height);
+        const CGlesDrawingLimit limit(IsGlesRenderer(game), field.x, field.y, field.x + field.width,
+                                      field.y + field.height);
         DrawLevelBg();
         DrawPowerupsBottomLayer();
         for (int i = 0; i < m_Marbles.count; ++i) m_Marbles.data[i]->DrawMarbleShadow();
@@ -460,15 +457,14 @@ CXGameplaySurvival::TFrameSides CXGameplaySurvival::FrameSides(int w, int h) con
 
 TCoordRect2D CXGameplaySurvival::FieldInsideTheFrame(int w, int h) const {
     const TFrameSides s = FrameSides(w, h);
-    const auto whole = [](IDibBitmap* image) { return image != nullptr && image->GetAlphaBits() == nullptr; };
     // The pieces start at or past the screen's edges: the board and the beam close their edges when
     // they are as wide as the screen, a post when it reaches from the board down to the beam.
     int top = 0, bottom = h, left = 0, right = w;
-    if (whole(m_Images[kImageTop]) && s.top.width >= w) top = s.top.y + s.top.height;
-    if (whole(m_Images[kImageBottom]) && s.bottom.width >= w) bottom = s.bottom.y;
+    if (IsDrawnWhole(m_Images[kImageTop]) && s.top.width >= w) top = s.top.y + s.top.height;
+    if (IsDrawnWhole(m_Images[kImageBottom]) && s.bottom.width >= w) bottom = s.bottom.y;
     const auto downTheField = [&](const TCoordRect2D& r) { return r.y <= top && r.y + r.height >= bottom; };
-    if (whole(m_Images[kImageLeft]) && downTheField(s.left)) left = s.left.x + s.left.width;
-    if (whole(m_Images[kImageRight]) && downTheField(s.right)) right = s.right.x;
+    if (IsDrawnWhole(m_Images[kImageLeft]) && downTheField(s.left)) left = s.left.x + s.left.width;
+    if (IsDrawnWhole(m_Images[kImageRight]) && downTheField(s.right)) right = s.right.x;
     if (left >= right || top >= bottom) return TCoordRect2D{0, 0, w, h};
     return TCoordRect2D{left, top, right - left, bottom - top};
 }

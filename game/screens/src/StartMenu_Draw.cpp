@@ -1,6 +1,5 @@
 // The start menu's farm scene, drawn back to front under the menu's widgets.
 #include <algorithm>
-#include <optional>
 
 #include "app/GameBase.h"
 #include "game/gameplay/GameplayHost.h"
@@ -42,13 +41,13 @@ void CXStartMenu2::Draw() {
     {
         // The meadow, an image without an alpha plane as wide as the screen, is drawn whole over
         // the foot of the sky: on GL the sky, the clouds and the sun are spared the pixels under it.
-        std::optional<CGlesDrawingLimit> limit;
-        if (IsGlesRenderer(game) && img[kBackground]->GetAlphaBits() == nullptr && img[kBackground]->m_Width >= w)
-            limit.emplace(0, 0, w, h - bgHeight);
+        const CGlesDrawingLimit limit(
+            IsGlesRenderer(game) && IsDrawnWhole(img[kBackground]) && img[kBackground]->m_Width >= w, 0, 0, w,
+            h - bgHeight);
         FillRectangleGradientV(game, back, 0, 0, w, h + 2 - bgHeight, 0, 100, 200, 255, 255, 255);
         DrawClouds();
-        rotator->DrawRotatedBitmapAdditive(img[kSun], back, Px(w / 2), Px(h - 290), m_nSunAngle, kSunScale, 255, 255,
-                                           0, -200, 0);
+        rotator->DrawRotatedBitmapAdditive(img[kSun], back, Px(w / 2), Px(h - 290), m_nSunAngle, kSunScale, 255, 255, 0,
+                                           -200, 0);
     }
     img[kBackground]->Draw(back, (w - img[kBackground]->m_Width) / 2, h - bgHeight, 0, 0, 0, 0);
     rotator->DrawRotatedBitmapTransparent(img[kBirdShadow], back, Px(w / 2 - 15), Px(h - 214), 0, kOne16, -128, 0);

@@ -325,9 +325,12 @@ TEST_F(GlesDrawingLimitTest, TheScissorBoxHoldsEveryWindowPixelTheRectangleTouch
         const char* why;
     };
     const TCase cases[] = {
-        {3, 4, 20, 27, "edges inside window pixels"},    {0, 0, kW, kH, "the whole projection"},
-        {-5, -6, 40, 41, "past every edge: the window"}, {10, 10, 10, 20, "no width"},
-        {30, 4, 40, 10, "right of the window: nothing"}, {3, 31, 20, 40, "below the window: nothing"},
+        {3, 4, 20, 27, "edges inside window pixels"},
+        {0, 0, kW, kH, "the whole projection"},
+        {-5, -6, 40, 41, "past every edge: the window"},
+        {10, 10, 10, 20, "no width"},
+        {30, 4, 40, 10, "right of the window: nothing"},
+        {3, 31, 20, 40, "below the window: nothing"},
         // clang-format off
         {20, 27, 10, 4, "right before left, bottom above top: nothing"},
         {3, 4, 9, 27, "a right edge 1/25 of a window pixel past one"},
@@ -336,7 +339,7 @@ TEST_F(GlesDrawingLimitTest, TheScissorBoxHoldsEveryWindowPixelTheRectangleTouch
     for (const TCase& c : cases) {
         const TBox want = Touched(c.left, c.top, c.right, c.bottom);
         {
-            CGlesDrawingLimit limit(c.left, c.top, c.right, c.bottom);
+            CGlesDrawingLimit limit(true, c.left, c.top, c.right, c.bottom);
             EXPECT_TRUE(limit.IsActive()) << c.why;
             EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << c.why;
             GLint box[4] = {};
@@ -365,7 +368,7 @@ TEST_F(GlesDrawingLimitTest, InsideItEveryPixelIsDrawnAsWithoutItAndOutsideNone)
         const std::vector<std::uint8_t> unlimited = ctx.ReadFrame();
         Clear();
         {
-            CGlesDrawingLimit limit(r.left, r.top, r.right, r.bottom);
+            CGlesDrawingLimit limit(true, r.left, r.top, r.right, r.bottom);
             Quad(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
         GLES_FlushBuffer();
@@ -374,7 +377,7 @@ TEST_F(GlesDrawingLimitTest, InsideItEveryPixelIsDrawnAsWithoutItAndOutsideNone)
         Clear();
         Quad(0, 0, kW, kH, 0, 0, 255);  // batched before the limit: drawn whole
         {
-            CGlesDrawingLimit limit(r.left, r.top, r.right, r.bottom);
+            CGlesDrawingLimit limit(true, r.left, r.top, r.right, r.bottom);
             Quad(0, 0, kW, kH, 255, 0, 0);
         }
         Quad(0, 0, 1, 1, 0, 255, 0);  // after it: not limited
@@ -425,14 +428,21 @@ TEST_F(GlesDrawingLimitTest, UnderATurnedOrA3DProjectionItLimitsNothing) {
             GLES_ApplyProjection3D(step.projection);
         else
             GLES_ApplyProjection2D(step.projection);
-        CGlesDrawingLimit limit(3, 4, 20, 17);
+        CGlesDrawingLimit limit(true, 3, 4, 20, 17);
         EXPECT_EQ(limit.IsActive(), step.limits) << step.why;
         EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, step.limits) << step.why;
+    }
+    // Nor does a limit for a game that does not draw through GL.
+    GLES_ApplyProjection2D(plain);
+    {
+        CGlesDrawingLimit limit(false, 3, 4, 20, 17);
+        EXPECT_FALSE(limit.IsActive()) << "not drawing through GL";
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     }
     // Nor does a limit before any projection.
     GLES_ResetStateCache();
     {
-        CGlesDrawingLimit limit(3, 4, 20, 17);
+        CGlesDrawingLimit limit(true, 3, 4, 20, 17);
         EXPECT_FALSE(limit.IsActive()) << "no projection yet";
     }
     // A limit that limits nothing leaves the batch and a scissor test set by someone else alone.
@@ -440,7 +450,7 @@ TEST_F(GlesDrawingLimitTest, UnderATurnedOrA3DProjectionItLimitsNothing) {
     Quad(0, 0, 8, 8);
     glEnable(GL_SCISSOR_TEST);
     CGlesCallCounter calls;
-    { CGlesDrawingLimit limit(3, 4, 20, 17); }
+    { CGlesDrawingLimit limit(true, 3, 4, 20, 17); }
     EXPECT_EQ(calls.drawElements(), 0) << "nothing flushed";
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     glDisable(GL_SCISSOR_TEST);

@@ -175,3 +175,6 @@ public:
     // A hint that the bitmap will be used for alpha-shape fills.
     virtual void HWOptimizeForAlphaDrawing() {}
 };
+
+// Whether an image is drawn whole: without an alpha plane its blits replace what lies under them.
+inline bool IsDrawnWhole(IDibBitmap* image) { return image != nullptr && image->GetAlphaBits() == nullptr; }

@@ -97,12 +97,12 @@ void GLES_ApplyProjection3D(const TGlesProjection& p);
 // (left, top inclusive; right, bottom exclusive), widened outward to whole window pixels. For what
 // something opaque drawn later in the frame covers outside the rectangle: the window pixels
 // inside are drawn exactly as they would be without it, and the driver skips the rest. It limits
-// nothing (IsActive false) under any other projection than the unturned 2-D one, or with no GL
-// drawing: the picture is the same either way. The batch drawn so far is flushed first, and
-// again when the limit ends.
+// nothing (IsActive false) when the game does not draw through GL (throughGl false) or under any
+// other projection than the unturned 2-D one: the picture is the same either way. The batch drawn so far is flushed
+// first, and again when the limit ends.
 class CGlesDrawingLimit {
 public:
-    CGlesDrawingLimit(int left, int top, int right, int bottom);
+    CGlesDrawingLimit(bool throughGl, int left, int top, int right, int bottom);
     ~CGlesDrawingLimit();
     CGlesDrawingLimit(const CGlesDrawingLimit&) = delete;
     CGlesDrawingLimit& operator=(const CGlesDrawingLimit&) = delete;
