@@ -7,7 +7,11 @@
 //
 //   DRAWCOST_OUT=file    where the sums go when the program ends (without it nothing is timed)
 //   DRAWCOST_FRAME=n     also lists, on standard error, each draw of the n-th presented frame
+//   DRAWCOST_FRAME_END=finish  a frame ends at each glFinish the program calls instead of at each
+//                        buffer swap: for programs that never present, such as the frame
+//                        benchmarks
 //
+// Draws made while GL_TEXTURE_2D is off are filed as untextured, whatever texture is bound.
 // Areas and boxes are in the window's pixels (the positions through the model-view and projection
 // matrices and the viewport). Only triangle lists with 16-bit indices or none and GL_FIXED or
 // GL_FLOAT positions are measured; the others count as 0. Built and run by
@@ -22,6 +26,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -78,8 +84,11 @@ struct TSum {
 struct TState {
     bool timing = std::getenv("DRAWCOST_OUT") != nullptr;
     long listedFrame = std::getenv("DRAWCOST_FRAME") != nullptr ? std::atol(std::getenv("DRAWCOST_FRAME")) : -1;
+    bool finishEndsFrames =
+        std::getenv("DRAWCOST_FRAME_END") != nullptr && std::string_view(std::getenv("DRAWCOST_FRAME_END")) == "finish";
     long presented = 0;
     GLuint texture = 0;
+    bool textured = false;
     bool blend = false;
     GLenum source = GL_ONE, dest = GL_ZERO;
     const void* positions = nullptr;
@@ -183,6 +192,17 @@ const char* TypeName(GLenum type) {
     }
 }
 
+// "texture <name> <w>x<h> <texel type>", or "untextured" for name 0; in columns for the table.
+std::string Described(GLuint texture, const std::map<GLuint, TTexture>& textures, bool columns) {
+    if (texture == 0) return "untextured";
+    const auto found = textures.find(texture);
+    const TTexture t = found != textures.end() ? found->second : TTexture{};
+    char text[64];
+    std::snprintf(text, sizeof text, columns ? "texture %4u %4dx%-4d %-4s" : "texture %u %dx%d %s", texture, t.width,
+                  t.height, TypeName(t.type));
+    return text;
+}
+
 template <typename Draw>
 void Measure(GLenum mode, GLsizei count, const GLushort* indices, GLint first, Draw draw) {
     TState& s = State();
@@ -196,16 +216,15 @@ void Measure(GLenum mode, GLsizei count, const GLushort* indices, GLint first, D
     Next().finish();
     const double seconds = ProcessSeconds() - start;
     const TCover cover = Cover(s, mode, count, indices, first);
-    TSum& sum = s.sums[TKey{s.texture, s.blend, s.source, s.dest}];
+    const GLuint texture = s.textured ? s.texture : 0;
+    TSum& sum = s.sums[TKey{texture, s.blend, s.source, s.dest}];
     sum.seconds += seconds;
     sum.area += cover.area;
     ++sum.draws;
     if (s.presented == s.listedFrame) {
-        const TTexture& t = s.textures[s.texture];
         std::fprintf(stderr,
-                     "draw: texture %u %dx%d %s, blend %s %#x/%#x, %d triangles over (%.0f,%.0f)-(%.0f,%.0f), "
-                     "area %.0f: %.3f ms\n",
-                     s.texture, t.width, t.height, TypeName(t.type), s.blend ? "on" : "off", s.source, s.dest,
+                     "draw: %s, blend %s %#x/%#x, %d triangles over (%.0f,%.0f)-(%.0f,%.0f), area %.0f: %.3f ms\n",
+                     Described(texture, s.textures, false).c_str(), s.blend ? "on" : "off", s.source, s.dest,
                      static_cast<int>(count / 3), cover.left, cover.top, cover.right, cover.bottom, cover.area,
                      seconds * 1000.0);
     }
@@ -221,16 +240,15 @@ void TState::Report() const {
     }
     double total = 0;
     for (const auto& [key, sum] : sums) total += sum.seconds;
-    std::fprintf(out, "%.3f s in %ld presented frames\n", total, presented);
+    std::fprintf(out, "%.3f s in %ld %s\n", total, presented,
+                 finishEndsFrames ? "finished frames" : "presented frames");
     std::multimap<double, std::pair<TKey, TSum>, std::greater<>> byCost;
     for (const auto& [key, sum] : sums) byCost.emplace(sum.seconds, std::pair{key, sum});
     for (const auto& [seconds, entry] : byCost) {
         const auto& [key, sum] = entry;
         const auto& [texture, blend, source, dest] = key;
-        const auto found = textures.find(texture);
-        const TTexture t = found != textures.end() ? found->second : TTexture{};
-        std::fprintf(out, "%8.3f s %5.1f %%  texture %4u %4dx%-4d %-4s blend %-3s %#x/%#x  %7ld draws  area %.0f\n",
-                     seconds, total > 0 ? 100 * seconds / total : 0.0, texture, t.width, t.height, TypeName(t.type),
+        std::fprintf(out, "%8.3f s %5.1f %%  %-28s blend %-3s %#x/%#x  %7ld draws  area %.0f\n", seconds,
+                     total > 0 ? 100 * seconds / total : 0.0, Described(texture, textures, true).c_str(),
                      blend ? "on" : "off", source, dest, sum.draws, sum.area);
     }
     std::fclose(out);
@@ -260,11 +278,13 @@ void glBindTexture(GLenum target, GLuint texture) {
 
 void glEnable(GLenum cap) {
     if (cap == GL_BLEND) State().blend = true;
+    if (cap == GL_TEXTURE_2D) State().textured = true;
     Next().enable(cap);
 }
 
 void glDisable(GLenum cap) {
     if (cap == GL_BLEND) State().blend = false;
+    if (cap == GL_TEXTURE_2D) State().textured = false;
     Next().disable(cap);
 }
 
@@ -284,8 +304,13 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
             [&] { Next().drawElements(mode, count, type, indices); });
 }
 
+void glFinish() {
+    if (State().finishEndsFrames) ++State().presented;
+    Next().finish();
+}
+
 EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface) {
-    ++State().presented;
+    if (!State().finishEndsFrames) ++State().presented;
     return Next().swapBuffers(display, surface);
 }
 
