@@ -34,9 +34,14 @@ inline void CopyAsTwoWords(std::uint16_t* out, const std::uint16_t* src, int n) 
 
 // A copy of n pixels for the runs of sprites, inline: sprite runs are mostly tens of pixels, where
 // a call into the library's copy and its size dispatch cost as much as the copy. Eight pixels at a
-// time, the last group overlapping the one before; shorter runs in two overlapping halves.
+// time, the last group overlapping the one before; shorter runs in two overlapping halves. From
+// kLibraryCopyFrom pixels on the library's copy wins: its wider vectors more than pay for the call
+// (a run of a sprite never overlaps the pixels it is drawn on, as in the opaque blit's rows).
 inline void CopyRun(std::uint16_t* out, const std::uint16_t* src, int n) {
-    if (n >= lanes::kLanes) {
+    constexpr int kLibraryCopyFrom = 128;
+    if (n >= kLibraryCopyFrom) {
+        std::memcpy(out, src, static_cast<std::size_t>(n) * sizeof *out);
+    } else if (n >= lanes::kLanes) {
         int i = 0;
         for (; i + lanes::kLanes < n; i += lanes::kLanes) {
             lanes::Store(out + i, lanes::Load(src + i));

@@ -78,6 +78,23 @@ TImage ThresholdBands() {
     return im;
 }
 
+// Opaque runs of every length around the one from which a run is copied by the library instead
+// of eight pixels at a time, one a row, each starting a little further along between clear pixels
+// and a soft edge.
+TImage LongOpaqueRuns() {
+    static constexpr int kLengths[] = {126, 127, 128, 129, 130, 160, 193};
+    TImage im{"opaque runs around the library copy's length", 206, 35, {}, {}};
+    for (int y = 0; y < im.h; ++y) {
+        const int from = 2 + y % 5, to = from + kLengths[y % std::size(kLengths)];
+        for (int x = 0; x < im.w; ++x) {
+            im.pixels.push_back(Pattern(x * 5, y));
+            const bool soft = x == from - 1 || x == to || x == to + 1;
+            im.alpha.push_back(x >= from && x < to ? 255 : soft ? 140 : 0);
+        }
+    }
+    return im;
+}
+
 std::vector<std::uint8_t> FileBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -205,6 +222,11 @@ TEST(SpriteBlit, SpriteOutlineFollowsThePerPixelRule) {
 TEST(SpriteBlit, BandsAtTheRulesThresholdsFollowTheRule) {
     ExpectEveryBlitFollowsTheRule(ThresholdBands(), false, kAlphaOffsets);
     ExpectEveryBlitFollowsTheRule(ThresholdBands(), true, kKeyOffsets);
+}
+
+TEST(SpriteBlit, LongOpaqueRunsFollowTheRule) {
+    ExpectEveryBlitFollowsTheRule(LongOpaqueRuns(), false, kAlphaOffsets);
+    ExpectEveryBlitFollowsTheRule(LongOpaqueRuns(), true, kKeyOffsets);
 }
 
 TEST(SpriteBlit, ColourKeyOnASpriteMaskFollowsTheRule) {
