@@ -98,8 +98,9 @@ void GLES_ApplyProjection3D(const TGlesProjection& p);
 // something opaque drawn later in the frame covers outside the rectangle: the window pixels
 // inside are drawn exactly as they would be without it, and the driver skips the rest. It limits
 // nothing (IsActive false) when the game does not draw through GL (throughGl false) or under any
-// other projection than the unturned 2-D one: the picture is the same either way. The batch drawn so far is flushed
-// first, and again when the limit ends.
+// other projection than the unturned 2-D one: the picture is the same either way. The batch
+// drawn so far is flushed first, and again when the limit ends, which turns GL's scissor test
+// off: limits do not nest.
 class CGlesDrawingLimit {
 public:
     CGlesDrawingLimit(bool throughGl, int left, int top, int right, int bottom);
