@@ -2,7 +2,13 @@
 .DEFAULT_GOAL := help
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
-export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: GCC 12's leak checker, hooked into __tls_get_addr, takes the 16 bytes
+# before a dynamic thread-local block that starts 16 bytes into a page for a header of old C
+# libraries, reads a range from the allocator's chunk header there and faults while scanning it
+# ("Tracer caught signal 11"); the program meets such a block in Mesa's shader compiler
+# (libLLVM) wherever the heap happens to put it. Unhooked, the blocks the loader allocates stay
+# roots of the scan like its other allocations (tests/sanitizer shows both).
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/sanitizer.supp:print_suppressions=0
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
