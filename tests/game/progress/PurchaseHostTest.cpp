@@ -69,4 +69,12 @@ TEST_F(PurchaseHostTest, ARequestTheHostDoesNotSendFinishesAsAnErrorOnTheNextFra
     }
 }
 
+// No entry, nothing to buy: nothing goes to the host and nothing is finished.
+TEST_F(PurchaseHostTest, APurchaseOfNoEntryAsksNothingAndFinishesNothing) {
+    EXPECT_FALSE(manager->TryToPurchase(nullptr));
+    EXPECT_TRUE(game.m_Requests.empty());
+    manager->RunProcess();
+    EXPECT_EQ(game.m_nLastPurchaseResult, -1);
+}
+
 }  // namespace
