@@ -2,6 +2,9 @@
 .DEFAULT_GOAL := help
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+# ON makes every compiler warning an error (CI sets it, .ci/run); OFF for a developer's own build.
+COBBLE_WERROR ?= OFF
+PRESET_ARGS := -DCOBBLE_WERROR=$(COBBLE_WERROR)
 # intercept_tls_get_addr=0: GCC 12's leak checker, hooked into __tls_get_addr, takes the 16 bytes
 # before a dynamic thread-local block that starts 16 bytes into a page for a header of old C
 # libraries, reads a range from the allocator's chunk header there and faults while scanning it
@@ -32,6 +35,7 @@ help:
 	@echo "  JOBS=n               parallel build and test jobs (now $(JOBS))"
 	@echo "  FUZZ_SECONDS=n       seconds per fuzz target (now $(FUZZ_SECONDS))"
 	@echo "  FUZZ_HANG_SECONDS=n  an input slower than this is kept as a hang (default 5)"
+	@echo "  COBBLE_WERROR=ON     compiler warnings stop the build, as in CI (now $(COBBLE_WERROR))"
 	@echo "  FILES=\"...\"          the sources make mutate changes (globs; required)"
 	@echo "  MUTATE_ARGS=\"...\"    options of scripts/mutate.py, e.g. --workers 3 --tests prog:filter (--help)"
 	@echo "The game itself reads COBBLE_* environment variables (the window size, the save folder,"
@@ -42,22 +46,22 @@ deps:
 	@scripts/deps.sh
 
 build:
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS)
 
 test: deps build
 	ctest --test-dir build/release --output-on-failure -j $(JOBS)
 
 sanitize: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan $(PRESET_ARGS) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
-	@cmake --preset tsan >/dev/null
+	@cmake --preset tsan $(PRESET_ARGS) >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
 	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --no-tests=ignore
 
 fuzz:
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz $(PRESET_ARGS) >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
 	@scripts/run-fuzzers.sh build/fuzz/fuzz-bin $(FUZZ_SECONDS)
 
@@ -65,7 +69,7 @@ fuzz:
 # libraries, and each goal, closes the run.
 bench:
 	@scripts/deps.sh bench
-	@cmake --preset bench >/dev/null
+	@cmake --preset bench $(PRESET_ARGS) >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@mkdir -p build/bench/results
 	@for b in $$(find build/bench/bench -type f -executable -name '*_bench' | sort); do echo "== $$b"; \
@@ -80,7 +84,7 @@ mutate: deps
 
 # Only the program, its pak and its icon: no tests, fuzz targets or benchmarks.
 run: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target cobblebrooks cobblebrooks_stroll_rankup game_pak app_icon
 	@scripts/run.sh
 

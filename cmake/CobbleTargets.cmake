@@ -140,8 +140,9 @@ endfunction()
 # cobble_check_game_links(<level>...)
 # The game's areas from the bottom up, areas of one level joined by "+" (COBBLE_GAME_LAYERS). Stops
 # the configure when an area's library cobble_game_<area> links the library of a game area at its
-# own level or above, or the game's top library cobble_game; what it links of the engine and the
-# shell is held to their own order.
+# own level or above, the game's top library cobble_game, or the shell's library cobble_shell
+# (which stands above the game's areas; cobble_shell_headers, its declarations alone, may be
+# linked); what it links of the engine is held to the engine's own order.
 function(cobble_check_game_links)
   set(levels ${ARGN})
   list(LENGTH levels count)
@@ -162,7 +163,7 @@ function(cobble_check_game_links)
       endif()
       get_target_property(libs cobble_game_${area} LINK_LIBRARIES)
       foreach(lib IN LISTS libs)
-        if(lib STREQUAL "cobble_game")
+        if(lib STREQUAL "cobble_game" OR lib STREQUAL "cobble_shell")
           set(below FALSE)
         elseif(lib MATCHES "^cobble_game_([a-z_]+)$" )
           set(other ${CMAKE_MATCH_1})

@@ -8,12 +8,39 @@ ratio we accept) and "timed_by" (the clock its rounds were timed on: 1 the bench
 time, 2 wall time, 3 the CPU time of a whole program over all its threads); this collects them from the JSON files the benchmark programs wrote and marks
 each goal met or missed by the median. The exit status stays 0: a missed goal is a finding to
 read, not a broken build.
+
+A row whose goal is parity with the other library ("parity" 1: both sides hand the same work to
+the same driver) and whose median is above its goal while its rounds' minimum is not is at parity
+within the spread, and says so. A benchmark program may note a line of text under a benchmark's
+rows (bench::NoteRows: a context entry "note <benchmark name>"), such as the machine a row is
+bound to.
 """
 import json
 import sys
 
 # "timed_by" as the table prints it. (Not Google Benchmark's own "cpu_time", which every row has.)
 CLOCKS = {1: "thread cpu", 2: "wall", 3: "process cpu"}
+
+
+def notes(paths):
+    found = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            context = json.load(f).get("context", {})
+        for key, text in context.items():
+            if key.startswith("note "):
+                found[key[len("note "):]] = text
+    return found
+
+
+def verdict(ratio, low, goal, parity):
+    if goal <= 0:
+        return "n/a"
+    if ratio <= goal:
+        return "met"
+    if parity and low <= goal:
+        return "at parity within the spread"
+    return "MISSED"
 
 
 def rows(paths):
@@ -30,7 +57,7 @@ def rows(paths):
                 ratio = float(b[key])
                 yield (name, ratio, float(b.get(p + "ratio_min", ratio)), float(b.get(p + "ratio_max", ratio)),
                        float(b.get(p + "goal", 0.0)), CLOCKS.get(int(b.get(p + "timed_by", 0)), "unknown"),
-                       int(b.get(p + "rounds", 0)))
+                       int(b.get(p + "rounds", 0)), not p and float(b.get("parity", 0)) == 1)
 
 
 def main(paths):
@@ -41,12 +68,19 @@ def main(paths):
     width = max(len(row[0]) for row in found)
     print()
     print(f"{'case (ours / theirs)':<{width}}  {'median':>7}  {'min':>7}  {'max':>7}  {'goal':>7}  {'timed by':<11}  verdict")
-    for name, ratio, low, high, goal, clock, rounds in found:
-        verdict = "n/a" if goal <= 0 else "met" if ratio <= goal else "MISSED"
+    row_notes = notes(paths)
+    noted = set()
+    for name, ratio, low, high, goal, clock, rounds, parity in found:
+        said = verdict(ratio, low, goal, parity)
         if rounds < 5:
-            verdict += " (fewer than 5 rounds)"
+            said += " (fewer than 5 rounds)"
         goal_text = f"{goal:7.3f}" if goal > 0 else "      -"
-        print(f"{name:<{width}}  {ratio:7.3f}  {low:7.3f}  {high:7.3f}  {goal_text}  {clock:<11}  {verdict}")
+        print(f"{name:<{width}}  {ratio:7.3f}  {low:7.3f}  {high:7.3f}  {goal_text}  {clock:<11}  {said}")
+        # A benchmark's note once, under its first row.
+        for key, text in sorted(row_notes.items()):
+            if name.startswith(key) and key not in noted:
+                noted.add(key)
+                print(f"{'':<{width}}  ^ {text}")
     return 0
 
 

@@ -8,6 +8,12 @@
 // shut-down being the same in both. Each repetition gives one such figure; "ratio" is the median
 // of the repetitions over the 33.3 ms budget of a 30 Hz frame (see RatioTimer.h).
 //
+// These are the frames a player sees, and 0.4 of the budget is their goal on llvmpipe at the
+// display's 768 x 1280. The start menu is bound by the driver's fill of the picture it must draw
+// (its sky, meadow and farm scene cover the display, several layers deep): its row says which
+// machine it was measured on. The round and yard benchmarks with crowded scenes
+// (gameplay/RoundBench.cpp, YardFrameBench.cpp) are stress scenes with goals of their own.
+//
 // A scene is added as one more row of kRuns: a script and its window.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -149,6 +155,8 @@ void BM_FrameCpu_of_Budget(benchmark::State& state, const TScriptedRun& run) {
 }
 
 const bool kRegistered = [] {
+    bench::NoteRows("BM_FrameCpu_of_Budget/start_menu",
+                    "bound by llvmpipe's fill of the picture it must draw; on " + bench::MachineText());
     for (const TScriptedRun& run : kRuns) {
         benchmark::RegisterBenchmark((std::string("BM_FrameCpu_of_Budget/") + run.name).c_str(), BM_FrameCpu_of_Budget,
                                      run)

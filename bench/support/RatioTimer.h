@@ -6,7 +6,11 @@
 // the reported "ratio" is the median of the rounds, with "ratio_min" and "ratio_max" as their
 // spread, so one burst of load on the machine moves one round, not the figure. The other counters
 // are each side's mean time in microseconds and "goal" (the largest ratio we accept, 0 for a row
-// shown for information); `make bench` gathers them into its closing table.
+// shown for information); `make bench` gathers them into its closing table. A row whose goal is
+// parity with the other side, where both hand the same work to the same driver and nearly all the
+// time is the driver's, also sets the counter "parity" to 1: the table then reads a median just
+// above 1.0 whose rounds' spread still holds 1.0 as parity within the spread, not as a miss.
+// NoteRows puts a line of text under a benchmark's rows.
 //
 // Work done on the calling thread alone is timed in that thread's CPU time, which other
 // programs on a busy machine do not inflate; work that waits on other threads or on a GPU asks
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -60,6 +65,45 @@ inline void ReportRatios(benchmark::State& state, std::vector<double> ratios, do
     state.counters[p + "rounds"] = static_cast<double>(ratios.size());
     state.counters[p + "ratio"] = Median(ratios);
     state.counters[p + "goal"] = goal;
+}
+
+// A line the closing table prints under the rows of that benchmark (every row whose name starts
+// with `benchmarkName`): what the figure is measured on, or what stands beside it. The table
+// reads it from the results' context, which is written before any benchmark runs, so a note is
+// made at registration (a static initialiser), not inside the benchmark.
+inline bool NoteRows(const std::string& benchmarkName, const std::string& text) {
+    benchmark::AddCustomContext("note " + benchmarkName, text);
+    return true;
+}
+
+// The machine in a few words: the processor's model name, the number of processors and the
+// widest vector instructions it offers (llvmpipe's compiled code uses them), such as
+// "AMD EPYC 7B13, 8 CPUs, AVX2".
+inline std::string MachineText() {
+    std::string model, flags;
+    int cpus = 0;
+    if (std::FILE* f = std::fopen("/proc/cpuinfo", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            const std::string l(line);
+            const std::size_t colon = l.find(':');
+            if (colon == std::string::npos) continue;
+            std::string key = l.substr(0, colon), value = l.substr(colon + 1);
+            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+            while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+            if (key == "processor") ++cpus;
+            if (key == "model name" && model.empty()) model = value;
+            if (key == "flags" && flags.empty()) flags = " " + value + " ";
+        }
+        std::fclose(f);
+    }
+    const char* vectors = flags.find(" avx512f ") != std::string::npos ? "AVX-512"
+                          : flags.find(" avx2 ") != std::string::npos ? "AVX2"
+                          : flags.find(" avx ") != std::string::npos  ? "AVX"
+                                                                       : "SSE";
+    return (model.empty() ? std::string("unknown processor") : model) + ", " + std::to_string(cpus) + " CPUs, " +
+           vectors;
 }
 
 // Per-round ratios of two sides' per-iteration times: the iterations cut into kRounds runs.

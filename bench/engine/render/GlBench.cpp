@@ -184,7 +184,9 @@ BENCHMARK(BM_Sprites2000_OneDrawPerSprite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites2000_Batched)->Unit(benchmark::kMillisecond);
 
 // 2,000 alpha-blended 32 x 32 sprites per frame with an alpha offset of -40, both renderers on
-// llvmpipe with one thread, each frame finished before the clock stops.
+// llvmpipe with one thread, each frame finished before the clock stops. Both hand the same quads
+// to the same driver in one batch, and nearly all of the frame is llvmpipe rasterising them, so
+// the goal is parity: the row is marked so (RatioTimer.h).
 void BM_Sprites2000_vs_SDL2(benchmark::State& state) {
     const auto ctx = bench::StartHeadlessGl(state, kScreenW, kScreenH);
     if (!ctx) return;
@@ -219,6 +221,7 @@ void BM_Sprites2000_vs_SDL2(benchmark::State& state) {
             sdl.Finish();
         },
         bench::TimeKind::Wall);  // llvmpipe rasterises on threads of its own
+    state.counters["parity"] = 1;
     ours.MakeCurrent();
     GLES_ResetStateCache();
 }

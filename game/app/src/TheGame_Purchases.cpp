@@ -104,8 +104,18 @@ void CTheGame::LikeOnFacebook(InAppPurchaseDef* item) {
             m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardLikeCoins, text);
         }
     }
-    (void)BBWeb_OpenURL(kSocialPageUrl);
+    (void)OpenLink(kSocialPageUrl);
 }
+
+void CTheGame::DeclarePaymentProducts(const std::vector<std::string>& skus) { PaymentDeclareProducts(skus); }
+
+bool CTheGame::RequestPurchase(bool& eventsRequested, const char* sku) {
+    return PaymentTryToPurchase(eventsRequested, sku);
+}
+
+bool CTheGame::RequestExistingPurchases(bool& eventsRequested) { return PaymentTryToRestorePurchases(eventsRequested); }
+
+bool CTheGame::OpenLink(const char* url) { return BBWeb_OpenURL(url); }
 
 void CTheGame::OnBoostPointsPurchased(InAppPurchaseDef* item) {
     if (m_pUpgradesScreen != nullptr) m_pUpgradesScreen->OnInAppPurchaseBoostPoints();

@@ -12,7 +12,6 @@
 #include "render/DibBitmap.h"
 #include "render/DrawingUtils.h"
 #include "render/ImageRotatorScaler.h"
-#include "shell/BbUtil.h"
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 #include "text/BitmapFont.h"
@@ -174,7 +173,7 @@ int CXNewsDialog::NotifyPointerEvent(int x, int y, int type) {
         m_bPressed = false;
         m_bPressedInside = false;
         const CommonString link = news->GoToCurrentNewsURL();
-        if (link.Length() > 0) (void)BBWeb_OpenURL(link.GetDataConst());
+        if (link.Length() > 0) (void)NewsHostOf(GetGamePtr())->OpenLink(link.GetDataConst());
         return 1;
     }
     return XGameDialog::NotifyPointerEvent(x, y, type);

@@ -23,7 +23,7 @@ bool CInAppPurchaseManager::PostConstruct_OS_Specific() {
     for (int i = 0; i < m_Defs.count; ++i)
         if (const InAppPurchaseDef* def = m_Defs.data[i]; def != nullptr && def->blackberry_id.Length() > 0)
             skus.emplace_back(def->blackberry_id.GetDataConst());
-    PaymentDeclareProducts(skus);
+    if (m_pHost != nullptr) m_pHost->DeclarePaymentProducts(skus);
     return true;
 }
 
@@ -31,13 +31,14 @@ void CInAppPurchaseManager::Destroy_OS_Specific() { m_PendingFinishes.count = 0;
 
 bool CInAppPurchaseManager::TryToPurchase(InAppPurchaseDef* def) {
     if (def == nullptr) return false;
-    if (PaymentTryToPurchase(m_bPaymentEventsRequested, def->blackberry_id.GetDataConst())) return true;
+    if (m_pHost != nullptr && m_pHost->RequestPurchase(m_bPaymentEventsRequested, def->blackberry_id.GetDataConst()))
+        return true;
     (void)m_PendingFinishes.Add({def, kPurchaseError});
     return false;
 }
 
 bool CInAppPurchaseManager::TryToRestorePurchases() {
-    if (PaymentTryToRestorePurchases(m_bPaymentEventsRequested)) return true;
+    if (m_pHost != nullptr && m_pHost->RequestExistingPurchases(m_bPaymentEventsRequested)) return true;
     (void)m_PendingFinishes.Add({nullptr, kRestoreError});
     return false;
 }

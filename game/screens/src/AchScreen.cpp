@@ -61,7 +61,7 @@ int CXAchScreen::OnInitElement() {
 
 XWidget* CXAchScreen::CreateAndInitChild(TWidget* record, const WidgetContext* placement) {
     if (record != nullptr && record->kind == kWidgetDialog && record->name == "dlg_ach_scroll") {
-        auto* list = new (std::nothrow) CXAchScrollDialog(this, m_pTemplate, record, placement, this);
+        auto* list = new (std::nothrow) CXAchScrollDialog(this, m_pTemplate, record, placement);
         m_pScrollDialog = static_cast<CXAchScrollDialog*>(InitOrFreeWidget(list));
         return m_pScrollDialog;
     }
@@ -80,8 +80,8 @@ int CXAchScreen::OnMessage(CXElement* sender, int code, XWPARAM wparam, int lpar
 // ==================================================================== the list: set-up
 
 CXAchScrollDialog::CXAchScrollDialog(CXElement* parent, TTemplate* templ, TWidget* record,
-                                     const WidgetContext* placement, CXAchScreen* owner)
-    : CXDrawnScrollList(parent, templ, record, placement), m_pOwner(owner) {}
+                                     const WidgetContext* placement)
+    : CXDrawnScrollList(parent, templ, record, placement) {}
 
 CXAchScrollDialog::~CXAchScrollDialog() {
     for (int i = 0; i < m_IconSets.count; ++i) m_IconSets.data[i]->ReleaseReference();

@@ -15,7 +15,6 @@
 #include "game/screens/StartMenu.h"
 #include "game/screens/VolumeSliders.h"
 #include "game/widgets/GameMessages.h"
-#include "shell/BbUtil.h"
 #include "ui/CheckBox.h"
 #include "ui/GameButton.h"
 #include "ui/Tuner.h"
@@ -145,7 +144,7 @@ int CXStartMenu2::OnCommand(CXElement* sender, int code, XWPARAM wparam, int lpa
     }
     for (const TWebCommand& c : kWebCommands) {
         if (!Is(wparam, c.id)) continue;
-        (void)BBWeb_OpenURL(c.url);
+        (void)ScreensHostOf(this)->OpenLink(c.url);
         return 1;
     }
     CApplicationData* data = AppDataOf(game);
@@ -174,7 +173,7 @@ int CXStartMenu2::OnCommand(CXElement* sender, int code, XWPARAM wparam, int lpa
         return SendMessage(this, XMSG_CLICK, XIdParam("btn_sm_facebook"), 0, false);
     } else if (Is(wparam, "btn_ReviewYes")) {
         // The store page opens; the template's action then closes the question.
-        (void)BBWeb_OpenURL(kReviewPageUrl);
+        (void)ScreensHostOf(this)->OpenLink(kReviewPageUrl);
     } else if (Is(wparam, "btn_QuitYes")) {
         game->SetFinished(kFinishQuitButton);
         return 1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "FarmObjectsFixture.h"
 #include "game/farm/Robot.h"
@@ -1386,49 +1387,65 @@ TVector2D NewestParticle(const CQuorvanParticleSystem2* system) {
 
 // A robot that heals throws a cross every 15 frames of its idle (timer 75, 60, 45, 30) while its
 // healing lasts (66 frames), born at its screen position raised by 45 x its depth scale; the
-// effect stops emitting after each one.
+// effect stops emitting after each one. On the 320 x 480 screen the yard's far edge (depth 0) is
+// drawn at half size 166 pixels down, its near edge (depth 329) at full size 495 down, and the
+// yard's middle (x 320) at the screen's (160): the cross rises 22.5 pixels at the far edge, 45 at
+// the near one.
 TEST_F(Chickens, AHealingRobotThrowsACrossEveryFifteenFramesAboveItself) {
     CQuorvanParticleSystem2* crosses = game.m_pParticleManager->GetParticleSystemNamed("RobotHeal");
     ASSERT_NE(crosses, nullptr);
-    crosses->Stop(true);
     const std::int32_t jitter = crosses->m_Info.m_RandomPos;
     crosses->m_Info.m_RandomPos = 0;
     auto* robot = Add<CRobot>("robot", 300, 200);
-    robot->m_nState = kChickenIdle;
-    robot->m_nPreviousState = kChickenIdle;
-    robot->m_nPendingTurns = 0;
-    robot->m_nTimer = 82;
-    robot->m_nHealingCountdown = 66;
-    std::vector<int> thrown;
-    for (int f = 1; f <= 80; ++f) {
-        const int before = crosses->GetNumActiveParticels();
-        robot->RunProcess();
-        if (crosses->GetNumActiveParticels() > before) {
-            thrown.push_back(f);
-            const TVector2D screen = WorldToScreen(&game, robot->m_Position);
-            const FIXED_FLOAT raise =
-                static_cast<FIXED_FLOAT>((45LL * 256 * WorldToScreenScale(robot->m_Position)) >> 16);
-            const TVector2D born = NewestParticle(crosses);
-            EXPECT_EQ(born.x, screen.x) << f;
-            EXPECT_EQ(born.y, screen.y - raise) << f;
-            // Stopped after its one cross: a frame of its own adds none.
-            EXPECT_TRUE(crosses->IsStopped()) << f;
-            const int after = crosses->GetNumActiveParticels();
-            crosses->RunProcess();
-            EXPECT_LE(crosses->GetNumActiveParticels(), after) << f;
+    const struct {
+        int x, y;              // world pixels
+        FIXED_FLOAT bornX, bornY;  // 24.8 screen
+    } places[] = {
+        {320, 0, 160 * 256, 166 * 256 - 5760},    // 166 - 22.5
+        {220, 0, 110 * 256, 166 * 256 - 5760},    // 100 to the left, at half size 50
+        {320, 329, 160 * 256, 495 * 256 - 11520},  // 495 - 45
+        {420, 329, 260 * 256, 495 * 256 - 11520},  // 100 to the right, at full size
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x << "," << place.y);
+        crosses->Stop(true);
+        robot->m_Position = TVector2D{place.x * 256, place.y * 256};
+        robot->m_nState = kChickenIdle;
+        robot->m_nPreviousState = kChickenIdle;
+        robot->m_nPendingTurns = 0;
+        robot->m_nTimer = 82;
+        robot->m_nHealingCountdown = 66;
+        std::vector<int> thrown;
+        for (int f = 1; f <= 80; ++f) {
+            const int before = crosses->GetNumActiveParticels();
+            robot->RunProcess();
+            if (crosses->GetNumActiveParticels() > before) {
+                thrown.push_back(f);
+                const TVector2D born = NewestParticle(crosses);
+                EXPECT_EQ(born.x, place.bornX) << f;
+                EXPECT_EQ(born.y, place.bornY) << f;
+                // Stopped after its one cross: a frame of its own adds none.
+                EXPECT_TRUE(crosses->IsStopped()) << f;
+                const int after = crosses->GetNumActiveParticels();
+                crosses->RunProcess();
+                EXPECT_LE(crosses->GetNumActiveParticels(), after) << f;
+            }
         }
+        EXPECT_EQ(thrown, (std::vector<int>{7, 22, 37, 52}));
     }
-    EXPECT_EQ(thrown, (std::vector<int>{7, 22, 37, 52}));
     crosses->m_Info.m_RandomPos = jitter;
 }
 
-// A jumping bird's feather is born at its screen position raised by 60 x S(bounce phase).
+// A jumping bird's feather is born at its screen position raised by 60 x S(bounce phase), S the
+// ease (1 - cos(phase x 180 degrees)) / 2: none at the phase's start, 8.79 pixels a quarter in
+// (2249 in 24.8, cut), 30 at half and 52.06 at 50000 / 65536 (13326).
 TEST_F(Chickens, AJumpingBirdsFeatherIsBornAtTheHeightOfItsJump) {
     CQuorvanParticleSystem2* feathers = game.m_pParticleManager->GetParticleSystemNamed("ChickenJump");
     ASSERT_NE(feathers, nullptr);
     const std::int32_t jitter = feathers->m_Info.m_RandomPos;
     feathers->m_Info.m_RandomPos = 0;
-    for (const int phase : {0, 16384, 32768, 50000}) {
+    for (const auto& [phase, raise] :
+         {std::pair{0, 0}, std::pair{16384, 2249}, std::pair{32768, 7680}, std::pair{50000, 13326}}) {
         SCOPED_TRACE(phase);
         feathers->Stop(true);
         CChicken* bird = LoneJumpingBird();
@@ -1438,7 +1455,6 @@ TEST_F(Chickens, AJumpingBirdsFeatherIsBornAtTheHeightOfItsJump) {
         ASSERT_EQ(bird->m_BouncePhase, phase);
         ASSERT_EQ(feathers->GetNumActiveParticels(), 1);
         const TVector2D screen = WorldToScreen(&game, bird->m_Position);
-        const FIXED_FLOAT raise = static_cast<FIXED_FLOAT>((60LL * SCurve16(phase, nullptr)) >> 8);
         const TVector2D born = NewestParticle(feathers);
         EXPECT_EQ(born.x, screen.x);
         EXPECT_EQ(born.y, screen.y - raise);

@@ -246,28 +246,38 @@ TEST_F(YardTest, ThePurchaseBurstIsFortyStarsOnAFivePixelRingAtTheObjectsMiddle)
             EXPECT_LT(std::fabs(off), 0.002) << i << " at " << degrees << " degrees";
         }
         EXPECT_TRUE(onFirstPoint) << "the ring starts at (5, 0) round (0, 0)";
-        const long long halfHeight = object->m_Size.y / 2;
+        // The emitter stands on the object's anchor on the screen, raised by half the object's
+        // height, both at the object's depth scale (16.16 screen pixels).
+        const int halfHeight = object->m_Size.y / 2;  // 24.8
         ASSERT_GT(halfHeight, 0);
-        const auto onTheObject = [&](const char* when) {
+        const auto onTheObject = [&](const char* when, TVector2D_16 offset, FIXED_FLOAT_16 scale) {
             SCOPED_TRACE(when);
-            const FIXED_FLOAT_16 scale = WorldToScreenScale(object->m_Position);
-            const TVector2D anchor = WorldToScreen(&game, object->m_Position);
             EXPECT_TRUE(burst->m_bZoom);
             EXPECT_EQ(burst->m_ZoomCenter.x, 0);
             EXPECT_EQ(burst->m_ZoomCenter.y, 0);
             EXPECT_EQ(burst->m_nZoomScale, scale);
-            EXPECT_EQ(burst->m_DrawOffset.x, anchor.x * 256);
-            EXPECT_EQ(burst->m_DrawOffset.y, anchor.y * 256 - scale * halfHeight / 256);
+            EXPECT_EQ(burst->m_DrawOffset.x, offset.x);
+            EXPECT_EQ(burst->m_DrawOffset.y, offset.y);
             EXPECT_TRUE(burst->m_bClip) << "cut to the screen";
         };
-        onTheObject("on the buying frame");
-        // It follows the object while its stars live: near at the left, then far at the right.
-        object->m_Position = TVector2D{100 * 256, 300 * 256};
+        const TVector2D bought = object->m_Position;
+        const TVector2D_16 onBuying = burst->m_DrawOffset;
+        const FIXED_FLOAT_16 scaleOnBuying = burst->m_nZoomScale;
+        // It follows the object while its stars live. On the 320 x 480 screen the yard's far edge
+        // (depth 0) is drawn at half size 166 pixels down, its near edge (depth 329) at full size
+        // 495 down, and the yard's middle (x 320) at the screen's (160).
+        object->m_Position = TVector2D{220 * 256, 0};
         Frames(1);
-        onTheObject("moved near");
-        object->m_Position = TVector2D{500 * 256, 20 * 256};
+        onTheObject("moved far, 100 left of the middle", TVector2D_16{110 * 65536, 166 * 65536 - halfHeight * 128},
+                    32768);
+        object->m_Position = TVector2D{420 * 256, 329 * 256};
         Frames(1);
-        onTheObject("moved far");
+        onTheObject("moved near, 100 right of the middle",
+                    TVector2D_16{260 * 65536, 495 * 65536 - halfHeight * 256}, 65536);
+        // Back where it was bought: where the buying frame put it.
+        object->m_Position = bought;
+        Frames(1);
+        onTheObject("back where it was bought", onBuying, scaleOnBuying);
         // Emitted once: the next frames add no star.
         Frames(3);
         EXPECT_LE(burst->GetNumActiveParticels(), 40);

@@ -449,7 +449,8 @@ TEST_F(RoundFieldDrawTest, ABlastRingDrawsWhatItHasImagesFor) {
 }
 
 // Every bomb waiting on the field shows its range under everything, at the range value 32; other
-// power-ups show none.
+// power-ups show none. The range image, a ring 128 pixels in radius, is scaled to the bomb's
+// radius: 128 pixels as a bomb comes (scale 1.0), and 16.16 scales of radius / 128 at others.
 TEST_F(RoundFieldDrawTest, AWaitingBombShowsItsRangeUnderTheField) {
     // Others before it in the list do not keep it from showing.
     ASSERT_NE(screen->SpawnPowerUp(200, 300, kPowerUpColorBomb), nullptr);
@@ -457,14 +458,22 @@ TEST_F(RoundFieldDrawTest, AWaitingBombShowsItsRangeUnderTheField) {
     red->m_nEntryIndicator = 0;
     CMarblePowerup* bomb = screen->SpawnPowerUp(100, 150, kPowerUpBomb);
     ASSERT_NE(bomb, nullptr);
-    DrawFrame();
-    const std::vector<TRotatedDraw> ranges = Of(ring);
-    ASSERT_EQ(ranges.size(), 1u);
-    EXPECT_EQ(ranges[0].x, bomb->m_Position.x >> 8);
-    EXPECT_EQ(ranges[0].y, bomb->m_Position.y >> 8);
-    EXPECT_EQ(ranges[0].alphaOffset, 32 - 255);
-    EXPECT_EQ(ranges[0].scale, static_cast<int>(bomb->GetRadius() / 128.0 * 65536.0));
-    EXPECT_EQ(IndexOf(ring), 0) << "the first thing drawn on the floor";
+    const struct {
+        FIXED_FLOAT radius;  // 24.8 pixels; 0 for the bomb as it comes
+        int scale;
+    } rows[] = {{0, 65536}, {64 * 256, 32768}, {200 * 256, 102400}, {96 * 256 + 128, 49408}, {1, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.radius);
+        if (row.radius != 0) bomb->m_nBaseRadius = row.radius;
+        DrawFrame();
+        const std::vector<TRotatedDraw> ranges = Of(ring);
+        ASSERT_EQ(ranges.size(), 1u);
+        EXPECT_EQ(ranges[0].x, 100 * 256);
+        EXPECT_EQ(ranges[0].y, 150 * 256);
+        EXPECT_EQ(ranges[0].alphaOffset, 32 - 255);
+        EXPECT_EQ(ranges[0].scale, row.scale);
+        EXPECT_EQ(IndexOf(ring), 0) << "the first thing drawn on the floor";
+    }
 }
 
 // ---- Entry arrows --------------------------------------------------------------------------------
@@ -519,14 +528,15 @@ TEST_F(RoundFieldDrawTest, ArrowsFollowASlantedHeadingToTheSubpixel) {
     DrawFrame();
     const std::vector<TRotatedDraw> arrows = Of(arrow);
     ASSERT_EQ(arrows.size(), 4u);
+    // x = 150 + 6k pixels, y = 200 - 8k pixels. The heading's 0.6 is a hair over (39322 / 65536),
+    // so x passes the whole pixel by a hair and is cut back to it; its 0.8 is a hair over too
+    // (52429), so y, going down, passes the whole pixel by a hair and is cut to the 1/256 under it.
+    const int xs[] = {150 * 256, 156 * 256, 162 * 256, 168 * 256};
+    const int ys[] = {200 * 256, 192 * 256 - 1, 184 * 256 - 1, 176 * 256 - 1};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        // x = 150 + 6k pixels, y = 200 - 8k pixels, from 16.16 products shifted down by 8.
-        const long long x16 = 150LL * 65536 + 10LL * k * 39322, y16 = 200LL * 65536 - 10LL * k * 52429;
-        EXPECT_EQ(arrows[k].x, static_cast<int>(x16 >> 8));
-        EXPECT_EQ(arrows[k].y, static_cast<int>(y16 >> 8));
-        EXPECT_NEAR(arrows[k].x / 256.0, 150 + 6.0 * k, 0.01);
-        EXPECT_NEAR(arrows[k].y / 256.0, 200 - 8.0 * k, 0.01);
+        EXPECT_EQ(arrows[k].x, xs[k]);
+        EXPECT_EQ(arrows[k].y, ys[k]);
         EXPECT_EQ(arrows[k].r, 255) << "red";
         EXPECT_EQ(arrows[k].g, 0);
         EXPECT_EQ(arrows[k].b, 0);
@@ -824,14 +834,20 @@ TEST_F(RoundFieldDrawTest, WithoutABackBufferNothingIsDrawn) {
 
 // A round over without the game's big font shows no game-over texts and does not fail, with its
 // texts in the table or without them.
-class RoundGameOverTextsTest : public RoundTest {
-protected:
-    RoundGameOverTextsTest() : RoundTest(RoundTextsCsv() + "ID_GameOver,Game over\nID_TouchToContinue,Touch\n") {}
+struct TGameOverTexts {
+    const char* rows;      // added to the round's texts
+    const char* gameOver;  // what "ID_GameOver" then reads
 };
 
-TEST_F(RoundGameOverTextsTest, WithoutTheBigFontNoTextIsDrawn) {
+class RoundGameOverTextsTest : public RoundTest, public ::testing::WithParamInterface<TGameOverTexts> {
+protected:
+    RoundGameOverTextsTest() : RoundTest(RoundTextsCsv() + GetParam().rows) {}
+};
+
+TEST_P(RoundGameOverTextsTest, WithoutTheBigFontNoTextIsDrawn) {
     ASSERT_EQ(game.m_Fonts[kGameFontBig], nullptr);
-    ASSERT_STREQ(game.m_pLocManager->LoadString("ID_GameOver").GetDataConst(), "Game over");
+    const CommonString gameOver = game.m_pLocManager->LoadString("ID_GameOver");
+    ASSERT_STREQ(gameOver.GetDataConst() != nullptr ? gameOver.GetDataConst() : "", GetParam().gameOver);
     screen->m_bGameOver = true;
     screen->m_nGameOverClock = 5 * 65536;
     recorder.draws.clear();
@@ -840,14 +856,9 @@ TEST_F(RoundGameOverTextsTest, WithoutTheBigFontNoTextIsDrawn) {
     EXPECT_TRUE(recorder.draws.empty());
 }
 
-TEST_F(RoundFieldDrawTest, GameOverWithoutItsFontDrawsNoTexts) {
-    ASSERT_EQ(game.m_Fonts[kGameFontBig], nullptr);
-    screen->m_bGameOver = true;
-    screen->m_nGameOverClock = 5 * 65536;
-    DrawFrame();
-    screen->m_bGameOver = false;
-    EXPECT_TRUE(recorder.draws.empty());
-}
+INSTANTIATE_TEST_SUITE_P(TextsOrNone, RoundGameOverTextsTest,
+                         ::testing::Values(TGameOverTexts{"ID_GameOver,Game over\nID_TouchToContinue,Touch\n", "Game over"},
+                                           TGameOverTexts{"", ""}));
 
 // ---- The particle effects between the layers ----------------------------------------------------
 

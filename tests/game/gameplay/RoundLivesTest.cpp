@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RoundTestGame.h"
 #include "core/LocManager2.h"
@@ -183,26 +185,57 @@ TEST_F(RoundLivesTest, TheLevelTextStandsAtTheTextCentre) {
     EXPECT_EQ(text->m_nDelay, 0) << "only the first level waits";
 }
 
-TEST_F(RoundLivesTest, WithoutTextsOrTranslationsLevelsAndLivesGoOnSilently) {
+// Without the floating texts, or without the translations, a level passed with a life lost after
+// it, and a field cleared, go on as ever: the counts change, and the only text shown is the clear
+// bonus's points, which need no translation.
+TEST_F(RoundLivesTest, LevelsLivesAndTheClearBonusGoOnWithoutTextsOrTranslations) {
+    enum EPlay { kLevelThenWrongPair, kLastMarbleCleared };
+    struct TCase {
+        const char* what;
+        EPlay play;
+        bool noTexts;  // else no translations
+        int lives, score;
+        std::vector<std::string> texts;
+    };
+    const TCase cases[] = {
+        {"a level and a life, no floating texts", kLevelThenWrongPair, true, 2, 0, {}},
+        {"a level and a life, no translations", kLevelThenWrongPair, false, 2, 0, {}},
+        {"the clear bonus, no floating texts", kLastMarbleCleared, true, 3, 110, {}},
+        {"the clear bonus, no translations: the points, not the words", kLastMarbleCleared, false, 3, 110,
+         {"10", "100"}},
+    };
     CLocManager2* loc = game.m_pLocManager;
-    for (bool noTexts : {true, false}) {
-        SCOPED_TRACE(noTexts ? "no floating texts" : "no translations");
+    const int level = screen->m_nLevel, target = screen->m_nLevelTarget;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on the first level: the points of a marble grow with the level.
+        screen->m_nLevel = level;
+        screen->m_nLevelTarget = target;
+        screen->m_nCleared = 0;
         screen->m_Marbles.RemoveAll();
         screen->m_nPauseCounter = -1;
         screen->m_nLives = 3;
+        screen->m_nScore = 0;
         CJumpStringManager* texts = screen->m_pJumpStrings;
-        if (noTexts)
+        texts->RemoveAll();
+        if (c.noTexts)
             screen->m_pJumpStrings = nullptr;
         else
             game.m_pLocManager = nullptr;
-        screen->Difficulty_AdvanceLevel();
-        Put(0, 100, 200);
-        Put(1, 120, 200);
-        screen->RunProcessEnemyCollisions();
+        if (c.play == kLevelThenWrongPair) {
+            screen->Difficulty_AdvanceLevel();
+            Put(0, 100, 200);
+            Put(1, 120, 200);
+            screen->RunProcessEnemyCollisions();
+        } else {
+            Put(0, 100, 100)->m_bRemoved = true;
+            screen->RunProcessDeleteObjects();
+        }
         screen->m_pJumpStrings = texts;
         game.m_pLocManager = loc;
-        EXPECT_EQ(screen->m_nLives, 2);
-        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(screen->m_nLives, c.lives);
+        EXPECT_EQ(screen->m_nScore, c.score);
+        EXPECT_EQ(Texts(), c.texts);
     }
 }
 
@@ -216,20 +249,35 @@ TEST_F(RoundLivesTest, TheTutorialsWrongColourSetsTwoLivesAndClearsTheTexts) {
     EXPECT_EQ(Texts(), std::vector<std::string>{"Wrong colour!"});
 }
 
+// After game over the halo pulses with the game-over clock c (1.0 when the round ends, 6554 / 65536
+// more each frame): 1 + 254 x S(c), S rising from 0 at c = 0 through one half at 0.5 to its top
+// at 1.0 and back down to 0 at 2.0 (S(c) = (1 + sin((c - 0.5) x 180 degrees)) / 2, in 16.16).
 TEST_F(RoundLivesTest, GameOverPulsesTheHaloAndForgetsANearMiss) {
     screen->m_nLives = 1;
     WrongPairAndOneMore();
     screen->RunProcessEnemyCollisions();
     ASSERT_TRUE(screen->m_bGameOver);
+    ASSERT_EQ(screen->m_nGameOverClock, 65536);
+    // The first frames from the top of the pulse: 1.0, 1.1, ... 1.5 (a step is a hair over 0.1,
+    // so the sixth stands just past the middle, 127 rather than 128).
+    const int fromTheTop[] = {254, 248, 230, 202, 167, 127};
     for (int frame = 0; frame < 6; ++frame) {
         const FIXED_FLOAT_16 clock = screen->m_nGameOverClock;
         screen->m_bNearMiss = true;
         screen->RunProcess();
         EXPECT_FALSE(screen->m_bNearMiss);
-        EXPECT_EQ(screen->m_Marbles.data[0]->m_nDanger, 1 + static_cast<int>((254LL * SCurve16(clock, nullptr)) >> 16))
-            << frame;
+        EXPECT_EQ(screen->m_Marbles.data[0]->m_nDanger, fromTheTop[frame]) << frame;
         EXPECT_EQ(screen->m_Marbles.data[2]->m_nDanger, 0) << "the marble without a halo keeps none";
         EXPECT_EQ(screen->m_nGameOverClock, clock + 6554);
+    }
+    // The ends and the middle of the pulse, and of the next one, at clocks set by hand.
+    const std::pair<FIXED_FLOAT_16, int> points[] = {
+        {0, 1}, {32768, 128}, {65536, 254}, {98304, 128}, {131072, 1}, {163840, 128}, {196608, 254}};
+    for (const auto& [clock, danger] : points) {
+        screen->m_nGameOverClock = clock;
+        screen->RunProcess();
+        EXPECT_EQ(screen->m_Marbles.data[0]->m_nDanger, danger) << clock;
+        EXPECT_EQ(screen->m_Marbles.data[1]->m_nDanger, danger) << clock;
     }
     // At its cap the clock stays.
     const FIXED_FLOAT_16 cap = 16383 * 131072;
@@ -289,29 +337,6 @@ TEST_F(RoundLivesTest, ThePauseForgetsANearMissEveryFrame) {
     screen->m_bNearMiss = true;
     screen->RunProcessLifeLostPause();
     EXPECT_FALSE(screen->m_bNearMiss);
-}
-
-TEST_F(RoundLivesTest, TheClearBonusGoesOnWithoutTextsOrTranslations) {
-    CLocManager2* loc = game.m_pLocManager;
-    for (bool noTexts : {true, false}) {
-        SCOPED_TRACE(noTexts ? "no floating texts" : "no translations");
-        screen->m_Marbles.RemoveAll();
-        screen->m_nScore = 0;
-        CJumpStringManager* texts = screen->m_pJumpStrings;
-        if (noTexts)
-            screen->m_pJumpStrings = nullptr;
-        else
-            game.m_pLocManager = nullptr;
-        Put(0, 100, 100)->m_bRemoved = true;
-        screen->RunProcessDeleteObjects();
-        screen->m_pJumpStrings = texts;
-        game.m_pLocManager = loc;
-        EXPECT_EQ(screen->m_nScore, 110);
-        if (!noTexts) {
-            EXPECT_EQ(Texts(), (std::vector<std::string>{"10", "100"})) << "the points, not the words";
-        }
-        screen->m_pJumpStrings->RemoveAll();
-    }
 }
 
 TEST_F(RoundLivesTest, ThePauseAfterALostLifeLetsGoOfTheDraggedMarble) {

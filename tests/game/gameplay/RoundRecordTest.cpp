@@ -271,10 +271,15 @@ TEST_F(RoundRecordTest, ARoundCrowdedWithOneKindOfEffectStillLoads) {
         SCOPED_TRACE(kind);
         screen->m_Explosions.count = screen->m_Rays.count = screen->m_Bombs.count = 0;
         for (int i = 0; i < 300; ++i) {
-            if (kind == 0)
+            if (kind == 0) {
                 ASSERT_GE(screen->m_Explosions.Add(CExplosion{{i * 256, 100 * 256}, 20 * 256, 255, 0, 0, 45 * 256}), 0);
-            if (kind == 1) ASSERT_GE(screen->m_Rays.Add(CRay{{i << 16, 60 << 16}, {1 << 16, 0}}), 0);
-            if (kind == 2) ASSERT_GE(screen->m_Bombs.Add(CBomb{{i << 16, 80 << 16}, 3, 20, 40 * 256}), 0);
+            }
+            if (kind == 1) {
+                ASSERT_GE(screen->m_Rays.Add(CRay{{i << 16, 60 << 16}, {1 << 16, 0}}), 0);
+            }
+            if (kind == 2) {
+                ASSERT_GE(screen->m_Bombs.Add(CBomb{{i << 16, 80 << 16}, 3, 20, 40 * 256}), 0);
+            }
         }
         const Bytes bytes = Save(screen);
         auto reader = NewReader();

@@ -484,22 +484,33 @@ TEST_F(RoundStatsTest, TheMenusLoopTrackThreeFadingInOverFourSecondsAndOutOverTw
 
 TEST_F(RoundStatsTest, TheMeterStandsRightOfCentreOnWiderScreens) {
     // Centre (260, 158) and the bar's anchor x 283.75 on a 320-pixel screen, both moved right by
-    // half the extra width; the bar's left is the anchor less half the shield's width, its top
-    // 84 below the centre less half the shield's height.
-    for (int width : {320, 400, 401}) {  // an odd width: half the extra, rounded down
+    // half the extra width, rounded down to a whole pixel; the bar's left is the anchor less half
+    // the shield's width, its top 84 below the centre less half the shield's height. The suite's
+    // shield is 2 x 2 pixels: half of it is 1 pixel each way.
+    const struct {
+        int width;
+        FIXED_FLOAT centreX, barLeft;  // 24.8
+    } rows[] = {
+        {320, 260 * 256, 282 * 256 + 192},  // 283.75 - 1
+        {400, 300 * 256, 322 * 256 + 192},  // 40 more
+        {401, 300 * 256, 322 * 256 + 192},  // half of 81 is 40.5: still 40
+        {322, 261 * 256, 283 * 256 + 192},  // the smallest shift: 1
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
         IDibBitmap* back = game.m_Screen.m_pBackBuffer;
         auto* wide = new CWinDibBitmap(&game);
-        ASSERT_EQ(wide->Create(width, 480), 1);
+        ASSERT_EQ(wide->Create(row.width, 480), 1);
         game.m_Screen.m_pBackBuffer = game.m_Screen.m_pDrawTarget = wide;
         CHeardStats* d = Open(TResults{});
         game.m_Screen.m_pBackBuffer = game.m_Screen.m_pDrawTarget = back;
         ASSERT_NE(d, nullptr);
-        const int shift = (width - 320) / 2 * 256;
-        const IDibBitmap* shield = d->GetMeterImage();
-        EXPECT_EQ(d->GetMeterCentreX(), 260 * 256 + shift) << width;
-        EXPECT_EQ(d->GetMeterCentreY(), 158 * 256) << width;
-        EXPECT_EQ(d->GetBarLeft(), 283 * 256 + 192 + shift - shield->m_Width * 128) << width;
-        EXPECT_EQ(d->GetBarTop(), (158 + 84) * 256 - shield->m_Height * 128) << width;
+        ASSERT_EQ(d->GetMeterImage()->m_Width, 2);
+        ASSERT_EQ(d->GetMeterImage()->m_Height, 2);
+        EXPECT_EQ(d->GetMeterCentreX(), row.centreX);
+        EXPECT_EQ(d->GetMeterCentreY(), 158 * 256);
+        EXPECT_EQ(d->GetBarLeft(), row.barLeft);
+        EXPECT_EQ(d->GetBarTop(), 241 * 256) << "158 + 84 - 1";
         screen->m_pRoundStatsDialog = nullptr;
         SAFE_FREE_XELEMENT(d);
         delete wide;
@@ -1132,22 +1143,21 @@ TEST_F(RoundStatsTest, TheShareTextNamesScoreAndArenaAndBoastsOfANewBest) {
 
 // ---- The experience meter ----------------------------------------------------------------------
 
+// From 1,000 to 5,000 points inside rank 1 (0 to 30,000): the 29,000 points to the next rank
+// over 32 frames make a step of 906.25, cut to 906 a frame. The bar (the suite's 2 pixels wide)
+// shows the shown points' share of 30,000 in whole 256ths, rounded: 1,000 points are 8.53, so 9,
+// of 256, 9 x 2 = 18 in 24.8.
 TEST_F(RoundStatsTest, InsideOneRankTheBarFillsWithoutApplauseAtOneStepAFrame) {
     TResults r;
     r.xpBefore = 1000;
     r.xpAfter = 5000;
     CHeardStats* d = Open(r);
-    const long long rank2 = RankPoints(2);
-    ASSERT_GT(rank2, 5000) << "the test stays inside rank 1";
+    ASSERT_EQ(RankPoints(2), 30000) << "the test stays inside rank 1";
     EXPECT_EQ(d->GetShownRank(), 1);
     EXPECT_STREQ(d->GetRankText().GetDataConst(), "1");
-    const int step = static_cast<int>((rank2 - 1000) / 32);
-    EXPECT_EQ(d->GetXPStep(), step);
-    const int barWidth = d->GetBarImage()->m_Width;
-    const auto widthAt = [&](double xp) {
-        return static_cast<FIXED_FLOAT>(std::llround(xp / static_cast<double>(rank2) * 256.0) * barWidth);
-    };
-    EXPECT_EQ(d->GetBarWidth(), widthAt(1000));
+    EXPECT_EQ(d->GetXPStep(), 906);
+    ASSERT_EQ(d->GetBarImage()->m_Width, 2);
+    EXPECT_EQ(d->GetBarWidth(), 18);
 
     Run(d, 34);
     d->ShowAll();
@@ -1156,18 +1166,24 @@ TEST_F(RoundStatsTest, InsideOneRankTheBarFillsWithoutApplauseAtOneStepAFrame) {
         d->RunProcess();
         EXPECT_EQ(d->GetMeterAlpha(), std::min(32 * f, 255)) << f;
     }
-    unsigned int shown = 1000 + step;  // the eighth frame counted once
-    EXPECT_EQ(d->GetShownXP(), shown);
-    // The counting sound goes on until the meter reaches the profile's experience.
+    EXPECT_EQ(d->GetShownXP(), 1906u) << "the eighth frame counted once";
+    EXPECT_EQ(d->GetBarWidth(), 32) << "16.26 of 256";
+    // A step a frame, the last one short, to 5,000; the counting sound goes on until the meter
+    // reaches the profile's experience.
+    const struct {
+        unsigned int shown;
+        FIXED_FLOAT bar;  // 256ths: 23.99, 31.73, 39.46 and 42.67, rounded, times 2
+    } frames[] = {{2812, 48}, {3718, 64}, {4624, 78}, {5000, 86}};
     const int stops = Stopped("SFX_RoundStats_IncCoinValue");
-    for (int f = 0; f < 200 && shown < 5000; ++f) {
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.shown);
         d->RunProcess();
-        shown = std::min(shown + step, 5000u);
-        EXPECT_EQ(d->GetShownXP(), shown);
-        EXPECT_EQ(d->GetBarWidth(), widthAt(shown));
-        EXPECT_EQ(Stopped("SFX_RoundStats_IncCoinValue"), stops + (shown == 5000 ? 1 : 0)) << shown;
+        EXPECT_EQ(d->GetShownXP(), frame.shown);
+        EXPECT_EQ(d->GetBarWidth(), frame.bar);
+        EXPECT_EQ(Stopped("SFX_RoundStats_IncCoinValue"), stops + (frame.shown == 5000 ? 1 : 0));
     }
-    EXPECT_EQ(d->GetShownXP(), 5000u);
+    d->RunProcess();
+    EXPECT_EQ(d->GetShownXP(), 5000u) << "it stays";
     EXPECT_EQ(Played("SFX_APPLAUSE"), 0);
     EXPECT_TRUE(d->rings.empty());
     EXPECT_TRUE(d->IsXPMeterProgressDone());
@@ -1190,7 +1206,8 @@ TEST_F(RoundStatsTest, TheBarIsTheFractionOfTheRankInWhole256ths) {
         r.xpBefore = r.xpAfter = c.xp;
         CHeardStats* d = Open(r);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->GetBarWidth(), static_cast<FIXED_FLOAT>(c.fraction256 * d->GetBarImage()->m_Width));
+        ASSERT_EQ(d->GetBarImage()->m_Width, 2);
+        EXPECT_EQ(d->GetBarWidth(), static_cast<FIXED_FLOAT>(c.fraction256 * 2)) << "256ths of the 2-pixel bar";
         screen->m_pRoundStatsDialog = nullptr;
         SAFE_FREE_XELEMENT(d);
     }
@@ -1199,21 +1216,39 @@ TEST_F(RoundStatsTest, TheBarIsTheFractionOfTheRankInWhole256ths) {
 // The rank's number stands centred on the meter at 1.15 times the font's size, its top 8.5 above
 // the meter's centre less half its scaled height, both rounded to whole pixels.
 TEST_F(RoundStatsTest, TheRankNumberIsCentredOnTheMeterAndRaised) {
-    // Without "FontLifes" the number has no size and stands on the meter's centre, raised; the
-    // suite on the real pak measures it with the game's font.
-    const CBitmapFontText* font = game.m_Fonts[kGameFontLifes];
-    for (const int rank : {1, 12}) {
-        SCOPED_TRACE(rank);
+    // A font of metrics alone: "1" 8 pixels wide and "2" 11, each followed by the letter spacing
+    // of 2, so "1" measures 10 and "12" 23; its height is the height adjustment of each row.
+    CBitmapFontText font(&game);
+    font.SetABCWidth('1', 0, 4 * 8, 0);
+    font.SetABCWidth('2', 0, 4 * 11, 0);
+    ASSERT_EQ(font.Length2("12"), 23);
+    CBitmapFontText* const kept = game.m_Fonts[kGameFontLifes];
+    const struct {
+        int rank;
+        bool withFont;
+        int height;
+        FIXED_FLOAT left, top;  // 24.8; the meter's centre is (260, 158)
+    } rows[] = {
+        // 10 x 0.575 = 5.75 rounds up to 6; 14 x 0.575 = 8.05 down to 8: 158 - 8.5 - 8.
+        {1, true, 14, 254 * 256, 141 * 256 + 128},
+        // 23 x 0.575 = 13.225 rounds down to 13; 15 x 0.575 = 8.625 up to 9: 158 - 8.5 - 9.
+        {12, true, 15, 247 * 256, 140 * 256 + 128},
+        // Without the font the number has no size: on the centre, raised by 8.5 alone.
+        {12, false, 15, 260 * 256, 149 * 256 + 128},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "rank " << row.rank << (row.withFont ? "" : ", no font"));
+        font.m_nHeightAdjustment = row.height;
+        ASSERT_EQ(font.GetCharHeight(), row.height);
+        game.m_Fonts[kGameFontLifes] = row.withFont ? &font : nullptr;
         TResults r;
-        r.xpBefore = r.xpAfter = static_cast<unsigned int>(RankPoints(rank));
+        r.xpBefore = r.xpAfter = static_cast<unsigned int>(RankPoints(row.rank));
         CHeardStats* d = Open(r);
+        game.m_Fonts[kGameFontLifes] = kept;
         ASSERT_NE(d, nullptr);
-        ASSERT_EQ(d->GetShownRank(), rank);
-        const std::string text = std::to_string(rank);
-        const double width = font != nullptr ? font->Length2(text.c_str()) : 0;
-        const double height = font != nullptr ? font->GetCharHeight() : 0;
-        EXPECT_EQ(d->GetRankLeft(), 260 * 256 - static_cast<FIXED_FLOAT>(std::round(width * 0.575)) * 256);
-        EXPECT_EQ(d->GetRankTop(), 158 * 256 - 8 * 256 - 128 - static_cast<FIXED_FLOAT>(std::round(height * 0.575)) * 256);
+        ASSERT_EQ(d->GetShownRank(), row.rank);
+        EXPECT_EQ(d->GetRankLeft(), row.left);
+        EXPECT_EQ(d->GetRankTop(), row.top);
         screen->m_pRoundStatsDialog = nullptr;
         SAFE_FREE_XELEMENT(d);
     }

@@ -168,18 +168,18 @@ TEST_F(RoundStatsScreenTest, TheQuestListWaitsHiddenUntilTheQuestsSection) {
 
 // The rank's number, measured in "FontLifes" at 1.15 times its size, is centred on the meter's
 // centre (260, 158) and raised: its top 8.5 above the centre less half its scaled height, both
-// rounded to whole pixels.
+// rounded to whole pixels. In the pak's font "1" measures 11 and a line 21: 11 x 0.575 = 6.325
+// gives 6, 21 x 0.575 = 12.075 gives 12.
 TEST_F(RoundStatsScreenTest, TheRankNumberIsCentredOnTheMeterAndRaised) {
     CXRoundStatsDialog* stats = OpenStats();
     ASSERT_NE(stats, nullptr);
     const CBitmapFontText* font = game.m_Fonts[kGameFontLifes];
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(stats->GetShownRank(), 1) << "20000 points before the round";
-    const int width = font->Length2("1"), height = font->GetCharHeight();
-    ASSERT_GT(width, 0);
-    ASSERT_GT(height, 0);
-    EXPECT_EQ(stats->GetRankLeft(), (260 - static_cast<int>(std::round(width * 0.575))) * 256);
-    EXPECT_EQ(stats->GetRankTop(), (158 - 8 - static_cast<int>(std::round(height * 0.575))) * 256 - 128);
+    ASSERT_EQ(font->Length2("1"), 11);
+    ASSERT_EQ(font->GetCharHeight(), 21);
+    EXPECT_EQ(stats->GetRankLeft(), 254 * 256) << "260 - 6";
+    EXPECT_EQ(stats->GetRankTop(), 137 * 256 + 128) << "158 - 8.5 - 12";
 }
 
 // Once the count-up has ended, ending it again changes nothing: the quest rows stay the rows that
@@ -508,41 +508,47 @@ TEST_F(RoundStatsScreenTest, TheGiftCoinsHintOpensCentredAndItsCloseButtonEndsIt
 
 namespace {
 
-// The gift-coins hint asks for a box 319 wide and 1 high at y 132, centred across the screen; the
-// hint's panel, whole tiles, is centred on that box. Opening it again while it is open changes
-// nothing. On a screen of odd width the box's odd width centres it exactly; a box one pixel wider
-// or narrower would stand half a pixel off and be rounded a pixel aside.
-class RoundStatsWideScreenTest : public RoundStatsScreenTest {
-protected:
-    RoundStatsWideScreenTest() : RoundStatsScreenTest(480, 400) {}
+// The gift-coins hint asks for a box 319 wide and 1 high at y 132, centred across the screen:
+// its left is half of the screen's width less 319, rounded down. The hint's panel, whole tiles of
+// the pak's hint, is 320 wide and, for the hint's text, 112 high; it is centred on the box, each
+// half-pixel dropped: (319 - 320) / 2 puts its left on the box's, (1 - 112) / 2 its top 55 above
+// 132. On a screen of odd width the box's odd width centres it exactly (401: the box from 41, its
+// middle at 200.5); a box of 320 would start at 40. Opening the hint again while it is open changes
+// nothing.
+struct TGiftHintCase {
+    int screenWidth;
+    int panelX, panelY, panelWidth, panelHeight;
 };
 
-class RoundStatsOddWidthScreenTest : public RoundStatsScreenTest {
+class RoundStatsGiftHintTest : public RoundStatsScreenTest, public ::testing::WithParamInterface<TGiftHintCase> {
 protected:
-    RoundStatsOddWidthScreenTest() : RoundStatsScreenTest(480, 401) {}
+    RoundStatsGiftHintTest() : RoundStatsScreenTest(480, GetParam().screenWidth) {}
 };
 
-void ExpectTheGiftCoinsHintOnItsBox(CXRoundStatsDialog* stats, int width) {
-    SCOPED_TRACE(width);
+TEST_P(RoundStatsGiftHintTest, TheGiftCoinsHintIsCentredOnItsBox) {
+    const TGiftHintCase& c = GetParam();
+    CXRoundStatsDialog* stats = OpenStats();
     ASSERT_NE(stats, nullptr);
     stats->ShowAll();
     stats->RunGiftCoinsTutorial();
     CTiledBGTutorial* hint = stats->GetTutorial();
     ASSERT_NE(hint, nullptr);
     const TCoordRect2D panel = hint->GetPanel();
-    EXPECT_EQ(panel.x, (width - 319) / 2 + (319 - panel.width) / 2);
-    EXPECT_EQ(panel.y, 132 + (1 - panel.height) / 2);
+    EXPECT_EQ(panel.x, c.panelX);
+    EXPECT_EQ(panel.y, c.panelY);
+    EXPECT_EQ(panel.width, c.panelWidth);
+    EXPECT_EQ(panel.height, c.panelHeight);
     stats->RunGiftCoinsTutorial();
     EXPECT_EQ(stats->GetTutorial(), hint) << "the open hint stays";
 }
 
-TEST_F(RoundStatsScreenTest, TheGiftCoinsHintIsCentredOnItsBox) { ExpectTheGiftCoinsHintOnItsBox(OpenStats(), 320); }
-
-TEST_F(RoundStatsWideScreenTest, TheGiftCoinsHintIsCentredOnItsBox) { ExpectTheGiftCoinsHintOnItsBox(OpenStats(), 400); }
-
-TEST_F(RoundStatsOddWidthScreenTest, TheGiftCoinsHintIsCentredOnItsBox) {
-    ExpectTheGiftCoinsHintOnItsBox(OpenStats(), 401);
-}
+// The box's left: (320 - 319) / 2 = 0, (400 - 319) / 2 = 40.5 down to 40, (401 - 319) / 2 = 41.
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, RoundStatsGiftHintTest,
+                         ::testing::Values(TGiftHintCase{320, 0, 77, 320, 112}, TGiftHintCase{400, 40, 77, 320, 112},
+                                           TGiftHintCase{401, 41, 77, 320, 112}),
+                         [](const ::testing::TestParamInfo<TGiftHintCase>& info) {
+                             return "Width" + std::to_string(info.param.screenWidth);
+                         });
 
 TEST_F(RoundStatsScreenTest, WithUnspentPointsTheCaughtUpBarDimsToAboutAThird) {
     // The same meter twice, caught up inside rank 1 (about five sixths full), without and with a

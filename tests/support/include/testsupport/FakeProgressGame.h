@@ -2,9 +2,12 @@
 // A game object for the progression suites that links nothing of the game above progression: the
 // stub game with the player data progression reads, and the progression host (IProgressHost)
 // answered from plain fields a test sets. It owns the achievements and the award banner a test
-// hands it, as the game object does; a purchase's outcome is only noted.
+// hands it, as the game object does; a purchase's outcome is only noted. There is no payment
+// service: the catalogue's SKUs and each request are noted, and no request goes out.
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/ApplicationData.h"
@@ -43,6 +46,16 @@ public:
         m_nLastPurchaseResult = result;
     }
 
+    void DeclarePaymentProducts(const std::vector<std::string>& skus) override { m_DeclaredSkus = skus; }
+    bool RequestPurchase(bool&, const char* sku) override {
+        m_Requests.emplace_back(sku != nullptr ? sku : "");
+        return false;
+    }
+    bool RequestExistingPurchases(bool&) override {
+        m_Requests.emplace_back("(existing purchases)");
+        return false;
+    }
+
     CommonString m_FirstYard;
     IRunningRound* m_pRound = nullptr;
     bool m_bScreenSettled = true;
@@ -51,4 +64,5 @@ public:
     CBitmapFontText* m_Fonts[kGameFontCount] = {};           // not owned
     InAppPurchaseDef* m_pLastPurchase = nullptr;
     int m_nLastPurchaseResult = -1;
+    std::vector<std::string> m_DeclaredSkus, m_Requests;
 };

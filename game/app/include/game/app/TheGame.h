@@ -135,6 +135,12 @@ public:
     // The like reward (the entry's coins, once per profile, with its banner), then the game's
     // social page in the browser.
     void LikeOnFacebook(InAppPurchaseDef* item) override;
+    // The payment service for the purchase manager (IProgressHost): the shell's payment glue.
+    void DeclarePaymentProducts(const std::vector<std::string>& skus) override;
+    bool RequestPurchase(bool& eventsRequested, const char* sku) override;
+    bool RequestExistingPurchases(bool& eventsRequested) override;
+    // The browser, for the news items' links (INewsHost) and the start menu's (IScreensHost).
+    bool OpenLink(const char* url) override;
     // The wait dialog of "ui_main.txt" on the current screen root: shown when it has none, taken
     // down when it has one.
     void ShowWaitDialog();

@@ -1,15 +1,15 @@
 // The coin shop's catalogue and its purchases. The products are not built in: they are the
 // entries of "Data\addcoins.txt" (texts and picture of the shop row, price text, store product
 // ids, coins given). The manager reads them once at start-up, finds them by entry name or by
-// payment-service SKU, starts purchases and restores through the platform's payment glue
-// (shell/PaymentGlue.h), and applies a purchase's outcome to the current profile with its banner.
+// payment-service SKU, starts purchases and restores through the payment service its host
+// reaches (IProgressHost; the results are those of shell/PaymentGlue.h), and applies a purchase's outcome to the current profile with its banner.
 //
 // Entry names with a meaning: "inapp_upgrade_points" (40 boost points; the boosts screen offers
 // it), "inapp_free_coins" (never listed or bought), "inapp_facebook" (never listed). Every other
 // entry is a coin pack.
 //
-// Depends on: core (parser, memory files), the shell's payment glue, the player data and the
-// achievements manager's award queue; the outcome goes up through IProgressHost. Threads: main thread only.
+// Depends on: core (parser, memory files), the player data and the achievements manager's award
+// queue; the payment service and the outcome go through IProgressHost. Threads: main thread only.
 #pragma once
 
 #include "core/CommonString.h"
@@ -79,11 +79,12 @@ public:
     bool IsConsumable(const InAppPurchaseDef* def) const;
 
     // ---- Platform half ---------------------------------------------------------------------------
-    // Declares the catalogue's SKUs to the payment service (shell/PaymentGlue.h): true.
+    // Declares the catalogue's SKUs to the payment service (through the host, when there is one):
+    // true.
     bool PostConstruct_OS_Specific();
     // Asks the payment service for the entry's SKU; its answer arrives later as an event. When the
-    // request cannot be made, the purchase finishes on the next frame with result 2 (error)
-    // instead of waiting for an answer that never comes; false then.
+    // request cannot be made (or there is no host to make it), the purchase finishes on the next
+    // frame with result 2 (error) instead of waiting for an answer that never comes; false then.
     bool TryToPurchase(InAppPurchaseDef* def);
     // The same for the list of existing purchases; a request that cannot be made finishes with
     // result 3 (restore error).

@@ -3,9 +3,14 @@
 // sounds, the rotator, the player data). The game object implements it; a manager finds it behind
 // the CGameBase it was given (ProgressHostOf), so a test hands in a stand-in of its own. What
 // progression raises upward (a purchase's outcome) goes through here too: it never names a screen.
+// The payment service is reached through here as well: the program's payment glue lives in the
+// shell, above the game's areas, and only the game object links it.
 //
 // Threads: main thread only.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "core/CommonString.h"
 #include "game/progress/GameFonts.h"
@@ -34,6 +39,13 @@ public:
     // The outcome of a purchase (results in shell/PaymentGlue.h), raised by the purchase manager a
     // frame after the platform answered: the game object applies it and tells the screens.
     virtual void InAppPurchaseFinished(InAppPurchaseDef* item, int result) = 0;
+    // The payment service: tells it the catalogue's SKUs; sends a purchase of sku, or a request
+    // for the purchases made before, first asking for the service's events unless
+    // eventsRequested says they were (it is set once they are). A request returns false when it
+    // did not go out, so no answer will come.
+    virtual void DeclarePaymentProducts(const std::vector<std::string>& skus) = 0;
+    virtual bool RequestPurchase(bool& eventsRequested, const char* sku) = 0;
+    virtual bool RequestExistingPurchases(bool& eventsRequested) = 0;
 
 protected:
     ~IProgressHost() = default;

@@ -41,8 +41,7 @@ public:
     static constexpr int kRowHeight = 83;  // pixels
     static constexpr FIXED_FLOAT kMinimumOffset = -8 * 256;
 
-    CXAchScrollDialog(CXElement* parent, TTemplate* templ, TWidget* record, const WidgetContext* placement,
-                      CXAchScreen* owner);
+    CXAchScrollDialog(CXElement* parent, TTemplate* templ, TWidget* record, const WidgetContext* placement);
     // Gives back the icons' sprite sets; the formats go with it.
     ~CXAchScrollDialog() override;
 
@@ -77,7 +76,6 @@ private:
     // Looks a set up, references it and gives its first frame; null when it has none.
     IDibBitmap* FirstFrameOf(const char* setName);
 
-    CXAchScreen* m_pOwner;
     IDibBitmap* m_pLockedIcon = nullptr;                      // frames of referenced sets
     CQuorvanArray<IDibBitmap*> m_Icons;                       // one per achievement
     CQuorvanObjPtrArray<CQuorvanTextFormat*> m_Descriptions;  // one per achievement; owned

@@ -40,6 +40,8 @@ public:
     virtual bool SR_IsResumeAvailable_Arena(const CommonString& arenaName) = 0;
     // A new player profile: its index, or -1 when none can be added.
     virtual int CreateNewUserProfile() = 0;
+    // Hands the address to the browser (the start menu's links); true when it was taken.
+    virtual bool OpenLink(const char* url) = 0;
 
     // ---- the shops, quests, upgrades, leaders, player dialogs
     // Buys the catalogue's entry: the wait dialog shows until the payment service has answered.
