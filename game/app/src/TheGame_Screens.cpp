@@ -213,7 +213,7 @@ int CTheGame::OnMessage(CXElement* sender, int code, XWPARAM wparam, int lparam)
     };
     switch (code) {
         case MSG_RUN_START_MENU:
-            (void)opened(RunStartMenu());
+            if (opened(RunStartMenu()) && static_cast<int>(wparam) == START_MENU_WITH_OPTIONS) m_pStartMenu->OpenOptions();
             return 1;
         case MSG_RUN_NEW_GAME:
             if (opened(RunGamePlaySurvival())) m_pGameplayScreen->OnNewGame();
