@@ -178,8 +178,8 @@ int CTheGame::OnGraffitiChar(int code) {
         return 1;
     }
     const TBackKeyRow rows[] = {
-        {m_pPlayScreen, "btn_arenas_menu"},       {m_pFarmWindow, "btn_CloseShop"},
-        {m_pFarmShopScreen, "btn_buy_close"},     {m_pAchScreen, "btn_AchievementsOK"},
+        {m_pPlayScreen, "btn_arenas_menu"},      {m_pFarmWindow, "btn_CloseShop"},
+        {m_pFarmShopScreen, "btn_buy_close"},    {m_pAchScreen, "btn_AchievementsOK"},
         {m_pLeadersScreen, "btn_LeaderboardOK"}, {m_pQuestsScreen, "btn_quests_ok"},
         {m_pUpgradesScreen, "btn_boosts_menu"},
     };

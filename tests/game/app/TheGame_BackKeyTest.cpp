@@ -27,9 +27,9 @@ using mediatest::ToBytes;
 // Every screen's root; the dialogs the table looks for, each opened by an action of its own name.
 std::string Template() {
     std::string t;
-    for (const char* root : {"root_START_MENU", "root_play", "root_about", "root_ach", "root_leaders", "root_quests",
-                             "root_upgrades", "root_buy", "root_yard", "root_GAMEPLAY_NoAds", "root_screen_loader",
-                             "root_tutorial_NoAds"})
+    for (const char* root :
+         {"root_START_MENU", "root_play", "root_about", "root_ach", "root_leaders", "root_quests", "root_upgrades",
+          "root_buy", "root_yard", "root_GAMEPLAY_NoAds", "root_screen_loader", "root_tutorial_NoAds"})
         t += std::string("root = ") + root + "\nend\n";
     for (const char* dialog : {"dlg_modal", "dlg_pause", "dlg_pause_withads", "dlg_level_failed2", "dlg_StartMenuRoot",
                                "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review", "dlg_options"})
@@ -204,7 +204,10 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
         {"quests, dialog open", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {"back"}},
         {"boosts", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {}, {"click btn_boosts_menu"}},
         {"boosts, dialog open", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {"dlg_modal"}, {"back"}},
-        {"about: no button, the way back to the options (below)", [](CTheGame& g) { return g.RunAboutScreen(); }, {}, {}},
+        {"about: no button, the way back to the options (below)",
+         [](CTheGame& g) { return g.RunAboutScreen(); },
+         {},
+         {}},
         {"about, dialog open", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {"back"}},
         {"the wait dialog holds the key back", [](CTheGame& g) { return g.RunPlayScreen(); }, {"dlg_InAppWait"}, {}},
         {"the loader ignores it", [](CTheGame& g) { return g.RunGroupSetLoader(); }, {}, {}},

@@ -480,8 +480,8 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
             news->m_ItemDownloader.Join();
         }
         const std::string told = ::testing::internal::GetCapturedStderr();
-        const std::string line = "news: item 3: the picture " + second + " " + c.told +
-                                 "; the item is shown without its pictures\n";
+        const std::string line =
+            "news: item 3: the picture " + second + " " + c.told + "; the item is shown without its pictures\n";
         // Told once, and nothing else: the decoder's line (when it had a file) and the engine's.
         const std::size_t engineLine = told.size() >= line.size() ? told.size() - line.size() : 0;
         EXPECT_EQ(told.substr(engineLine), line) << told;

@@ -352,23 +352,25 @@ TEST_P(NewsMessageTest, EveryLineStaysInsideThePanel) {
     EXPECT_TRUE(BoxIn(img, 0, top + n * h + 1, c.screenWidth, y1, ink).Empty()) << "nothing below the last line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, NewsMessageTest,
-    ::testing::Values(
-        TMessageCase{"no_news_320", 320, 0, EMessage::NoNews, "No recent news.", "there is no recent news on server."},
-        TMessageCase{"no_news_360", 360, 0, EMessage::NoNews, "No recent news.", "there is no recent news on server."},
-        TMessageCase{"error_320", 320, 0, EMessage::ConnectionError, "Connection Error.",
-                     "it is not connected to the Internet."},
-        TMessageCase{"error_360", 360, 0, EMessage::ConnectionError, "Connection Error.",
-                     "it is not connected to the Internet."},
-        TMessageCase{"unreadable_320", 320, 0, EMessage::UnreadablePicture, "Picture unavailable.",
-                     "its picture cannot be read."},
-        TMessageCase{"unreadable_360", 360, 0, EMessage::UnreadablePicture, "Picture unavailable.",
-                     "its picture cannot be read."},
-        // A panel wide enough for both lines keeps them as they are.
-        TMessageCase{"no_news_wide_panel_360", 360, 20, EMessage::NoNews, "No recent news.",
-                     "there is no recent news on server."}),
-    [](const ::testing::TestParamInfo<TMessageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, NewsMessageTest,
+                         ::testing::Values(TMessageCase{"no_news_320", 320, 0, EMessage::NoNews, "No recent news.",
+                                                        "there is no recent news on server."},
+                                           TMessageCase{"no_news_360", 360, 0, EMessage::NoNews, "No recent news.",
+                                                        "there is no recent news on server."},
+                                           TMessageCase{"error_320", 320, 0, EMessage::ConnectionError,
+                                                        "Connection Error.", "it is not connected to the Internet."},
+                                           TMessageCase{"error_360", 360, 0, EMessage::ConnectionError,
+                                                        "Connection Error.", "it is not connected to the Internet."},
+                                           TMessageCase{"unreadable_320", 320, 0, EMessage::UnreadablePicture,
+                                                        "Picture unavailable.", "its picture cannot be read."},
+                                           TMessageCase{"unreadable_360", 360, 0, EMessage::UnreadablePicture,
+                                                        "Picture unavailable.", "its picture cannot be read."},
+                                           // A panel wide enough for both lines keeps them as they are.
+                                           TMessageCase{"no_news_wide_panel_360", 360, 20, EMessage::NoNews,
+                                                        "No recent news.", "there is no recent news on server."}),
+                         [](const ::testing::TestParamInfo<TMessageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(NewsWidgetsTest, ThePictureIsCentredOnThePlaceholderAndATapOpensItsLink) {
     StartNews(2);

@@ -117,7 +117,7 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
                                Tap(485, kStats[0], kStats[1]) + Line(520, "key back") +  // the statistics
                                Line(555, "dump after_stats.png") +                       //
                                Tap(560, kOptions[0], kOptions[1]) + Tap(595, kCredits[0], kCredits[1]) +  // the credits
-                               Line(700, "dump credits.png") + Line(705, "key back") +  // ... back to the options
+                               Line(700, "dump credits.png") + Line(705, "key back") +        // ... back to the options
                                Line(780, "dump after_credits.png") + Line(785, "key back") +  // ... and to the menu
                                Line(820, "dump after_credits_options.png") +                  //
                                Line(825, "key back") + Line(860, "key back") +  // a second back on the question leaves
@@ -183,8 +183,8 @@ TEST(FrontEndScript, ANewsItemWhosePictureIsGoneShowsWithoutItAndItsDialogCloses
                                Line(470, "key back") + Line(505, "key back") + Line(540, "dump never.png");
     std::ofstream(dir.root / "run.script") << script;
     int status = -1;
-    const std::string output = RunHeadless(COBBLE_GAME_PATH, shots, saves,
-                                           "COBBLE_FRAMES=2000 COBBLE_SCRIPT='" + dir.Path("run.script") + "'", &status);
+    const std::string output = RunHeadless(
+        COBBLE_GAME_PATH, shots, saves, "COBBLE_FRAMES=2000 COBBLE_SCRIPT='" + dir.Path("run.script") + "'", &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_FALSE(fs::exists(shots / "never.png")) << "the back key on the quit question left the game";
     const std::string told = "news: item 1: the picture " + (saves / "news_1_0.jpg").string() +

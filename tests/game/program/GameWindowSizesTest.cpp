@@ -73,7 +73,8 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window_sizes";
     Display* client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
-    const int screenW = DisplayWidth(client, DefaultScreen(client)), screenH = DisplayHeight(client, DefaultScreen(client));
+    const int screenW = DisplayWidth(client, DefaultScreen(client)),
+              screenH = DisplayHeight(client, DefaultScreen(client));
     ASSERT_EQ(screenW, 1920);
     ASSERT_EQ(screenH, 1080);
 
@@ -90,8 +91,8 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
     const std::string command =
         "exec timeout 300 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_DUMP_EVERY=60 "
         "COBBLE_DUMP_DIR='" +
-        frames.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") + "' '" + std::string(COBBLE_GAME_PATH) +
-        "' >'" + out.string() + "' 2>&1";
+        frames.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") + "' '" + std::string(COBBLE_GAME_PATH) + "' >'" +
+        out.string() + "' 2>&1";
     TBackgroundRun child(command);
     ASSERT_GT(child.pid, 0);
 

@@ -113,9 +113,9 @@ bool Whole(const TCapture& c, const TTurnedWindow& w) {
 // The start menu in display pixels, whichever way it is turned: the quit button's wood at the
 // top-left, the sky along the top, Play (green) in the middle, the welcome (white) at the foot.
 bool ShowsTheMenu(const TCapture& c, const TTurnedWindow& w) {
-    return Whole(c, w) && w.Share(c, 16, 16, 84, 84, WoodBrown) > 0.2 &&
-           w.Share(c, 158, 0, 606, 79, Sky) > 0.35 && w.Share(c, 150, 860, 615, 960, Green) > 0.1 &&
-           w.Share(c, 240, 1189, 529, 1230, White) > 0.015 && w.Share(c, 150, 1189, 615, 1230, Sky) < 0.9;
+    return Whole(c, w) && w.Share(c, 16, 16, 84, 84, WoodBrown) > 0.2 && w.Share(c, 158, 0, 606, 79, Sky) > 0.35 &&
+           w.Share(c, 150, 860, 615, 960, Green) > 0.1 && w.Share(c, 240, 1189, 529, 1230, White) > 0.015 &&
+           w.Share(c, 150, 1189, 615, 1230, Sky) < 0.9;
 }
 
 bool g_attachFailed = false;
