@@ -175,13 +175,8 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         }
     }
 
-    xtest::SendClose(client, window);
-    XFlush(client);
-    const bool ended = child.Ended(20);
-    XCloseDisplay(client);
-    ASSERT_TRUE(ended) << "closing the window did not end the game";
-    ASSERT_TRUE(WIFEXITED(child.status));
-    EXPECT_EQ(WEXITSTATUS(child.status), 0) << ReadText(out);
+    CloseTheWindowForAnEndWithStatus0(client, window, child, out);
+    if (::testing::Test::HasFatalFailure()) return;
 }
 
 }  // namespace

@@ -306,13 +306,8 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     EXPECT_EQ(back.height, 972);
 
     // Closing the window is the navigator's exit: the game ends with its saves and status 0.
-    xtest::SendClose(client, window);
-    XFlush(client);
-    const bool ended = child.Ended(20);
-    XCloseDisplay(client);
-    ASSERT_TRUE(ended) << "closing the window did not end the game";
-    ASSERT_TRUE(WIFEXITED(child.status));
-    EXPECT_EQ(WEXITSTATUS(child.status), 0) << ReadText(out);
+    CloseTheWindowForAnEndWithStatus0(client, window, child, out);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(ReadText(out).find("could not be opened"), std::string::npos) << ReadText(out);
     // A server on this machine takes the frames through shared memory, not down the connection
     // (the notice that says otherwise is printed with COBBLE_VERBOSE=1). Where this test itself

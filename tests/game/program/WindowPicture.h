@@ -130,6 +130,19 @@ inline bool TBackgroundRun::Ended(int seconds) {
     return reaped;
 }
 
+// Closing the window is the navigator's exit: the game ends with its saves and status 0 (its
+// output, `out`, tells why it did not). The test's own connection is closed too.
+inline void CloseTheWindowForAnEndWithStatus0(Display* client, Window window, TBackgroundRun& run,
+                                              const std::filesystem::path& out) {
+    xtest::SendClose(client, window);
+    XFlush(client);
+    const bool ended = run.Ended(20);
+    XCloseDisplay(client);
+    ASSERT_TRUE(ended) << "closing the window did not end the game";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << ReadText(out);
+}
+
 // Where the display (displayW x displayH, upright) stands in a window of windowW x windowH when
 // the device is turned clockwise by `quarters`: the turned display scaled by the smaller of the
 // two ratios, centred, the rest black bars. The sides may come out a pixel apart from the
