@@ -17,22 +17,44 @@ struct TFramebufferCalls {
     PFNGLBINDFRAMEBUFFEROESPROC bind = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DOESPROC attach = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC status = nullptr;
+    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffer = nullptr;
+    PFNGLDELETERENDERBUFFERSOESPROC delRenderbuffer = nullptr;
+    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEOESPROC storage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC attachRenderbuffer = nullptr;
     bool ok() const { return gen && del && bind && attach && status; }
+    bool renderbuffers() const {
+        return ok() && genRenderbuffer && delRenderbuffer && bindRenderbuffer && storage && attachRenderbuffer;
+    }
 };
 
-// The extension's entry points, when the current context offers the extension.
-TFramebufferCalls FramebufferCalls() {
-    TFramebufferCalls calls;
+bool HasExtension(const char* name) {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions == nullptr ||
-        std::string_view(extensions).find("GL_OES_framebuffer_object") == std::string_view::npos)
-        return calls;
+    return extensions != nullptr && std::string_view(extensions).find(name) != std::string_view::npos;
+}
+
+// The extension's entry points, when the current context offers the extension. They are the
+// same for every context of the driver, and presenting asks for them every frame: once found
+// they are kept.
+TFramebufferCalls FramebufferCalls() {
+    static TFramebufferCalls found;
+    if (found.ok()) return found;
+    TFramebufferCalls calls;
+    if (!HasExtension("GL_OES_framebuffer_object")) return calls;
     calls.gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
     calls.del = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(eglGetProcAddress("glDeleteFramebuffersOES"));
     calls.bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
     calls.attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
     calls.status =
         reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(eglGetProcAddress("glCheckFramebufferStatusOES"));
+    calls.genRenderbuffer = reinterpret_cast<PFNGLGENRENDERBUFFERSOESPROC>(eglGetProcAddress("glGenRenderbuffersOES"));
+    calls.delRenderbuffer =
+        reinterpret_cast<PFNGLDELETERENDERBUFFERSOESPROC>(eglGetProcAddress("glDeleteRenderbuffersOES"));
+    calls.bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFEROESPROC>(eglGetProcAddress("glBindRenderbufferOES"));
+    calls.storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(eglGetProcAddress("glRenderbufferStorageOES"));
+    calls.attachRenderbuffer =
+        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>(eglGetProcAddress("glFramebufferRenderbufferOES"));
+    if (calls.ok()) found = calls;
     return calls;
 }
 
@@ -182,8 +204,55 @@ void CScaledFrameTarget::Release(EGLDisplay display) {
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) DeleteTarget();
     m_fbo = 0;
     m_texture = 0;
-    if (m_presenter != EGL_NO_CONTEXT) eglDestroyContext(display, m_presenter);
+    if (m_presenter != EGL_NO_CONTEXT) {
+        // The picture buffer's storage belongs to the contexts' shared objects: it goes with the
+        // presenter current, then the game's context is current again as it was.
+        const EGLContext game = eglGetCurrentContext();
+        const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+        if (m_pictureFbo != 0 && eglMakeCurrent(display, draw, read, m_presenter)) {
+            DeletePictureBuffer();
+            (void)eglMakeCurrent(display, draw, read, game);
+        }
+        eglDestroyContext(display, m_presenter);
+    }
     m_presenter = EGL_NO_CONTEXT;
+    m_pictureFbo = m_pictureStorage = 0;
+    m_pictureW = m_pictureH = 0;
+}
+
+bool CScaledFrameTarget::BindPictureBuffer(int windowW, int windowH) {
+    const TFramebufferCalls fb = FramebufferCalls();
+    if (!fb.renderbuffers() || windowW <= 0 || windowH <= 0) return false;
+    if (m_pictureFbo != 0 && (windowW != m_pictureW || windowH != m_pictureH)) DeletePictureBuffer();
+    if (m_pictureFbo == 0) {
+        // Eight bits a channel where the GL offers them, as the window shows them.
+        const GLenum format = HasExtension("GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGB565_OES;
+        fb.genRenderbuffer(1, &m_pictureStorage);
+        fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_pictureStorage);
+        fb.storage(GL_RENDERBUFFER_OES, format, windowW, windowH);
+        fb.gen(1, &m_pictureFbo);
+        fb.bind(GL_FRAMEBUFFER_OES, m_pictureFbo);
+        fb.attachRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, m_pictureStorage);
+        if (fb.status(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+            DeletePictureBuffer();
+            return false;
+        }
+        m_pictureW = windowW;
+        m_pictureH = windowH;
+    }
+    fb.bind(GL_FRAMEBUFFER_OES, m_pictureFbo);
+    return true;
+}
+
+void CScaledFrameTarget::DeletePictureBuffer() {
+    const TFramebufferCalls fb = FramebufferCalls();
+    if (fb.renderbuffers()) {
+        fb.bind(GL_FRAMEBUFFER_OES, 0);
+        if (m_pictureFbo != 0) fb.del(1, &m_pictureFbo);
+        if (m_pictureStorage != 0) fb.delRenderbuffer(1, &m_pictureStorage);
+    }
+    m_pictureFbo = m_pictureStorage = 0;
+    m_pictureW = m_pictureH = 0;
 }
 
 EGLBoolean CScaledFrameTarget::Present(EGLDisplay display, EGLSurface surface, int windowW, int windowH,
@@ -192,9 +261,21 @@ EGLBoolean CScaledFrameTarget::Present(EGLDisplay display, EGLSurface surface, i
     const EGLContext game = eglGetCurrentContext();
     // Making the presenter current finishes the game's commands for the shared texture.
     if (!eglMakeCurrent(display, surface, surface, m_presenter)) return EGL_FALSE;
-    Draw(windowW, windowH, quarterTurns);
-    const EGLBoolean swapped =
-        sink != nullptr && sink->ShowDrawnPicture(windowW, windowH) ? EGL_TRUE : eglSwapBuffers(display, surface);
+    // A sink reads the picture back, so it is drawn into a buffer of the window's own size: the
+    // surface's buffers follow the window's size only at a buffer swap, which the sink replaces.
+    // A window grown or turned since the last swap would otherwise show the old size's picture,
+    // cut off, with black beyond it.
+    bool shown = false;
+    if (sink != nullptr && BindPictureBuffer(windowW, windowH)) {
+        Draw(windowW, windowH, quarterTurns);
+        shown = sink->ShowDrawnPicture(windowW, windowH);
+        FramebufferCalls().bind(GL_FRAMEBUFFER_OES, 0);
+    }
+    EGLBoolean swapped = EGL_TRUE;
+    if (!shown) {
+        Draw(windowW, windowH, quarterTurns);
+        swapped = eglSwapBuffers(display, surface);
+    }
     if (!eglMakeCurrent(display, surface, surface, game)) return EGL_FALSE;
     return swapped;
 }

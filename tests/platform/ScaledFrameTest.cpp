@@ -287,5 +287,75 @@ TEST_F(ScaledFrameTargetTest, ATurnedFrameIsShownTurnedClockwiseByWholeQuarters)
     target.Release(display_);
 }
 
+// What the X window's shared-memory sink does with a picture: reads it back from what the
+// presenter drew into. Here it keeps it for the test.
+class CKeepingSink final : public IPictureSink {
+public:
+    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int)) : read_(read) {}
+    bool ShowDrawnPicture(int widthPx, int heightPx) override {
+        picture = read_(widthPx, heightPx);
+        // Lit: some light at all (a picture's edge pixels are blended with its outside).
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        lit.assign(heightPx, std::vector<bool>(widthPx));
+        for (int y = 0; y < heightPx; ++y)
+            for (int x = 0; x < widthPx; ++x) {
+                const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
+                lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
+            }
+        return true;
+    }
+    std::vector<std::vector<int>> picture;
+    std::vector<std::vector<bool>> lit;
+
+private:
+    std::vector<std::vector<int>> (*read_)(int, int);
+};
+
+TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurface) {
+    // The window grew (or turned) after its surface was made 200 x 100; no buffer swap has come
+    // since, so the surface still measures 200 x 100. Each case: the window, the turn, the
+    // picture's rectangle worked by hand, and what four of its points show (green top-left,
+    // red top-right, blue below in the frame).
+    struct TCase {
+        int windowW, windowH, quarters;
+        int x, y, w, h;  // the picture
+        struct {
+            int x, y;
+            char shows;
+        } points[4];
+    } cases[] = {
+        // 40 x 80 at 3.125: 125 x 250 at x 87 (175 / 2 rounded down).
+        {300, 250, 0, 87, 0, 125, 250, {{100, 10, 'G'}, {200, 10, 'R'}, {100, 240, 'B'}, {200, 240, 'B'}}},
+        // Turned: 80 x 40 at 3.75, 300 x 150 at y 50; the frame's left edge along the top.
+        {300, 250, 1, 0, 50, 300, 150, {{75, 60, 'B'}, {225, 60, 'G'}, {75, 190, 'B'}, {225, 190, 'R'}}},
+        // Half a turn, smaller than the surface one way and larger the other: 40 x 80 at 1.5.
+        {100, 120, 2, 20, 0, 60, 120, {{25, 5, 'B'}, {75, 5, 'B'}, {25, 115, 'R'}, {75, 115, 'G'}}},
+    };
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.windowW << "x" << c.windowH << " turned " << c.quarters);
+        DrawMarkedFrame();
+        CKeepingSink sink(&Read);
+        ASSERT_TRUE(target.Present(display_, window_, c.windowW, c.windowH, c.quarters, &sink));
+        EXPECT_EQ(eglGetCurrentContext(), game_);
+        ASSERT_EQ(static_cast<int>(sink.picture.size()), c.windowH);
+        ASSERT_EQ(static_cast<int>(sink.picture[0].size()), c.windowW);
+        // Every row and column of the window: black outside the picture, none black inside.
+        for (int y = 0; y < c.windowH; ++y)
+            for (int x = 0; x < c.windowW; ++x) {
+                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                if (inside != sink.lit[y][x]) {
+                    ADD_FAILURE() << "at " << x << "," << y << (inside ? ": black in the picture" : ": not a bar");
+                    return;
+                }
+            }
+        for (const auto& p : c.points) EXPECT_EQ(sink.picture[p.y][p.x], p.shows) << p.x << "," << p.y;
+    }
+    target.Release(display_);
+}
+
 }  // namespace
 }  // namespace platform

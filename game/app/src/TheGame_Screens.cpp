@@ -1,6 +1,7 @@
 // Screen switching: the game messages, the deferral of a switch behind the screen's curtain, the
 // screen runners with their one creation routine, the per-frame update and drawing of the open
 // screen, the input gate while a curtain runs, and what the screens ask of the game object.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "game/screens/StartMenu.h"
 #include "game/screens/UpgradesScreen.h"
 #include "game/widgets/GameRoot.h"
+#include "render/DibBitmap.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/ScrollDialog.h"
 #include "ui/TabControl.h"
@@ -213,7 +215,8 @@ int CTheGame::OnMessage(CXElement* sender, int code, XWPARAM wparam, int lparam)
     };
     switch (code) {
         case MSG_RUN_START_MENU:
-            (void)opened(RunStartMenu());
+            if (opened(RunStartMenu()) && static_cast<int>(wparam) == START_MENU_WITH_OPTIONS)
+                m_pStartMenu->OpenOptions();
             return 1;
         case MSG_RUN_NEW_GAME:
             if (opened(RunGamePlaySurvival())) m_pGameplayScreen->OnNewGame();
@@ -282,6 +285,18 @@ void CTheGame::ChangeLanguageAndRestart(int oldIndex, int newIndex) {
 
 void CTheGame::Pause() {
     if (m_pGameplayScreen != nullptr) m_pGameplayScreen->Pause();
+}
+
+int CTheGame::GetNoticeTop(int width, int height) {
+    XGameRoot* root = AsGameRoot(GetActiveObjectPtr());
+    const IDibBitmap* back = m_Screen.m_pBackBuffer;
+    if (root == nullptr || back == nullptr) return 0;
+    // A little air between the notice and what it stands beside.
+    const int gap = std::max(1, back->m_Width / 80);
+    const int top = root->FindFreeBandTop(width, height, gap, back->m_Width, back->m_Height);
+    // A screen full to its foot (a shop's list): over the list's last, cut-off row rather than
+    // the title and the counters at the top.
+    return top >= 0 ? top : std::max(0, back->m_Height - height);
 }
 
 bool CTheGame::IsCurrentScreenSettled() {

@@ -6,6 +6,7 @@
 #include "game/app/TheGame.h"
 #include "game/farm/FarmWindow.h"
 #include "game/gameplay/GameplaySurvival.h"
+#include "game/gameplay/GameplayTutorial.h"
 #include "game/news/AdsEngine.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ExperienceRanks.h"
@@ -85,12 +86,10 @@ void CTheGame::OnAdReceived(bool received) {
 
 namespace {
 
-// What the back key does on a screen: press the button with that id (null: nothing) without an
-// open modal dialog, and with one go back (the root's back action) or do nothing.
+// The screen a row of the back key is about, and the button the back key presses on it.
 struct TBackKeyRow {
     XGameRoot* screen;
     const char* button;
-    bool backWithModal;
 };
 
 int Press(CXElement* receiver, CXElement* sender, const char* button) {
@@ -134,14 +133,23 @@ int CTheGame::OnGraffitiChar(int code) {
         active != nullptr && active->FindChildWithWidgetId("dlg_InAppWait") != nullptr)
         return 1;
 
+    // The tutorial is the gameplay screen while it runs: the back key leaves it as its back button does.
+    if (m_pTutorialScreen != nullptr) return Press(m_pTutorialScreen, this, "btn_tutorial_back");
     if (m_pGameplayScreen != nullptr) {
         CXGameplaySurvival* round = m_pGameplayScreen;
-        if (round->FindChildWithWidgetId("dlg_pause") != nullptr ||
-            round->FindChildWithWidgetId("dlg_pause_withads") != nullptr)
-            return Press(round, this, "btn_pause_menu");
-        if (XWidget* failed = round->FindChildWithWidgetId("dlg_level_failed2"))
-            return Press(failed, this, "btn_failed_continue");
-        if (round->FindModalChild() == nullptr) round->Pause();
+        // The topmost dialog answers: the pause dialog with its menu button, the round's
+        // statistics with their continue button, any other (the sound settings over the pause, a
+        // purchase question) closes as its own close button would, back to what was under it.
+        CXElement* top = round->FindModalChild();
+        XWidget* pause = round->FindChildWithWidgetId("dlg_pause");
+        if (pause == nullptr) pause = round->FindChildWithWidgetId("dlg_pause_withads");
+        if (pause != nullptr && (top == nullptr || top == pause)) return Press(round, this, "btn_pause_menu");
+        XWidget* failed = round->FindChildWithWidgetId("dlg_level_failed2");
+        if (failed != nullptr && (top == nullptr || top == failed)) return Press(failed, this, "btn_failed_continue");
+        if (top == nullptr)
+            round->Pause();
+        else
+            round->DoBackAction();
         return 1;
     }
     if (m_pStartMenu != nullptr) {
@@ -161,16 +169,25 @@ int CTheGame::OnGraffitiChar(int code) {
         }
         return 1;
     }
+    // Credits are opened from the options: the back key returns there.
+    if (m_pAboutScreen != nullptr) {
+        if (m_pAboutScreen->FindModalChild() == nullptr)
+            m_pAboutScreen->BackToOptions();
+        else
+            m_pAboutScreen->DoBackAction();
+        return 1;
+    }
     const TBackKeyRow rows[] = {
-        {m_pPlayScreen, "btn_arenas_menu", true},       {m_pFarmWindow, "btn_CloseShop", true},
-        {m_pFarmShopScreen, "btn_buy_close", true},     {m_pAchScreen, "btn_AchievementsOK", false},
-        {m_pLeadersScreen, "btn_LeaderboardOK", false}, {m_pQuestsScreen, "btn_quests_ok", true},
-        {m_pUpgradesScreen, "btn_boosts_menu", true},   {m_pAboutScreen, "btn_CreditsClose", false},
+        {m_pPlayScreen, "btn_arenas_menu"},      {m_pFarmWindow, "btn_CloseShop"},
+        {m_pFarmShopScreen, "btn_buy_close"},    {m_pAchScreen, "btn_AchievementsOK"},
+        {m_pLeadersScreen, "btn_LeaderboardOK"}, {m_pQuestsScreen, "btn_quests_ok"},
+        {m_pUpgradesScreen, "btn_boosts_menu"},
     };
+    // Each screen's close button, or, over a dialog, the dialog closes back to what was under it.
     for (const TBackKeyRow& row : rows) {
         if (row.screen == nullptr) continue;
         if (row.screen->FindModalChild() == nullptr) return Press(row.screen, this, row.button);
-        if (row.backWithModal) row.screen->DoBackAction();
+        row.screen->DoBackAction();
         return 1;
     }
     // The loader screens ignore the back key.

@@ -41,6 +41,7 @@ void CopyNews(NewsRecord& to, const NewsRecord& from) {
         to.time[i] = from.time[i];
         to.fade[i] = from.fade[i];
     }
+    to.picturesUnreadable = from.picturesUnreadable;
 }
 
 CHollowfenNewsManager::CHollowfenNewsManager(CGameBase* game) : m_pGame(game) {
@@ -116,7 +117,16 @@ int CHollowfenNewsManager::GetNumFreshNews() {
 bool CHollowfenNewsManager::IsLoadingCurrentItem() {
     if (m_bFeedThreadRunning || m_bItemDownloadRunning || m_bItemLoadRunning) return true;
     std::lock_guard<std::mutex> lock(m_Lock);
-    return !m_bPicturesReady;
+    return !m_bPicturesReady && !IsCurrentItemUnreadableLocked();
+}
+
+bool CHollowfenNewsManager::IsCurrentItemUnreadable() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return IsCurrentItemUnreadableLocked();
+}
+
+bool CHollowfenNewsManager::IsCurrentItemUnreadableLocked() {
+    return m_nCurrentItem >= 0 && m_nCurrentItem < m_nLocalCount && m_LocalItems[m_nCurrentItem].picturesUnreadable;
 }
 
 void CHollowfenNewsManager::SelectBestNewsItemToShowLocked() {
@@ -168,6 +178,12 @@ void CHollowfenNewsManager::RunAnimationTick() {
     std::unique_lock<std::mutex> lock(m_Lock);
     if (m_nCurrentItem < 0 || m_nCurrentItem >= m_nLocalCount) return;
     NewsRecord& item = m_LocalItems[m_nCurrentItem];
+    // An item whose pictures did not load is shown without them: nothing is fetched or decoded
+    // again in this run (the loader told why, once).
+    if (item.picturesUnreadable) {
+        MarkSeenLocked(item);
+        return;
+    }
     // One picture worker at a time: a worker that ends under a freeze request frees the decoded
     // pictures, which the other could be decoding into.
     const bool pictureWorkerRunning = m_bItemDownloadRunning || m_bItemLoadRunning;
@@ -212,10 +228,13 @@ void CHollowfenNewsManager::RunAnimationTick() {
         m_nTick = 0;
         if (total > 0) m_bCycledOnce = true;
     }
-    if (!m_SeenThisRun[m_nCurrentItem]) {
-        m_SeenThisRun[m_nCurrentItem] = 1;
-        ++item.shown;
-    }
+    MarkSeenLocked(item);
+}
+
+void CHollowfenNewsManager::MarkSeenLocked(NewsRecord& item) {
+    if (m_SeenThisRun[m_nCurrentItem]) return;
+    m_SeenThisRun[m_nCurrentItem] = 1;
+    ++item.shown;
 }
 
 int CHollowfenNewsManager::LayerIndexLocked(bool& inFade, int& fadeStart) {

@@ -1,5 +1,6 @@
 // An item's pictures: downloaded into the save folder on one worker, decoded on another.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,13 +121,34 @@ void CHollowfenNewsManager::LoadLoacalPicturesForCurrentItem() {
         if (names[i].Length() == 0 || m_pGame == nullptr) return;
         CMemoryFile file;
         const CommonString path = m_pGame->GetSaveDirectory() + names[i];
-        if (!file.OpenOnDisk(m_pGame, path.GetData(), FileMode::Read)) return;
+        // A picture gone from the cache is told below, once, with what follows from it.
+        if (!file.OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+            NotePictureUnreadable(id, i, path, "cannot be read");
+            return;
+        }
         const bool decoded = ImageLoad_JPG_FromStream(m_pGame, &file, bitmaps[i]) != nullptr;
         file.Close();
-        if (!decoded) return;
+        if (!decoded) {
+            NotePictureUnreadable(id, i, path, "is not a whole picture");
+            return;
+        }
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     if (count == m_Pictures.count) m_nLoadedPicturesId = id;
+}
+
+void CHollowfenNewsManager::NotePictureUnreadable(int id, int picture, const CommonString& path, const char* why) {
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        for (int k = 0; k < m_nLocalCount; ++k) {
+            NewsRecord& record = m_LocalItems[k];
+            if (record.id != id) continue;
+            record.localName[picture] = CommonString();
+            record.picturesUnreadable = true;
+        }
+    }
+    std::fprintf(stderr, "news: item %d: the picture %s %s; the item is shown without its pictures\n", id,
+                 path.GetDataConst(), why);
 }
 
 void CHollowfenNewsItemLoader::Run() {

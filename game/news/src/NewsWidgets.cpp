@@ -152,7 +152,8 @@ bool CXNewsDialog::PictureContains(int x, int y) const {
 int CXNewsDialog::NotifyPointerEvent(int x, int y, int type) {
     CHollowfenNewsManager* news = NewsOf(this);
     if (news == nullptr) return XGameDialog::NotifyPointerEvent(x, y, type);
-    const bool showing = news->GetNumNews() > 0 && !news->IsConnectionError() && !news->IsLoadingCurrentItem();
+    const bool showing = news->GetNumNews() > 0 && !news->IsConnectionError() && !news->IsLoadingCurrentItem() &&
+                         !news->IsCurrentItemUnreadable();
     if (type == XPOINTER_PRESS) {
         if (!showing || !PictureContains(x, y)) return XGameDialog::NotifyPointerEvent(x, y, type);
         m_bPressed = true;
@@ -250,6 +251,11 @@ void CXNewsDialog::Draw() {
         if (text.Length() > 0)
             font->TextOut(back, left, centre.y - h / 2, text.GetDataConst(), 255, 255, 255, 0,
                           static_cast<unsigned char>(a), nullptr);
+        return;
+    }
+    if (news->IsCurrentItemUnreadable()) {
+        DrawMessage("Picture unavailable.", "The game cannot show this news item because",
+                    "its picture cannot be read.", centre.y, a);
         return;
     }
     DrawLayer(news->GetLayer1(), centre, a * news->GetLayer1Opacity() / 255);

@@ -73,7 +73,14 @@ void CAwardManager::RunProcess() {
 
 int CAwardManager::GetRestingTop() const {
     IRunningRound* round = m_pHost != nullptr ? m_pHost->GetRunningRound() : nullptr;
-    if (round == nullptr || !round->IsAdStripShown()) return 0;
+    if (round == nullptr) {
+        // Elsewhere the screen says where the banner covers nothing the player reads.
+        const IDibBitmap* background = m_pBackground != nullptr ? m_pBackground->GetFrame(0) : nullptr;
+        return m_pHost != nullptr && background != nullptr
+                   ? m_pHost->GetNoticeTop(background->m_Width, background->m_Height)
+                   : 0;
+    }
+    if (!round->IsAdStripShown()) return 0;
     CXElement* screen = round->GetRoundScreen();
     return screen != nullptr && screen->FindModalChild() != nullptr ? 0 : GC.m_nAdBannerHeight;
 }
@@ -91,11 +98,16 @@ void CAwardManager::Draw(IDibBitmap* target) {
     const int height = background->m_Height;
     const int top = GetRestingTop();
     const int x = (target->m_Width - width) >> 1;
-    // Slides from just above the screen to its resting top as it fades in, and back as it fades out.
-    const int y = m_nAlpha == 255
-                      ? top
-                      : static_cast<int>(static_cast<float>(-height) +
-                                         static_cast<float>(top + height) * static_cast<float>(m_nAlpha) / 255.0f);
+    // Slides from just beyond the nearer edge of the screen (above it for a banner resting in the
+    // upper half, below it for one in the lower half) to its resting top as it fades in, and back
+    // as it fades out.
+    const float share = static_cast<float>(m_nAlpha) / 255.0f;
+    const bool fromBelow = 2 * top + height > target->m_Height;
+    const int y = m_nAlpha == 255 ? top
+                  : fromBelow
+                      ? static_cast<int>(static_cast<float>(target->m_Height) -
+                                         static_cast<float>(target->m_Height - top) * share)
+                      : static_cast<int>(static_cast<float>(-height) + static_cast<float>(top + height) * share);
     background->Draw(target, x, y, 0, 0, 0, 0);
 
     int leftLimit = x;

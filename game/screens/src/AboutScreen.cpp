@@ -179,6 +179,11 @@ int CXAboutScreen::OnMessage(CXElement* sender, int code, XWPARAM wparam, int lp
     return XDialog::OnMessage(sender, code, wparam, lparam);
 }
 
+void CXAboutScreen::BackToOptions() {
+    if (CGameBase* game = ScreensGameOf(this))
+        (void)game->SendMessage(game, MSG_RUN_START_MENU, START_MENU_WITH_OPTIONS, 0, true);
+}
+
 void CXAboutScreen::PreDraw() {
     CGameBase* game = ScreensGameOf(this);
     IDibBitmap* back = GetBackBuffer();

@@ -2,6 +2,7 @@
 // and its first-run hints with the touches they let through.
 #include "game/screens/PlayScreen.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/GameBase.h"
@@ -260,6 +261,9 @@ void CXPlayScreen::ShowButtonTutorial(int kind, const char* target, const char* 
         delete hint;
         return;
     }
+    // Its close button over none of the screen's buttons and titles, a little air around it.
+    const IDibBitmap* back = GetBackBuffer();
+    hint->KeepCloseClearOf(GetVisibleWidgetRects(), back != nullptr ? std::max(1, back->m_Width / 160) : 1);
     m_pHint = hint;
     m_bHintShown = true;
 }

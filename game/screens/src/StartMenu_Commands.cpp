@@ -194,6 +194,11 @@ void CXStartMenu2::OnSlider(int code, const char* id, int value) {
 
 void CXStartMenu2::ResetOptionsTuners() { ShowStoredVolumes(ScreensGameOf(this), this); }
 
+void CXStartMenu2::OpenOptions() {
+    if (FindChildWithWidgetId("dlg_EnterName") != nullptr) return;
+    (void)DoAction(kTemplateFile, CommonString("acn_options_2_sound"));
+}
+
 void CXStartMenu2::ShowNameEntry(bool newProfile, bool hideCancel) {
     (void)DoAction(kTemplateFile, CommonString("acn_show_entername"));
     auto* entry = FindDialogAs<CXEditName>(this, "dlg_EnterName");

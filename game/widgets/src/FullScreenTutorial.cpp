@@ -8,6 +8,8 @@
 #include "render/DrawingHelpers.h"
 #include "render/DrawingUtils.h"
 #include "render/ImageRotatorScaler.h"
+#include "text/BitmapFont.h"
+#include "text/QuorvanTextFormat.h"
 
 namespace {
 
@@ -134,3 +136,35 @@ void CFullScreenTutorial::Draw(IDibBitmap* dst) {
 }
 
 bool CFullScreenTutorial::HitTestCloseButton(int x, int y) { return IsWithinCloseReach(x, y); }
+
+void CFullScreenTutorial::KeepCloseClearOf(const std::vector<TCoordRect2D>& keepClear, int gap) {
+    const IDibBitmap* back = m_pGame->Screen().m_pBackBuffer;
+    if (m_pCloseImage == nullptr || back == nullptr || m_pTextFormat == nullptr || m_pFont == nullptr) return;
+    // Half the button's extent each way, with the most its bobbing moves it (see Draw).
+    const double bob = std::max(m_dBobAmplitude[0], m_dBobAmplitude[1]);
+    const double halfW = m_pCloseImage->m_Width / 2.0 + 1.1 * bob, halfH = m_pCloseImage->m_Height / 2.0 + 0.4 * bob;
+    // The hint's own lines, centred in the text box, are kept clear as well.
+    std::vector<TCoordRect2D> taken = keepClear;
+    const int textX = m_TextX >> 8, textY = m_TextY >> 8, textW = m_TextW >> 8, line = LineHeight();
+    for (int i = 0; i < m_pTextFormat->GetNumStrings(); ++i) {
+        const int w = m_pFont->Length2(m_pTextFormat->GetString(i)->GetDataConst());
+        taken.push_back({textX + (textW - w) / 2, textY + i * line, w, line});
+    }
+    const auto clear = [&](double cx, double cy) {
+        if (cx - halfW < 0 || cx + halfW > back->m_Width || cy - halfH < 0 || cy + halfH > back->m_Height) return false;
+        for (const TCoordRect2D& r : taken)
+            if (cx + halfW + gap > r.x && cx - halfW - gap < r.x + r.width && cy + halfH + gap > r.y &&
+                cy - halfH - gap < r.y + r.height)
+                return false;
+        return true;
+    };
+    // Down the text box's right side: over its top, beside its first line, beside its last line,
+    // under it.
+    const double textBottom = textY + (m_TextH >> 8);
+    const double places[] = {m_dCloseY, textY + line / 2.0, textBottom - line / 2.0, textBottom + halfH + gap};
+    for (const double y : places)
+        if (clear(m_dCloseX, y)) {
+            m_dCloseY = y;
+            return;
+        }
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "app/GameBase.h"
 #include "audio/SoundManager.h"
@@ -196,4 +197,51 @@ void XGameRoot::CheckAndSendSavedMessage() {
     IWidgetsHost* host = WidgetsHostOf(GetGamePtr());
     if (host == nullptr || message.code == 0) return;
     host->DeliverScreenSwitch(this, message);
+}
+
+namespace {
+
+// The drawing rectangles of the visible widgets below element that show something to read or
+// touch, depth first: plain images and tiled backgrounds (dividers, boards, the screen's own
+// background) are scenery and do not count; an invisible widget hides its own.
+void CollectVisibleWidgetRects(CXElement* element, std::vector<TCoordRect2D>& out) {
+    for (int i = 0; i < element->GetChildCount(); ++i) {
+        CXElement* child = element->GetChildPtrAt(i);
+        if (child == nullptr || !child->IsWidget() || !child->IsVisible()) continue;
+        auto* widget = static_cast<XWidget*>(child);
+        const TWidget* record = widget->GetRecord();
+        const bool scenery = record != nullptr && (record->kind == kWidgetImage || record->kind == kWidgetTiledBG);
+        const TCoordRect2D r = widget->GetDrawingRect();
+        if (!scenery && r.width > 0 && r.height > 0) out.push_back(r);
+        CollectVisibleWidgetRects(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<TCoordRect2D> XGameRoot::GetVisibleWidgetRects() {
+    std::vector<TCoordRect2D> rects;
+    CollectVisibleWidgetRects(this, rects);
+    return rects;
+}
+
+int XGameRoot::FindFreeBandTop(int width, int height, int gap, int screenWidth, int screenHeight) {
+    if (width <= 0 || height <= 0 || height > screenHeight) return -1;
+    const std::vector<TCoordRect2D> taken = GetVisibleWidgetRects();
+    const int left = (screenWidth - width) >> 1, right = left + width;
+    // From the foot up: the first band whose rows, with the gap around them, meet no widget that
+    // stands across the notice's columns.
+    for (int top = screenHeight - height; top >= 0; --top) {
+        const int bandTop = top - gap, bandBottom = top + height + gap;
+        bool free = true;
+        for (const TCoordRect2D& r : taken) {
+            if (r.x >= right || r.x + r.width <= left || r.y >= bandBottom || r.y + r.height <= bandTop) continue;
+            free = false;
+            // Skip past the widget at once: no band below its top can be free of it.
+            top = std::min(top, r.y - height - gap + 1);
+            break;
+        }
+        if (free) return top;
+    }
+    return -1;
 }

@@ -13,8 +13,11 @@ namespace {
 
 // The text keeps this margin from the panel's sides.
 constexpr int kTextMarginPx = 20;
-// The black arrow stands this far below the panel's top edge.
+// The black arrow stands this far below the panel's top edge when its widget lies beside the
+// panel; otherwise its foot stands this far outside the panel's edge that faces the widget, so
+// that the dark arrow shows against the screen, not against the dark panel.
 constexpr int kArrowDropPx = 16;
+constexpr int kArrowClearancePx = 2;
 // Kind 6 points from the right part of the panel, every other kind from its left quarter.
 constexpr int kRightArrowKind = 6;
 constexpr double kBobAmplitude = 2.0;
@@ -71,9 +74,14 @@ bool CTiledBGTutorial::LayOut() {
 
     if (m_pFocus != nullptr) {
         m_dArrowX = m_Panel.x + (m_nKind == kRightArrowKind ? 4 * m_Panel.width / 5 : m_Panel.width / 4);
-        m_dArrowY = m_Panel.y + kArrowDropPx;
         const TCoordRect2D r = m_pFocus->GetDrawingRect();
         const double targetX = r.x + r.width / 2.0, targetY = r.y + r.height / 2.0;
+        if (targetY < m_Panel.y)
+            m_dArrowY = m_Panel.y - kArrowClearancePx;
+        else if (targetY > m_Panel.y + m_Panel.height)
+            m_dArrowY = m_Panel.y + m_Panel.height + kArrowClearancePx;
+        else
+            m_dArrowY = m_Panel.y + kArrowDropPx;
         // The arrow reaches out from its foot as far as its length and its bob. From the right
         // part of a narrow panel (the boosts screen's) it can point across the close button in
         // the corner: its foot then moves left along the panel until the arrow passes clear of it.

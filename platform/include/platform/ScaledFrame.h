@@ -48,8 +48,8 @@ void FitWindowToWorkArea(int frameW, int frameH, int workW, int workH, int& wind
 class IPictureSink {
 public:
     virtual ~IPictureSink() = default;
-    // Called with the presenting context current and the picture just drawn into the surface's
-    // back buffer, widthPx x heightPx from its lower-left corner. False when it could not be
+    // Called with the presenting context current and the picture just drawn into its bound
+    // framebuffer, widthPx x heightPx from its lower-left corner. False when it could not be
     // shown: the buffer swap shows it then.
     virtual bool ShowDrawnPicture(int widthPx, int heightPx) = 0;
 };
@@ -67,10 +67,12 @@ public:
     bool Attach(EGLDisplay display, EGLConfig config, int frameW, int frameH);
     bool IsAttached() const { return m_fbo != 0; }
 
-    // The buffer swap of a frame: the frame target, turned clockwise by quarterTurns, drawn into
-    // the window (windowW x windowH pixels) by the presenting context, then shown by the sink if
-    // one is given and it can, else by eglSwapBuffers, then the game's context current again.
-    // Without a target it is only the swap.
+    // The buffer swap of a frame: the frame target, turned clockwise by quarterTurns, drawn at
+    // the window's size (windowW x windowH pixels) by the presenting context and shown by the
+    // sink if one is given and it can (drawn for it into a buffer of exactly that size, whatever
+    // the surface's buffers still measure), else drawn into the surface and shown by
+    // eglSwapBuffers; then the game's context is current again. Without a target it is only the
+    // swap.
     EGLBoolean Present(EGLDisplay display, EGLSurface surface, int windowW, int windowH, int quarterTurns = 0,
                        IPictureSink* sink = nullptr);
 
@@ -81,8 +83,14 @@ public:
 private:
     void DeleteTarget();
     void Draw(int windowW, int windowH, int quarterTurns) const;
+    // With the presenter current: binds a framebuffer of the window's size (made or remade for a
+    // new size); false when the GL cannot make one.
+    bool BindPictureBuffer(int windowW, int windowH);
+    void DeletePictureBuffer();
 
     EGLContext m_presenter = EGL_NO_CONTEXT;
+    GLuint m_pictureFbo = 0, m_pictureStorage = 0;  // the presenter's picture buffer for a sink
+    int m_pictureW = 0, m_pictureH = 0;
     GLuint m_fbo = 0;
     GLuint m_texture = 0;
     int m_frameW = 0, m_frameH = 0;

@@ -27,11 +27,12 @@ using mediatest::ToBytes;
 // Every screen's root; the dialogs the table looks for, each opened by an action of its own name.
 std::string Template() {
     std::string t;
-    for (const char* root : {"root_START_MENU", "root_play", "root_about", "root_ach", "root_leaders", "root_quests",
-                             "root_upgrades", "root_buy", "root_yard", "root_GAMEPLAY_NoAds", "root_screen_loader"})
+    for (const char* root :
+         {"root_START_MENU", "root_play", "root_about", "root_ach", "root_leaders", "root_quests", "root_upgrades",
+          "root_buy", "root_yard", "root_GAMEPLAY_NoAds", "root_screen_loader", "root_tutorial_NoAds"})
         t += std::string("root = ") + root + "\nend\n";
     for (const char* dialog : {"dlg_modal", "dlg_pause", "dlg_pause_withads", "dlg_level_failed2", "dlg_StartMenuRoot",
-                               "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review"})
+                               "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review", "dlg_options"})
         t += std::string("dialog = ") + dialog + "\nend\naction = open_" + dialog + "\n create = " + dialog + "\nend\n";
     // The name entry is made only with its keyboard, name, warning and OK button.
     std::vector<std::string> keys = {"btn_Space", "btn_BkSpace", "btn_NameOk"};
@@ -42,6 +43,7 @@ std::string Template() {
     t += "text = txt_Name\n caption = \"Ann\"\nend\ntext = txt_duplicate_name\n caption = \"taken\"\nend\n";
     for (const std::string& key : keys) t += "button = " + key + "\nend\n";
     t += "action = \"acnConfirmQuit\"\n create = dlg_QuitConfirm\nend\n";
+    t += "action = acn_options_2_sound\n create = dlg_options\nend\n";
     return t;
 }
 
@@ -93,6 +95,8 @@ public:
         switch (kind) {
             case EScreen::Gameplay:
                 return new CLoggedRound(this);
+            case EScreen::Tutorial:
+                return new TBackLogged<CRootOnlyTutorial>(this);
             case EScreen::StartMenu:
                 return new TBackLogged<CRootOnlyStartMenu>(this);
             case EScreen::Play:
@@ -180,7 +184,9 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
          round,
          {"dlg_level_failed2"},
          {"click btn_failed_continue via dlg_level_failed2"}},
-        {"another modal dialog of a round: nothing", round, {"dlg_modal"}, {}},
+        {"another modal dialog of a round closes back", round, {"dlg_modal"}, {"back"}},
+        {"so does one over the pause", round, {"dlg_pause", "dlg_modal"}, {"back"}},
+        {"and one over the round statistics", round, {"dlg_level_failed2", "dlg_modal"}, {"back"}},
         {"the start menu asks whether to quit", menu, {"dlg_StartMenuRoot"}, {}},
         {"elsewhere in the start menu: back", menu, {}, {"back"}},
         {"the review question in place of the panel: back", menu, {"dlg_review"}, {"back"}},
@@ -191,15 +197,18 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
         {"farm shop", [](CTheGame& g) { return g.RunFarmShopScreen(); }, {}, {"click btn_buy_close"}},
         {"farm shop, dialog open", [](CTheGame& g) { return g.RunFarmShopScreen(); }, {"dlg_modal"}, {"back"}},
         {"achievements", [](CTheGame& g) { return g.RunAchScreen(); }, {}, {"click btn_AchievementsOK"}},
-        {"achievements, dialog open", [](CTheGame& g) { return g.RunAchScreen(); }, {"dlg_modal"}, {}},
+        {"achievements, dialog open", [](CTheGame& g) { return g.RunAchScreen(); }, {"dlg_modal"}, {"back"}},
         {"leaderboards", [](CTheGame& g) { return g.RunLeadersScreen(1001); }, {}, {"click btn_LeaderboardOK"}},
-        {"leaderboards, dialog open", [](CTheGame& g) { return g.RunLeadersScreen(1001); }, {"dlg_modal"}, {}},
+        {"leaderboards, dialog open", [](CTheGame& g) { return g.RunLeadersScreen(1001); }, {"dlg_modal"}, {"back"}},
         {"quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {}, {"click btn_quests_ok"}},
         {"quests, dialog open", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {"back"}},
         {"boosts", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {}, {"click btn_boosts_menu"}},
         {"boosts, dialog open", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {"dlg_modal"}, {"back"}},
-        {"about", [](CTheGame& g) { return g.RunAboutScreen(); }, {}, {"click btn_CreditsClose"}},
-        {"about, dialog open", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {}},
+        {"about: no button, the way back to the options (below)",
+         [](CTheGame& g) { return g.RunAboutScreen(); },
+         {},
+         {}},
+        {"about, dialog open", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {"back"}},
         {"the wait dialog holds the key back", [](CTheGame& g) { return g.RunPlayScreen(); }, {"dlg_InAppWait"}, {}},
         {"the loader ignores it", [](CTheGame& g) { return g.RunGroupSetLoader(); }, {}, {}},
     };
@@ -210,6 +219,32 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
         EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
         EXPECT_EQ(g_Log, c.log);
     }
+}
+
+TEST_F(TheGameBackKey, TheCreditsGoBackToTheOptionsTheyWereOpenedFrom) {
+    ASSERT_TRUE(game.CreateApplicationData());
+    ASSERT_NE(Open({"", [](CTheGame& g) { return g.RunAboutScreen(); }, {}, {}}), nullptr);
+    EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+    // The credits fade out behind the curtain, then the start menu opens on its options.
+    CXStartMenu2* menu = nullptr;
+    for (int frame = 0; frame < 60 && menu == nullptr; ++frame) {
+        game.RunProcess();
+        menu = dynamic_cast<CXStartMenu2*>(game.GetActiveObjectPtr());
+    }
+    ASSERT_NE(menu, nullptr) << "the start menu never opened";
+    EXPECT_NE(menu->FindChildWithWidgetId("dlg_options"), nullptr);
+    EXPECT_TRUE(g_Log.empty()) << "no button of the credits was pressed";
+    // The same menu opened any other way shows no options.
+    ASSERT_NE(Open({"", [](CTheGame& g) { return g.RunStartMenu(); }, {}, {}}), nullptr);
+    EXPECT_EQ(dynamic_cast<XGameRoot*>(game.GetActiveObjectPtr())->FindChildWithWidgetId("dlg_options"), nullptr);
+}
+
+TEST_F(TheGameBackKey, TheTutorialIsLeftAsItsBackButtonLeavesIt) {
+    ASSERT_TRUE(game.RunGameplayTutorial());
+    for (int i = 0; i < 16; ++i) game.RunProcess();
+    g_Log.clear();
+    EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"click btn_tutorial_back"}));
 }
 
 TEST_F(TheGameBackKey, OnTheNameEntryItDeletesALetter) {

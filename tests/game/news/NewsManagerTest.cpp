@@ -1,6 +1,7 @@
 // The news engine: feed text, merge, the news.fed cache, and the slideshow over a fake web.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -436,6 +437,88 @@ TEST_F(NewsSlideshow, AFailedPictureDownloadIsAConnectionError) {
     news->RunAnimationTick();
     news->m_ItemDownloader.Join();
     EXPECT_EQ(web.Requests("http://www.hollowfen.example/news/iphone/two.jpg"), 2);
+}
+
+TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
+    // Each case damages the second picture of a cached item between two openings of the dialog.
+    // The JPEG decoder says first what it found wrong in a file it was given.
+    struct TCase {
+        const char* why;
+        void (*damage)(const std::string& path);
+        const char* told;
+        const char* decoderSays;  // null: nothing
+    } cases[] = {
+        {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, "cannot be read", nullptr},
+        {"never written whole",
+         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); },
+         "is not a whole picture", "image: stream: JPEG error: "},
+        {"not a picture", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "<html>"; },
+         "is not a whole picture", "image: stream: JPEG error: Not a JPEG file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        // A first run, with the save folder empty.
+        for (const auto& entry : std::filesystem::directory_iterator(game.SavePath("")))
+            std::filesystem::remove_all(entry.path());
+        news = std::make_unique<CHollowfenNewsManager>(&game);
+        ASSERT_EQ(news->Init("Cobblebrooks"), 1);
+        ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+        ASSERT_TRUE(LoadCurrentItem());
+        const std::string second = game.SavePath("news_3_1.jpg");
+        const int requests = web.Requests("http://www.hollowfen.example/news/iphone/two.jpg");
+
+        // The start menu closes (the pictures go) and the file is damaged meanwhile.
+        news->FreezeNewsThread(true);
+        news->FreezeNewsThread(false);
+        c.damage(second);
+        news->NotifyNewsWidgetOpen();
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(LoadCurrentItem()) << "the item never stopped loading";
+        for (int i = 0; i < 60; ++i) {
+            news->RunAnimationTick();
+            news->m_ItemLoader.Join();
+            news->m_ItemDownloader.Join();
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const std::string line =
+            "news: item 3: the picture " + second + " " + c.told + "; the item is shown without its pictures\n";
+        // Told once, and nothing else: the decoder's line (when it had a file) and the engine's.
+        const std::size_t engineLine = told.size() >= line.size() ? told.size() - line.size() : 0;
+        EXPECT_EQ(told.substr(engineLine), line) << told;
+        const std::string before = told.substr(0, engineLine);
+        if (c.decoderSays == nullptr) {
+            EXPECT_EQ(before, "");
+        } else {
+            EXPECT_EQ(before.rfind(c.decoderSays, 0), 0u) << before;
+            EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
+        }
+        EXPECT_TRUE(news->IsCurrentItemUnreadable());
+        EXPECT_FALSE(news->IsLoadingCurrentItem());
+        EXPECT_EQ(news->GetLayer1(), nullptr);
+        EXPECT_EQ(web.Requests("http://www.hollowfen.example/news/iphone/two.jpg"), requests)
+            << "nothing is fetched again in this run";
+        EXPECT_EQ(Text(news->m_LocalItems[0].localName[0]), "news_3_0.jpg");
+        EXPECT_EQ(Text(news->m_LocalItems[0].localName[1]), "") << "the damaged file is forgotten";
+        // Opening the dialog again changes nothing, and tells nothing again.
+        ::testing::internal::CaptureStderr();
+        news->NotifyNewsWidgetOpen();
+        for (int i = 0; i < 10; ++i) news->RunAnimationTick();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(news->IsLoadingCurrentItem());
+
+        // The next game run fetches the forgotten picture anew and shows the item whole.
+        news.reset();
+        news = std::make_unique<CHollowfenNewsManager>(&game);
+        ASSERT_EQ(news->Init("Cobblebrooks"), 1);
+        ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+        EXPECT_FALSE(news->IsCurrentItemUnreadable()) << "the mark is not kept in the cache";
+        ASSERT_TRUE(LoadCurrentItem());
+        EXPECT_EQ(web.Requests("http://www.hollowfen.example/news/iphone/two.jpg"), requests + 1);
+        ASSERT_EQ(news->m_Pictures.count, 2);
+        EXPECT_EQ(news->m_Pictures[1]->m_Width, 16);
+        EXPECT_EQ(news->GetLayer1(), news->m_Pictures[0]);
+        news.reset();
+    }
 }
 
 TEST_F(NewsSlideshow, WithoutWebAccessTheCacheIsWhatShows) {

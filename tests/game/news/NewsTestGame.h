@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "NewsCacheBytes.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/TestTheGame.h"
 
@@ -23,16 +24,6 @@ public:
 
     CScratchDir m_Dir;
 };
-
-// Today's local date from the C library, as year, month, day.
-inline void Today(int* date) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    date[0] = local.tm_year + 1900;
-    date[1] = local.tm_mon + 1;
-    date[2] = local.tm_mday;
-}
 
 // Polls until the condition holds, for at most about ten seconds; whether it held.
 inline bool Eventually(const std::function<bool()>& condition) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -245,15 +246,18 @@ TEST_F(NewsWidgetsTest, WithoutItsPlaceholderTheDialogCentresOnTheScreen) {
     EXPECT_LT(body.bottom, blockTop + lines * h) << "the last line in the block";
 }
 
-// The no-news and connection-error messages on narrow screens: every line stays inside the panel.
+// The no-news, connection-error and unreadable-picture messages on narrow screens: every line
+// stays inside the panel.
 // The lines expected are the words of the two white lines filled greedily into the panel's width
 // less 12 pixels a side, or the two lines as they stand when both fit; they are found on screen
 // one line height apart below the headline, centred, and the block is centred on the placeholder.
+enum class EMessage { NoNews, ConnectionError, UnreadablePicture };
+
 struct TMessageCase {
     const char* name;
     int screenWidth;
     int panelTiles;  // the panel's centre tiles across; 0: the template's own panel
-    bool connectionError;
+    EMessage message;
     const char* headline;
     const char* second;
 };
@@ -290,20 +294,25 @@ TEST_P(NewsMessageTest, EveryLineStaysInsideThePanel) {
             ASSERT_NE(at, std::string::npos);
             t.replace(at + t.substr(at).find("17"), 2, std::to_string(c.panelTiles));
         });
-    if (c.connectionError)
-        StartNews(1);
-    else
+    if (c.message == EMessage::NoNews) {
         StartEngine();
+    } else {
+        StartNews(1);
+        // The item's picture gone from the save folder: it cannot be read.
+        if (c.message == EMessage::UnreadablePicture) std::remove(saves.Path("news_1_0.jpg").c_str());
+    }
     CXNewsDialog* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    game.m_pNewsManager->m_bConnectionError = c.connectionError;
+    if (c.message == EMessage::UnreadablePicture) ASSERT_TRUE(PicturesShown()) << "it never stopped loading";
+    game.m_pNewsManager->m_bConnectionError = c.message == EMessage::ConnectionError;
     const TImage img = Frame();
     KeepPicture(img, "news", std::string("message_") + c.name + ".png");
 
     const TCoordRect2D panel = dialog->GetDrawingRect();
     ASSERT_LE(panel.width, c.screenWidth);
     const int h = LineHeight();
-    const std::string first = "The game cannot open the news because";
+    const std::string first = c.message == EMessage::UnreadablePicture ? "The game cannot show this news item because"
+                                                                       : "The game cannot open the news because";
     const int room = panel.width - 24;
     std::vector<std::string> lines;
     if (TextWidth(first.c_str()) < room && TextWidth(c.second) < room) {
@@ -343,17 +352,25 @@ TEST_P(NewsMessageTest, EveryLineStaysInsideThePanel) {
     EXPECT_TRUE(BoxIn(img, 0, top + n * h + 1, c.screenWidth, y1, ink).Empty()) << "nothing below the last line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, NewsMessageTest,
-    ::testing::Values(
-        TMessageCase{"no_news_320", 320, 0, false, "No recent news.", "there is no recent news on server."},
-        TMessageCase{"no_news_360", 360, 0, false, "No recent news.", "there is no recent news on server."},
-        TMessageCase{"error_320", 320, 0, true, "Connection Error.", "it is not connected to the Internet."},
-        TMessageCase{"error_360", 360, 0, true, "Connection Error.", "it is not connected to the Internet."},
-        // A panel wide enough for both lines keeps them as they are.
-        TMessageCase{"no_news_wide_panel_360", 360, 20, false, "No recent news.",
-                     "there is no recent news on server."}),
-    [](const ::testing::TestParamInfo<TMessageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, NewsMessageTest,
+                         ::testing::Values(TMessageCase{"no_news_320", 320, 0, EMessage::NoNews, "No recent news.",
+                                                        "there is no recent news on server."},
+                                           TMessageCase{"no_news_360", 360, 0, EMessage::NoNews, "No recent news.",
+                                                        "there is no recent news on server."},
+                                           TMessageCase{"error_320", 320, 0, EMessage::ConnectionError,
+                                                        "Connection Error.", "it is not connected to the Internet."},
+                                           TMessageCase{"error_360", 360, 0, EMessage::ConnectionError,
+                                                        "Connection Error.", "it is not connected to the Internet."},
+                                           TMessageCase{"unreadable_320", 320, 0, EMessage::UnreadablePicture,
+                                                        "Picture unavailable.", "its picture cannot be read."},
+                                           TMessageCase{"unreadable_360", 360, 0, EMessage::UnreadablePicture,
+                                                        "Picture unavailable.", "its picture cannot be read."},
+                                           // A panel wide enough for both lines keeps them as they are.
+                                           TMessageCase{"no_news_wide_panel_360", 360, 20, EMessage::NoNews,
+                                                        "No recent news.", "there is no recent news on server."}),
+                         [](const ::testing::TestParamInfo<TMessageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(NewsWidgetsTest, ThePictureIsCentredOnThePlaceholderAndATapOpensItsLink) {
     StartNews(2);

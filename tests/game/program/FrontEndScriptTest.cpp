@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../news/NewsCacheBytes.h"
 #include "ProgramRun.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/ScratchDir.h"
@@ -40,9 +41,13 @@ std::string Line(int frame, const std::string& what) { return std::to_string(fra
 constexpr int kPlay[] = {384, 910}, kQuests[] = {134, 1032}, kScores[] = {384, 1032}, kAwards[] = {634, 1032};
 constexpr int kOptions[] = {703, 55}, kQuit[] = {60, 55}, kPlate[] = {384, 1225}, kStats[] = {133, 1128};
 constexpr int kQuitNo[] = {226, 725}, kQuitYes[] = {543, 723}, kCredits[] = {551, 752};
+constexpr int kNews[] = {571, 46}, kNewsClose[] = {384, 977};
 
 // "Welcome, Ada!" on the plate at the foot: the menu panel stands.
 constexpr int kWelcome[] = {240, 1190, 530, 1230};
+TPixelCheck Welcome(const char* dump, const char* what) {
+    return TPixelCheck{dump, kWelcome[0], kWelcome[1], kWelcome[2], kWelcome[3], White, 500, 1 << 30, what};
+}
 
 TEST(FrontEndScript, PressingTheButtonsOfScreensWithoutARootLeavesTheMenuStanding) {
     CScratchDir dir;
@@ -112,10 +117,11 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
                                Tap(485, kStats[0], kStats[1]) + Line(520, "key back") +  // the statistics
                                Line(555, "dump after_stats.png") +                       //
                                Tap(560, kOptions[0], kOptions[1]) + Tap(595, kCredits[0], kCredits[1]) +  // the credits
-                               Line(700, "dump credits.png") + Line(705, "key back") +  // ... close to the menu
-                               Line(780, "dump after_credits.png") +                    //
-                               Line(785, "key back") + Line(820, "key back") +  // a second back on the question leaves
-                               Line(860, "dump never.png");
+                               Line(700, "dump credits.png") + Line(705, "key back") +        // ... back to the options
+                               Line(780, "dump after_credits.png") + Line(785, "key back") +  // ... and to the menu
+                               Line(820, "dump after_credits_options.png") +                  //
+                               Line(825, "key back") + Line(860, "key back") +  // a second back on the question leaves
+                               Line(900, "dump never.png");
     std::ofstream(dir.root / "run.script") << script;
 
     int status = -1;
@@ -125,9 +131,6 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_FALSE(fs::exists(shots / "never.png")) << "the second back on the quit question leaves the game";
 
-    const auto welcome = [](const char* dump, const char* what) {
-        return TPixelCheck{dump, kWelcome[0], kWelcome[1], kWelcome[2], kWelcome[3], White, 500, 1 << 30, what};
-    };
     // An open dialog dims the screen: the sky over the title is bright only without one.
     const auto noDialog = [](const char* dump) {
         return TPixelCheck{dump, 100, 0, 660, 110, Sky, 30000, 1 << 30, "no dialog left open"};
@@ -138,25 +141,68 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
     CheckDumps(shots,
                {
                    {"name.png", 310, 370, 460, 430, White, 300, 1 << 30, "the name still being typed"},
-                   welcome("menu.png", "the menu"),
+                   Welcome("menu.png", "the menu"),
                    {"question.png", 400, 685, 685, 765, Red, 3000, 1 << 30, "the quit question's Yes"},
-                   welcome("after_no.png", "No: back on the menu"),
+                   Welcome("after_no.png", "No: back on the menu"),
                    noQuestion("after_no.png"),
                    noDialog("after_no.png"),
-                   welcome("after_options.png", "the options closed"),
+                   Welcome("after_options.png", "the options closed"),
                    noDialog("after_options.png"),
-                   welcome("after_players.png", "the players closed"),
+                   Welcome("after_players.png", "the players closed"),
                    noDialog("after_players.png"),
-                   welcome("after_stats.png", "the statistics closed"),
+                   Welcome("after_stats.png", "the statistics closed"),
                    noDialog("after_stats.png"),
                    {"credits.png", 230, 20, 540, 120, TitleYellow, 800, 1 << 30, "the credits' title"},
-                   welcome("after_credits.png", "the credits left for the menu"),
-                   noQuestion("after_credits.png"),
-                   noDialog("after_credits.png"),
+                   {"after_credits.png", 247, 245, 521, 326, TitleYellow, 1500, 1 << 30,
+                    "the credits went back to the options they were opened from"},
+                   Welcome("after_credits_options.png", "the options left for the menu"),
+                   noQuestion("after_credits_options.png"),
+                   noDialog("after_credits_options.png"),
                },
                output);
     // "Ada" lost its last letter to the back key, and the leaving back saved it.
     EXPECT_EQ(ReadSaved(dir.root / "saves").firstName, "Ad");
+}
+
+// The start menu's news with a cache of today that keeps one item whose picture file is gone
+// (deleted, or never written): the dialog says the picture cannot be read, the engine tells it
+// once, and the dialog's Close button closes it as always.
+TEST(FrontEndScript, ANewsItemWhosePictureIsGoneShowsWithoutItAndItsDialogCloses) {
+    CScratchDir dir;
+    const fs::path shots = ShotsFolder("front-end-news-picture-gone");
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile&) {});
+    CCacheBytes cache;
+    cache.HeadOfToday(1);
+    cache.Item(1, "www.example.org/spring-fair", 0, "news_1_0.jpg");
+    WriteBytes((saves / "news.fed").string(), cache.bytes);
+
+    // The menu stands by frame 250; the news button is at the top, the dialog's Close at its foot.
+    const std::string script = Tap(260, kNews[0], kNews[1]) + Line(400, "dump news.png") +
+                               Tap(410, kNewsClose[0], kNewsClose[1]) + Line(460, "dump closed.png") +
+                               Line(470, "key back") + Line(505, "key back") + Line(540, "dump never.png");
+    std::ofstream(dir.root / "run.script") << script;
+    int status = -1;
+    const std::string output = RunHeadless(
+        COBBLE_GAME_PATH, shots, saves, "COBBLE_FRAMES=2000 COBBLE_SCRIPT='" + dir.Path("run.script") + "'", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_FALSE(fs::exists(shots / "never.png")) << "the back key on the quit question left the game";
+    const std::string told = "news: item 1: the picture " + (saves / "news_1_0.jpg").string() +
+                             " cannot be read; the item is shown without its pictures\n";
+    const std::size_t first = output.find(told);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find("news: ", first + 1), std::string::npos) << "told once: " << output;
+    EXPECT_EQ(output.find("fopen"), std::string::npos) << output;
+    // The headline's (255, 128, 128) in the picture's place, then the menu again.
+    const auto headline = [](const std::vector<int>& p) { return p[0] > 235 && p[1] > 100 && p[1] < 155; };
+    CheckDumps(shots,
+               {
+                   {"news.png", 200, 300, 570, 700, headline, 400, 1 << 30, "\"Picture unavailable.\""},
+                   {"news.png", 200, 300, 570, 700, White, 1500, 1 << 30, "the reason under it"},
+                   Welcome("closed.png", "Close closed the news"),
+                   {"closed.png", 100, 0, 660, 110, Sky, 30000, 1 << 30, "no dialog left open"},
+               },
+               output);
 }
 
 // A saves folder with the player "Ada", made once by the real program for the tests below and

@@ -3,8 +3,9 @@
 // Return); the window opens whole within nine tenths of the screen's height with its names,
 // minimum size and icon; resized to about half, it shows the picture scaled between bars and a
 // click on the scaled globe button lands on it; F6 turns the device a quarter at a time, and at
-// each angle the window stands at the turned shape with the picture turned in it, a click on the
-// turned Play button lands on it, and the fourth turn stands it upright at its first size again;
+// each angle the window stands at the turned shape with the whole picture turned in it (no black
+// but the bars), a click on the turned Play button lands on it, and the fourth turn stands it
+// upright at its first size again;
 // closing the window ends the game with status 0 and the typed name saved. The frames reach the
 // server through shared memory (the pictures checked here are the ones put that way). Play shows
 // because its screen's root is in the pak, and the play screen it opens is the real one.
@@ -41,75 +42,12 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 
-#include "testsupport/XTestClient.h"
+#include "WindowPicture.h"
 
 namespace {
 
 using namespace programrun;
-using TPixel = std::vector<int>;
-
-// The window's picture as the X server shows it, rows top first.
-struct TCapture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    TPixel At(int x, int y) const {
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    int Count(int x0, int y0, int x1, int y1, const std::function<bool(const TPixel&)>& test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-};
-
-TCapture Capture(Display* display, Window window) {
-    TCapture c;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, window, &a)) return c;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return c;
-    c.width = a.width;
-    c.height = a.height;
-    c.rgba.resize(static_cast<std::size_t>(c.width) * c.height * 4);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            std::uint8_t* p = &c.rgba[(static_cast<std::size_t>(y) * c.width + x) * 4];
-            p[0] = static_cast<std::uint8_t>((v & image->red_mask) >> __builtin_ctzl(image->red_mask));
-            p[1] = static_cast<std::uint8_t>((v & image->green_mask) >> __builtin_ctzl(image->green_mask));
-            p[2] = static_cast<std::uint8_t>((v & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            p[3] = 255;
-        }
-    XDestroyImage(image);
-    return c;
-}
-
-void Click(Display* display, Window window, int x, int y) {
-    for (const int type : {ButtonPress, ButtonRelease}) {
-        xtest::SendButton(display, window, type, x, y);
-        XFlush(display);
-        // A press and its release in different frames, as a finger gives them.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-}
-
-// Tries until it holds or the seconds are up.
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using namespace windowpicture;
 
 std::vector<long> LongProperty(Display* display, Window window, const char* name, Atom type) {
     Atom got = 0;
@@ -148,24 +86,9 @@ struct TTurnedWindow {
     int quarters;  // clockwise
     int width() const { return quarters % 2 ? 1280 : 583; }
     int height() const { return quarters % 2 ? 768 : 972; }
-    // A display point as the window shows it: turned clockwise, the display's left edge runs
-    // along the window's top; worked out here by hand, apart from the program's own mapping.
+    // A display point as the window shows it (worked out apart from the program's own mapping).
     void Shown(double x, double y, double& wx, double& wy) const {
-        const double s = 972.0 / 1280;
-        switch (quarters) {
-            case 1:
-                wx = 1280 - y, wy = x;
-                return;
-            case 2:
-                wx = 583 - x * s, wy = 972 - y * s;
-                return;
-            case 3:
-                wx = y, wy = 768 - x;
-                return;
-            default:
-                wx = x * s, wy = y * s;
-                return;
-        }
+        TShownDisplay(768, 1280, quarters, width(), height()).Shown(x, y, wx, wy);
     }
     // The share of a display rectangle's window pixels that pass the test.
     double Share(const TCapture& c, int x0, int y0, int x1, int y1,
@@ -180,12 +103,19 @@ struct TTurnedWindow {
     }
 };
 
+// The whole window shows the display: black bars only where the turned display's shape leaves
+// room, no black row or column in the picture.
+bool Whole(const TCapture& c, const TTurnedWindow& w) {
+    return c.width == w.width() && c.height == w.height() &&
+           BarsOnlyWhereTheShapeAsks(c, TShownDisplay(768, 1280, w.quarters, c.width, c.height)).empty();
+}
+
 // The start menu in display pixels, whichever way it is turned: the quit button's wood at the
 // top-left, the sky along the top, Play (green) in the middle, the welcome (white) at the foot.
 bool ShowsTheMenu(const TCapture& c, const TTurnedWindow& w) {
-    return c.width == w.width() && c.height == w.height() && w.Share(c, 16, 16, 84, 84, WoodBrown) > 0.2 &&
-           w.Share(c, 158, 0, 606, 79, Sky) > 0.35 && w.Share(c, 150, 860, 615, 960, Green) > 0.1 &&
-           w.Share(c, 240, 1189, 529, 1230, White) > 0.015 && w.Share(c, 150, 1189, 615, 1230, Sky) < 0.9;
+    return Whole(c, w) && w.Share(c, 16, 16, 84, 84, WoodBrown) > 0.2 && w.Share(c, 158, 0, 606, 79, Sky) > 0.35 &&
+           w.Share(c, 150, 860, 615, 960, Green) > 0.1 && w.Share(c, 240, 1189, 529, 1230, White) > 0.015 &&
+           w.Share(c, 150, 1189, 615, 1230, Sky) < 0.9;
 }
 
 bool g_attachFailed = false;
@@ -249,26 +179,10 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
         "COBBLE_SCRIPT='" +
         dir.Path("run.script") + "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") +
         "' '" + program.string() + "' >'" + out.string() + "' 2>&1";
-    // The program in the background; whatever way the test leaves, it does not outlive it.
-    struct TChild {
-        pid_t pid = -1;
-        int status = -1;
-        bool reaped = false;
-        ~TChild() {
-            if (pid > 0 && !reaped) {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, &status, 0);
-            }
-        }
-    } child;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    TBackgroundRun child(command);
     ASSERT_GT(child.pid, 0);
 
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "entry.png"); }, 90)) << Slurp(out);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "entry.png"); }, 90)) << ReadText(out);
     // Xlib's error handler would end the test on a window that went away meanwhile.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window window = 0;
@@ -345,8 +259,8 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     // The globe (display 494, 1130) at 318 + 494 * 324 / 768, 1130 * 540 / 1280: its page opens.
     Click(client, window, 526, 477);
     EXPECT_TRUE(WaitFor(
-        [&] { return Slurp(out).find("[browser] https://social.cobblebrooks.example/") != std::string::npos; }, 10))
-        << Slurp(out);
+        [&] { return ReadText(out).find("[browser] https://social.cobblebrooks.example/") != std::string::npos; }, 10))
+        << ReadText(out);
     // F6 turns the device a quarter clockwise. The window opens anew at the turned shape with the
     // menu turned in it; the game accepts the turn and rebuilds its surface.
     const auto turn = [&](const std::function<bool(const TCapture&)>& shows, const char* name) {
@@ -368,7 +282,7 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     // Play (display 384, 910) stands at (1280 - 910, 384): the play screen opens with its
     // first-run hint, which darkens all but the first arena's button, whose meadow shows.
     const auto meadow = [](const TCapture& c, const TTurnedWindow& w) {
-        return c.width == w.width() && c.height == w.height() && w.Share(c, 52, 332, 223, 483, Green) > 0.17 &&
+        return Whole(c, w) && w.Share(c, 52, 332, 223, 483, Green) > 0.17 &&
                w.Share(c, 300, 332, 700, 483, Green) < 0.05;
     };
     Click(client, window, 370, 384);
@@ -392,19 +306,14 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     EXPECT_EQ(back.height, 972);
 
     // Closing the window is the navigator's exit: the game ends with its saves and status 0.
-    xtest::SendClose(client, window);
-    XFlush(client);
-    child.reaped = WaitFor([&] { return ::waitpid(child.pid, &child.status, WNOHANG) == child.pid; }, 20);
-    XCloseDisplay(client);
-    ASSERT_TRUE(child.reaped) << "closing the window did not end the game";
-    ASSERT_TRUE(WIFEXITED(child.status));
-    EXPECT_EQ(WEXITSTATUS(child.status), 0) << Slurp(out);
-    EXPECT_EQ(Slurp(out).find("could not be opened"), std::string::npos) << Slurp(out);
+    CloseTheWindowForAnEndWithStatus0(client, window, child, out);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(ReadText(out).find("could not be opened"), std::string::npos) << ReadText(out);
     // A server on this machine takes the frames through shared memory, not down the connection
     // (the notice that says otherwise is printed with COBBLE_VERBOSE=1). Where this test itself
     // cannot share a segment with the server, the slow way is all there is.
     if (sharedMemory) {
-        EXPECT_EQ(Slurp(out).find("frames go the slow way"), std::string::npos) << Slurp(out);
+        EXPECT_EQ(ReadText(out).find("frames go the slow way"), std::string::npos) << ReadText(out);
     } else {
         std::cerr << "no shared memory between clients and this X server: the window's frames go down the connection\n";
     }

@@ -42,9 +42,9 @@ using runchecks::TScript;
 // buttons and the quit question's Yes; the play screen's back button and its arena buttons; the
 // round's pause button and the pause panel's Menu. On this screen, taller than 480, the play
 // screen's rows stand lower than their template places; the arena hint's close button stands
-// below the third arena.
+// beside the first line of its text, clear of the third arena.
 constexpr double kMenuPlay[] = {160, 379}, kMenuQuit[] = {25, 23}, kQuitYes[] = {226, 301};
-constexpr double kPlayBack[] = {25, 23}, kArenaHintClose[] = {259, 221};
+constexpr double kPlayBack[] = {25, 23}, kArenaHintClose[] = {259, 245};
 constexpr double kArena[3][2] = {{58, 168}, {160, 168}, {262, 168}};
 constexpr double kPause[] = {25, 28}, kPauseMenu[] = {160, 354};
 
@@ -213,6 +213,8 @@ void RunFirstRoadAndCheck(const std::string& displaySettings, const char* folder
         Logical("05_play_screen_hint.png", 80, 238, 240, 270, White, 1500, 1 << 30,
                 "the arena hint's \"Touch Arena Button to start playing\""),
         Logical("05_play_screen_hint.png", 40, 60, 280, 95, TitleYellow, 0, 200, "the screen dimmed behind the hint"),
+        Logical("05_play_screen_hint.png", 224, 130, 300, 214, runchecks::Red, 0, 30,
+                "the hint's close button clear of the third arena"),
         ArenaMiddle("05_play_screen_hint.png", 1, Ruby, 0, 20, "no ruby on the locked second arena"),
         Logical("06_tutorial.png", 220, 8, 312, 34, runchecks::Green, 800, 1 << 30, "the tutorial's Play button"),
         Logical("06_tutorial.png", 15, 270, 215, 360, White, 1500, 1 << 30, "its lesson's text"),

@@ -125,9 +125,9 @@ constexpr double kPouch[] = {216, 173};
 constexpr double kBoostsReset[] = {160, 512}, kBoostsMore[] = {264, 512};
 constexpr double kYardBuy[] = {100, 24}, kSell[] = {290, 505}, kPlantsTab[] = {97, 69}, kFirstRowBuy[] = {217, 210};
 constexpr double kYes[] = {226, 380};
-constexpr double kPauseSound[] = {160, 258}, kSoundOk[] = {160, 342};
+constexpr double kPauseSound[] = {160, 258};
 constexpr double kDaisies[] = {242, 298};
-constexpr double kResumeNew[] = {160, 322}, kTutorialBack[] = {26, 22};
+constexpr double kResumeNew[] = {160, 322};
 constexpr double kReviewStar[] = {294, 471}, kReviewNo[] = {94, 310}, kReviewYes[] = {226, 310};
 }  // namespace at
 
@@ -220,11 +220,17 @@ TTour Route(const std::set<std::string>& records, double height, double scale) {
                           {100, 184, 220, 264, Orange, 15000, kMany, "the news item's picture"}}},
                40);
     }
+    // The credits, opened from the options, go back to them.
     t.Tap(at::kOptions[0], at::kOptions[1], 35);
     t.TapMid(at::kCredits[0], at::kCredits[1], 80);
-    t.Stop(
-        {.id = "root_about", .state = "root_about", .after = kMenu, .looks = {Title(100, 8, 220, 50, "\"Credits\"")}},
-        80);
+    t.Stop({.id = "root_about",
+            .state = "root_about",
+            .after = "root_START_MENU dlg_options",
+            .afterDelay = 50,
+            .looks = {Title(100, 8, 220, 50, "\"Credits\"")}},
+           80);
+    t.Back(40);  // the options close to the menu
+    t.Expect(kMenu);
 
     // The two score screens and the quests, from the menu.
     t.TapBottom(at::kAwards[0], at::kAwards[1], 80);
@@ -373,8 +379,8 @@ TTour Route(const std::set<std::string>& records, double height, double scale) {
     t.Back(80);  // to the play screen
 
     // A round in the second arena: the back key pauses it; the sound settings over the pause,
-    // which ignore the back key; the pause's own back key leaves for the play screen and keeps
-    // the round, which the arena then offers to resume.
+    // whose back key goes back to the pause; the pause's own back key leaves for the play screen
+    // and keeps the round, which the arena then offers to resume.
     t.Tap(at::kArena2[0], at::kArena2[1], 250);
     t.Stop({.id = "root_GAMEPLAY_NoAds",
             .state = "root_GAMEPLAY_NoAds",
@@ -385,10 +391,9 @@ TTour Route(const std::set<std::string>& records, double height, double scale) {
     t.TapMid(at::kPauseSound[0], at::kPauseSound[1], 35);
     t.Stop({.id = "dlg_pause_sound",
             .state = "root_GAMEPLAY_NoAds dlg_pause_sound",
-            .back = EBack::Stays,
+            .after = "root_GAMEPLAY_NoAds dlg_pause",
             .looks = {Title(113, 166, 207, 200, "\"Sound\""), Button(98, 322, 222, 362, GreenButton, "OK")}},
-           30);
-    t.TapMid(at::kSoundOk[0], at::kSoundOk[1], 35);
+           40);
     t.Stop({.id = "dlg_pause",
             .state = "root_GAMEPLAY_NoAds dlg_pause",
             .after = "root_play",
@@ -417,16 +422,16 @@ TTour Route(const std::set<std::string>& records, double height, double scale) {
              .looks = {Title(58, 19, 262, 44, "\"Round results\""), Button(6, 486, 77, 513, BlueButton, "Farm", 800)}},
             80);
     }
-    // The tutorial opens for the first arena while the player has it on; it ignores the back key,
-    // and its own back button leaves for the play screen.
+    // The tutorial opens for the first arena while the player has it on; its back key leaves for
+    // the play screen, as its own back button does.
     if (has("root_tutorial_NoAds")) {
         t.Tap(at::kArena1[0], at::kArena1[1], 100);
         t.Stop({.id = "root_tutorial_NoAds",
                 .state = "root_tutorial_NoAds",
-                .back = EBack::Stays,
+                .after = "root_play",
+                .afterDelay = 50,
                 .looks = {Button(219, 4, 312, 37, GreenButton, "Play!")}},
-               30);
-        t.Tap(at::kTutorialBack[0], at::kTutorialBack[1], 80);
+               80);
     }
 
     t.Back(70);  // back on the start menu
@@ -571,11 +576,8 @@ void WriteContactSheet(const fs::path& folder, const std::vector<TStop>& stops, 
 // item (so the news button shows and nothing is fetched).
 void PrepareSaves(const fs::path& saves) {
     WriteSeededPlayer(saves, screentour::SeedAda);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     CCacheBytes cache;
-    cache.Int(1).Int(local.tm_year + 1900).Int(local.tm_mon + 1).Int(local.tm_mday).Int(1);
+    cache.HeadOfToday(1);
     cache.Item(1, "www.example.org/spring-fair", 0, "news_1_0.jpg");
     WriteBytes((saves / "news.fed").string(), cache.bytes);
     WriteFile((saves / "news_1_0.jpg").string(), MakeSolidJpeg(120, 80, 230, 140, 40));

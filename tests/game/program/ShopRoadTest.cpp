@@ -3,13 +3,14 @@
 // the start menu, the play screen, its boosts button; on the boosts screen the boost-point hint
 // is closed, 40 boost points are bought through the payment stand-in with the wait dialog turning
 // meanwhile, boosts are bought, undone, bought again, reset and one bought once more; back on the
-// play screen its coin counter opens the coin shop and a pack of coins is bought. The run ends
-// with the navigator's exit; the saves and a few pixels of the frames dumped on the way are
-// checked.
+// play screen its coin counter opens the coin shop and a pack of coins is bought. Each purchase's
+// banner rests clear of the screen's title and counters. The run ends with the navigator's exit;
+// the saves and a few pixels of the frames dumped on the way are checked.
 //
 // The screenshots stay in build/<preset>/screens/shop-road/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,7 @@ std::string Road() {
     s.Tap(450, kRowBuyX, RowBuyY(kCombo));
     s.Tap(460, kRowBuyX, RowBuyY(kLife));
     s.Tap(470, kRowBuyX, RowBuyY(kRayBomb));
+    s.Dump(476, "06b_points_banner.png");  // "40 Boost Points added!" stands
     s.Dump(480, "07_boosts_bought.png");
     s.Tap(485, kUndo[0], kUndo[1]);
     s.Dump(495, "08_undone.png");
@@ -81,8 +83,15 @@ std::string Road() {
     s.Tap(705, kPouchBuy[0], kPouchBuy[1]);
     s.Dump(720, "14_wait_for_the_pack.png");
     s.Dump(755, "15_coins_credited.png");
-    s.Line(765, "nav exit");
+    s.Dump(800, "16_coins_banner.png");  // "150 Coins added!" stands (a coin notice waits 33 frames)
+    s.Line(810, "nav exit");
     return s.text;
+}
+
+// The award banner's dark wood, which nothing else on these screens shows.
+bool BannerWood(const std::vector<int>& p) {
+    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
+           p[1] > p[2];
 }
 
 // The colour of the light spokes, as lit on a screen.
@@ -124,6 +133,11 @@ TEST(ShopRoad, BoostsAndACoinPackBoughtInTheRealProgram) {
         Logical("13_coin_shop.png", 90, 8, 230, 44, TitleYellow, 300, 1 << 30, "\"Coin Shop\""),
         Logical("13_coin_shop.png", 130, 160, 300, 190, Teal, 1000, 1 << 30, "the pouch's buy button"),
         Logical("14_wait_for_the_pack.png", 130, 286, 190, 346, Bright, 300, 1 << 30, "the spinner over the shop"),
+        // The purchases' banners rest clear of the titles and the counters: on the boosts screen
+        // in the room between the rows (which end at 423) and the buttons (from 495), in the
+        // coin shop, whose list runs to the foot, at the foot.
+        Logical("06b_points_banner.png", 20, 425, 300, 493, BannerWood, 15000, 1 << 30, "the banner over the grass"),
+        Logical("16_coins_banner.png", 20, 487, 300, 531, BannerWood, 15000, 1 << 30, "the banner at the foot"),
     };
     ExpectPixels(shots, checks, 768, 1280, output);
 
@@ -140,6 +154,24 @@ TEST(ShopRoad, BoostsAndACoinPackBoughtInTheRealProgram) {
               2 * brightness("05_wait_dialog.png", 0, 440, 60, 480));
     EXPECT_GT(brightness("15_coins_credited.png", 120, 150, 300, 195),
               2 * brightness("14_wait_for_the_pack.png", 120, 150, 300, 195));
+    // What lies above the banners as it was without them: the boosts screen's title (its rows
+    // pulse as boosts are bought), the whole coin shop above the foot.
+    const auto changed = [&](const char* before, const char* after, int x0, int y0, int x1, int y1) {
+        const TPngPixels a = ReadPngFile((shots / before).string()), b = ReadPngFile((shots / after).string());
+        EXPECT_TRUE(a.ok && b.ok) << before << ", " << after;
+        int n = 0;
+        for (int y = D(y0); a.ok && b.ok && y < D(y1); ++y)
+            for (int x = D(x0); x < D(x1); ++x)
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(a.At(x, y)[k] - b.At(x, y)[k]) > 24) {
+                        ++n;
+                        break;
+                    }
+        return n;
+    };
+    EXPECT_LT(changed("03_boosts.png", "06b_points_banner.png", 48, 0, 240, 48), 50) << "the boosts' title";
+    EXPECT_LT(changed("15_coins_credited.png", "16_coins_banner.png", 0, 0, 320, 480), 200)
+        << "the coin shop above the banner";
     // The boost-point hint over the rows on the first visit, darker than the rows it covers,
     // and gone once closed.
     EXPECT_GT(brightness("03_boosts.png", 40, 150, 60, 200),

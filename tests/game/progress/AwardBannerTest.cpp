@@ -282,6 +282,29 @@ TEST_F(BannerDrawTest, SlidesInFromAboveAsItFadesIn) {
     }
 }
 
+TEST_F(BannerDrawTest, OutsideARoundItRestsWhereTheScreenHasRoomAndSlidesInFromTheNearerEdge) {
+    // The screen is 120 high and the banner 40: one resting at 70 lies mostly in the lower half
+    // and comes up from below the foot (y = 120 - 50 a / 255), one at 30 or 40 comes down from
+    // above (y = -40 + (top + 40) a / 255), each truncated; the box is what shows of it.
+    const struct {
+        int rest, alpha, top, bottom;
+    } cases[] = {
+        {70, 255, 70, 109}, {70, 128, 94, 119}, {70, 16, 116, 119},
+        {30, 255, 30, 69},  {30, 128, 0, 35},   {40, 128, 0, 39},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "resting at " << c.rest << ", alpha " << c.alpha);
+        game.noticeTop = c.rest;
+        const TBox box = FindBox(DrawAt(kAwardLikeCoins, "", "", c.alpha), IsBlue);
+        EXPECT_EQ(box.left, kBannerX);
+        EXPECT_EQ(box.top, c.top);
+        EXPECT_EQ(box.bottom, c.bottom);
+        EXPECT_EQ(game.noticeAskedFor[0], kBannerW) << "asked for the banner's own size";
+        EXPECT_EQ(game.noticeAskedFor[1], kBannerH);
+        while (banner->IsActive()) banner->RunProcess();
+    }
+}
+
 TEST_F(BannerDrawTest, IconsAreCentredAt45By19AndNoTallerThan38) {
     struct TIcon {
         const char* why;

@@ -31,6 +31,12 @@ public:
     CommonString GetFirstYardName() override { return CommonString(firstYard.c_str()); }
     IRunningRound* GetRunningRound() override { return round; }
     bool IsCurrentScreenSettled() override { return screenSettled; }
+    // Where the screen has room for a notice: noticeTop, whatever its size (kept for the test).
+    int GetNoticeTop(int width, int height) override {
+        noticeAskedFor[0] = width;
+        noticeAskedFor[1] = height;
+        return noticeTop;
+    }
 
     // The player data, made on first use.
     CApplicationData& Data() {
@@ -50,6 +56,8 @@ public:
     std::string firstYard = "yard1";
     IRunningRound* round = nullptr;
     bool screenSettled = true;
+    int noticeTop = 0;
+    int noticeAskedFor[2] = {0, 0};
 };
 
 inline std::string Str(const CommonString& s) { return s.GetDataConst() != nullptr ? s.GetDataConst() : ""; }

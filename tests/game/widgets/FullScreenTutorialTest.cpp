@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "OverlayTestGame.h"
 
@@ -72,6 +73,45 @@ TEST_F(FullScreenTutorialTest, TheCloseButtonTakesPressesUpTo40PixelsFromItsCent
     for (const auto& c : cases) EXPECT_EQ(hint.HitTestCloseButton(cx + c.dx, cy + c.dy), c.hit) << c.dx << "," << c.dy;
     Frames(hint, 40);
     EXPECT_TRUE(hint.HitTestCloseButton(cx + 40, cy)) << "the unmoved centre, whatever the bobbing";
+}
+
+TEST_F(FullScreenTutorialTest, TheCloseButtonMovesDownTheTextsRightSideOffWhatItWouldCover) {
+    // A target above the middle at (160, 100) and two lines of 8: the text from y 187 to 203, its
+    // box 40 .. 280. The close disc (32, bobbing 3.3 across and 1.2 down at most) is kept 2
+    // pixels clear: its own place (260, 171), beside the first line (y 191), beside the last (199),
+    // under the text (203 + 17.2 + 2 = 222.2). Each case: what the screen shows there, the text,
+    // and where the button goes.
+    const struct {
+        const char* why;
+        const char* text;
+        std::vector<TCoordRect2D> widgets;
+        double closeY;
+    } cases[] = {
+        {"nothing under it: its own place", "Tap here\nand there", {}, 171},
+        {"a button under its own place: beside the first line", "Tap here\nand there", {{230, 140, 60, 12}}, 191},
+        {"one reaching the first line too: beside the last", "Tap here\nand there", {{230, 172, 60, 4}}, 199},
+        {"one more by the last line: under the text",
+         "Tap here\nand there",
+         {{230, 140, 60, 12}, {230, 195, 60, 4}},
+         222.2},
+        {"nowhere clear: its own place", "Tap here\nand there", {{230, 140, 60, 12}, {230, 205, 60, 4}}, 171},
+        {"a widget left of its columns does not count", "Tap here\nand there", {{0, 140, 220, 12}}, 171},
+        {"its own first line, 200 wide, reaching under the button: under the text",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nb",
+         {{230, 140, 60, 12}},
+         222.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFullScreenTutorial hint(&game, 0, 160, 100, c.text, nullptr);
+        ASSERT_EQ(hint.PostConstruct(), 1);
+        ASSERT_NEAR(hint.GetTextY() / 256.0, 187, 1.0 / 256);
+        ASSERT_EQ(hint.GetTextHeight(), 2 * kCellH << 8);
+        hint.KeepCloseClearOf(c.widgets, 2);
+        EXPECT_DOUBLE_EQ(hint.GetCloseX(), 260.0) << "always 20 in from the text box's right end";
+        EXPECT_NEAR(hint.GetCloseY(), c.closeY, 1e-9);
+        EXPECT_TRUE(hint.HitTestCloseButton(260, static_cast<int>(c.closeY))) << "presses follow it";
+    }
 }
 
 TEST_F(FullScreenTutorialTest, TheSpotGlidesOntoTheTargetIn24Frames) {

@@ -89,26 +89,35 @@ TEST_F(TiledBGTutorialTest, TheCloseButtonSitsInTheTopRightCornerAndTakesPresses
     for (const auto& c : cases) EXPECT_EQ(hint.HitTestCloseButton(cx + c.dx, cy + c.dy), c.hit) << c.dx << "," << c.dy;
 }
 
-TEST_F(TiledBGTutorialTest, TheBlackArrowPointsFromThePanelTowardsTheWidget) {
-    XWidget* target = MakeTarget(200, 20, 40, 40);
-    ASSERT_NE(target, nullptr);
-    const TCoordRect2D r = target->GetDrawingRect();
-    ASSERT_EQ(r.x, 200);
-    // Panel: 192 wide (the request of 200 is half a tile short at most), at x 64.
+TEST_F(TiledBGTutorialTest, TheBlackArrowPointsFromThePanelsFacingEdgeTowardsTheWidget) {
+    // Panel: 192 wide (the request of 200 is half a tile short at most), at x 64. The arrow's
+    // foot stands a quarter (kind 4) or four fifths (kind 6) across; 2 pixels above the panel for
+    // a widget above it, 2 below it for one below, 16 into it for one beside it; the dark arrow
+    // then shows whole outside the panel, against the screen.
+    enum { kAbove, kBelow, kBeside };
     const struct {
         int kind;
         double arrowX;
-    } cases[] = {{4, 64 + 192 / 4.0}, {6, 64 + 4 * 192 / 5.0}};
+        int targetX, targetY, where;
+    } cases[] = {{4, 64 + 192 / 4.0, 200, 20, kAbove},
+                 {6, 64 + 4 * 192 / 5.0, 200, 20, kAbove},
+                 {4, 64 + 192 / 4.0, 100, 400, kBelow},
+                 {4, 64 + 192 / 4.0, 280, 210, kBeside}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " towards " << c.targetX << "," << c.targetY);
+        XWidget* target = MakeTarget(c.targetX, c.targetY, 40, 40);
+        ASSERT_NE(target, nullptr);
+        const double tx = c.targetX + 20, ty = c.targetY + 20;
         CTiledBGTutorial hint(&game, c.kind, 0, 0, "Hi", TCoordRect2D{60, 200, 200, 60}, target);
         ASSERT_EQ(hint.PostConstruct(), 1);
         const TCoordRect2D panel = hint.GetPanel();
         ASSERT_EQ(panel.x, 64);
+        ASSERT_TRUE(c.where != kBeside || (ty > panel.y && ty < panel.y + panel.height)) << "the case needs it";
         EXPECT_NEAR(hint.GetArrowX(), c.arrowX, 1.0);
-        EXPECT_EQ(hint.GetArrowY(), panel.y + 16);
-        // The compass bearing from the arrow to the widget's middle (220, 40), y running down.
-        const double bearing = std::atan2(220 - hint.GetArrowX(), -(40 - hint.GetArrowY())) * 180.0 / std::numbers::pi;
+        const double footY[] = {panel.y - 2.0, panel.y + panel.height + 2.0, panel.y + 16.0};
+        EXPECT_EQ(hint.GetArrowY(), footY[c.where]);
+        // The compass bearing from the arrow to the widget's middle, y running down.
+        const double bearing = std::atan2(tx - hint.GetArrowX(), -(ty - hint.GetArrowY())) * 180.0 / std::numbers::pi;
         EXPECT_NEAR(hint.GetArrowAngle() / 256.0, bearing < 0 ? bearing + 360 : bearing, 1.0 / 256);
 
         Frames(hint, 22);
@@ -117,9 +126,16 @@ TEST_F(TiledBGTutorialTest, TheBlackArrowPointsFromThePanelTowardsTheWidget) {
         const TBox tail = mediatest::FindBox(img, [](Colour p) { return Shows(p, kBlackArrowTail, 220); });
         ASSERT_FALSE(tip.Empty());
         ASSERT_FALSE(tail.Empty());
-        EXPECT_LT(tip.CentreY(), tail.CentreY()) << "up, out of the panel's top towards the widget";
-        EXPECT_LT(tip.top, panel.y);
-        EXPECT_EQ(tip.CentreX() < tail.CentreX(), hint.GetArrowX() > 220) << "and leaning towards it";
+        EXPECT_EQ(tip.CentreX() < tail.CentreX(), tx < hint.GetArrowX()) << "leaning towards it";
+        if (c.where == kAbove) {
+            EXPECT_LT(tip.CentreY(), tail.CentreY()) << "up towards the widget";
+            EXPECT_LT(tail.bottom, panel.y) << "the whole arrow above the panel";
+        } else if (c.where == kBelow) {
+            EXPECT_GT(tip.CentreY(), tail.CentreY()) << "down towards the widget";
+            EXPECT_GE(tail.top, panel.y + panel.height) << "the whole arrow below the panel";
+        } else {
+            EXPECT_GT(tail.bottom, panel.y) << "its foot on the panel";
+        }
     }
 }
 
@@ -132,21 +148,22 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 }
 
 TEST_F(TiledBGTutorialTest, AnArrowThatWouldCrossTheCloseButtonStartsFurtherLeft) {
-    // A widget up and to the right of the panel's right part: from four fifths across, the arrow
-    // would run over the close button in the corner.
-    XWidget* target = MakeTarget(300, 150, 20, 20);
+    // A widget just above the panel's top and to the right of its right part: from four fifths
+    // across, the arrow, leaving the panel's top edge nearly level, would run over the close
+    // button, which hangs over the corner.
+    XWidget* target = MakeTarget(300, 192, 20, 20);
     ASSERT_NE(target, nullptr);
     CTiledBGTutorial hint(&game, 6, 0, 0, "Hi", TCoordRect2D{60, 200, 200, 60}, target);
     ASSERT_EQ(hint.PostConstruct(), 1);
     const TCoordRect2D panel = hint.GetPanel();
     ASSERT_EQ(panel.x, 64);
     const double ay = hint.GetArrowY(), cx = hint.GetCloseX(), cy = hint.GetCloseY();
-    EXPECT_EQ(ay, panel.y + 16);
-    // The arrow reaches its length (16) and its bob (up to 4) from its foot towards (310, 160);
+    EXPECT_EQ(ay, panel.y - 2) << "the widget is above the panel";
+    // The arrow reaches its length (16) and its bob (up to 4) from its foot towards (310, 202);
     // it passes clear when its line keeps half the close disc and half the arrow (16 + 4) away.
     const auto distance = [&](double ax) {
-        const double along = std::hypot(310 - ax, 160 - ay);
-        return SegmentDistance(cx, cy, ax, ay, ax + (310 - ax) * 20 / along, ay + (160 - ay) * 20 / along);
+        const double along = std::hypot(310 - ax, 202 - ay);
+        return SegmentDistance(cx, cy, ax, ay, ax + (310 - ax) * 20 / along, ay + (202 - ay) * 20 / along);
     };
     const double fourFifths = 64 + 4 * 192 / 5.0;
     ASSERT_LT(distance(fourFifths), 20) << "the case needs an arrow that would cross the button";
@@ -154,7 +171,7 @@ TEST_F(TiledBGTutorialTest, AnArrowThatWouldCrossTheCloseButtonStartsFurtherLeft
     EXPECT_LT(ax, fourFifths);
     EXPECT_GE(distance(ax), 20);
     EXPECT_LT(distance(ax + 1), 20) << "and moved no further than that";
-    const double bearing = std::atan2(310 - ax, -(160 - ay)) * 180.0 / std::numbers::pi;
+    const double bearing = std::atan2(310 - ax, -(202 - ay)) * 180.0 / std::numbers::pi;
     EXPECT_NEAR(hint.GetArrowAngle() / 256.0, bearing < 0 ? bearing + 360 : bearing, 1.0 / 256) << "still aimed";
 }
 

@@ -36,6 +36,8 @@ public:
     CommonString GetFirstYardName() override { return m_FirstYard; }
     IRunningRound* GetRunningRound() override { return m_pRound; }
     bool IsCurrentScreenSettled() override { return m_bScreenSettled; }
+    // Notices rest at the screen's top.
+    int GetNoticeTop(int, int) override { return 0; }
     CAchievementsManager* GetAchievementsManager() override { return m_pAchievementsManager; }
     CAwardManager* GetAwardManager() override { return m_pAwardManager; }
     CBitmapFontText* GetGameFont(EGameFont font) override {

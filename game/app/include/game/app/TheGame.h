@@ -109,6 +109,8 @@ public:
     CommonString GetFirstYardName() override;
     IRunningRound* GetRunningRound() override;
     bool IsCurrentScreenSettled() override;
+    // The lowest band of the current screen free of its widgets; without one the screen's foot.
+    int GetNoticeTop(int width, int height) override;
     CAchievementsManager* GetAchievementsManager() override;
     CAwardManager* GetAwardManager() override;
     CBitmapFontText* GetGameFont(EGameFont font) override;

@@ -38,10 +38,13 @@ struct NewsRecord {
     CommonString localName[kMaxNewsPictures];   // file in the save folder; empty until downloaded
     int time[kMaxNewsPictures];                 // ticks each picture is shown
     int fade[kMaxNewsPictures];                 // ticks at the end of time in which the next fades in
+    // A picture of the item could not be read or decoded in this game run: the item shows
+    // without its pictures until the next run. Not kept in the cache.
+    bool picturesUnreadable = false;
     NewsRecord();
 };
 
-// Copies every field the cache keeps (the picture arrays in full).
+// Copies every field the cache keeps (the picture arrays in full) and the unreadable mark.
 void CopyNews(NewsRecord& to, const NewsRecord& from);
 // Whether a picture file name is one the engine makes: "news_<int>_<int>.jpg".
 [[nodiscard]] bool IsNewsPictureName(const char* name);
@@ -89,8 +92,11 @@ public:
     int GetNumNews();
     // Kept items shown in fewer game runs than their show count.
     int GetNumFreshNews();
-    // True while a worker runs or the current item's pictures are not on screen yet.
+    // True while a worker runs or the current item's pictures are not on screen yet (an item
+    // whose pictures cannot be read never gets them: it is not loading).
     bool IsLoadingCurrentItem();
+    // The current item's pictures could not be read in this run: it shows without them.
+    bool IsCurrentItemUnreadable();
     bool IsConnectionError() { return m_bConnectionError.load(); }
     // The news dialog opened: the slideshow restarts at the first item.
     void NotifyNewsWidgetOpen();
@@ -192,6 +198,12 @@ private:
     // The current item's total ticks (lock held); 0 when negative or there is no item.
     int GetTotalTickInNewsItemLocked();
     bool NeedToDownloadPicsForLocked(int item);
+    bool IsCurrentItemUnreadableLocked();
+    // The current item counts as shown in this run (lock held).
+    void MarkSeenLocked(NewsRecord& item);
+    // A picture of the item with that id did not load: told once on stderr, its file forgotten
+    // (the next run fetches it anew) and the item marked unreadable.
+    void NotePictureUnreadable(int id, int picture, const CommonString& path, const char* why);
     // Removes kept item i with its picture files (lock held).
     void DeleteLocalNewsRecordLocked(int item);
     // The index k of the picture the tick falls in and whether it is in k's fade (lock held).

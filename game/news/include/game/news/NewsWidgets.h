@@ -55,7 +55,8 @@ public:
     // A press on the picture and its release over it open the item's link; everything else is
     // the dialog's.
     int NotifyPointerEvent(int x, int y, int type) override;
-    // The dialog, then what the engine has: no news, a connection error, loading, or the pictures.
+    // The dialog, then what the engine has: no news, a connection error, loading, an item whose
+    // pictures cannot be read, or the pictures.
     void Draw() override;
 
     int GetLoadingCounter() const { return m_nLoadingCounter; }

@@ -45,8 +45,9 @@ public:
     IDibBitmap* GetIcon() const { return m_pIcon; }
     const CommonString& GetTitle() const { return m_Title; }
     const CommonString& GetText() const { return m_Text; }
-    // The top the banner rests at: below the ad strip during a round that shows it and has no
-    // modal dialog open, else the screen's top.
+    // The top the banner rests at: during a round below the ad strip when the round shows it and
+    // has no modal dialog open, else the screen's top; outside a round where the screen has room
+    // for it (IProgressHost::GetNoticeTop).
     int GetRestingTop() const;
 
 private:

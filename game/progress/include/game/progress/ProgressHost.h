@@ -30,6 +30,9 @@ public:
     virtual IRunningRound* GetRunningRound() = 0;
     // Whether the current screen is settled (not fading in or out): banners are shown only then.
     virtual bool IsCurrentScreenSettled() = 0;
+    // Where a notice `width` x `height` pixels (the award banner) rests on the current screen:
+    // its top, in pixels, in a band that covers nothing the player reads.
+    virtual int GetNoticeTop(int width, int height) = 0;
     // The achievements with their award queue; null before the loader has made them.
     virtual CAchievementsManager* GetAchievementsManager() = 0;
     // The award banner the queue shows its messages on; null before the loader has made it.

@@ -34,6 +34,8 @@ public:
     // The widgets first; what they leave drags the text.
     int NotifyPointerEvent(int x, int y, int type) override;
     int OnMessage(CXElement* sender, int code, XWPARAM wparam, int lparam) override;
+    // The back key: the credits close to the options dialog they were opened from.
+    void BackToOptions();
 
     // Line height: the font's character height plus its line spacing, which is 1 while the
     // screen lives.

@@ -53,6 +53,9 @@ public:
     int CheckIfNoUserProfiles();
     // The welcome text with the current player's name.
     void UpdateChangePlayerText();
+    // The options dialog in place of the menu's panel (a player coming back from the credits),
+    // unless the name entry stands.
+    void OpenOptions();
     // Whether the templates hold the record a screen is built from, so that it can open.
     bool HasScreenRoot(const char* root);
     // Hides every menu button whose screen has no root in the template: a button never leads

@@ -5,6 +5,8 @@
 // host's part. Main thread only.
 #pragma once
 
+#include <vector>
+
 #include "game/widgets/FocusedTutorial.h"
 
 class CFullScreenTutorial : public CFocusedTutorial {
@@ -17,6 +19,12 @@ public:
     // The spot and the darkness around it, then the text, the arrow and the close button.
     void Draw(IDibBitmap* dst) override;
     bool HitTestCloseButton(int x, int y) override;
+    // Moves the close button off what the screen shows beneath the hint: when, with its bobbing,
+    // it would come within `gap` pixels of one of `keepClear` (the screen's widgets) or of the
+    // hint's own lines, it takes the first place down the text box's right side that is clear and
+    // on the screen: its own (over the text's top), beside the first line, beside the last line,
+    // under the text. With none clear it stays in its own place.
+    void KeepCloseClearOf(const std::vector<TCoordRect2D>& keepClear, int gap);
 
     // Where the spot's middle is drawn (its y eased between start and target).
     double GetSpotX() const { return m_dSpotX; }

@@ -4,7 +4,7 @@
 #pragma once
 
 enum : int {
-    MSG_RUN_START_MENU = 1001,
+    MSG_RUN_START_MENU = 1001,  // wparam START_MENU_WITH_OPTIONS: with its options dialog open
     MSG_RUN_NEW_GAME = 1002,
     MSG_RUN_LOADER = 1003,
     MSG_RUN_ABOUT = 1004,
@@ -20,3 +20,6 @@ enum : int {
     MSG_PURCHASES_CHANGED = 1017,  // wparam the catalogue entry's name (XIdParam)
     MSG_RUN_UPGRADES = 1018,
 };
+
+// MSG_RUN_START_MENU's wparam for a menu that opens on its options (the way back from the credits).
+inline constexpr int START_MENU_WITH_OPTIONS = 1;

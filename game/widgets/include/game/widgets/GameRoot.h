@@ -12,6 +12,8 @@
 // Depends on: ui (cached root, dialogs, widget factories); the game object through IWidgetsHost
 // (the screen-level factory rows, the delivery of the parked message). Main thread only.
 
+#include <vector>
+
 #include "core/Common.h"
 #include "ui/Root.h"
 
@@ -69,6 +71,15 @@ public:
     const IDibBitmap* GetLivePostEffectImage() const { return m_pLivePostEffectImage; }
     // The game this screen belongs to; null outside a game.
     CGameBase* GameBase() const;
+    // Where a notice `width` x `height` pixels, centred across a screen `screenWidth` x
+    // `screenHeight`, covers none of the screen's visible widgets that show something to read or
+    // touch (GetVisibleWidgetRects), each kept `gap` pixels clear: the top of the lowest such
+    // band, or -1 when there is none.
+    int FindFreeBandTop(int width, int height, int gap, int screenWidth, int screenHeight);
+    // The drawing rectangles of the screen's visible widgets and their visible children that show
+    // something to read or touch: buttons, texts, dialogs, bars, sliders, check boxes. Plain
+    // images and tiled backgrounds (dividers, boards, the screen's background) are scenery.
+    std::vector<TCoordRect2D> GetVisibleWidgetRects();
 
 protected:
     // Set by a screen's constructor, before initialisation, when it shows the post-effect.

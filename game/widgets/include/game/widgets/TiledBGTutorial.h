@@ -1,9 +1,9 @@
 // The tiled hint: the text on a dark panel made of whole tiles of "tutorial_tiledbg" (a 3 x 3
 // nine-patch: corners, edges, centre), with the close button in its top-right corner and, when
-// the hint is about a widget, a black arrow ("tutorial_black_arrow") from the panel's top edge
-// towards it. Used by the yard, the round statistics and the boosts screen (kinds 3 to 8; closing
-// kind k sets hint flag k of the profile). See FocusedTutorial.h for the host's part. Main
-// thread only.
+// the hint is about a widget, a black arrow ("tutorial_black_arrow") towards it from just outside
+// the panel's edge that faces it. Used by the yard, the round statistics and the boosts screen
+// (kinds 3 to 8; closing kind k sets hint flag k of the profile). See FocusedTutorial.h for the
+// host's part. Main thread only.
 #pragma once
 
 #include "game/widgets/FocusedTutorial.h"

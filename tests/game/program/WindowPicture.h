@@ -1,0 +1,253 @@
+#pragma once
+// What the tests of the program's real X window share: the window's picture as the X server
+// shows it, clicks and waits, and where the game's display must stand in a window of a given size
+// and turn, worked out here from the window's size and the display's shape alone, apart from the
+// program's own mapping.
+//
+// Include it after the headers that Xlib's macros (None, Bool, Status) would break; it includes
+// Xlib itself.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "testsupport/PngRead.h"
+#include "testsupport/XTestClient.h"
+
+namespace windowpicture {
+
+using TPixel = std::vector<int>;
+
+// A text file whole (the program's output as it grows); empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program started in the background by a shell command; whatever way the test leaves, it
+// does not outlive it.
+struct TBackgroundRun {
+    pid_t pid = -1;
+    int status = -1;
+    bool reaped = false;
+
+    explicit TBackgroundRun(const std::string& command) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    TBackgroundRun(const TBackgroundRun&) = delete;
+    TBackgroundRun& operator=(const TBackgroundRun&) = delete;
+    ~TBackgroundRun() {
+        if (pid > 0 && !reaped) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    // True once it has ended (its status kept), waiting at most the seconds given.
+    bool Ended(int seconds);
+};
+
+// The window's picture as the X server shows it, rows top first.
+struct TCapture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    TPixel At(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(const TPixel&)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+inline TCapture Capture(Display* display, Window window) {
+    TCapture c;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return c;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return c;
+    c.width = a.width;
+    c.height = a.height;
+    c.rgba.resize(static_cast<std::size_t>(c.width) * c.height * 4);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const unsigned long v = XGetPixel(image, x, y);
+            std::uint8_t* p = &c.rgba[(static_cast<std::size_t>(y) * c.width + x) * 4];
+            p[0] = static_cast<std::uint8_t>((v & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            p[1] = static_cast<std::uint8_t>((v & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            p[2] = static_cast<std::uint8_t>((v & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            p[3] = 255;
+        }
+    XDestroyImage(image);
+    return c;
+}
+
+// A click of the first button at window pixel (x, y).
+inline void Click(Display* display, Window window, int x, int y) {
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        xtest::SendButton(display, window, type, x, y);
+        XFlush(display);
+        // A press and its release in different frames, as a finger gives them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+}
+
+// Tries until it holds or the seconds are up.
+inline bool WaitFor(const std::function<bool()>& done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+inline bool TBackgroundRun::Ended(int seconds) {
+    if (!reaped) reaped = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    return reaped;
+}
+
+// Closing the window is the navigator's exit: the game ends with its saves and status 0 (its
+// output, `out`, tells why it did not). The test's own connection is closed too.
+inline void CloseTheWindowForAnEndWithStatus0(Display* client, Window window, TBackgroundRun& run,
+                                              const std::filesystem::path& out) {
+    xtest::SendClose(client, window);
+    XFlush(client);
+    const bool ended = run.Ended(20);
+    XCloseDisplay(client);
+    ASSERT_TRUE(ended) << "closing the window did not end the game";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << ReadText(out);
+}
+
+// Where the display (displayW x displayH, upright) stands in a window of windowW x windowH when
+// the device is turned clockwise by `quarters`: the turned display scaled by the smaller of the
+// two ratios, centred, the rest black bars. The sides may come out a pixel apart from the
+// program's rounding; the checks below leave that pixel alone.
+struct TShownDisplay {
+    int displayW = 0, displayH = 0, quarters = 0;
+    double x = 0, y = 0, w = 0, h = 0;  // the picture in window pixels
+
+    TShownDisplay(int dw, int dh, int q, int windowW, int windowH) : displayW(dw), displayH(dh), quarters(q % 4) {
+        const double turnedW = quarters % 2 ? dh : dw, turnedH = quarters % 2 ? dw : dh;
+        const double scale = std::min(windowW / turnedW, windowH / turnedH);
+        w = turnedW * scale;
+        h = turnedH * scale;
+        x = (windowW - w) / 2;
+        y = (windowH - h) / 2;
+    }
+    // A display point as the window shows it. Turned clockwise, the display's left edge runs
+    // along the window's top and its top edge down the window's right.
+    void Shown(double dx, double dy, double& wx, double& wy) const {
+        double tx = dx, ty = dy, tw = displayW;
+        switch (quarters) {
+            case 1:
+                tx = displayH - dy, ty = dx, tw = displayH;
+                break;
+            case 2:
+                tx = displayW - dx, ty = displayH - dy;
+                break;
+            case 3:
+                tx = dy, ty = displayW - dx, tw = displayH;
+                break;
+            default:
+                break;
+        }
+        const double scale = w / tw;
+        wx = x + tx * scale;
+        wy = y + ty * scale;
+    }
+};
+
+inline bool Unlit(const TPixel& p) { return p[0] < 12 && p[1] < 12 && p[2] < 12; }
+
+// The window shows the display whole: every pixel of the bars the window's shape asks for is
+// black, and no row or column of the picture is (the pixel at each edge of the picture, which
+// rounding may give to either side, is left out). Empty when so, else what is wrong.
+inline std::string BarsOnlyWhereTheShapeAsks(const TCapture& c, const TShownDisplay& shown) {
+    const int x0 = static_cast<int>(std::floor(shown.x)), x1 = static_cast<int>(std::ceil(shown.x + shown.w));
+    const int y0 = static_cast<int>(std::floor(shown.y)), y1 = static_cast<int>(std::ceil(shown.y + shown.h));
+    // The bars, beyond the edge pixels.
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const bool bar = x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1;
+            if (bar && !Unlit(c.At(x, y)))
+                return "a lit pixel on a bar at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    // The picture, inside its edge pixels: no black row, no black column.
+    for (int y = std::max(0, y0 + 1); y < std::min(c.height, y1 - 1); ++y)
+        if (c.Count(x0 + 1, y, x1 - 1, y + 1, Unlit) == x1 - x0 - 2) return "row " + std::to_string(y) + " is black";
+    for (int x = std::max(0, x0 + 1); x < std::min(c.width, x1 - 1); ++x)
+        if (c.Count(x, y0 + 1, x + 1, y1 - 1, Unlit) == y1 - y0 - 2) return "column " + std::to_string(x) + " is black";
+    return {};
+}
+
+// How much of the window's picture differs from a frame the game drew (its frame dump, upright at
+// the display's size): the frame is cut into square cells of `cell` display pixels, and the mean
+// colour of each cell's middle half is taken in the frame and where the window shows it. The
+// share of cells whose means differ by more than `tolerance` in a channel; 1 when the frame is
+// not the display's.
+inline double ShareOfCellsApart(const TCapture& c, const TShownDisplay& shown, const TPngPixels& frame, int cell,
+                                int tolerance) {
+    if (!frame.ok || frame.width != shown.displayW || frame.height != shown.displayH) return 1;
+    int cells = 0, apart = 0;
+    for (int cy = 0; cy + cell <= frame.height; cy += cell)
+        for (int cx = 0; cx + cell <= frame.width; cx += cell) {
+            const int fx0 = cx + cell / 4, fx1 = cx + cell - cell / 4, fy0 = cy + cell / 4, fy1 = cy + cell - cell / 4;
+            double inFrame[3] = {0, 0, 0};
+            for (int y = fy0; y < fy1; ++y)
+                for (int x = fx0; x < fx1; ++x) {
+                    const TPixel p = frame.At(x, y);
+                    for (int k = 0; k < 3; ++k) inFrame[k] += p[k];
+                }
+            double ax = 0, ay = 0, bx = 0, by = 0;
+            shown.Shown(fx0, fy0, ax, ay);
+            shown.Shown(fx1, fy1, bx, by);
+            const int wx0 = std::max(0, static_cast<int>(std::lround(std::min(ax, bx))));
+            const int wx1 = std::min(c.width, static_cast<int>(std::lround(std::max(ax, bx))));
+            const int wy0 = std::max(0, static_cast<int>(std::lround(std::min(ay, by))));
+            const int wy1 = std::min(c.height, static_cast<int>(std::lround(std::max(ay, by))));
+            ++cells;
+            if (wx1 <= wx0 || wy1 <= wy0) {
+                ++apart;
+                continue;
+            }
+            double inWindow[3] = {0, 0, 0};
+            for (int y = wy0; y < wy1; ++y)
+                for (int x = wx0; x < wx1; ++x) {
+                    const TPixel p = c.At(x, y);
+                    for (int k = 0; k < 3; ++k) inWindow[k] += p[k];
+                }
+            const double nFrame = static_cast<double>(fx1 - fx0) * (fy1 - fy0);
+            const double nWindow = static_cast<double>(wx1 - wx0) * (wy1 - wy0);
+            bool differs = false;
+            for (int k = 0; k < 3; ++k) differs |= std::abs(inFrame[k] / nFrame - inWindow[k] / nWindow) > tolerance;
+            apart += differs ? 1 : 0;
+        }
+    return cells > 0 ? static_cast<double>(apart) / cells : 1;
+}
+
+}  // namespace windowpicture
