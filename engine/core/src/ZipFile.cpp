@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -136,13 +137,9 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
         return FailInit(ZipResult::OpenFailed, "is truncated: " + std::to_string(size) +
                                                    " bytes are too few for a zip end record");
     pakSize = size;
-    const long recordPos = size - static_cast<long>(sizeof(TZipDirHeader));
+    long recordPos = 0;
     unsigned char raw[sizeof(TZipDirHeader)];
-    if (!pakFile->Seek(recordPos, FileSeek::Start) ||
-        pakFile->ReadData(raw, sizeof raw) != static_cast<int>(sizeof raw))
-        return FailInit(ZipResult::OpenFailed, "cannot be read");
-    if (Get32(raw) != kZipEndSignature)
-        return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
+    if (const int rc = FindEndRecord(raw, recordPos); rc != ZipResult::Ok) return rc;
     const std::uint32_t dirSize = Get32(raw + 12);
     const int count = Get16(raw + 8);
     // The directory must fit between the start of the pak and the end record.
@@ -184,8 +181,65 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     }
     if (!nameTable) nameTable.reset(new (std::nothrow) CZipNameTable);
     // Without the table (no memory) look-ups scan the index instead.
-    if (nameTable) (void)nameTable->Build(index.data, index.count);
+    int firstTwin = -1, secondTwin = -1;
+    if (nameTable) (void)nameTable->Build(index.data, index.count, &firstTwin, &secondTwin);
+    // Two members of one name would make the one used depend on where each lies in the
+    // directory: a damaged twin could be read or skipped without a word.
+    if (firstTwin >= 0 && secondTwin >= 0) {
+        const std::string name(index.data[firstTwin].name, static_cast<std::size_t>(index.data[firstTwin].length));
+        const int first = EntryOfIndexPair(firstTwin), second = EntryOfIndexPair(secondTwin);
+        Close();
+        return FailInit(ZipResult::BadFormat, "is damaged: it holds two members named " + name + " (entries " +
+                                                  std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+                                                  " of its directory)");
+    }
     return ZipResult::Ok;
+}
+
+int CBBZipFileReader::FindEndRecord(unsigned char* raw, long& recordPos) {
+    const long size = pakSize;
+    const long record = static_cast<long>(sizeof(TZipDirHeader));
+    if (!pakFile->Seek(size - record, FileSeek::Start) || pakFile->ReadData(raw, record) != record)
+        return FailInit(ZipResult::OpenFailed, "cannot be read");
+    // A pak as the pak writer makes it: the record ends the file.
+    if (Get32(raw) == kZipEndSignature && Get16(raw + 20) == 0) {
+        recordPos = size - record;
+        return ZipResult::Ok;
+    }
+    // Otherwise a comment may follow the record; it holds at most 65535 bytes.
+    const long window = std::min<long>(size, record + 0xFFFF);
+    std::vector<unsigned char> tail;
+    try {
+        tail.resize(static_cast<std::size_t>(window));
+    } catch (const std::bad_alloc&) {
+        return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
+    }
+    if (!pakFile->Seek(size - window, FileSeek::Start) ||
+        pakFile->ReadData(tail.data(), static_cast<int>(window)) != static_cast<int>(window))
+        return FailInit(ZipResult::OpenFailed, "cannot be read");
+    // From the end backwards: the record nearest the end whose comment fills exactly the bytes
+    // after it. A signature inside a comment is no record unless its own comment fits.
+    long unfit = -1;
+    std::uint16_t unfitLength = 0;
+    for (long at = window - record; at >= 0; --at) {
+        const unsigned char* p = tail.data() + at;
+        if (Get32(p) != kZipEndSignature) continue;
+        const long after = window - at - record;
+        if (Get16(p + 20) == after) {
+            std::memcpy(raw, p, sizeof(TZipDirHeader));
+            recordPos = size - window + at;
+            return ZipResult::Ok;
+        }
+        if (unfit < 0) {
+            unfit = after;
+            unfitLength = Get16(p + 20);
+        }
+    }
+    if (unfit >= 0)
+        return FailInit(ZipResult::OpenFailed, "is damaged: its zip end record claims a comment of " +
+                                                   std::to_string(unfitLength) + " bytes, but " +
+                                                   std::to_string(unfit) + " bytes follow it");
+    return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
 }
 
 long CBBZipFileReader::FindArchiveStart(long dirPos, std::uint32_t statedDirOffset) {

@@ -19,8 +19,10 @@ std::uint32_t CZipNameTable::Home(unsigned int hash) const {
     return static_cast<std::uint32_t>(hash * 0x9E3779B1u) >> m_Shift;
 }
 
-bool CZipNameTable::Build(const MyMapPair* pairs, int count) {
+bool CZipNameTable::Build(const MyMapPair* pairs, int count, int* firstTwin, int* secondTwin) {
     Clear();
+    if (firstTwin != nullptr) *firstTwin = -1;
+    if (secondTwin != nullptr) *secondTwin = -1;
     if (pairs == nullptr || count <= 0) return false;
     int bits = 1;
     while ((std::int64_t{1} << bits) < std::int64_t{2} * count) ++bits;
@@ -36,6 +38,10 @@ bool CZipNameTable::Build(const MyMapPair* pairs, int count) {
         while (m_Slots[slot] != 0) {
             if (SameName(pairs[m_Slots[slot] - 1], p.name, p.length, p.hash)) {
                 duplicate = true;
+                if (firstTwin != nullptr && *firstTwin < 0) {
+                    *firstTwin = static_cast<int>(m_Slots[slot]) - 1;
+                    if (secondTwin != nullptr) *secondTwin = i;
+                }
                 break;
             }
             slot = (slot + 1) & m_Mask;

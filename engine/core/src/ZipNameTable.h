@@ -11,8 +11,9 @@ class CZipNameTable {
 public:
     // Indexes pairs[0 .. count) by their stored hashes; when two pairs share a name only the first
     // is kept, so a look-up finds the first in directory order. False (and an empty table) when
-    // memory runs out.
-    [[nodiscard]] bool Build(const MyMapPair* pairs, int count);
+    // memory runs out. The positions of the first two pairs found sharing a name go to
+    // *firstTwin and *secondTwin (-1 both when every name is unique).
+    [[nodiscard]] bool Build(const MyMapPair* pairs, int count, int* firstTwin = nullptr, int* secondTwin = nullptr);
     // The position in pairs of the first pair named exactly name[0 .. length) (hash from
     // CBBZipFileReader::CalculateHashCodeLen), or -1.
     int Find(const MyMapPair* pairs, const char* name, int length, unsigned int hash) const;
