@@ -282,8 +282,7 @@ bool CXLoaderScreen::ProcessLoadingStep(int step) {
         }
         // The other groups load with the screens that need them.
         if (!(set->m_GroupName == "ui") || set->AddReference()) return true;
-        m_LastFailure =
-            CommonString("the sprite set ") + set->m_Name + CommonString(" (") + set->m_File + CommonString(")");
+        m_LastFailure = DescribeSpriteSetFailure(set);
         return false;
     }
     if (step <= nS + nSp + nP) {
