@@ -23,6 +23,7 @@
 #include "testsupport/MediaTestGame.h"
 #include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/TestTheGame.h"
+#include "ui/TemplateCache.h"
 #include "ui/UILayout.h"
 
 namespace {
@@ -117,7 +118,8 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
     const int effects = game.m_pParticleManager->GetNumParticleSystems();
     const int fonts = game.UILayout()->GetFontCount();
     ASSERT_GE(sounds, 7) << "the manager steps ride on the first six sound steps";
-    EXPECT_EQ(loader->m_nTotalSteps, uiSets + sounds + 1 + fonts + effects);
+    // The music, each effect, set, particle system and font, and the look-up of every name.
+    EXPECT_EQ(loader->m_nTotalSteps, uiSets + sounds + 1 + fonts + effects + 1);
     EXPECT_EQ(loader->m_PercentText, "Loading 0%");
 
     // Which managers exist after each of the first seven steps.
@@ -149,7 +151,7 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
             // The other description files were read; the total counts what they declared.
             const int allSets = game.m_pSpriteSetManager->GetNumSpriteSets();
             EXPECT_GE(allSets, uiSets);
-            EXPECT_EQ(loader->m_nTotalSteps, allSets + sounds + 1 + fonts + effects) << "recounted";
+            EXPECT_EQ(loader->m_nTotalSteps, allSets + sounds + 1 + fonts + effects + 1) << "recounted";
         }
         if (step >= 1) {
             EXPECT_EQ(game.m_pSoundManager->GetSoundFX(step - 1)->refCount, 1);
@@ -158,9 +160,12 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
     EXPECT_FALSE(game.m_pAdsEngine->IsAdVisible());
 
     const int sets = game.m_pSpriteSetManager->GetNumSpriteSets();
-    for (int step = 7; step < loader->m_nTotalSteps; ++step)
+    for (int step = 7; step < loader->m_nTotalSteps; ++step) {
+        EXPECT_EQ(FindCachedTemplate(&game, "ui_main.txt"), nullptr) << "the template is read by the last step";
         ASSERT_TRUE(loader->ProcessLoadingStep(step))
             << "step " << step << ": " << loader->LastFailure().GetDataConst();
+    }
+    EXPECT_NE(FindCachedTemplate(&game, "ui_main.txt"), nullptr) << "and kept for the screens";
     for (int i = 0; i < sounds; ++i) EXPECT_GE(game.m_pSoundManager->GetSoundFX(i)->soundId, 0) << "effect " << i;
     int uiLoaded = 0;
     for (int i = 0; i < sets; ++i) {
