@@ -81,30 +81,31 @@ EFdbResult DecodeFdb(std::span<const std::uint8_t> bytes, const char* name, TFdb
         if (out.abc[c].C < -kFdbMaxQuarterPixels || out.abc[c].C > kFdbMaxQuarterPixels)
             return absurd("the trailing space (C)", c, out.abc[c].C);
     }
-    const std::size_t rest = bytes.size() - pos;
-    if (rest == 0) return EFdbResult::Ok;
-    if (rest < 4) {
-        std::fprintf(stderr, "font: %s is damaged: its vertical inset ends after %zu of its 4 bytes: the file is cut short\n",
-                     member, rest);
-        return EFdbResult::ShortHeader;
-    }
-    (void)ReadLE32(bytes, pos, value);
-    out.verticalInset = static_cast<int>(value);
+    // The inset, then the glyph count: each absent (the file ends before it) or whole.
+    enum class EField { Absent, Whole, Cut };
+    const auto readField = [&](const char* what, int& field) {
+        const std::size_t left = bytes.size() - pos;
+        if (left == 0) return EField::Absent;
+        if (left < 4) {
+            std::fprintf(stderr, "font: %s is damaged: its %s ends after %zu of its 4 bytes: the file is cut short\n",
+                         member, what, left);
+            return EField::Cut;
+        }
+        (void)ReadLE32(bytes, pos, value);
+        field = static_cast<int>(value);
+        return EField::Whole;
+    };
+    EField read = readField("vertical inset", out.verticalInset);
+    if (read != EField::Whole) return read == EField::Absent ? EFdbResult::Ok : EFdbResult::ShortHeader;
     out.hasInset = true;
     if (out.verticalInset < -kFdbMaxQuarterPixels || out.verticalInset > kFdbMaxQuarterPixels) {
         std::fprintf(stderr, "font: %s is damaged: its vertical inset is %d quarter pixels, beyond the %d a line may have\n",
                      member, out.verticalInset, kFdbMaxQuarterPixels);
         return EFdbResult::AbsurdSize;
     }
-    const std::size_t countBytes = bytes.size() - pos;
-    if (countBytes == 0) return EFdbResult::Ok;
-    if (countBytes < 4) {
-        std::fprintf(stderr, "font: %s is damaged: its glyph count ends after %zu of its 4 bytes: the file is cut short\n",
-                     member, countBytes);
-        return EFdbResult::ShortHeader;
-    }
-    (void)ReadLE32(bytes, pos, value);
-    const int count = static_cast<int>(value);
+    int count = 0;
+    read = readField("glyph count", count);
+    if (read != EField::Whole) return read == EField::Absent ? EFdbResult::Ok : EFdbResult::ShortHeader;
     if (count < 1 || count > kFdbMaxGlyphs) {
         std::fprintf(stderr, "font: %s is damaged: its glyph count %d is outside 1..%d\n", member, count, kFdbMaxGlyphs);
         return EFdbResult::BadGlyphCount;

@@ -33,6 +33,15 @@ protected:
         p.UpdateBufferAdd(out.data(), n);
         return out;
     }
+    // `fragments` mixes of n samples, one after the other.
+    static std::vector<short> MixFragments(CStreamingProvider& p, int fragments, int n) {
+        std::vector<short> all;
+        for (int fragment = 0; fragment < fragments; ++fragment) {
+            const auto out = Mix(p, n);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
+    }
     CTestGame game;
 };
 
@@ -530,11 +539,7 @@ TEST_F(OggStreamTest, AStreamWhoseBytesStopWhilePlayingIsToldOnceAndStops) {
     p.SetVolume(128);
     p.Start(true);
     ::testing::internal::CaptureStderr();
-    std::vector<short> all;
-    for (int fragment = 0; fragment < 240; ++fragment) {
-        const auto out = Mix(p, 1024);
-        all.insert(all.end(), out.begin(), out.end());
-    }
+    const std::vector<short> all = MixFragments(p, 240, 1024);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(p.IsPlaying()) << "a looping stream does not loop over a hole";
     EXPECT_TRUE(p.WasFoundBroken());
@@ -559,11 +564,7 @@ TEST_F(StreamTest, AWavWhoseBytesStopWhilePlayingIsToldOnceAndStops) {
     p.SetVolume(128);
     p.Start(true);
     ::testing::internal::CaptureStderr();
-    std::vector<short> all;
-    for (int fragment = 0; fragment < 8; ++fragment) {
-        const auto out = Mix(p, 512);
-        all.insert(all.end(), out.begin(), out.end());
-    }
+    const std::vector<short> all = MixFragments(p, 8, 512);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "audio: Sound_BB\\long.wav: its samples stop after 2000 of the 8000 bytes its data chunk claims; it stops\n");
     EXPECT_FALSE(p.IsPlaying());
