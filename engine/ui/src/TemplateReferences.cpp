@@ -30,13 +30,7 @@ void VisitImage(const TWidget* record, const char* part, const ImageDesc& image,
 void VisitSet(const TWidget* record, const char* part, const CommonString& set, int minFrames,
               const std::function<void(const TTemplateImageRef&)>& visit) {
     if (set.Length() == 0) return;
-    TTemplateImageRef ref;
-    ref.record = record;
-    ref.part = part;
-    ref.isSet = true;
-    ref.name = set;
-    ref.minFrames = minFrames;
-    visit(ref);
+    visit(TTemplateImageRef{.record = record, .part = part, .isSet = true, .name = set, .minFrames = minFrames});
 }
 
 }  // namespace
