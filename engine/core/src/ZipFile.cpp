@@ -181,13 +181,13 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     }
     if (!nameTable) nameTable.reset(new (std::nothrow) CZipNameTable);
     // Without the table (no memory) look-ups scan the index instead.
-    int firstTwin = -1, secondTwin = -1;
-    if (nameTable) (void)nameTable->Build(index.data, index.count, &firstTwin, &secondTwin);
+    const TZipTwins twins = nameTable ? nameTable->Build(index.data, index.count) : TZipTwins();
     // Two members of one name would make the one used depend on where each lies in the
     // directory: a damaged twin could be read or skipped without a word.
-    if (firstTwin >= 0 && secondTwin >= 0) {
-        const std::string name(index.data[firstTwin].name, static_cast<std::size_t>(index.data[firstTwin].length));
-        const int first = EntryOfIndexPair(firstTwin), second = EntryOfIndexPair(secondTwin);
+    if (twins.Found()) {
+        const MyMapPair& pair = index.data[twins.first];
+        const std::string name(pair.name, static_cast<std::size_t>(pair.length));
+        const int first = EntryOfIndexPair(twins.first), second = EntryOfIndexPair(twins.second);
         Close();
         return FailInit(ZipResult::BadFormat, "is damaged: it holds two members named " + name + " (entries " +
                                                   std::to_string(first + 1) + " and " + std::to_string(second + 1) +
@@ -197,48 +197,37 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
 }
 
 int CBBZipFileReader::FindEndRecord(unsigned char* raw, long& recordPos) {
-    const long size = pakSize;
     const long record = static_cast<long>(sizeof(TZipDirHeader));
-    if (!pakFile->Seek(size - record, FileSeek::Start) || pakFile->ReadData(raw, record) != record)
-        return FailInit(ZipResult::OpenFailed, "cannot be read");
-    // A pak as the pak writer makes it: the record ends the file.
-    if (Get32(raw) == kZipEndSignature && Get16(raw + 20) == 0) {
-        recordPos = size - record;
-        return ZipResult::Ok;
-    }
-    // Otherwise a comment may follow the record; it holds at most 65535 bytes.
-    const long window = std::min<long>(size, record + 0xFFFF);
+    // The record ends the pak, or a comment of at most 65535 bytes follows it.
+    const long window = std::min<long>(pakSize, record + 0xFFFF);
     std::vector<unsigned char> tail;
     try {
         tail.resize(static_cast<std::size_t>(window));
     } catch (const std::bad_alloc&) {
         return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
     }
-    if (!pakFile->Seek(size - window, FileSeek::Start) ||
+    if (!pakFile->Seek(pakSize - window, FileSeek::Start) ||
         pakFile->ReadData(tail.data(), static_cast<int>(window)) != static_cast<int>(window))
         return FailInit(ZipResult::OpenFailed, "cannot be read");
     // From the end backwards: the record nearest the end whose comment fills exactly the bytes
-    // after it. A signature inside a comment is no record unless its own comment fits.
-    long unfit = -1;
-    std::uint16_t unfitLength = 0;
-    for (long at = window - record; at >= 0; --at) {
-        const unsigned char* p = tail.data() + at;
+    // after it. A signature inside a comment is no record unless its own comment fits; the
+    // nearest record that does not fit is the one told.
+    const unsigned char* unfit = nullptr;
+    for (long after = 0; after <= window - record; ++after) {
+        const unsigned char* p = tail.data() + (window - record - after);
         if (Get32(p) != kZipEndSignature) continue;
-        const long after = window - at - record;
         if (Get16(p + 20) == after) {
             std::memcpy(raw, p, sizeof(TZipDirHeader));
-            recordPos = size - window + at;
+            recordPos = pakSize - record - after;
             return ZipResult::Ok;
         }
-        if (unfit < 0) {
-            unfit = after;
-            unfitLength = Get16(p + 20);
-        }
+        if (unfit == nullptr) unfit = p;
     }
-    if (unfit >= 0)
+    if (unfit != nullptr)
         return FailInit(ZipResult::OpenFailed, "is damaged: its zip end record claims a comment of " +
-                                                   std::to_string(unfitLength) + " bytes, but " +
-                                                   std::to_string(unfit) + " bytes follow it");
+                                                   std::to_string(Get16(unfit + 20)) + " bytes, but " +
+                                                   std::to_string(tail.data() + window - record - unfit) +
+                                                   " bytes follow it");
     return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
 }
 

@@ -248,6 +248,13 @@ TEST_F(ZipFileTest, AnArchiveCommentIsReadWhenItFitsAndDamageWhenItDoesNot) {
     Bytes fake = ToBytes("PK\x05\x06");
     fake.resize(22, 0);  // a record whose own comment length (0) leaves bytes after it
     fake.insert(fake.end(), {'t', 'a', 'i', 'l'});
+    // A member holding a record's signature, claiming a comment of 7 bytes: two records, neither
+    // fits, and the one nearest the end is told.
+    Bytes inMember = ToBytes("PK\x05\x06");
+    inMember.resize(22, 0);
+    Put16(inMember, 20, 7);
+    Bytes twoUnfit = pakwriter::BuildPak({Member("fake", inMember, false)});
+    Put16(twoUnfit, twoUnfit.size() - 2, 3);
     struct TCase {
         Bytes pak;
         const char* failure;  // "" when the pak opens
@@ -264,6 +271,8 @@ TEST_F(ZipFileTest, AnArchiveCommentIsReadWhenItFitsAndDamageWhenItDoesNot) {
          "is truncated or no pak: its last 22 bytes are no zip end record", "more bytes than any comment holds"},
         {commented({}, 3), "is damaged: its zip end record claims a comment of 3 bytes, but 0 bytes follow it",
          "a comment length with no comment"},
+        {twoUnfit, "is damaged: its zip end record claims a comment of 3 bytes, but 0 bytes follow it",
+         "of two records that do not fit, the nearest the end"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
