@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Damaged-content table: the real program beside a pak with one member removed, garbled or cut
 in half, driven by an input script through the name entry, the play screen and the first arena
-into a round. Prints a Markdown table (member, damage, status, what stderr said).
+into a round. Prints a Markdown table (member, damage, status, what stderr said); then, without members named,
+the engine readers' rows of ENGINE_ROWS.
 
   scripts/pak-damage-table.py BUILD_DIR [MEMBER ...]
 
@@ -25,6 +26,35 @@ MEMBERS = [
     'i_vga\\ui\\gameplay\\arena1_bg.png', 'i_vga\\sprites\\gameplay\\ball_green.png',
 ]
 
+# The engine's readers, each kind of member they read damaged in the ways it can be: (member,
+# damage, arguments). Damages beyond remove/garble/cut are those of tests/game/program/hostile_pak.py.
+ENGINE_ROWS = [
+    ('ui\\ui_sprites.txt', 'empty'), ('ui\\ui_sprites.txt', 'remove'), ('ui\\ui_sprites.txt', 'twin'),
+    ('ui\\ui_sprites2.txt', 'empty'), ('ui\\ui_sprites2.txt', 'cut'), ('ui\\ui_sprites2.txt', 'garble'),
+    ('ui\\ui_sprites2.txt', 'replace', 'set = btn_green_l', 'set = btn_green_large'),
+    ('ui\\game_sprites.txt', 'empty'), ('ui\\game_sprites.txt', 'replace', 'set = Dot', 'set = Spot'),
+    ('ui\\chicken_sprites.txt', 'empty'), ('ui\\chicken_sprites.txt', 'cut'), ('ui\\chicken_sprites.txt', 'garble'),
+    ('ui\\shop_sprites.txt', 'empty'), ('ui\\shop_sprites.txt', 'cut'),
+    ('ui\\farm_obj_sprites.txt', 'empty'),
+    ('ui\\ui_iphone\\ui_main.txt', 'replace', 'set = "btn_green_l"', 'set = "btn_green_xl"'),
+    ('ui\\ui_iphone\\ui_main.txt', 'replace', 'txtid = ID_UI_PLAY', 'txtid = ID_UI_PLAYING'),
+    ('i_vga\\sprites\\gameplay\\ball_green.png', 'empty'), ('i_vga\\sprites\\gameplay\\ball_green.png', 'twin'),
+    ('i_vga\\fonts\\sans_b16.fdb', 'remove'), ('i_vga\\fonts\\sans_b16.fdb', 'empty'),
+    ('i_vga\\fonts\\sans_b16.fdb', 'cut'), ('i_vga\\fonts\\sans_b16.fdb', 'garble'),
+    ('i_vga\\fonts\\sans_b16.fdb', 'fdbinset'), ('i_vga\\fonts\\sans_b16.fdb', 'twin'),
+    ('Lang\\texts.csv', 'empty'), ('Lang\\texts.csv', 'twin'),
+    ('Lang\\texts.csv', 'replace', '"Phew, that was close!"', '"Phew, that was close!'),
+    ('Lang\\texts.csv', 'replace', 'ID_LevelNum,', 'ID_LevelNumber,'),
+    ('Lang\\texts.csv', 'replace', 'ID_UI_PLAY,', 'ID_UI_PLAYING,'),
+    ('Sound_BB\\sfx_pop.wav', 'remove'), ('Sound_BB\\sfx_pop.wav', 'empty'), ('Sound_BB\\sfx_pop.wav', 'cut'),
+    ('Sound_BB\\sfx_pop.wav', 'garble'), ('Sound_BB\\sfx_pop.wav', 'wavclaim'), ('Sound_BB\\sfx_pop.wav', 'twin'),
+    ('Sound_BB\\Birds\\cluck1.wav', 'wavclaim'),
+    ('Sound_BB\\startmenu.ogg', 'remove'), ('Sound_BB\\startmenu.ogg', 'empty'), ('Sound_BB\\startmenu.ogg', 'cut'),
+    ('Sound_BB\\startmenu.ogg', 'garble'), ('Sound_BB\\startmenu.ogg', 'deflate'), ('Sound_BB\\startmenu.ogg', 'twin'),
+    ('Sound_BB\\gameplay1.ogg', 'cut'),
+    ('', 'comment'),
+]
+
 # Name entry as "Ada", Play, the first arena through its hint, the tutorial's Play, a round.
 SCRIPT = """180 touch down 103 643
 182 touch up 103 643
@@ -45,16 +75,18 @@ SCRIPT = """180 touch down 103 643
 
 def told(output):
     lines = [l for l in output.splitlines() if l.strip()]
-    picked = [l for l in lines if any(w in l.lower() for w in ('fail', 'cannot', 'could not', 'error', 'damaged'))]
-    return ' / '.join((picked or lines)[:3])[:400]
+    picked = [l for l in lines if any(w in l.lower() for w in ('fail', 'cannot', 'could not', 'error', 'damaged',
+                                                                  'cut short', 'missing', 'empty', 'no text',
+                                                                  'declares', 'compressed'))]
+    return ' / '.join((picked or lines)[:3])[:600]
 
 
-def run(build, member, mode, root):
+def run(build, member, mode, root, extra=()):
     assets = os.path.join(root, 'app', 'native', 'assets')
     os.makedirs(assets, exist_ok=True)
     pak = os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak')
-    made = subprocess.run([sys.executable, HOSTILE, pak, os.path.join(assets, '_game_bb.pak'), mode, member],
-                          capture_output=True, text=True)
+    made = subprocess.run([sys.executable, HOSTILE, pak, os.path.join(assets, '_game_bb.pak'), mode] +
+                          ([member] if member else []) + list(extra), capture_output=True, text=True)
     if made.returncode != 0:
         return None, made.stderr.strip()
     program = os.path.join(root, 'cobblebrooks')
@@ -88,6 +120,17 @@ def main():
                 named = 'yes' if (short in text or member in text) else 'no'
                 print('| `%s` | %s | %s | %s | %s |' % (member, mode, status, named, text.replace('|', '/')))
                 sys.stdout.flush()
+        if len(sys.argv) > 2:
+            return
+        for row in ENGINE_ROWS:
+            member, mode, extra = row[0], row[1], row[2:]
+            status, text = run(build, member, mode, root, extra)
+            short = member.split('\\')[-1].rsplit('.', 1)[0]
+            named = 'yes' if member and (short in text or member in text) else ('-' if not member else 'no')
+            damage = mode + (' ' + ' -> '.join(extra) if extra else '')
+            print('| `%s` | %s | %s | %s | %s |' % (member or '(the pak)', damage.replace('|', '/'), status, named,
+                                                   text.replace('|', '/')))
+            sys.stdout.flush()
 
 
 if __name__ == '__main__':

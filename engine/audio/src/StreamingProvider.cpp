@@ -1,5 +1,7 @@
 #include "audio/StreamingProvider.h"
 
+#include <cstdio>
+
 #include "PakMember.h"
 #include "audio/AudioConfig.h"
 #include "audio/SoundHost.h"
@@ -9,9 +11,22 @@ void CStreamingProvider::SetFadeIn(FIXED_FLOAT) {}
 
 bool CStreamingProvider::LoadStream(const char* name) {
     Unload();
+    m_loadFailure.clear();
     IFile* file = OpenPakMember(m_pGame, name);
-    if (!file) return false;
+    if (!file) return FailLoad("cannot be opened in the paks");
     return LoadStreamFromFile(file, name);
+}
+
+bool CStreamingProvider::FailLoad(std::string why) {
+    m_loadFailure = std::move(why);
+    return false;
+}
+
+void CStreamingProvider::StopBroken(const std::string& why) {
+    m_playing = false;
+    if (m_brokenTold.exchange(true)) return;
+    std::fprintf(stderr, "audio: %s: %s; it stops\n", m_fileName.Length() > 0 ? m_fileName.GetDataConst() : "(stream)",
+                 why.c_str());
 }
 
 void CStreamingProvider::SetupRateAndStep() {

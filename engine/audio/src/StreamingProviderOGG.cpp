@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "OggEnd.h"
 #include "OggFileCallbacks.h"
 #include "StreamMix.h"
 #include "audio/AudioConfig.h"
@@ -26,26 +28,36 @@ CStreamingProviderOGG::~CStreamingProviderOGG() { Unload(); }
 
 bool CStreamingProviderOGG::LoadStreamFromFile(IFile* file, const char* name) {
     Unload();
+    m_loadFailure.clear();
     if (!file) return false;
     m_file = file;
+    // Tremor takes a stream cut short for a shorter one: its end is looked at first.
+    std::string why;
+    if (!ogg_end::FileEndsStream(m_file, &why)) {
+        Unload();
+        return FailLoad(why);
+    }
     m_decoder = new (std::nothrow) OggVorbis_File;
     if (!m_decoder) {
         Unload();
-        return false;
+        return FailLoad("cannot be opened: out of memory");
     }
     if (ov_open_callbacks(m_file, m_decoder, nullptr, 0, OggFileCallbacks()) < 0) {
         // A failed open has already cleared the decoder state.
         delete m_decoder;
         m_decoder = nullptr;
         Unload();
-        return false;
+        return FailLoad("its Ogg Vorbis headers do not decode");
     }
     m_totalFrames = ov_pcm_total(m_decoder, -1);
     vorbis_info* info = m_totalFrames > 0 && ov_raw_seek(m_decoder, 0) == 0 ? ov_info(m_decoder, -1) : nullptr;
     // The mix reads one or two interleaved channels only.
     if (!info || info->rate <= 0 || info->channels < 1 || info->channels > 2) {
+        const std::string what = !info ? std::string("holds no samples")
+                                       : "has " + std::to_string(info->channels) + " channels at " +
+                                             std::to_string(info->rate) + " Hz, which the mixer does not play";
         Unload();
-        return false;
+        return FailLoad(what);
     }
     m_sourceRate = static_cast<int>(info->rate);
     m_channels = info->channels;
@@ -57,15 +69,15 @@ bool CStreamingProviderOGG::LoadStreamFromFile(IFile* file, const char* name) {
     const long long bytes = ((wanted + audio_config::kOggReadBytes) + 1) & ~1LL;
     if (bytes > audio_config::kMaxDecodedBytes) {
         Unload();
-        return false;
+        return FailLoad("its rate needs a decode block larger than the mixer allows");
     }
     try {
         m_block.assign(static_cast<std::size_t>(bytes), 0);
     } catch (const std::bad_alloc&) {
         Unload();
-        return false;
+        return FailLoad("cannot be opened: out of memory");
     }
-    m_readOffset = m_available = 0;
+    m_readOffset = m_available = m_framesDecoded = 0;
     m_fileName = name;
     return true;
 }
@@ -97,14 +109,19 @@ void CStreamingProviderOGG::Start(bool loop) {
 void CStreamingProviderOGG::Stop() {
     m_playing = false;
     m_endOfStream = false;
-    if (m_decoder) ov_raw_seek(m_decoder, 0);
+    Rewind();
 }
 
 void CStreamingProviderOGG::StopAndRewind() {
     m_playing = false;
     m_endOfStream = false;
     ClearFades();
+    Rewind();
+}
+
+void CStreamingProviderOGG::Rewind() {
     if (m_decoder) ov_raw_seek(m_decoder, 0);
+    m_framesDecoded = 0;
 }
 
 void CStreamingProviderOGG::SetFadeIn(FIXED_FLOAT seconds) {
@@ -128,10 +145,21 @@ void CStreamingProviderOGG::Decode(std::size_t wanted) {
         const long got = ov_read(m_decoder, reinterpret_cast<char*>(m_block.data() + m_available), length, &bitstream);
         if (got > 0) {
             m_available += static_cast<std::size_t>(got);
+            m_framesDecoded += got / (2 * m_channels);
             fruitless = 0;
             justRewound = false;
         } else if (got == 0) {
+            // The file was whole when it was loaded: an end before every frame came means its
+            // bytes stopped coming or did not decode while it played.
+            const std::int64_t decoded = m_framesDecoded;
             ov_raw_seek(m_decoder, 0);
+            m_framesDecoded = 0;
+            if (decoded < m_totalFrames) {
+                StopBroken("its samples stop after " + std::to_string(decoded) + " of its " +
+                           std::to_string(m_totalFrames) + " frames");
+                m_endOfStream = true;
+                break;
+            }
             // A looping stream that yields nothing from its start would loop for ever.
             if (!m_loop || justRewound) {
                 m_endOfStream = true;
@@ -139,6 +167,8 @@ void CStreamingProviderOGG::Decode(std::size_t wanted) {
             }
             justRewound = true;
         } else if (++fruitless >= kMaxFruitlessReads) {
+            StopBroken("its data does not decode");
+            m_endOfStream = true;
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "WavBytes.h"
 #include "WavFormat.h"
@@ -27,6 +28,7 @@ CStreamingProviderWAV::~CStreamingProviderWAV() { Unload(); }
 
 bool CStreamingProviderWAV::LoadStreamFromFile(IFile* file, const char* name) {
     Unload();
+    m_loadFailure.clear();
     if (!file) return false;
     m_file = file;
     const long size = m_file->GetSize();
@@ -34,22 +36,25 @@ bool CStreamingProviderWAV::LoadStreamFromFile(IFile* file, const char* name) {
     std::uint8_t header[8];
     // Enough of the fmt chunk to tell every coding apart (the extensible form needs 40 bytes).
     std::uint8_t fields[40];
-    auto fail = [this]() {
+    auto fail = [this](std::string why) {
         Unload();
-        return false;
+        return FailLoad(std::move(why));
     };
-    if (size < 36 || !m_file->Seek(0, FileSeek::Start) || m_file->ReadData(riff, 12) != 12 ||
-        !wav_format::IsRiffWave(riff) || m_file->ReadData(header, 8) != 8 || std::memcmp(header, "fmt ", 4) != 0)
-        return fail();
+    if (size < 12 || !m_file->Seek(0, FileSeek::Start) || m_file->ReadData(riff, 12) != 12 ||
+        !wav_format::IsRiffWave(riff))
+        return fail("is no RIFF WAVE file");
+    if (size < 36 || m_file->ReadData(header, 8) != 8 || std::memcmp(header, "fmt ", 4) != 0)
+        return fail("its first chunk is no \"fmt \" chunk of a whole format");
     const std::uint32_t fmtSize = wav_bytes::Le32(header + 4);
-    if (fmtSize < 16 || fmtSize > static_cast<std::uint64_t>(size - 20)) return fail();
+    if (fmtSize < 16 || fmtSize > static_cast<std::uint64_t>(size - 20))
+        return fail("its fmt chunk claims " + std::to_string(fmtSize) + " bytes, which the file does not hold");
     const int fieldBytes = fmtSize < sizeof fields ? static_cast<int>(fmtSize) : static_cast<int>(sizeof fields);
     wav_format::TFormat format;
+    if (m_file->ReadData(fields, fieldBytes) != fieldBytes) return fail("its fmt chunk cannot be read");
+    if (!wav_format::DecodeFormat(fields, static_cast<std::size_t>(fieldBytes), format))
+        return fail(wav_format::DescribeRefusedFormat(fields, static_cast<std::size_t>(fieldBytes)));
     // The stream reads samples as they lie in the file: only PCM can be played that way.
-    if (m_file->ReadData(fields, fieldBytes) != fieldBytes ||
-        !wav_format::DecodeFormat(fields, static_cast<std::size_t>(fieldBytes), format) ||
-        format.coding != wav_format::ECoding::Pcm)
-        return fail();
+    if (format.coding != wav_format::ECoding::Pcm) return fail("is MS-ADPCM, which only an effect can play");
     m_channels = format.channels;
     m_sourceRate = format.rate;
     const int bits = format.bits;
@@ -59,13 +64,14 @@ bool CStreamingProviderWAV::LoadStreamFromFile(IFile* file, const char* name) {
     while (true) {
         if (pos + 8 > static_cast<std::uint64_t>(size) || !m_file->Seek(static_cast<long>(pos), FileSeek::Start) ||
             m_file->ReadData(header, 8) != 8)
-            return fail();
+            return fail("has no data chunk");
         const std::uint32_t chunkSize = wav_bytes::Le32(header + 4);
         if (std::memcmp(header, "data", 4) == 0) {
+            std::string why;
+            if (!wav_format::DataChunkFits(pos + 8, chunkSize, static_cast<std::uint64_t>(size), &why))
+                return fail(why);
             m_dataStart = static_cast<long>(pos) + 8;
-            m_dataEnd = chunkSize < static_cast<std::uint64_t>(size - m_dataStart)
-                            ? m_dataStart + static_cast<long>(chunkSize)
-                            : size;
+            m_dataEnd = m_dataStart + static_cast<long>(chunkSize);
             break;
         }
         pos = wav_format::NextChunk(pos, chunkSize);
@@ -116,8 +122,12 @@ int CStreamingProviderWAV::ReadSamples(std::uint8_t* to, int bytes) {
     const long left = m_dataEnd - m_position;
     const int wanted = bytes < left ? bytes : static_cast<int>(left > 0 ? left : 0);
     if (wanted <= 0) return 0;
-    if (!m_file->Seek(m_position, FileSeek::Start)) return 0;
-    const int got = m_file->ReadData(to, wanted);
+    const int got = m_file->Seek(m_position, FileSeek::Start) ? m_file->ReadData(to, wanted) : -1;
+    // The data chunk was whole when the stream was loaded: bytes that stop coming now mean the
+    // file changed or failed under the stream.
+    if (got < wanted)
+        StopBroken("its samples stop after " + std::to_string(m_position - m_dataStart + (got > 0 ? got : 0)) +
+                   " of the " + std::to_string(m_dataEnd - m_dataStart) + " bytes its data chunk claims");
     if (got <= 0) return 0;
     m_position += got;
     return got;
@@ -143,7 +153,8 @@ void CStreamingProviderWAV::UpdateBufferAdd(short* mix, int count) {
     const int want = static_cast<int>(bytes);
     int got = ReadSamples(block, want);
     if (got < want) {
-        if (!m_loop) {
+        // A stream that stopped broken plays what it read and no more.
+        if (!m_loop || !m_playing) {
             std::memset(block + got, m_8bit ? 128 : 0, static_cast<std::size_t>(want - got));
             m_playing = false;
         } else {

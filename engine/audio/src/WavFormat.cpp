@@ -1,6 +1,7 @@
 #include "WavFormat.h"
 
 #include <cstring>
+#include <string>
 
 #include "WavBytes.h"
 #include "audio/AudioConfig.h"
@@ -48,6 +49,22 @@ bool DecodeFormat(const std::uint8_t* fmt, std::size_t size, TFormat& out) {
     }
     out = f;
     return true;
+}
+
+std::string DescribeRefusedFormat(const std::uint8_t* fmt, std::size_t size) {
+    if (fmt == nullptr || size < 16) return "its fmt chunk is too short to hold a format";
+    return "its coding is none the mixer plays (format tag " + std::to_string(wav_bytes::Le16(fmt)) + ", " +
+           std::to_string(wav_bytes::Le16(fmt + 14)) + " bits, " + std::to_string(wav_bytes::Le16(fmt + 2)) +
+           " channels, " + std::to_string(wav_bytes::Le32(fmt + 4)) + " Hz)";
+}
+
+bool DataChunkFits(std::uint64_t start, std::uint32_t claimed, std::uint64_t fileSize, std::string* why) {
+    const std::uint64_t present = fileSize > start ? fileSize - start : 0;
+    if (claimed <= present) return true;
+    if (why != nullptr)
+        *why = "its data chunk claims " + std::to_string(claimed) + " bytes, but only " + std::to_string(present) +
+               " follow its header: the file is cut short";
+    return false;
 }
 
 }  // namespace wav_format

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace wav_format {
 
@@ -28,6 +29,15 @@ struct TFormat {
 // and 4-bit MS-ADPCM (format 2), 1 or 2 channels, a rate from 1 to audio_config::kMaxSourceRateHz.
 // Everything else (A-law, mu-law, float, other bit depths) is refused: false, out untouched.
 [[nodiscard]] bool DecodeFormat(const std::uint8_t* fmt, std::size_t size, TFormat& out);
+
+// Words for a "fmt " chunk DecodeFormat refused (`size` bytes at fmt, at least 16).
+[[nodiscard]] std::string DescribeRefusedFormat(const std::uint8_t* fmt, std::size_t size);
+
+// A data chunk whose samples start at `start` and whose size field says `claimed` bytes, in a file
+// of `fileSize` bytes: true when every claimed byte is in the file. Otherwise false and *why says
+// so: a sound cut short would play as far as it goes and then stop or loop early, or read
+// whatever follows as samples.
+[[nodiscard]] bool DataChunkFits(std::uint64_t start, std::uint32_t claimed, std::uint64_t fileSize, std::string* why);
 
 // Where the chunk after the one at `pos` with a size field of `size` starts: RIFF pads a chunk of
 // odd size with one byte that its size does not count.

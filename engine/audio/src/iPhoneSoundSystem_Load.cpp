@@ -2,10 +2,13 @@
 // a WAV image of its own. Either way the slot's memory file ends up owning the bytes.
 #include <tremor/ivorbisfile.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "OggEnd.h"
 #include "OggFileCallbacks.h"
 #include "audio/SoundFX.h"
 #include "audio/SoundHost.h"
@@ -25,6 +28,11 @@ void PutLe16(std::uint8_t* at, unsigned v) {
 void PutLe32(std::uint8_t* at, std::uint32_t v) {
     PutLe16(at, v & 0xFFFF);
     PutLe16(at + 2, v >> 16);
+}
+
+// A file the sound system refuses, named with what is wrong with it.
+void TellRefused(const char* fileName, const std::string& why) {
+    std::fprintf(stderr, "audio: %s: %s\n", fileName != nullptr ? fileName : "", why.c_str());
 }
 
 void DeleteFile(CMemoryFile* file) {
@@ -52,9 +60,11 @@ CMemoryFile* CiPhoneSoundSystem::OpenEffectFile(int slot, const char* fileName) 
     return file;
 }
 
-int CiPhoneSoundSystem::AdoptEffectImage(int slot, CMemoryFile* file, void* image, int size) {
+int CiPhoneSoundSystem::AdoptEffectImage(int slot, CMemoryFile* file, void* image, int size, const char* fileName) {
     auto* sfx = new (std::nothrow) SoundFX;
-    if (!sfx || !sfx->load(image, static_cast<std::size_t>(size))) {
+    std::string why;
+    if (!sfx || !sfx->load(image, static_cast<std::size_t>(size), &why)) {
+        if (sfx != nullptr) TellRefused(fileName, why);
         delete sfx;
         std::free(image);
         DeleteFile(file);
@@ -76,11 +86,12 @@ int CiPhoneSoundSystem::LoadWAV(const char* fileName) {
     const int size = file->GetSize();
     void* image = size > 0 ? std::malloc(static_cast<std::size_t>(size)) : nullptr;
     if (!image || file->Seek(0, FileSeek::Start) != 1 || file->ReadData(image, size) != size) {
+        TellRefused(fileName, size <= 0 ? "is empty: no RIFF WAVE file" : "cannot be read");
         std::free(image);
         DeleteFile(file);
         return -1;
     }
-    return AdoptEffectImage(slot, file, image, size);
+    return AdoptEffectImage(slot, file, image, size, fileName);
 }
 
 int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
@@ -88,8 +99,16 @@ int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
     if (slot < 0 || !fileName || !m_pGame) return -1;
     CMemoryFile* file = OpenEffectFile(slot, fileName);
     if (!file) return -1;
+    // Tremor takes a stream cut short for a shorter one: its end is looked at first.
+    std::string why;
+    if (!ogg_end::FileEndsStream(file, &why)) {
+        TellRefused(fileName, why);
+        DeleteFile(file);
+        return -1;
+    }
     OggVorbis_File vf;
     if (ov_open_callbacks(file, &vf, nullptr, 0, OggFileCallbacks()) < 0) {
+        TellRefused(fileName, "its Ogg Vorbis headers do not decode");
         DeleteFile(file);
         return -1;
     }
@@ -97,6 +116,7 @@ int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
     vorbis_info* info = total > 0 && ov_raw_seek(&vf, 0) == 0 ? ov_info(&vf, -1) : nullptr;
     const long long pcmBytes = 2LL * total;
     if (!info || info->rate <= 0 || pcmBytes > audio_config::kMaxDecodedBytes) {
+        TellRefused(fileName, !info ? "holds no samples" : "decodes to more than an effect may hold");
         ov_clear(&vf);
         DeleteFile(file);
         return -1;
@@ -135,6 +155,9 @@ int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
     }
     ov_clear(&vf);
     if (overflow || got != pcmBytes) {
+        TellRefused(fileName, overflow ? "decodes to more than one channel of samples"
+                                       : "its samples stop after " + std::to_string(got / 2) + " of its " +
+                                             std::to_string(total) + " frames");
         std::free(image);
         DeleteFile(file);
         return -1;
@@ -151,5 +174,5 @@ int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
     PutLe16(image + 34, 16);
     std::memcpy(image + 36, "data", 4);
     PutLe32(image + 40, static_cast<std::uint32_t>(pcmBytes));
-    return AdoptEffectImage(slot, file, image, imageBytes);
+    return AdoptEffectImage(slot, file, image, imageBytes, fileName);
 }

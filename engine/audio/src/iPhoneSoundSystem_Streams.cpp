@@ -1,4 +1,5 @@
 // Stream slots: music and long sounds played through the mixer's stream list.
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -37,6 +38,8 @@ int CiPhoneSoundSystem::LoadStream(const char* fileName) {
     CStreamingProvider* provider = CreateStreamingProvider(fileName);
     if (!provider) return -1;
     if (!LoadStreamingProvider(provider, fileName)) {
+        if (!provider->GetLoadFailure().empty())
+            std::fprintf(stderr, "audio: %s: %s\n", fileName, provider->GetLoadFailure().c_str());
         delete provider;
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "core/LocManager2.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -24,7 +25,10 @@ bool ParseLocCsv(const char* data, std::size_t size, int escapesFromRow, ICsvSin
     cell.reserve(1024);
     int row = 0, column = 0;
     bool quoted = false, cellFresh = true, rowStarted = false;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t quoteOpened = 0;
+    int quotedBreaks = 0;
+    std::size_t i = 0;
+    for (; i < size; ++i) {
         const char c = data[i];
         if (c == '\0') break;
         if (c != '\r') rowStarted = true;
@@ -49,14 +53,18 @@ bool ParseLocCsv(const char* data, std::size_t size, int escapesFromRow, ICsvSin
                     ++i;
                 } else {
                     quoted = false;
+                    if (!sink.OnQuotedSection(row, column, quoteOpened, quotedBreaks, true)) return false;
                 }
             } else {
+                if (c == '\n') ++quotedBreaks;
                 cell += c;
             }
             continue;
         }
         if (c == '"' && cellFresh) {
             quoted = true;
+            quoteOpened = i;
+            quotedBreaks = 0;
             cellFresh = false;
             continue;
         }
@@ -78,6 +86,7 @@ bool ParseLocCsv(const char* data, std::size_t size, int escapesFromRow, ICsvSin
         cell += c;
         cellFresh = false;
     }
+    if (quoted && !sink.OnQuotedSection(row, column, quoteOpened, quotedBreaks, false)) return false;
     if (rowStarted) {
         if (!sink.OnCell(row, column, cell.data(), cell.size())) return false;
         if (!sink.OnRowEnd(row)) return false;
@@ -88,19 +97,61 @@ bool ParseLocCsv(const char* data, std::size_t size, int escapesFromRow, ICsvSin
 CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     struct CShapeSink : ICsvSink {
         int languages = 0;
+        // The row being read: its key (cell 0), and the first quoted cell that runs too far.
+        std::string key;
+        std::string openKey;
+        std::size_t openedAt = 0;
+        int breaks = 0;
+        bool runaway = false, unclosed = false, keyCell = false;
+        bool endsWithBreak = false;
         bool OnCell(int row, int column, const char* text, std::size_t length) override {
             if (row == kIdRow && column >= 1 && CropStartEndSpaces(text, static_cast<int>(length)).Length() > 0)
                 ++languages;
+            if (column == 0) {
+                const CommonString cropped = CropStartEndSpaces(text, static_cast<int>(length));
+                key = cropped.Length() > 0 ? cropped.GetDataConst() : "";
+            }
             return true;
         }
-        bool OnRowEnd(int row) override { return row < kNameRow; }
+        bool OnRowEnd(int) override {
+            key.clear();
+            return true;
+        }
+        bool OnQuotedSection(int, int column, std::size_t opened, int lineBreaks, bool closed) override {
+            // A quote still open at the end of a file that ends without its line break, a few
+            // lines from where it opened, is a file cut inside a text: told as a cut.
+            const bool cutInside = !closed && !endsWithBreak && lineBreaks <= kLocMaxQuotedLineBreaks;
+            if (runaway || cutInside || (closed && lineBreaks <= kLocMaxQuotedLineBreaks)) return true;
+            runaway = true;
+            unclosed = !closed;
+            openedAt = opened;
+            breaks = lineBreaks;
+            // The key of the row it opened in is read unless the quote opened the key cell itself.
+            openKey = column == 0 ? std::string() : key;
+            keyCell = column == 0;
+            return true;
+        }
     } sink;
     // The reader stops at a zero byte: the data ends there.
     const void* zero = data != nullptr ? std::memchr(data, '\0', size) : nullptr;
     if (zero != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(zero) - data);
+    sink.endsWithBreak = size > 0 && data[size - 1] == '\n';
     ParseLocCsv(data, size, kFirstTextRow, sink);
     if (sink.languages < 1)
         return CommonString("no language id in its first row: the file is empty or not a text table");
+    if (sink.runaway) {
+        // The line a maintainer finds it on: quoted line breaks count as lines there.
+        const auto line = 1 + std::count(data, data + sink.openedAt, '\n');
+        std::string what = "the quoted cell opened on line " + std::to_string(line) +
+                           (sink.keyCell            ? std::string(" (a key cell) ")
+                            : sink.openKey.empty() ? std::string(" (in a row without a key) ")
+                                                   : " (in the row of " + sink.openKey + ") ");
+        what += sink.unclosed ? "is never closed: it runs to the end of the file and swallows every row after it"
+                              : "runs over " + std::to_string(sink.breaks) + " line breaks before its closing quote, "
+                                "more than the " + std::to_string(kLocMaxQuotedLineBreaks) +
+                                    " a text may hold: it swallows the rows after it";
+        return CommonString(what.c_str());
+    }
     if (size > 0 && data[size - 1] != '\n')
         return CommonString("its last row ends without a line break: the file is cut short");
     return CommonString();

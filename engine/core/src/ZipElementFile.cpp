@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <string>
 
 #include "PakSearch.h"
 #include "core/FileHost.h"
@@ -42,9 +43,16 @@ int CZipElementFile::Open(IFileHost* game, const char* name, unsigned mode) {
 
     long length = 0;
     long offset = 0;
-    // Compressed bytes would read as garbage: only stored members can be read in place.
     if (found->ValidateEntry(entry) != ZipResult::Ok || found->get_FileLength(entry, &length) != ZipResult::Ok ||
-        found->GetEntryMethod(entry) != 0 || found->ReadFileOffset(entry, &offset) != ZipResult::Ok) {
+        found->ReadFileOffset(entry, &offset) != ZipResult::Ok) {
+        Close();
+        return 0;
+    }
+    // Compressed bytes would read as garbage: only stored members can be read in place.
+    if (const int method = found->GetEntryMethod(entry); method != 0) {
+        (void)found->ReportDamage(entry, ZipResult::BadMethod,
+                                  "is compressed (method " + std::to_string(method) +
+                                      "), but it is read in place, which only a stored member (method 0) can be");
         Close();
         return 0;
     }

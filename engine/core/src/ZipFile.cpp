@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -136,13 +137,9 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
         return FailInit(ZipResult::OpenFailed, "is truncated: " + std::to_string(size) +
                                                    " bytes are too few for a zip end record");
     pakSize = size;
-    const long recordPos = size - static_cast<long>(sizeof(TZipDirHeader));
+    long recordPos = 0;
     unsigned char raw[sizeof(TZipDirHeader)];
-    if (!pakFile->Seek(recordPos, FileSeek::Start) ||
-        pakFile->ReadData(raw, sizeof raw) != static_cast<int>(sizeof raw))
-        return FailInit(ZipResult::OpenFailed, "cannot be read");
-    if (Get32(raw) != kZipEndSignature)
-        return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
+    if (const int rc = FindEndRecord(raw, recordPos); rc != ZipResult::Ok) return rc;
     const std::uint32_t dirSize = Get32(raw + 12);
     const int count = Get16(raw + 8);
     // The directory must fit between the start of the pak and the end record.
@@ -184,8 +181,54 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     }
     if (!nameTable) nameTable.reset(new (std::nothrow) CZipNameTable);
     // Without the table (no memory) look-ups scan the index instead.
-    if (nameTable) (void)nameTable->Build(index.data, index.count);
+    const TZipTwins twins = nameTable ? nameTable->Build(index.data, index.count) : TZipTwins();
+    // Two members of one name would make the one used depend on where each lies in the
+    // directory: a damaged twin could be read or skipped without a word.
+    if (twins.Found()) {
+        const MyMapPair& pair = index.data[twins.first];
+        const std::string name(pair.name, static_cast<std::size_t>(pair.length));
+        const int first = EntryOfIndexPair(twins.first), second = EntryOfIndexPair(twins.second);
+        Close();
+        return FailInit(ZipResult::BadFormat, "is damaged: it holds two members named " + name + " (entries " +
+                                                  std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+                                                  " of its directory)");
+    }
     return ZipResult::Ok;
+}
+
+int CBBZipFileReader::FindEndRecord(unsigned char* raw, long& recordPos) {
+    const long record = static_cast<long>(sizeof(TZipDirHeader));
+    // The record ends the pak, or a comment of at most 65535 bytes follows it.
+    const long window = std::min<long>(pakSize, record + 0xFFFF);
+    std::vector<unsigned char> tail;
+    try {
+        tail.resize(static_cast<std::size_t>(window));
+    } catch (const std::bad_alloc&) {
+        return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
+    }
+    if (!pakFile->Seek(pakSize - window, FileSeek::Start) ||
+        pakFile->ReadData(tail.data(), static_cast<int>(window)) != static_cast<int>(window))
+        return FailInit(ZipResult::OpenFailed, "cannot be read");
+    // From the end backwards: the record nearest the end whose comment fills exactly the bytes
+    // after it. A signature inside a comment is no record unless its own comment fits; the
+    // nearest record that does not fit is the one told.
+    const unsigned char* unfit = nullptr;
+    for (long after = 0; after <= window - record; ++after) {
+        const unsigned char* p = tail.data() + (window - record - after);
+        if (Get32(p) != kZipEndSignature) continue;
+        if (Get16(p + 20) == after) {
+            std::memcpy(raw, p, sizeof(TZipDirHeader));
+            recordPos = pakSize - record - after;
+            return ZipResult::Ok;
+        }
+        if (unfit == nullptr) unfit = p;
+    }
+    if (unfit != nullptr)
+        return FailInit(ZipResult::OpenFailed, "is damaged: its zip end record claims a comment of " +
+                                                   std::to_string(Get16(unfit + 20)) + " bytes, but " +
+                                                   std::to_string(tail.data() + window - record - unfit) +
+                                                   " bytes follow it");
+    return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
 }
 
 long CBBZipFileReader::FindArchiveStart(long dirPos, std::uint32_t statedDirOffset) {

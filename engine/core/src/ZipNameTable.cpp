@@ -19,30 +19,27 @@ std::uint32_t CZipNameTable::Home(unsigned int hash) const {
     return static_cast<std::uint32_t>(hash * 0x9E3779B1u) >> m_Shift;
 }
 
-bool CZipNameTable::Build(const MyMapPair* pairs, int count) {
+TZipTwins CZipNameTable::Build(const MyMapPair* pairs, int count) {
     Clear();
-    if (pairs == nullptr || count <= 0) return false;
+    if (pairs == nullptr || count <= 0) return {};
     int bits = 1;
     while ((std::int64_t{1} << bits) < std::int64_t{2} * count) ++bits;
     const std::size_t size = std::size_t{1} << bits;
     m_Slots.reset(new (std::nothrow) std::uint32_t[size]());
-    if (!m_Slots) return false;
+    if (!m_Slots) return {};
     m_Mask = static_cast<std::uint32_t>(size - 1);
     m_Shift = 32 - bits;
     for (int i = 0; i < count; ++i) {
         const MyMapPair& p = pairs[i];
         std::uint32_t slot = Home(p.hash);
-        bool duplicate = false;
-        while (m_Slots[slot] != 0) {
-            if (SameName(pairs[m_Slots[slot] - 1], p.name, p.length, p.hash)) {
-                duplicate = true;
-                break;
-            }
-            slot = (slot + 1) & m_Mask;
+        for (; m_Slots[slot] != 0; slot = (slot + 1) & m_Mask) {
+            const int position = static_cast<int>(m_Slots[slot]) - 1;
+            // A name met twice: the table stops here, for its owner refuses the pairs.
+            if (SameName(pairs[position], p.name, p.length, p.hash)) return {position, i};
         }
-        if (!duplicate) m_Slots[slot] = static_cast<std::uint32_t>(i) + 1;
+        m_Slots[slot] = static_cast<std::uint32_t>(i) + 1;
     }
-    return true;
+    return {};
 }
 
 int CZipNameTable::Find(const MyMapPair* pairs, const char* name, int length, unsigned int hash) const {

@@ -7,12 +7,19 @@
 
 struct MyMapPair;
 
+// Two pairs of one name, by their positions in the pairs; none found when every name is unique.
+struct TZipTwins {
+    int first = -1;
+    int second = -1;
+    bool Found() const { return first >= 0; }
+};
+
 class CZipNameTable {
 public:
-    // Indexes pairs[0 .. count) by their stored hashes; when two pairs share a name only the first
-    // is kept, so a look-up finds the first in directory order. False (and an empty table) when
-    // memory runs out.
-    [[nodiscard]] bool Build(const MyMapPair* pairs, int count);
+    // Indexes pairs[0 .. count) by their stored hashes. Two pairs of one name stop the building
+    // there and are returned (a pak holding them is refused, so the table is not used); an empty
+    // table when memory runs out (IsBuilt tells).
+    TZipTwins Build(const MyMapPair* pairs, int count);
     // The position in pairs of the first pair named exactly name[0 .. length) (hash from
     // CBBZipFileReader::CalculateHashCodeLen), or -1.
     int Find(const MyMapPair* pairs, const char* name, int length, unsigned int hash) const;

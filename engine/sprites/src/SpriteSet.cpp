@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/SafeFormat.h"
 #include "render/DibBitmap.h"
 #include "sprites/SpriteHost.h"
 #include "sprites/SpriteSetManager.h"
@@ -168,20 +169,23 @@ int CSpriteSet::AddReference() {
 }
 
 int CSpriteSet::LoadFirstReference() {
+    m_LoadFailure = CommonString();
     const bool fromAtlas = m_pGame->SpriteSwitches().m_bTextureAtlasMode && m_bIsAtlasSubSet;
     // Every loader allocates its frame list before the images tell how many frames they hold.
     const int frames = fromAtlas ? m_nItemCount : m_a;
     if (frames > kSpriteSetMaxFrames) {
-        std::fprintf(stderr, "sprites: set %s: %d frames, more than the %d a set may have\n",
+        std::fprintf(stderr, "sprites: %s%sset %s: %d frames, more than the %d a set may have\n",
+                     m_Source.Length() > 0 ? m_Source.GetDataConst() : "", m_Source.Length() > 0 ? ": " : "",
                      m_Name.Length() > 0 ? m_Name.GetDataConst() : "(unnamed)", frames, kSpriteSetMaxFrames);
-        return 0;
+        return Refuse(SafeFormat("its %d frames are more than the %d a set may have", {frames, kSpriteSetMaxFrames}));
     }
     if (fromAtlas) {
         CSpriteSetManager* manager = m_pGame->GetSpriteSetManager();
         CSpriteSet* textureSet =
             manager != nullptr ? manager->GetSpriteSetNamed(m_AtlasTextureSet.GetDataConst()) : nullptr;
         if (textureSet == nullptr || textureSet == this) {
-            return 0;
+            return Refuse(CommonString("its atlas texture set ") + m_AtlasTextureSet +
+                          CommonString(textureSet == this ? " is the set itself" : " is not declared"));
         }
         if (m_will_use_fill_alpha) {
             textureSet->m_will_use_fill_alpha = 1;
@@ -190,7 +194,8 @@ int CSpriteSet::LoadFirstReference() {
             m_will_use_fill_alpha = 1;
         }
         if (textureSet->AddReference() == 0) {
-            return 0;
+            return Refuse(CommonString("its atlas texture set ") + m_AtlasTextureSet + CommonString(" does not load: ") +
+                          textureSet->m_LoadFailure);
         }
         if (LoadSpriteSetFromTextureAtlas(textureSet) == 0) {
             textureSet->ReleaseReference();
@@ -204,7 +209,8 @@ int CSpriteSet::LoadFirstReference() {
         // A set whose atlas cannot be read is of no use to its sub-sets; keeping it loaded with
         // a reference its caller never gives back would hold its images until the group unloads.
         DestroyData();
-        return 0;
+        return Refuse(CommonString("its atlas data ") + m_pGame->GetImagesDirectory() + m_AtlasDataFile +
+                      CommonString(" cannot be read"));
     }
     return 1;
 }

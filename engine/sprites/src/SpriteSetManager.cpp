@@ -157,6 +157,14 @@ void CSpriteSetManager::DestroySpriteSets() {
     m_Sets.capacity = 0;
 }
 
+CommonString DescribeSpriteSetFailure(const CSpriteSet* set) {
+    if (set == nullptr) return CommonString("a sprite set that is not declared");
+    CommonString text = CommonString("the sprite set ") + set->m_Name;
+    if (set->m_Source.Length() > 0) text = text + CommonString(" (") + set->m_Source + CommonString(")");
+    return text + CommonString(": ") +
+           (set->m_LoadFailure.Length() > 0 ? set->m_LoadFailure : CommonString("its images cannot be loaded"));
+}
+
 void UnloadSritesSetsWithGroupName(ISpriteHost* game, const CommonString& group) {
     CSpriteSetManager* manager = game != nullptr ? game->GetSpriteSetManager() : nullptr;
     if (manager == nullptr || group.Length() == 0) {

@@ -5,6 +5,7 @@
 
 #include "core/MemFile.h"
 #include "core/Parser.h"
+#include "core/SafeFormat.h"
 #include "sprites/SpriteHost.h"
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
@@ -33,6 +34,7 @@ struct CSpriteSetSettingsParams {
     CommonString atlasPattern;
     int firstItem = 0;
     int itemCount = 0;
+    CommonString source;  // "FILE:LINE" of the `set` line
 };
 
 void ResetSpriteSetUtilityParams(CSpriteSetSettingsParams& p) { p = CSpriteSetSettingsParams(); }
@@ -134,6 +136,7 @@ int AddBlock(CSpriteSetManager& manager, CSpriteSetSettingsParams& p) {
     if (p.group.Length() > 0) {
         set->SetGroupName(p.group);
     }
+    set->m_Source = p.source;
     return 1;
 }
 
@@ -215,6 +218,7 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
             }
             ResetSpriteSetUtilityParams(params);
             params.name = Unquoted(parts[0]);
+            params.source = SafeFormat("%s:%d", {fileName, Parser::LineNumberAt(input, input.lineStart)});
             if (report != nullptr) ++report->setBlocks;
             params.kind = count >= 2 ? KindOf(parts[1]) : kSpriteSetSingle;
             inBlock = true;
@@ -267,9 +271,15 @@ int AddSpriteSetsFromFile(ISpriteHost* game, const CommonString& fileName) {
     if (AddSpriteSetsFromBytes(manager, game, BytesOf(*file), fileName.GetDataConst(), &report) == 0) {
         return 0;
     }
-    // What a whole description file never is: lines without a single set (garbage in the
-    // member's place), or a block the file ends inside (a file cut short, its later sets lost).
-    if (report.dataLines > 0 && report.setBlocks == 0) {
+    // What a whole description file never is: empty (a table that declares nothing leaves every
+    // picture it should hold undrawn), lines without a single set (garbage in the member's place),
+    // or a block the file ends inside (a file cut short, its later sets lost).
+    if (report.dataLines == 0) {
+        std::fprintf(stderr, "sprites: %s is damaged: it is empty (%d bytes, no line), so it declares no sprite set\n",
+                     fileName.GetDataConst(), file->GetSize());
+        return 0;
+    }
+    if (report.setBlocks == 0) {
         std::fprintf(stderr, "sprites: %s is damaged: not a sprite-set description: none of its %d lines opens a set\n",
                      fileName.GetDataConst(), report.dataLines);
         return 0;

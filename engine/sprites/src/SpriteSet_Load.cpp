@@ -1,7 +1,10 @@
 // CSpriteSet: loading the frames by kind, forced atlases and atlas sub-sets.
 #include <new>
+#include <string>
 
 #include "SpriteImages.h"
+#include "core/MemFile.h"
+#include "core/SafeFormat.h"
 #include "render/BitmapUtils.h"
 #include "render/DibBitmap.h"
 #include "render/ImageLoaders.h"
@@ -17,7 +20,41 @@ TexelDepth UploadDepth(const CSpriteSet& set) {
     return set.m_force_8888_texture ? TexelDepth::kForce8888 : TexelDepth::kBySwitches;
 }
 
+// Whether any form the image loaders look for (".png" or ".jpg", 1x or 2x) of the image at path
+// (a full path, with or without its ending) is in the paks.
+bool ImageIsInThePaks(ISpriteHost* game, const CommonString& path) {
+    std::string base(path.GetDataConst() != nullptr ? path.GetDataConst() : "");
+    if (base.size() > 4 && (base.ends_with(".png") || base.ends_with(".jpg"))) base.resize(base.size() - 4);
+    for (const char* ending : {".png", ".jpg"}) {
+        const CommonString name((base + ending).c_str());
+        const CommonString twin = game->GetImagePathFor2XImage(name);
+        for (const CommonString* candidate : {&name, &twin}) {
+            CMemoryFile probe;
+            if (candidate->Length() > 0 && probe.Open(game, candidate->GetDataConst(), FileMode::Read | FileMode::Exist))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+int CSpriteSet::Refuse(const CommonString& why) {
+    m_LoadFailure = why;
+    return 0;
+}
+
+void CSpriteSet::NoteImage(const CommonString& path, const char* how) {
+    m_LoadFailure = ImageIsInThePaks(m_pGame, path)
+                        ? CommonString("its image ") + path + CommonString(" ") + CommonString(how)
+                        : CommonString("its image ") + path +
+                              CommonString(" is missing from the paks (no .png or .jpg of it, 1x or 2x)");
+}
+
+int CSpriteSet::FailImage(const CommonString& path, const char* how) {
+    NoteImage(path, how);
+    return FailLoad();
+}
 
 int CSpriteSet::FailLoad() {
     if (m_Frames != nullptr) {
@@ -54,9 +91,10 @@ int CSpriteSet::LoadByKind() {
             loaded = LoadSingleCommonAlpha();
             break;
         default:
-            return 0;
+            return Refuse(CommonString("it has no kind"));
     }
     if (loaded == 0) {
+        if (m_LoadFailure.Length() == 0) m_LoadFailure = CommonString("its images cannot be loaded");
         return 0;
     }
     const bool gl = IsGlesRenderer(m_pGame);
@@ -72,16 +110,26 @@ int CSpriteSet::LoadByKind() {
 
 int CSpriteSet::LoadSingle() {
     if (m_a == 0 || m_b == 0 || (m_File.Length() == 0 && m_AFile.Length() == 0)) {
-        return 0;
+        return Refuse(CommonString("it names no image, or no frames to cut from it"));
     }
     // Views of one texture exist only on the GL renderer; the software bitmap would make every
     // forced-atlas frame an empty picture, so there the strip is cut as usual.
     if (m_pGame->SpriteSwitches().m_bTextureAtlasMode && IsGlesRenderer(m_pGame) && m_a >= 2 && m_force_atlas) {
         return LoadForcedAtlas();
     }
-    return VisibleObjectWithSpritesLoad(m_a, m_b, m_File.GetData(), m_AFile.GetData(), 0, m_nRefCount, m_nNumFrames,
-                                        m_Frames, m_FrameCoords, true, m_pGame, true, TextureUpload::kBySwitches,
-                                        UploadDepth(*this));
+    if (VisibleObjectWithSpritesLoad(m_a, m_b, m_File.GetData(), m_AFile.GetData(), 0, m_nRefCount, m_nNumFrames,
+                                     m_Frames, m_FrameCoords, true, m_pGame, true, TextureUpload::kBySwitches,
+                                     UploadDepth(*this)) != 0)
+        return 1;
+    // The strip loader has freed what it made and given its reference back.
+    NoteStrip();
+    return 0;
+}
+
+void CSpriteSet::NoteStrip() {
+    const CommonString path = m_pGame->GetImagesDirectory() + (m_File.Length() > 0 ? m_File : m_AFile);
+    const CommonString how = SafeFormat("does not load, or does not cut into %d frames of %d a row", {m_a, m_b});
+    NoteImage(path, how.GetDataConst());
 }
 
 int CSpriteSet::LoadForcedAtlas() {
@@ -106,6 +154,7 @@ int CSpriteSet::LoadForcedAtlas() {
     strip->m_remove_rgba_in3d = (m_remove_rgba_in3d || m_pGame->SpriteSwitches().m_bGlobalRemoveRGBA) ? 1 : 0;
     strip->m_force_8888_texture = m_force_8888_texture;
     if (strip->AddReference() == 0 || strip->GetFrame(0) == nullptr) {
+        m_LoadFailure = strip->m_LoadFailure;
         return FailLoad();
     }
     IDibBitmap* image = strip->GetFrame(0);
@@ -116,7 +165,8 @@ int CSpriteSet::LoadForcedAtlas() {
     const int frameW = stripW / columns;
     const int frameH = stripH / rows;
     if (frameW < 1 || frameH < 1) {
-        return FailLoad();  // more frames per row or rows than the strip has pixels
+        NoteStrip();  // more frames per row or rows than the strip has pixels
+        return FailLoad();
     }
     m_Frames = new (std::nothrow) IDibBitmap*[m_a]();
     if (m_Frames == nullptr) {
@@ -136,7 +186,7 @@ int CSpriteSet::LoadForcedAtlas() {
 
 int CSpriteSet::LoadMulti(bool optional) {
     if (m_a <= 0 || m_b < 0 || (m_File.Length() == 0 && m_AFile.Length() == 0)) {
-        return 0;
+        return Refuse(CommonString("it names no image, or no frames to load"));
     }
     ++m_nRefCount;
     if (m_Frames != nullptr) {
@@ -158,12 +208,13 @@ int CSpriteSet::LoadMulti(bool optional) {
         // Both images go in before the one upload: once uploaded, the game's configuration
         // releases the pixels and an alpha image arriving later could no longer reach the texture.
         bool ok = true;
+        CommonString path;
         if (m_File.Length() > 0) {
-            const CommonString path = directory + FormatSpritePattern(m_File.GetDataConst(), m_b + i);
+            path = directory + FormatSpritePattern(m_File.GetDataConst(), m_b + i);
             ok = ImageLoad(m_pGame, path.GetDataConst(), frame, TextureUpload::kKeepInRam) != nullptr;
         }
         if (ok && !HasAlpha(frame) && separateAlpha) {
-            const CommonString path = directory + FormatSpritePattern(m_AFile.GetDataConst(), m_b + i);
+            path = directory + FormatSpritePattern(m_AFile.GetDataConst(), m_b + i);
             ok = ImageLoad_Alpha(m_pGame, path.GetDataConst(), frame, TextureUpload::kKeepInRam) != nullptr;
         }
         if (ok && !HasPixels(frame) && !HasAlpha(frame)) {
@@ -174,7 +225,7 @@ int CSpriteSet::LoadMulti(bool optional) {
         }
         if (!ok) {
             if (!optional) {
-                return FailLoad();
+                return FailImage(path, "does not load");
             }
             delete frame;
             m_Frames[i] = nullptr;
@@ -185,12 +236,13 @@ int CSpriteSet::LoadMulti(bool optional) {
 
 int CSpriteSet::LoadSingleCommonAlpha() {
     if (m_a == 0 || m_b == 0 || (m_File.Length() == 0 && m_AFile.Length() == 0)) {
-        return 0;
+        return Refuse(CommonString("it names no image, or no frames to cut from it"));
     }
     // The frames wait in RAM for the common alpha: uploaded first, their pixels would be released
     // (in the game's configuration) before the alpha could join them in the texture.
     if (VisibleObjectWithSpritesLoad(m_a, m_b, m_File.GetData(), nullptr, 0, m_nRefCount, m_nNumFrames, m_Frames,
                                      m_FrameCoords, true, m_pGame, true, TextureUpload::kKeepInRam) == 0) {
+        NoteStrip();
         return 0;
     }
     if (m_pCommonAlpha != nullptr) {
@@ -205,7 +257,7 @@ int CSpriteSet::LoadSingleCommonAlpha() {
     const CommonString path = m_pGame->GetImagesDirectory() + m_AFile;
     if (ImageLoad_Alpha(m_pGame, path.GetDataConst(), alpha, TextureUpload::kKeepInRam) == nullptr ||
         alpha->GetAlphaBits() == nullptr) {
-        return FailLoad();
+        return FailImage(path, "does not load as an alpha image");
     }
     int alphaW = 0, alphaH = 0;
     StoredSize(alpha, alphaW, alphaH);
@@ -219,6 +271,8 @@ int CSpriteSet::LoadSingleCommonAlpha() {
         int frameW = 0, frameH = 0;
         StoredSize(frame, frameW, frameH);
         if (frameW != alphaW || frameH != alphaH) {
+            m_LoadFailure = CommonString("its alpha image ") + path +
+                            SafeFormat(" is %dx%d, its frames %dx%d", {alphaW, alphaH, frameW, frameH});
             return FailLoad();
         }
         frame->SetExternalAlpha(alpha->GetAlphaBits());
@@ -230,7 +284,8 @@ int CSpriteSet::LoadSingleCommonAlpha() {
 int CSpriteSet::LoadSpriteSetFromTextureAtlas(CSpriteSet* textureSet) {
     if (m_AtlasItemPattern.Length() == 0 || m_nItemCount <= 0 || m_nFirstItem < 0 || textureSet == nullptr ||
         textureSet->GetFrame(0) == nullptr) {
-        return 0;
+        return Refuse(CommonString("its atlas items or its atlas texture set ") + m_AtlasTextureSet +
+                      CommonString(" give no frames"));
     }
     ++m_nRefCount;
     if (m_Frames != nullptr) {
@@ -246,6 +301,8 @@ int CSpriteSet::LoadSpriteSetFromTextureAtlas(CSpriteSet* textureSet) {
         const CommonString itemName = FormatSpritePattern(m_AtlasItemPattern.GetDataConst(), m_nFirstItem + i);
         CSpriteSetTextureAtlasItem* item = textureSet->FindAtlasItem(itemName.GetDataConst());
         if (item == nullptr) {
+            m_LoadFailure = CommonString("its atlas item ") + itemName + CommonString(" is not in the atlas data of ") +
+                            m_AtlasTextureSet;
             return FailLoad();
         }
         IDibBitmap* frame = m_pGame->CreateBitmapObject();

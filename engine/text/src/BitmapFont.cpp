@@ -44,44 +44,75 @@ void StoredSizeOf(IDibBitmap* bitmap, int& w, int& h) {
 
 EFdbResult DecodeFdb(std::span<const std::uint8_t> bytes, const char* name, TFdbData& out) {
     out = TFdbData();
+    const char* member = name != nullptr ? name : "";
     std::size_t pos = 0;
     std::uint32_t value = 0;
-    bool ended = false;
-    for (int c = kFdbFirstCode; c < 256 && !ended; ++c) {
+    // The width table holds every code from 32 to 255: one that ends early would leave the
+    // codes after it without a width, drawn as nothing.
+    if (bytes.size() < static_cast<std::size_t>(kFdbAbcBlockSize)) {
+        std::fprintf(stderr,
+                     "font: %s is damaged: its width table ends after %zu of its %d bytes (%zu of the %d codes "
+                     "whole): the file is cut short\n",
+                     member, bytes.size(), kFdbAbcBlockSize, bytes.size() / 12, kFdbCodeCount);
+        return EFdbResult::ShortWidthTable;
+    }
+    for (int c = kFdbFirstCode; c < 256; ++c) {
         TABCWidth& abc = out.abc[c];
-        if (ReadLE32(bytes, pos, value) == 0) {
-            ended = true;
-            break;
-        }
+        (void)ReadLE32(bytes, pos, value);
         abc.A = static_cast<int>(value);
-        if (ReadLE32(bytes, pos, value) == 0) {
-            ended = true;
-            break;
-        }
+        (void)ReadLE32(bytes, pos, value);
         abc.B = value;
-        if (ReadLE32(bytes, pos, value) == 0) {
-            ended = true;
-            break;
-        }
+        (void)ReadLE32(bytes, pos, value);
         abc.C = static_cast<int>(value);
     }
-    if (ended) {
-        return EFdbResult::Ok;
+    // A width beyond kFdbMaxQuarterPixels either way is none a glyph image holds. A lead or a
+    // width above the limit is taken from the space when the glyphs are laid out, so only the
+    // space's own must be sane; a lead below it, a trailing space or an inset beyond it in either
+    // direction would throw the pen or the line off by hundreds of pixels.
+    const auto absurd = [&](const char* what, int code, long long v) {
+        std::fprintf(stderr, "font: %s is damaged: %s of code %d is %lld quarter pixels, beyond the %d a glyph may have\n",
+                     member, what, code, v, kFdbMaxQuarterPixels);
+        return EFdbResult::AbsurdSize;
+    };
+    if (out.abc[32].A > kFdbMaxQuarterPixels) return absurd("the lead (A)", 32, out.abc[32].A);
+    if (out.abc[32].B > static_cast<unsigned>(kFdbMaxQuarterPixels)) return absurd("the width (B)", 32, out.abc[32].B);
+    for (int c = kFdbFirstCode; c < 256; ++c) {
+        if (out.abc[c].A < -kFdbMaxQuarterPixels) return absurd("the lead (A)", c, out.abc[c].A);
+        if (out.abc[c].C < -kFdbMaxQuarterPixels || out.abc[c].C > kFdbMaxQuarterPixels)
+            return absurd("the trailing space (C)", c, out.abc[c].C);
     }
-    if (ReadLE32(bytes, pos, value) == 4) {
-        out.verticalInset = static_cast<int>(value);
-        out.hasInset = true;
+    // The inset, then the glyph count: each absent (the file ends before it) or whole.
+    enum class EField { Absent, Whole, Cut };
+    const auto readField = [&](const char* what, int& field) {
+        const std::size_t left = bytes.size() - pos;
+        if (left == 0) return EField::Absent;
+        if (left < 4) {
+            std::fprintf(stderr, "font: %s is damaged: its %s ends after %zu of its 4 bytes: the file is cut short\n",
+                         member, what, left);
+            return EField::Cut;
+        }
+        (void)ReadLE32(bytes, pos, value);
+        field = static_cast<int>(value);
+        return EField::Whole;
+    };
+    EField read = readField("vertical inset", out.verticalInset);
+    if (read != EField::Whole) return read == EField::Absent ? EFdbResult::Ok : EFdbResult::ShortHeader;
+    out.hasInset = true;
+    if (out.verticalInset < -kFdbMaxQuarterPixels || out.verticalInset > kFdbMaxQuarterPixels) {
+        std::fprintf(stderr, "font: %s is damaged: its vertical inset is %d quarter pixels, beyond the %d a line may have\n",
+                     member, out.verticalInset, kFdbMaxQuarterPixels);
+        return EFdbResult::AbsurdSize;
     }
-    if (ReadLE32(bytes, pos, value) != 4) {
-        return EFdbResult::Ok;
-    }
-    const int count = static_cast<int>(value);
+    int count = 0;
+    read = readField("glyph count", count);
+    if (read != EField::Whole) return read == EField::Absent ? EFdbResult::Ok : EFdbResult::ShortHeader;
     if (count < 1 || count > kFdbMaxGlyphs) {
-        std::fprintf(stderr, "font: %s: glyph count %d outside 1..%d\n", name ? name : "", count, kFdbMaxGlyphs);
+        std::fprintf(stderr, "font: %s is damaged: its glyph count %d is outside 1..%d\n", member, count, kFdbMaxGlyphs);
         return EFdbResult::BadGlyphCount;
     }
     if (bytes.size() - pos < static_cast<std::size_t>(count)) {
-        std::fprintf(stderr, "font: %s: glyph list of %d codes is cut short\n", name ? name : "", count);
+        std::fprintf(stderr, "font: %s is damaged: its glyph list of %d codes ends after %zu: the file is cut short\n",
+                     member, count, bytes.size() - pos);
         return EFdbResult::ShortGlyphList;
     }
     std::memcpy(out.glyphs, bytes.data() + pos, static_cast<std::size_t>(count));
@@ -167,12 +198,16 @@ int CBitmapFontText::LoadFont(const char* path) {
     if (file == nullptr) {
         return 0;
     }
-    if (file->Open(m_pGame, (full + ".fdb").c_str(), FileMode::Read) == 0 &&
-        file->Open(m_pGame, (base + ".fdb").c_str(), FileMode::Read) == 0) {
-        std::fprintf(stderr, "font: %s: no metrics file\n", path);
-        // Nothing of the font loaded before may stay laid out over the new glyph image.
-        (void)LoadMetricsFromBytes({}, path);
-        return 0;
+    std::string metrics = full + ".fdb";
+    if (file->Open(m_pGame, metrics.c_str(), FileMode::Read) == 0) {
+        metrics = base + ".fdb";
+        if (file->Open(m_pGame, metrics.c_str(), FileMode::Read) == 0) {
+            std::fprintf(stderr, "font: %s: no metrics file (%s.fdb or %s)\n", path, path, metrics.c_str());
+            // Nothing of the font loaded before may stay laid out over the new glyph image.
+            ResetMetrics();
+            ForgetLayout();
+            return 0;
+        }
     }
     if (file->Seek(0, FileSeek::Start) == 0) {
         Close();
@@ -183,12 +218,10 @@ int CBitmapFontText::LoadFont(const char* path) {
     const std::span<const std::uint8_t> bytes =
         data != nullptr && size > 0 ? std::span<const std::uint8_t>(data, static_cast<std::size_t>(size))
                                     : std::span<const std::uint8_t>();
-    return LoadMetricsFromBytes(bytes, path);
+    return LoadMetricsFromBytes(bytes, metrics.c_str());
 }
 
-int CBitmapFontText::LoadMetricsFromBytes(std::span<const std::uint8_t> bytes, const char* name) {
-    // A reload starts from nothing: an inset or glyph list of the font loaded before must not
-    // survive into a file that has none.
+void CBitmapFontText::ResetMetrics() {
     for (TABCWidth& abc : m_ABC) {
         abc = TABCWidth();
     }
@@ -196,6 +229,12 @@ int CBitmapFontText::LoadMetricsFromBytes(std::span<const std::uint8_t> bytes, c
     std::free(m_pGlyphList);
     m_pGlyphList = nullptr;
     m_nGlyphCount = 0;
+}
+
+int CBitmapFontText::LoadMetricsFromBytes(std::span<const std::uint8_t> bytes, const char* name) {
+    // A reload starts from nothing: an inset or glyph list of the font loaded before must not
+    // survive into a file that has none.
+    ResetMetrics();
     auto fdb = std::make_unique<TFdbData>();
     const EFdbResult result = DecodeFdb(bytes, name, *fdb);
     for (int c = kFdbFirstCode; c < 256; ++c) {

@@ -24,8 +24,7 @@ XCachedTemplateRoot::XCachedTemplateRoot(CXElement* parent) : XRoot(parent) {}
 
 XCachedTemplateRoot::~XCachedTemplateRoot() { m_pTemplate = nullptr; }
 
-TTemplate* XCachedTemplateRoot::FindCachedTemplate(const char* file) {
-    IElementHost* game = GetGamePtr();
+TTemplate* FindCachedTemplate(IElementHost* game, const char* file) {
     if (file == nullptr || game == nullptr) return nullptr;
     const CQuorvanArray<CachedTemplate*>& cache = game->TemplateCache();
     const int length = static_cast<int>(std::strlen(file));
@@ -38,8 +37,9 @@ TTemplate* XCachedTemplateRoot::FindCachedTemplate(const char* file) {
     return nullptr;
 }
 
-TTemplate* XCachedTemplateRoot::CacheTemplate(const char* file) {
-    IElementHost* game = GetGamePtr();
+namespace {
+
+TTemplate* CacheTemplate(IElementHost* game, const char* file) {
     if (file == nullptr || game == nullptr) return nullptr;
     CTemplateReader reader;
     TTemplate* templ = reader.ReadTemplate(game, CommonString(file));
@@ -60,10 +60,18 @@ TTemplate* XCachedTemplateRoot::CacheTemplate(const char* file) {
     return templ;
 }
 
-TTemplate* XCachedTemplateRoot::CachedTemplateOf(const char* file) {
-    TTemplate* templ = FindCachedTemplate(file);
-    return templ != nullptr ? templ : CacheTemplate(file);
+}  // namespace
+
+TTemplate* CachedTemplateOf(IElementHost* game, const char* file) {
+    TTemplate* templ = FindCachedTemplate(game, file);
+    return templ != nullptr ? templ : CacheTemplate(game, file);
 }
+
+TTemplate* XCachedTemplateRoot::FindCachedTemplate(const char* file) { return ::FindCachedTemplate(GetGamePtr(), file); }
+
+TTemplate* XCachedTemplateRoot::CacheTemplate(const char* file) { return ::CacheTemplate(GetGamePtr(), file); }
+
+TTemplate* XCachedTemplateRoot::CachedTemplateOf(const char* file) { return ::CachedTemplateOf(GetGamePtr(), file); }
 
 int XCachedTemplateRoot::InitRoot(const CommonString& file, const char* rootName) {
     TTemplate* templ = CachedTemplateOf(file.GetData());

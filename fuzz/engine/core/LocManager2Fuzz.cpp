@@ -1,5 +1,5 @@
-// Fuzz target of the localisation table reader: the language header rows and the texts of
-// every language column, then look-ups of every key read.
+// Fuzz target of the localisation table reader: the damage check of the whole table, the
+// language header rows and the texts of every language column, then look-ups of every key read.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* block = std::malloc(size ? size : 1);
     if (size) std::memcpy(block, data, size);
     (void)csv.Attach(block, static_cast<int>(size));
+
+    // The whole-table checks the game refuses a damaged table by: an unclosed quote, a cut file.
+    (void)DescribeLocCsvDamage(reinterpret_cast<const char*>(data), size);
 
     CLocManager2 loc(nullptr);
     if (!loc.ReadLanguageIDs(&csv)) return 0;

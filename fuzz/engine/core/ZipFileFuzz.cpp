@@ -1,7 +1,7 @@
 // Fuzz target of the pak reader: the whole Init, then every member read, named and looked up.
-// Each input is tried twice: as a pak of its own, and as a list of byte patches (two offset
+// Each input is tried three times: as a pak of its own, as a list of byte patches (two offset
 // bytes, one value) over a well-formed pak made by the pak writer, so that the reader's
-// deeper paths are reached without committing binary seeds.
+// deeper paths are reached without committing binary seeds, and as that pak's archive comment.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +53,22 @@ Bytes BasePak() {
     members[1] = {"Sound_BB\\m.ogg", Bytes(64, 'm'), false, false, -1};
     members[2] = {"dd/deflated", Bytes(200, 'd'), true, true, -1};
     members[3] = {"dd\\stored", Bytes(20, 's'), false, true, -1};
-    members[4] = {"Data\\sfx.txt", Bytes(), true, false, -1};
+    members[4] = {"Data\\empty.txt", Bytes(), true, false, -1};
     members[5] = {"odd", Bytes(10, 'o'), true, false, 12};
     return pakwriter::BuildPak(members);
+}
+
+// The third reading: the well-formed pak followed by the input as its archive comment, with the
+// input's first two bytes as the comment length the end record claims (fitting or not), so that
+// the search for the end record before a comment is reached.
+Bytes CommentedPak(const Bytes& base, const std::uint8_t* data, std::size_t size) {
+    Bytes pak = base;
+    if (size >= 2) {
+        pak[pak.size() - 2] = data[0];
+        pak[pak.size() - 1] = data[1];
+    }
+    pak.insert(pak.end(), data, data + size);
+    return pak;
 }
 
 }  // namespace
@@ -66,5 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Bytes base = BasePak();
     const Bytes pak = PatchPak(base, data, size);
     ReadWholePak(pak.data(), pak.size());
+    const Bytes commented = CommentedPak(base, data, size);
+    ReadWholePak(commented.data(), commented.size());
     return 0;
 }

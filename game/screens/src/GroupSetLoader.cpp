@@ -42,7 +42,7 @@ YardDef* CurrentYard(CGameBase* game) {
 CommonString DescribeStep(const CXGroupSetLoader& loader, int step) {
     if (step < loader.m_nSpriteSetSteps && step < loader.m_GroupSets.count) {
         const CSpriteSet* set = loader.m_GroupSets.data[step];
-        return CommonString("the sprite set ") + set->m_Name + CommonString(" (") + set->m_File + CommonString(")");
+        return DescribeSpriteSetFailure(set);
     }
     const int index = step - loader.m_nSpriteSetSteps;
     if (index >= 0 && index < loader.m_ObjectDefs.count)

@@ -1,5 +1,6 @@
 // The start-up loader: initialisation, the intro's ticks, and the loading steps that create the
-// game's managers and load the remaining sounds, "ui" sprite sets, effects and fonts.
+// game's managers and load the remaining sounds, "ui" sprite sets, effects and fonts, and at last
+// look up every name the content and the code give.
 #include "game/screens/LoaderScreen.h"
 
 #include <cstring>
@@ -108,7 +109,9 @@ void CXLoaderScreen::CalcTotalFrames() {
                                  ? GameplayHostOf(game)->GetParticleManager()->GetNumParticleSystems()
                                  : 0;
     const int fonts = game->UILayout() != nullptr ? game->UILayout()->GetFontCount() : 0;
-    m_nTotalSteps = m_nSpriteSetCount + m_nSoundEffectCount + 1 + fonts + m_nParticleSystemCount;
+    // The music, each effect, set, particle system and font, and the look-up of what the content
+    // names once all of it is declared.
+    m_nTotalSteps = m_nSpriteSetCount + m_nSoundEffectCount + 1 + fonts + m_nParticleSystemCount + 1;
 }
 
 void CXLoaderScreen::UpdateCurrentPercent() {
@@ -282,8 +285,7 @@ bool CXLoaderScreen::ProcessLoadingStep(int step) {
         }
         // The other groups load with the screens that need them.
         if (!(set->m_GroupName == "ui") || set->AddReference()) return true;
-        m_LastFailure =
-            CommonString("the sprite set ") + set->m_Name + CommonString(" (") + set->m_File + CommonString(")");
+        m_LastFailure = DescribeSpriteSetFailure(set);
         return false;
     }
     if (step <= nS + nSp + nP) {
@@ -298,7 +300,8 @@ bool CXLoaderScreen::ProcessLoadingStep(int step) {
     }
     const int fonts = game->UILayout() != nullptr ? game->UILayout()->GetFontCount() : 0;
     const int font = step - 1 - nS - nSp - nP;
-    if (font >= fonts) return true;
+    if (font == fonts) return LoaderHostOf(this)->CheckContentReferences(m_LastFailure);
+    if (font > fonts) return true;
     if (!LoaderHostOf(this)->LoadFont(font)) {
         const UILayout_FontData* record = game->UILayout()->GetFontAt(font);
         m_LastFailure = CommonString("the font ") + (record != nullptr ? record->id : CommonString()) +

@@ -61,14 +61,38 @@ TEST(SoundFXLoad, ChunksBetweenFmtAndDataAreSkipped) {
     EXPECT_EQ(fx.data(), image.data() + 12 + 26 + 18 + 12 + 8);
 }
 
-TEST(SoundFXLoad, DataSizeIsClampedToTheBytesPresent) {
-    TWavSpec spec;
-    spec.data = Samples16({1, 2, 3, 4});
-    spec.dataSizeField = 1'000'000;  // claims far more than the image holds
-    const Bytes image = BuildWav(spec);
-    SoundFX fx;
-    ASSERT_TRUE(fx.load(image.data(), image.size()));
-    EXPECT_EQ(fx.length(), 4u);
+// A data chunk must hold every byte it claims: a sound cut short would play a part of itself, or
+// whatever follows as samples. The edge is exact: one byte more than the file holds is refused.
+TEST(SoundFXLoad, ADataChunkClaimingMoreThanTheImageHoldsIsRefused) {
+    struct TCase {
+        long long claimed;  // 8 bytes of samples follow the header
+        bool loads;
+        const char* why;
+    } const cases[] = {
+        {8, true, "exactly the bytes present"},
+        {6, true, "fewer: the rest is another chunk's business"},
+        {9, false, "one byte more"},
+        {1'000'000, false, "far more"},
+        {0xFFFFFFFFLL, false, "the largest size field"},
+    };
+    for (const TCase& c : cases) {
+        TWavSpec spec;
+        spec.data = Samples16({1, 2, 3, 4});
+        spec.dataSizeField = c.claimed;
+        const Bytes image = BuildWav(spec);
+        SoundFX fx;
+        std::string why;
+        EXPECT_EQ(fx.load(image.data(), image.size(), &why), c.loads) << c.why;
+        if (c.loads) {
+            EXPECT_EQ(fx.length(), static_cast<std::uint32_t>(c.claimed / 2)) << c.why;
+            EXPECT_EQ(why, "") << c.why;
+        } else {
+            EXPECT_EQ(fx.data(), nullptr) << c.why;
+            EXPECT_EQ(why, "its data chunk claims " + std::to_string(c.claimed) +
+                               " bytes, but only 8 follow its header: the file is cut short")
+                << c.why;
+        }
+    }
 }
 
 TEST(SoundFXLoad, ChunksBehindDataAreNotSamples) {

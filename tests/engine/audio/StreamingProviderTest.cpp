@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "AudioTestSupport.h"
 #include "audio/StreamingProviderOGG.h"
@@ -29,6 +32,15 @@ protected:
         std::vector<short> out(static_cast<std::size_t>(n), 0);
         p.UpdateBufferAdd(out.data(), n);
         return out;
+    }
+    // `fragments` mixes of n samples, one after the other.
+    static std::vector<short> MixFragments(CStreamingProvider& p, int fragments, int n) {
+        std::vector<short> all;
+        for (int fragment = 0; fragment < fragments; ++fragment) {
+            const auto out = Mix(p, n);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
     }
     CTestGame game;
 };
@@ -425,6 +437,139 @@ TEST_F(OggStreamTest, EachOutputIsTheSteppedSampleAddedWithSaturation) {
             ASSERT_EQ(mix[static_cast<std::size_t>(i)], want) << c.why << ": output " << i;
         }
     }
+}
+
+// Where each Ogg page of a file begins, read from the page headers (27 bytes, then one lacing
+// value per segment, then the segments).
+std::vector<std::size_t> PageStarts(const Bytes& ogg) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        if (std::memcmp(ogg.data() + at, "OggS", 4) != 0) break;
+        starts.push_back(at);
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < ogg[at + 26]; ++i) body += ogg[at + 27 + i];
+        at += 27 + ogg[at + 26] + body;
+    }
+    return starts;
+}
+
+// A track of many pages: 4 seconds of a sine.
+const Bytes& LongOgg() {
+    static const Bytes ogg = EncodeOggSine(48000, 1, 192000, 330.0, 0.5);
+    return ogg;
+}
+
+// A music track cut short still decodes, as a shorter track, so its end is looked at when it
+// loads: a file must end with a whole page that closes its stream.
+TEST_F(OggStreamTest, AStreamCutShortIsRefusedAtLoadWithItsReason) {
+    const Bytes& ogg = LongOgg();
+    const std::vector<std::size_t> pages = PageStarts(ogg);
+    ASSERT_GE(pages.size(), 4u);
+    ASSERT_EQ(pages.back() + 27 + ogg[pages.back() + 26], ogg.size() - [&] {
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < ogg[pages.back() + 26]; ++i) body += ogg[pages.back() + 27 + i];
+        return body;
+    }()) << "the pages fill the file";
+    const std::size_t last = pages.back();
+    ASSERT_NE(ogg[last + 5] & 4, 0) << "the encoder closes its stream on the last page";
+    Bytes flipped = ogg;
+    flipped[flipped.size() - 3] ^= 0x10;
+    const auto head = [&ogg](std::size_t n) { return Bytes(ogg.begin(), ogg.begin() + static_cast<long>(n)); };
+    struct TCase {
+        Bytes bytes;
+        std::string told;  // "" when it loads
+        const char* why;
+    } const cases[] = {
+        {ogg, "", "the whole file"},
+        {head(last), "its last Ogg page does not end the stream: the file is cut short", "cut where the last page begins"},
+        {head(pages[2]), "its last Ogg page does not end the stream: the file is cut short",
+         "cut where the first page of samples begins"},
+        {head(last + 40),
+         "its last Ogg page is cut short (40 bytes of an unfinished page end the file): the file is cut short",
+         "cut inside the last page"},
+        {head(pages[2] + 10),
+         "its last Ogg page is cut short (10 bytes of an unfinished page end the file): the file is cut short",
+         "cut inside a page header"},
+        {head(ogg.size() - 1),
+         "its last Ogg page is cut short (" + std::to_string(ogg.size() - 1 - last) +
+             " bytes of an unfinished page end the file): the file is cut short",
+         "the last byte missing"},
+        {flipped, "its last Ogg page is damaged (CRC mismatch)", "a byte of the last page changed"},
+        {Bytes(4000, 0x55), "ends in no Ogg page", "no Ogg at all"},
+        {{}, "is empty", "empty"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CStreamingProviderOGG p(&game);
+        EXPECT_EQ(p.LoadStreamFromFile(MemoryFileOver(c.bytes), "music.ogg"), c.told.empty());
+        EXPECT_EQ(p.GetLoadFailure(), c.told);
+    }
+}
+
+// A member read in place whose bytes stop coming after `limit` (the pak changed or failing under
+// a stream that loaded whole).
+class CStoppingFile : public CMemoryFile {
+public:
+    int ReadData(void* buffer, int count) override {
+        const long at = GetCurPos();
+        if (at >= limit) return 0;
+        return CMemoryFile::ReadData(buffer, static_cast<int>(std::min<long>(count, limit - at)));
+    }
+    long limit = 1L << 30;
+};
+
+CStoppingFile* StoppingFileOver(const Bytes& bytes) {
+    auto* file = new CStoppingFile;
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    file->Attach(copy, static_cast<int>(bytes.size()));
+    return file;
+}
+
+// A stream found short only while it plays: told once, naming the stream and how far it came, and
+// stopped cleanly: what was read plays, then silence, and the mix is never touched again.
+TEST_F(OggStreamTest, AStreamWhoseBytesStopWhilePlayingIsToldOnceAndStops) {
+    const std::vector<std::int16_t> reference = DecodeWhole(LongOgg());
+    ASSERT_EQ(reference.size(), 192000u);
+    CStoppingFile* ogg = StoppingFileOver(LongOgg());
+    CStreamingProviderOGG p(&game);
+    ASSERT_TRUE(p.LoadStreamFromFile(ogg, "Sound_BB\\music.ogg"));
+    // Every page but the last can be read.
+    ogg->limit = static_cast<long>(PageStarts(LongOgg()).back());
+    p.SetVolume(128);
+    p.Start(true);
+    ::testing::internal::CaptureStderr();
+    const std::vector<short> all = MixFragments(p, 240, 1024);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(p.IsPlaying()) << "a looping stream does not loop over a hole";
+    EXPECT_TRUE(p.WasFoundBroken());
+    EXPECT_EQ(log.rfind("audio: Sound_BB\\music.ogg: its samples stop after ", 0), 0u) << log;
+    EXPECT_NE(log.find(" of its 192000 frames; it stops\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    std::size_t played = 0;
+    while (played < all.size() && played < reference.size() && all[played] == reference[played]) ++played;
+    EXPECT_GT(played, 1000u) << "what was read before the bytes stopped plays";
+    EXPECT_LT(played, 192000u);
+    for (std::size_t i = played; i < all.size(); ++i) ASSERT_EQ(all[i], 0) << i;
+}
+
+TEST_F(StreamTest, AWavWhoseBytesStopWhilePlayingIsToldOnceAndStops) {
+    TWavSpec spec;
+    spec.data = Samples16(Ramp(4000));
+    const Bytes image = BuildWav(spec);
+    CStoppingFile* file = StoppingFileOver(image);
+    CStreamingProviderWAV p(&game);
+    ASSERT_TRUE(p.LoadStreamFromFile(file, "Sound_BB\\long.wav"));
+    file->limit = 44 + 2 * 1000;  // the header and 1000 samples
+    p.SetVolume(128);
+    p.Start(true);
+    ::testing::internal::CaptureStderr();
+    const std::vector<short> all = MixFragments(p, 8, 512);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "audio: Sound_BB\\long.wav: its samples stop after 2000 of the 8000 bytes its data chunk claims; it stops\n");
+    EXPECT_FALSE(p.IsPlaying());
+    EXPECT_TRUE(p.WasFoundBroken());
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], i < 1000 ? static_cast<short>(i + 1) : 0) << i;
 }
 
 TEST_F(OggStreamTest, BrokenFilesFailToLoad) {

@@ -44,6 +44,8 @@ Bytes AdpcmExtra() {
 
 const std::vector<std::int16_t> kSamples = {1000, -2000, 3000, -4000, 5000, -6000};
 
+Bytes ToBytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 struct TWavCase {
     const char* why;
     Bytes image;
@@ -113,6 +115,52 @@ std::vector<TWavCase> Cases() {
         cases.push_back({magic[3] == 'X' ? "not RIFF" : "RIFF but not WAVE", image, false, false});
     }
     return cases;
+}
+
+// What each reader says of a file it refuses is the same words, naming what is wrong.
+TEST(WavFormat, EffectsAndStreamsGiveTheSameReasonForAFileTheyRefuse) {
+    CTestGame game;
+    const auto with = [](auto change) {
+        TWavSpec s = Pcm16();
+        change(s);
+        return BuildWav(s);
+    };
+    Bytes noData = BuildWav(Pcm16());
+    std::memcpy(noData.data() + 36, "dat4", 4);
+    Bytes notFmt = BuildWav(Pcm16());
+    std::memcpy(notFmt.data() + 12, "junk", 4);
+    Bytes fmtTooBig = BuildWav(Pcm16());
+    fmtTooBig[16] = 0xFF;
+    const struct {
+        Bytes image;
+        const char* why;
+    } cases[] = {
+        {Bytes(), "is no RIFF WAVE file"},
+        {ToBytesOf("\x89PNG\r\n\x1a\n this is no picture "), "is no RIFF WAVE file"},
+        {notFmt, "its first chunk is no \"fmt \" chunk of a whole format"},
+        {fmtTooBig, "its fmt chunk claims 255 bytes, which the file does not hold"},
+        {with([](TWavSpec& s) { s.bits = 24; }),
+         "its coding is none the mixer plays (format tag 1, 24 bits, 1 channels, 48000 Hz)"},
+        {with([](TWavSpec& s) { s.channels = 3; }),
+         "its coding is none the mixer plays (format tag 1, 16 bits, 3 channels, 48000 Hz)"},
+        {noData, "has no data chunk"},
+        {with([](TWavSpec& s) { s.dataSizeField = 100; }),
+         "its data chunk claims 100 bytes, but only 12 follow its header: the file is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SoundFX fx;
+        std::string why;
+        EXPECT_FALSE(fx.load(c.image.data(), c.image.size(), &why));
+        EXPECT_EQ(why, c.why);
+        CStreamingProviderWAV stream(&game);
+        EXPECT_FALSE(stream.LoadStreamFromFile(MemoryFileOver(c.image), "t.wav"));
+        EXPECT_EQ(stream.GetLoadFailure(), c.why);
+    }
+    CStreamingProviderWAV stream(&game);
+    ASSERT_TRUE(stream.LoadStreamFromFile(MemoryFileOver(BuildWav(Pcm16())), "t.wav"));
+    EXPECT_EQ(stream.GetLoadFailure(), "") << "a load that succeeds forgets the last failure";
+    CStreamingProviderWAV::FreeSharedReadBlock();
 }
 
 TEST(WavFormat, EffectsAndStreamsAcceptTheSameFiles) {

@@ -156,6 +156,25 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "its last row ends without a line break: the file is cut short", "cut inside the last text"},
         {",enUS\n,English\nID_A,\"a\nb", "its last row ends without a line break: the file is cut short",
          "cut inside a quoted text"},
+        {",enUS\n,English\nID_A,\"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\"\nID_B,b\n", "",
+         "a quoted text of nine lines"},
+        {",enUS\n,English\nID_A,\"Phew, that was close!\nID_B,b\nID_C,c\nID_D,d\nID_E,e\nID_F,f\nID_G,g\nID_H,h\nID_I,i\n"
+         "ID_J,\"j\"\nID_K,k\n",
+         "the quoted cell opened on line 3 (in the row of ID_A) runs over 9 line breaks before its closing quote, more "
+         "than the 8 a text may hold: it swallows the rows after it",
+         "a quote left open swallows the rows up to the next quote"},
+        {",enUS\n,English\nID_A,a\nID_B,\"b\nID_C,c\n",
+         "the quoted cell opened on line 4 (in the row of ID_B) is never closed: it runs to the end of the file and "
+         "swallows every row after it",
+         "a quote left open to the end"},
+        {",enUS\n,English\n\"ID_A,a\nID_B,b\n",
+         "the quoted cell opened on line 3 (a key cell) is never closed: it runs to the end of the file and swallows "
+         "every row after it",
+         "a key cell's quote left open"},
+        {",enUS\n,English\nID_A,\"x\"\"\nID_B,b\n",
+         "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
+         "swallows every row after it",
+         "a doubled quote is a quote inside the text, not its end"},
     };
     CScratchDir dir;
     int n = 0;

@@ -103,7 +103,14 @@ TEST_F(ZipElementFileTest, OpenRules) {
     EXPECT_EQ(f.Open(&game, "Sound_BB\\music.ogg", FileMode::Read | FileMode::Exist), 1);
     EXPECT_FALSE(f.IsOpened()) << "an existence test opens nothing";
     EXPECT_EQ(f.Open(&game, "Sound_BB/music.ogg", FileMode::Read), 0);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(f.Open(&game, "Data\\packed.txt", FileMode::Read), 0) << "a deflated member cannot be read in place";
+    EXPECT_EQ(f.Open(&game, "Data\\packed.txt", FileMode::Read), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "pak: " + pakPath +
+                  ": Data\\packed.txt: is compressed (method 8), but it is read in place, which only a stored member "
+                  "(method 0) can be\n")
+        << "told once, with the reason";
     EXPECT_FALSE(f.IsOpened());
 
     game.m_Paks.m_bPakMode = false;

@@ -89,20 +89,47 @@ TEST_F(ZipFileTest, ForwardSlashNamesAreStoredWithBackslashesAndOnlyFoundThatWay
     EXPECT_EQ(ReadByName(reader, "Data\\arenas.txt"), ToBytes("arena 1"));
 }
 
-TEST_F(ZipFileTest, DuplicateNamesFindTheFirstInDirectoryOrder) {
-    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member("a.txt", ToBytes("first")), Member("b.txt", ToBytes("b")),
-                                               Member("a.txt", ToBytes("second"))})),
+// Two members of one name: whichever the directory lists first would be read and the other
+// ignored, so a damaged twin could slip in by its position. The pak is refused, naming the name
+// and both entries, wherever the twins stand and however many names share their hash.
+TEST_F(ZipFileTest, DuplicateNamesFailInitNamingThem) {
+    struct TCase {
+        std::vector<std::string> names;
+        const char* reason;
+        const char* why;
+    } const cases[] = {
+        {{"a.txt", "b.txt", "a.txt"}, "is damaged: it holds two members named a.txt (entries 1 and 3 of its directory)",
+         "first and last"},
+        {{"x", "Data\\yards.txt", "Data/yards.txt"},
+         "is damaged: it holds two members named Data\\yards.txt (entries 2 and 3 of its directory)",
+         "one written with '/': the same name once read"},
+        {{"Ba", "Aq", "CQ", "Aq"}, "is damaged: it holds two members named Aq (entries 2 and 4 of its directory)",
+         "among names of one hash"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<pakwriter::TPakMember> members;
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            members.push_back(Member(c.names[i], ToBytes("member " + std::to_string(i))));
+        CBBZipFileReader r(&game);
+        ASSERT_TRUE(WriteFile(dir.Path("twins.pak"), pakwriter::BuildPak(members)));
+        EXPECT_EQ(r.Init(dir.Path("twins.pak").c_str()), ZipResult::BadFormat);
+        EXPECT_EQ(r.GetInitFailure(), c.reason);
+        int index = -1;
+        EXPECT_EQ(r.IndexFromName(c.names[0].c_str(), &index), ZipResult::NoEntries) << "a refused pak holds nothing";
+    }
+    // Names that differ only in case or in a byte of equal hash are no twins.
+    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member("a.txt", ToBytes("a")), Member("A.txt", ToBytes("A")),
+                                               Member("Ba", ToBytes("Ba")), Member("Aq", ToBytes("Aq"))})),
               ZipResult::Ok);
-    int index = -1;
-    ASSERT_EQ(reader.IndexFromName("a.txt", &index), ZipResult::Ok);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(ReadByName(reader, "a.txt"), ToBytes("first"));
+    EXPECT_EQ(ReadByName(reader, "A.txt"), ToBytes("A"));
+    EXPECT_EQ(ReadByName(reader, "Aq"), ToBytes("Aq"));
 }
 
-// Thousands of look-alike names, a late duplicate and names whose engine hashes are equal ("Ba"
-// and "Aq": 66 x 16 + 97 = 65 x 16 + 113) must each find their own first entry; a name sharing a
-// present name's hash ("CQ") must not.
-TEST_F(ZipFileTest, ManyNamesAndEqualHashesEachFindTheirFirstEntry) {
+// Thousands of look-alike names and names whose engine hashes are equal ("Ba" and "Aq": 66 x 16 +
+// 97 = 65 x 16 + 113) must each find their own entry; a name sharing a present name's hash ("CQ")
+// must not.
+TEST_F(ZipFileTest, ManyNamesAndEqualHashesEachFindTheirOwnEntry) {
     std::vector<pakwriter::TPakMember> members;
     for (int i = 0; i < 3000; ++i) {
         char name[64];
@@ -111,18 +138,17 @@ TEST_F(ZipFileTest, ManyNamesAndEqualHashesEachFindTheirFirstEntry) {
     }
     members.push_back(Member("Ba", ToBytes("Ba"), false));
     members.push_back(Member("Aq", ToBytes("Aq"), false));
-    members.push_back(Member(members[7].name, ToBytes("late duplicate"), false));
     ASSERT_EQ(CBBZipFileReader::CalculateHashCode("Ba"), CBBZipFileReader::CalculateHashCode("Aq"));
     ASSERT_EQ(CBBZipFileReader::CalculateHashCode("Ba"), CBBZipFileReader::CalculateHashCode("CQ"));
     ASSERT_EQ(InitOnBytes(pakwriter::BuildPak(members)), ZipResult::Ok);
-    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
         int index = -1;
         ASSERT_EQ(reader.IndexFromName(members[i].name.c_str(), &index), ZipResult::Ok) << members[i].name;
         ASSERT_EQ(index, static_cast<int>(i)) << members[i].name;
     }
+    EXPECT_EQ(ReadByName(reader, members[7].name.c_str()), ToBytes("7"));
+    EXPECT_EQ(ReadByName(reader, "Aq"), ToBytes("Aq"));
     int index = -1;
-    ASSERT_EQ(reader.IndexFromName(members[7].name.c_str(), &index), ZipResult::Ok);
-    EXPECT_EQ(ReadByName(reader, members[7].name.c_str()), ToBytes("7")) << "the first of two wins";
     for (const char* absent : {"CQ", "i_vga\\set07\\frame_0007.PNG", "i_vga/set07/frame_0007.png", "", "B"}) {
         EXPECT_EQ(reader.IndexFromName(absent, &index), ZipResult::NotFound) << absent;
     }
@@ -203,7 +229,65 @@ TEST_F(ZipFileTest, PythonZipfilePakWithForwardSlashesAndDataDescriptorsReads) {
     EXPECT_EQ(ReadByName(reader, "Lang\\texts.csv"), ToBytes("id,enUS\n"));
 
     CBBZipFileReader second(&game);
-    EXPECT_EQ(second.Init(commented.c_str()), ZipResult::OpenFailed) << "a trailing comment hides the end record";
+    ASSERT_EQ(second.Init(commented.c_str()), ZipResult::Ok) << second.GetInitFailure();
+    EXPECT_EQ(ReadByName(second, "Lang\\texts.csv"), ToBytes("id,enUS\n")) << "the comment after the end record";
+}
+
+// A comment may follow the end record, as zip tools write it: its length field must account for
+// every byte after the record. The record is looked for from the end back, so a comment that
+// itself holds the record's signature does not mislead the reader.
+TEST_F(ZipFileTest, AnArchiveCommentIsReadWhenItFitsAndDamageWhenItDoesNot) {
+    const Bytes plain = pakwriter::BuildPak({Member("Data\\a.txt", ToBytes("alpha")), Member("b", Pattern(900, 4))});
+    // The pak with `comment` after its record and `claimed` in the record's comment length.
+    const auto commented = [&plain](const Bytes& comment, std::size_t claimed) {
+        Bytes pak = plain;
+        Put16(pak, pak.size() - 2, static_cast<std::uint32_t>(claimed));
+        pak.insert(pak.end(), comment.begin(), comment.end());
+        return pak;
+    };
+    Bytes fake = ToBytes("PK\x05\x06");
+    fake.resize(22, 0);  // a record whose own comment length (0) leaves bytes after it
+    fake.insert(fake.end(), {'t', 'a', 'i', 'l'});
+    // A member holding a record's signature, claiming a comment of 7 bytes: two records, neither
+    // fits, and the one nearest the end is told.
+    Bytes inMember = ToBytes("PK\x05\x06");
+    inMember.resize(22, 0);
+    Put16(inMember, 20, 7);
+    Bytes twoUnfit = pakwriter::BuildPak({Member("fake", inMember, false)});
+    Put16(twoUnfit, twoUnfit.size() - 2, 3);
+    struct TCase {
+        Bytes pak;
+        const char* failure;  // "" when the pak opens
+        const char* why;
+    } const cases[] = {
+        {commented(ToBytes("made by hand"), 12), "", "a short comment"},
+        {commented(Pattern(0xFFFF, 2), 0xFFFF), "", "the longest comment"},
+        {commented(fake, fake.size()), "", "a comment holding a record signature"},
+        {commented(ToBytes("0123456789"), 20),
+         "is damaged: its zip end record claims a comment of 20 bytes, but 10 bytes follow it", "a comment cut short"},
+        {commented(ToBytes("junk"), 0), "is damaged: its zip end record claims a comment of 0 bytes, but 4 bytes follow it",
+         "bytes appended after a pak"},
+        {commented(Pattern(0x10000, 3), 0xFFFF),
+         "is truncated or no pak: its last 22 bytes are no zip end record", "more bytes than any comment holds"},
+        {commented({}, 3), "is damaged: its zip end record claims a comment of 3 bytes, but 0 bytes follow it",
+         "a comment length with no comment"},
+        {twoUnfit, "is damaged: its zip end record claims a comment of 3 bytes, but 0 bytes follow it",
+         "of two records that do not fit, the nearest the end"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CBBZipFileReader r(&game);
+        ASSERT_TRUE(WriteFile(dir.Path("c.pak"), c.pak));
+        const int rc = r.Init(dir.Path("c.pak").c_str());
+        EXPECT_EQ(r.GetInitFailure(), c.failure);
+        if (c.failure[0] != '\0') {
+            EXPECT_EQ(rc, ZipResult::OpenFailed);
+            continue;
+        }
+        ASSERT_EQ(rc, ZipResult::Ok);
+        EXPECT_EQ(ReadByName(r, "Data\\a.txt"), ToBytes("alpha"));
+        EXPECT_EQ(ReadByName(r, "b"), Pattern(900, 4));
+    }
 }
 
 TEST_F(ZipFileTest, EmptyPakInitialisesButHoldsNothing) {

@@ -174,28 +174,44 @@ TEST_F(SpriteSetManagerTest, FilesAreReadThroughTheGamesPaks) {
     game.m_Manager = saved;
 }
 
-// A file read whole is taken; one with lines but no set, or one that ends inside a block, is
-// refused (the sets before the cut stay, as after any failure); an empty file declares nothing.
+// A file read whole is taken; an empty one, one with lines but no set, or one that ends inside a
+// block, is refused (the sets before the cut stay, as after any failure), each told once naming
+// the file and what is wrong.
 TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
     const std::string whole = "set = one\nfile = one.png\nend\nset = two\nfile = two.png\nend\n";
     struct TCase {
         std::string text;
         int result;
         const char* names;
+        const char* told;
         const char* why;
     } const cases[] = {
-        {whole, 1, "one two ", "a whole file"},
-        {whole + "// nothing more\n\n", 1, "one two ", "comments after the last block"},
-        {"", 1, "", "an empty file"},
-        {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n", 0, "", "bytes of another kind of file"},
-        {"file = stray.png\nend\n", 0, "", "lines outside any set"},
-        {whole + "set = tutoria", 0, "one two ", "cut inside a set's name"},
-        {whole + "set = three\n    file = \"three.png\"\n ", 0, "one two ", "cut before a set's end"},
+        {whole, 1, "one two ", "", "a whole file"},
+        {whole + "// nothing more\n\n", 1, "one two ", "", "comments after the last block"},
+        {"", 0, "", "sprites: ui\\sets.txt is damaged: it is empty (0 bytes, no line), so it declares no sprite set\n",
+         "a file of 0 bytes"},
+        {"// sets to come\n\n  \n", 0, "",
+         "sprites: ui\\sets.txt is damaged: it is empty (20 bytes, no line), so it declares no sprite set\n",
+         "only comments and blank lines"},
+        {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n", 0, "",
+         "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 3 lines opens a set\n",
+         "bytes of another kind of file"},
+        {"file = stray.png\nend\n", 0, "",
+         "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 2 lines opens a set\n",
+         "lines outside any set"},
+        {whole + "set = tutoria", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set tutoria (no \"end\"): it is cut short\n",
+         "cut inside a set's name"},
+        {whole + "set = three\n    file = \"three.png\"\n ", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set three (no \"end\"): it is cut short\n",
+         "cut before a set's end"},
     };
     for (const TCase& c : cases) {
         game.m_Manager->DestroySpriteSets();
         game.SetPak({{"ui\\sets.txt", ToBytes(c.text)}});
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(AddSpriteSetsFromFile(&game, "ui\\sets.txt"), c.result) << c.why;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told) << c.why;
         EXPECT_EQ(Names(), c.names) << c.why;
     }
     // The byte reader itself keeps the rule of the format: the open block is dropped, the read
@@ -207,6 +223,60 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
     EXPECT_EQ(report.setBlocks, 3);
     EXPECT_EQ(report.dataLines, 8);
     EXPECT_STREQ(report.openAtEnd.GetDataConst(), "three");
+}
+
+// Each set keeps the member and line that declared it, and a set that fails to load says why:
+// the message names the table to mend and the image, or the number, that is wrong.
+TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong) {
+    const std::string table =
+        "// the round's pictures\n"
+        "set = whole\nfile = whole.png\nend\n"
+        "\n"
+        "set = missing, multi\n    file = \"gone%d\", 2, 1\nend\n"
+        "set = garbage\nfile = junk.png\nend\n"
+        "set = strip\nfile = small.png, 64, 8\nend\n"
+        "set = huge\nfile = whole.png, 5000, 50\nend\n"
+        "set = sub\natlas_texture = nowhere\natlas_indexes = i%d, 0, 2\nend\n";
+    game.SetPak({{"ui\\round_sprites.txt", ToBytes(table)},
+                 {"Images\\whole.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
+                 {"Images\\gone1.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
+                 {"Images\\junk.png", ToBytes("this is no picture")},
+                 {"Images\\small.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))}});
+    ASSERT_EQ(AddSpriteSetsFromFile(&game, "ui\\round_sprites.txt"), 1);
+    struct TCase {
+        const char* set;
+        const char* told;
+    } const cases[] = {
+        {"missing",
+         "the sprite set missing (ui\\round_sprites.txt:6): its image Images\\gone2 is missing from the paks (no .png "
+         "or .jpg of it, 1x or 2x)"},
+        {"garbage", "the sprite set garbage (ui\\round_sprites.txt:9): its image Images\\junk.png does not load"},
+        {"strip",
+         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png does not load, or does not cut into "
+         "64 frames of 8 a row"},
+        {"huge", "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
+        {"sub", "the sprite set sub (ui\\round_sprites.txt:18): its atlas texture set nowhere is not declared"},
+    };
+    EXPECT_STREQ(manager.GetSpriteSetNamed("whole")->m_Source.GetDataConst(), "ui\\round_sprites.txt:2");
+    ASSERT_EQ(manager.AddSpriteSetRef("whole"), 1);
+    EXPECT_EQ(manager.GetSpriteSetNamed("whole")->m_LoadFailure.Length(), 0);
+    for (const TCase& c : cases) {
+        CSpriteSet* set = manager.GetSpriteSetNamed(c.set);
+        ASSERT_NE(set, nullptr) << c.set;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(set->AddReference(), 0) << c.set;
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(DescribeSpriteSetFailure(set).GetDataConst(), c.told);
+        EXPECT_FALSE(set->IsLoaded()) << c.set;
+    }
+    EXPECT_STREQ(DescribeSpriteSetFailure(nullptr).GetDataConst(), "a sprite set that is not declared");
+    // A set the code makes has no table to name.
+    CSpriteSet own;
+    own.SetName("own");
+    own.DefineSpriteSetMulti(&game, "absent", "", 1, 1);
+    EXPECT_EQ(own.AddReference(), 0);
+    EXPECT_STREQ(DescribeSpriteSetFailure(&own).GetDataConst(),
+                 "the sprite set own: its image Images\\absent is missing from the paks (no .png or .jpg of it, 1x or 2x)");
 }
 
 TEST_F(SpriteSetManagerTest, ManagerGoesWithLoadedSubSetsBeforeTheirTextureSets) {

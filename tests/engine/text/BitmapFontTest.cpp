@@ -57,13 +57,14 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
     const TCase cases[] = {
         {Bytes(full.begin(), full.begin() + 2688), EFdbResult::Ok, false, 0, "ABC block only"},
         {full, EFdbResult::Ok, true, 0, "with the inset"},
-        {Bytes(full.begin(), full.begin() + 2690), EFdbResult::Ok, false, 0, "a cut inset is absent"},
+        {Bytes(full.begin(), full.begin() + 2689), EFdbResult::ShortHeader, false, 0, "one byte of an inset"},
+        {Bytes(full.begin(), full.begin() + 2691), EFdbResult::ShortHeader, false, 0, "three bytes of an inset"},
         {[&] {
              Bytes b = full;
              b.insert(b.end(), {5, 0});
              return b;
          }(),
-         EFdbResult::Ok, true, 0, "a cut glyph count is absent, not a list of 5"},
+         EFdbResult::ShortHeader, true, 0, "two bytes of a glyph count"},
         {withList(10, {65, 66, 67, 68, 69, 70, 71, 72, 73, 74}), EFdbResult::Ok, true, 10, "ten codes"},
         {withList(224, all), EFdbResult::Ok, true, 224, "the largest list"},
         {withList(0, {}), EFdbResult::BadGlyphCount, true, 0, "zero codes"},
@@ -73,10 +74,15 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
     };
     for (const TCase& c : cases) {
         TFdbData out;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(DecodeFdb(c.bytes, "t.fdb", out), c.result) << c.why;
+        const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.hasInset, c.inset) << c.why;
         if (c.result == EFdbResult::Ok) {
             EXPECT_EQ(out.glyphCount, c.glyphs) << c.why;
+            EXPECT_EQ(log, "") << c.why;
+        } else {
+            EXPECT_EQ(log.rfind("font: t.fdb is damaged: ", 0), 0u) << c.why << ": " << log;
         }
         EXPECT_EQ(out.abc[255].C, -255) << c.why;
     }
@@ -86,21 +92,78 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
     EXPECT_EQ(out.glyphs[9], 74);
 }
 
-TEST(FdbDecode, AFileEndingInsideTheAbcBlockKeepsWhatWasRead) {
+// A width table that ends early would leave every later code without a width: its captions and
+// prices would draw as nothing. The file is refused wherever it ends, and the message says how
+// much of the table came.
+TEST(FdbDecode, AWidthTableThatEndsEarlyIsRefusedNamingTheMember) {
     TFdb f;
-    for (int c = 32; c < 256; ++c) f.Set(c, 0x01020304, 0x0A0B0C0D, 7);
+    for (int c = 32; c < 256; ++c) f.Set(c, 4, 20, 4);
     const Bytes bytes = f.Encode();
-    // Records 32..39 whole (96 bytes), then two bytes of code 40's A.
-    TFdbData out;
-    ASSERT_EQ(DecodeFdb(std::span<const std::uint8_t>(bytes.data(), 98), "t.fdb", out), EFdbResult::Ok);
-    EXPECT_EQ(out.abc[39].A, 0x01020304);
-    EXPECT_EQ(out.abc[39].B, 0x0A0B0C0Du);
-    EXPECT_EQ(out.abc[40].A, 0x0304) << "the bytes read, high bytes 0";
-    EXPECT_EQ(out.abc[40].B, 0u);
-    EXPECT_EQ(out.abc[41].A, 0);
-    EXPECT_FALSE(out.hasInset);
-    ASSERT_EQ(DecodeFdb({}, "empty.fdb", out), EFdbResult::Ok);
-    EXPECT_EQ(out.abc[32].B, 0u);
+    struct TCase {
+        std::size_t size;
+        const char* told;
+    } const cases[] = {
+        {0, "its width table ends after 0 of its 2688 bytes (0 of the 224 codes whole)"},
+        {1, "its width table ends after 1 of its 2688 bytes (0 of the 224 codes whole)"},
+        {98, "its width table ends after 98 of its 2688 bytes (8 of the 224 codes whole)"},
+        {1344, "its width table ends after 1344 of its 2688 bytes (112 of the 224 codes whole)"},
+        {2687, "its width table ends after 2687 of its 2688 bytes (223 of the 224 codes whole)"},
+    };
+    for (const TCase& c : cases) {
+        TFdbData out;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(DecodeFdb(std::span<const std::uint8_t>(bytes.data(), c.size), "i_vga\\fonts\\f.fdb", out),
+                  EFdbResult::ShortWidthTable)
+            << c.size;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("font: i_vga\\fonts\\f.fdb is damaged: ") + c.told + ": the file is cut short\n");
+        EXPECT_EQ(out.abc[32].B, 0u) << "nothing half-read is kept";
+    }
+}
+
+// Sizes no glyph image holds (more than 1000 quarter pixels either way) are refused, at the edge
+// and far past it; the space's own lead and width are checked too, since a lead or width above
+// the limit is replaced by the space's. Exactly 1000 (and -1000) is still a size.
+TEST(FdbDecode, AbsurdSizesAreRefusedNamingTheCodeAndTheValue) {
+    struct TCase {
+        int code;
+        std::int32_t A;
+        std::uint32_t B;
+        std::int32_t C;
+        std::int32_t inset;
+        const char* told;  // "" when taken
+    } const cases[] = {
+        {'A', -1000, 20, 1000, -1000, ""},
+        {'A', 1001, 1001, 4, 1000, ""},  // the lead and width come from the space when laid out
+        {' ', 1000, 1000, 4, 0, ""},
+        {'A', -1001, 20, 4, 0, "the lead (A) of code 65 is -1001 quarter pixels"},
+        {'A', INT32_MIN, 20, 4, 0, "the lead (A) of code 65 is -2147483648 quarter pixels"},
+        {255, 4, 20, 1001, 0, "the trailing space (C) of code 255 is 1001 quarter pixels"},
+        {'z', 4, 20, -1001, 0, "the trailing space (C) of code 122 is -1001 quarter pixels"},
+        {' ', 1001, 20, 4, 0, "the lead (A) of code 32 is 1001 quarter pixels"},
+        {' ', 4, 0xFFFFFFF0u, 4, 0, "the width (B) of code 32 is 4294967280 quarter pixels"},
+        {'A', 4, 20, 4, 1001, "its vertical inset is 1001 quarter pixels"},
+        {'A', 4, 20, 4, INT32_MIN, "its vertical inset is -2147483648 quarter pixels"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.told) + " " + std::to_string(c.code));
+        TFdb f;
+        for (int code = 32; code < 256; ++code) f.Set(code, 4, 20, 4);
+        f.Set(c.code, c.A, c.B, c.C);
+        f.inset = c.inset;
+        TFdbData out;
+        ::testing::internal::CaptureStderr();
+        const EFdbResult result = DecodeFdb(f.Encode(), "m.fdb", out);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (c.told[0] == '\0') {
+            EXPECT_EQ(result, EFdbResult::Ok);
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_EQ(result, EFdbResult::AbsurdSize);
+            EXPECT_EQ(log.rfind(std::string("font: m.fdb is damaged: ") + c.told + ", beyond the 1000 ", 0), 0u)
+                << log;
+        }
+    }
 }
 
 TEST_F(BitmapFontTest, FullGridLayoutAndMeasuring) {
@@ -553,11 +616,10 @@ TEST_F(BitmapFontSoftwareTest, TwelveAndFifteenBitTargetsBlendInTheirOwnChannels
     }
 }
 
+// Metrics set in the code, which no file check guards, still never draw outside the planes.
 TEST_F(BitmapFontSoftwareTest, DamagedMetricsNeverReachPastTheGlyphImageOrOverflowThePen) {
-    TFdb damaged;
-    for (int c = 32; c < 256; ++c) damaged.Set(c, INT32_MIN, 0xFFFFFFFFu, INT32_MAX);
-    damaged.Set('A', 900, 1000, INT32_MAX);  // a glyph far wider than its cell, and a huge advance
-    ASSERT_EQ(font.LoadMetricsFromBytes(damaged.Encode(), "damaged.fdb"), 1);
+    for (int c = 32; c < 256; ++c) font.SetABCWidth(c, INT32_MIN, static_cast<int>(0xFFFFFFFFu), INT32_MAX);
+    font.SetABCWidth('A', 900, 1000, INT32_MAX);  // a glyph far wider than its cell, and a huge advance
     EXPECT_EQ(font.Length2("AAAAAAAA"), INT32_MAX) << "the measure saturates";
     TCanvas canvas(&game);
     font.TextOut(&canvas.bitmap, 0, 0, "AAAA BBBB", 255, 255, 255, kTextEffectBorder2, 255, nullptr);

@@ -164,7 +164,7 @@ TEST_F(TheGameStartUp, UISpriteSetsComeFromBothFilesOrNone) {
 TEST_F(TheGameStartUp, TheRestOfTheSpriteFilesStopAtTheFirstMissingOne) {
     EXPECT_FALSE(game.DefineSpriteSets_TheRest()) << "no manager yet";
     Mount({{"ui\\ui_sprites.txt", SpriteFile({"Ui"})},
-           {"ui\\ui_sprites2.txt", SpriteFile({})},
+           {"ui\\ui_sprites2.txt", SpriteFile({"Ui2"})},
            {"ui\\game_sprites.txt", SpriteFile({"Marble"})},
            {"ui\\chicken_sprites.txt", SpriteFile({"Hen"})},
            {"ui\\shop_sprites.txt", SpriteFile({"ShopBar"})},
@@ -172,16 +172,16 @@ TEST_F(TheGameStartUp, TheRestOfTheSpriteFilesStopAtTheFirstMissingOne) {
     ASSERT_TRUE(game.DefineSpriteSets_UI());
     ASSERT_TRUE(game.DefineSpriteSets_TheRest());
     EXPECT_EQ(SetNames(game.m_pSpriteSetManager),
-              (std::vector<std::string>{"Ui", "Marble", "Hen", "ShopBar", "Fence"}));
+              (std::vector<std::string>{"Ui", "Ui2", "Marble", "Hen", "ShopBar", "Fence"}));
 
     Mount({{"ui\\ui_sprites.txt", SpriteFile({"Ui"})},
-           {"ui\\ui_sprites2.txt", SpriteFile({})},
+           {"ui\\ui_sprites2.txt", SpriteFile({"Ui2"})},
            {"ui\\game_sprites.txt", SpriteFile({"Marble"})},
            {"ui\\chicken_sprites.txt", SpriteFile({"Hen"})},
            {"ui\\farm_obj_sprites.txt", SpriteFile({"Fence"})}});
     ASSERT_TRUE(game.DefineSpriteSets_UI());
     EXPECT_FALSE(game.DefineSpriteSets_TheRest());
-    EXPECT_EQ(SetNames(game.m_pSpriteSetManager), (std::vector<std::string>{"Ui", "Marble", "Hen"}))
+    EXPECT_EQ(SetNames(game.m_pSpriteSetManager), (std::vector<std::string>{"Ui", "Ui2", "Marble", "Hen"}))
         << "nothing after the missing shop file is read";
 }
 
@@ -236,7 +236,7 @@ TEST_F(TheGameStartUp, ResumeStorageWritesSaveResumeDatInTheSaveFolder) {
 
 TEST_F(TheGameStartUp, SpriteSetReferencesByName) {
     Mount({{"ui\\ui_sprites.txt", SpriteFile({"Dot"})},
-           {"ui\\ui_sprites2.txt", SpriteFile({})},
+           {"ui\\ui_sprites2.txt", SpriteFile({"Ui2"})},
            {"i_vga\\sprites\\Dot.png", mediatest::EncodePng(mediatest::MakeImage(2, 2, {255, 0, 0, 255}))}});
     ASSERT_TRUE(game.DefineSpriteSets_UI());
     CSpriteSet* slot = reinterpret_cast<CSpriteSet*>(&game);  // anything: the call must overwrite it
@@ -289,7 +289,7 @@ protected:
             {"Lang\\texts.csv", ToBytes("Key,enUS\n,English\n")},
             {"ui\\ui_iphone\\game_styles.txt", ToBytes(styles)},
             {"ui\\ui_sprites.txt", SpriteFile({"HudCoin"})},
-            {"ui\\ui_sprites2.txt", SpriteFile({})},
+            {"ui\\ui_sprites2.txt", SpriteFile({"Ui2"})},
             {"Data\\sfx.txt", ToBytes("sfx = SFX_A\nfile = a.wav\nend\n")},
             {"Data\\bird_sounds.txt", ToBytes("bird = bird1\n    eat = cluck.wav\nend\n")},
             // What the loader screen draws its intro with.
@@ -335,7 +335,7 @@ TEST_F(TheGameInit, AWholeStartUpBuildsEveryServiceAndRecentresTheTexts) {
     EXPECT_EQ(game.m_nFailingStage, 0);
     EXPECT_NE(game.m_pRotatorScaler, nullptr);
     EXPECT_EQ(game.m_pSoundSystem, nullptr) << "no sound device: the game runs silent";
-    EXPECT_EQ(game.m_pSpriteSetManager->GetNumSpriteSets(), 1);
+    EXPECT_EQ(game.m_pSpriteSetManager->GetNumSpriteSets(), 2);
     EXPECT_EQ(game.m_pParticleManager->GetNumParticleSystems(), 13);
     EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), 2) << "the table's effect and the bird's call";
     EXPECT_NE(game.m_pBirdSoundsManager, nullptr);

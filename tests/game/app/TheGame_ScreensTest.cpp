@@ -309,7 +309,7 @@ TEST_F(TheGameScreens, GroupRulesAtTheEndOfTheCurtain) {
           ToBytes(
               "set = Barn\n file = \"sprites\\Barn\"\n group = farm\nend\nset = Marble\n file = \"sprites\\Marble\"\n "
               "group = gameplay\nend\n")},
-         {"ui\\ui_sprites2.txt", ToBytes("// none\n")},
+         {"ui\\ui_sprites2.txt", ToBytes("set = Spare\n file = \"spare\"\nend\n")},
          {"i_vga\\sprites\\Barn.png", mediatest::EncodePng(mediatest::MakeImage(2, 2, {9, 9, 9, 255}))},
          {"i_vga\\sprites\\Marble.png", mediatest::EncodePng(mediatest::MakeImage(2, 2, {9, 9, 9, 255}))}});
     ASSERT_TRUE(game.DefineSpriteSets_UI());
@@ -489,7 +489,7 @@ TEST_F(TheGameScreens, TheStartMenuLooksUpTheCounterIconsEvenWhenItFailsToBuild)
                             {{"ui\\ui_iphone\\ui_main.txt", ToBytes("root = root_play\nend\n")},
                              {"ui\\ui_sprites.txt", ToBytes("set = HudCoin\n file = \"a\"\nend\nset = HudXP\n file = "
                                                             "\"b\"\nend\n")},
-                             {"ui\\ui_sprites2.txt", ToBytes("// none\n")}});
+                             {"ui\\ui_sprites2.txt", ToBytes("set = Spare\n file = \"spare\"\nend\n")}});
     ASSERT_TRUE(game.DefineSpriteSets_UI());
     EXPECT_FALSE(game.RunStartMenu());
     EXPECT_EQ(game.m_pHudCoinSet, game.m_pSpriteSetManager->GetSpriteSetNamed("HudCoin"));

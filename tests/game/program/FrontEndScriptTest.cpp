@@ -252,9 +252,10 @@ TEST(FrontEndScript, ADamagedStartMenuImageOrTemplateIsToldAndTheRunEndsWithStat
          "--cut-template-at 'root = \"root_START_MENU\"'",
          {"game: message 1001: the screen root_START_MENU could not be opened: ui_main.txt has no root record "
           "root_START_MENU"}},
+        // Without it the start-up loader's look-up of what the template names cannot begin.
         {"no template",
          "--remove 'ui\\ui_iphone\\ui_main.txt'",
-         {"game: message 1001: the screen root_START_MENU could not be opened: ui_main.txt cannot be read"}},
+         {"game: start-up loader: loading step ", " failed: ui\\ui_iphone\\ui_main.txt cannot be read"}},
     };
     for (const TDamage& c : cases) {
         SCOPED_TRACE(c.what);

@@ -148,6 +148,22 @@ protected:
         ASSERT_EQ(status, 0) << made;
     }
     TRun Run() { return RunGame({program.string()}, dir.root / "saves", 2000, {}, dir.root / "run.log"); }
+    // The program beside the pak of `mode` ends with status 1, saying each of `told` once, within
+    // the peak memory a hostile run may reach.
+    void ExpectStatusOneSaying(const std::string& mode, const std::vector<std::string>& told, const char* why) {
+        SCOPED_TRACE(why);
+        fs::remove_all(dir.root);
+        Prepare(mode);
+        const TRun run = Run();
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const std::string& line : told) {
+            EXPECT_EQ(Occurrences(run.output, line), 1) << line << "\n" << run.output;
+        }
+        std::printf("[ hostile  ] %-52s status %d, peak %ld KB\n", why, run.status, run.peakKb);
+        if (kPeakIsMeaningful) {
+            EXPECT_LT(run.peakKb, kPeakLimitKb);
+        }
+    }
 
     CScratchDir dir;
     fs::path program = dir.root / "cobblebrooks";
@@ -164,10 +180,11 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
     const std::string pakPath = pak.string();
     const TCase cases[] = {
         {"frames",
-         {"sprites: set AchAwarded: 2000000000 frames, more than the 4096 a set may have",
+         {"sprites: ui\\ui_sprites.txt:", "set AchAwarded: 2000000000 frames, more than the 4096 a set may have",
           // The step count runs over every declared sprite set, so it grows with the content.
           "game: start-up loader: loading step 49 of ",
-          " failed: the sprite set AchAwarded (sprites\\ui\\ach_awarded)"},
+          " failed: the sprite set AchAwarded (ui\\ui_sprites.txt:",
+          "): its 2000000000 frames are more than the 4096 a set may have"},
          "a sprite set claims 2,000,000,000 frames"},
         {"crc",
          {"pak: " + pakPath + ": i_vga\\fonts\\sans_b13_rgba.png: CRC-32 mismatch", "failed: the font FontSmall"},
@@ -220,7 +237,7 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
          "the text table is cut in half"},
         {"cut 'ui\\ui_iphone\\ui_main.txt'",
          {"ui: ui\\ui_iphone\\ui_main.txt is damaged: the file ends inside the block of the widget ",
-          "the screen root_START_MENU could not be opened: ui_main.txt cannot be read"},
+          " failed: ui\\ui_iphone\\ui_main.txt cannot be read"},
          "the template file is cut in half"},
         {"garble 'ui\\ui_iphone\\game_styles.txt'",
          {"game: start-up failed: ui\\ui_iphone\\game_styles.txt is damaged: no font record (\"font = ID\" up to "
@@ -251,20 +268,141 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
           "farm: Data\\yard1_objects.txt: the object file of yard yard1 could not be read"},
          "the first yard's objects are cut in half"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        fs::remove_all(dir.root);
-        Prepare(c.mode);
-        const TRun run = Run();
-        EXPECT_EQ(run.status, 1) << run.output;
-        for (const std::string& line : c.told) {
-            EXPECT_EQ(Occurrences(run.output, line), 1) << line << "\n" << run.output;
-        }
-        std::printf("[ hostile  ] %-36s status %d, peak %ld KB\n", c.why, run.status, run.peakKb);
-        if (kPeakIsMeaningful) {
-            EXPECT_LT(run.peakKb, kPeakLimitKb);
-        }
+    for (const TCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+}
+
+// The engine's readers of content: the sprite tables and the skins the template names in them,
+// the fonts' metrics, the text table and the texts the code and the template ask for, the sounds
+// and the music, and the pak itself. Each damage ends the start-up with status 1, told once,
+// naming the member to mend and what is wrong with it. Step and line numbers move with the
+// content: the member and its fault are what count.
+struct THostileCase {
+    std::string mode;
+    std::vector<std::string> told;  // each once
+    const char* why;
+};
+
+TEST_F(HostilePak, DamagedSpriteTablesAndSkinsEndWithStatusOneNamingTheMember) {
+    const THostileCase cases[] = {
+        {"empty 'ui\\ui_sprites2.txt'",
+         {"sprites: ui\\ui_sprites2.txt is damaged: it is empty (0 bytes, no line), so it declares no sprite set",
+          "game: start-up failed: the UI sprite sets: ui\\ui_sprites2.txt"},
+         "a UI sprite table of 0 bytes"},
+        {"empty 'ui\\chicken_sprites.txt'",
+         {"sprites: ui\\chicken_sprites.txt is damaged: it is empty (0 bytes, no line), so it declares no sprite set",
+          " failed: the sprite-set file ui\\chicken_sprites.txt"},
+         "the birds' sprite table of 0 bytes"},
+        {"replace 'ui\\ui_sprites2.txt' 'set = btn_green_l' 'set = btn_green_large'",
+         {" failed: ui\\ui_iphone\\ui_main.txt: the widget btn_Play names the sprite set btn_green_l (its set), "
+          "which no sprite table declares"},
+         "the Play button's skin renamed in its table"},
+        {"replace 'ui\\ui_iphone\\ui_main.txt' 'set = \"btn_green_l\"' 'set = \"btn_green_xl\"'",
+         {" failed: ui\\ui_iphone\\ui_main.txt: the widget btn_Play names the sprite set btn_green_xl (its set), "
+          "which no sprite table declares"},
+         "the template names a skin no table has"},
+        {"replace 'ui\\game_sprites.txt' 'set = Dot' 'set = Spot'",
+         {" failed: no sprite table declares the sprite set Dot, which the game asks for"},
+         "a set the code draws renamed in its table"},
+        {"garble 'i_vga\\sprites\\ui\\btn_green_l.png'",
+         {"image: i_vga\\sprites\\ui\\btn_green_l.png: PNG error: ",
+          " failed: the sprite set btn_green_l (ui\\ui_sprites2.txt:",
+          "): its image i_vga\\sprites\\ui\\btn_green_l does not load, or does not cut into 2 frames of 2 a row"},
+         "a skin's picture is garbage"},
+        {"remove 'i_vga\\sprites\\ui\\btn_green_l.png'",
+         {" failed: the sprite set btn_green_l (ui\\ui_sprites2.txt:",
+          "): its image i_vga\\sprites\\ui\\btn_green_l is missing from the paks"},
+         "a skin's picture is missing"},
+    };
+    for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+}
+
+TEST_F(HostilePak, DamagedFontsAndTextsEndWithStatusOneNamingTheMember) {
+    const THostileCase cases[] = {
+        {"cut 'i_vga\\fonts\\sans_b16.fdb'",
+         {"font: i_vga\\fonts\\sans_b16.fdb is damaged: its width table ends after 1346 of its 2688 bytes (112 of "
+          "the 224 codes whole): the file is cut short",
+          " failed: the font FontCoins (fonts\\sans_b16.fdb)"},
+         "a font's metrics cut in half"},
+        {"garble 'i_vga\\fonts\\sans_b13.fdb'",
+         {"font: i_vga\\fonts\\sans_b13.fdb is damaged: its width table ends after 112 of its 2688 bytes",
+          " failed: the font FontSmall (fonts\\sans_b13.fdb)"},
+         "a font's metrics are garbage"},
+        {"fdbinset 'i_vga\\fonts\\sans_b13.fdb'",
+         {"font: i_vga\\fonts\\sans_b13.fdb is damaged: its vertical inset is 2000000000 quarter pixels, beyond the "
+          "1000 a line may have",
+          " failed: the font FontSmall (fonts\\sans_b13.fdb)"},
+         "a font's metrics claim an absurd line height"},
+        {"replace 'Lang\\texts.csv' '\"Phew, that was close!\"' '\"Phew, that was close!'",
+         {"game: start-up failed: Lang\\texts.csv is damaged: the quoted cell opened on line ",
+          " (in the row of ID_LuckyPassDesc1) runs over "},
+         "an unclosed quote in the text table"},
+        {"replace 'Lang\\texts.csv' 'ID_LevelNum,' 'ID_LevelNumber,'",
+         {" failed: Lang\\texts.csv has no text for the key ID_LevelNum, which the game asks for"},
+         "the round's level caption missing from the text table"},
+        {"replace 'Lang\\texts.csv' 'ID_UI_PLAY,' 'ID_UI_PLAYING,'",
+         {" failed: ui\\ui_iphone\\ui_main.txt: the widget btn_Play asks for the text ID_UI_PLAY, which "
+          "Lang\\texts.csv lacks"},
+         "a text the template asks for missing from the text table"},
+    };
+    for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+}
+
+TEST_F(HostilePak, DamagedSoundsAndTwinMembersEndWithStatusOneNamingTheMember) {
+    const std::string pakPath = pak.string();
+    const THostileCase cases[] = {
+        {"twin 'Lang\\texts.csv'",
+         {"game: start-up failed: the resource pak " + pakPath +
+          " is damaged: it holds two members named Lang\\texts.csv (entries "},
+         "two text tables in the pak"},
+        {"wavclaim 'Sound_BB\\sfx_pop.wav'",
+         {"audio: Sound_BB\\sfx_pop.wav: its data chunk claims 14232 bytes, but only 6616 follow its header: the file "
+          "is cut short",
+          "(sfx_pop.wav, named in Data\\sfx.txt): the sound file Sound_BB\\sfx_pop.wav cannot be loaded"},
+         "a sound's data chunk claims more than the member holds"},
+        {"empty 'Sound_BB\\sfx_pop.wav'",
+         {"audio: Sound_BB\\sfx_pop.wav: is empty: no RIFF WAVE file",
+          "(sfx_pop.wav, named in Data\\sfx.txt): the sound file Sound_BB\\sfx_pop.wav cannot be loaded"},
+         "a sound of 0 bytes"},
+        {"cut 'Sound_BB\\startmenu.ogg'",
+         {"audio: Sound_BB\\startmenu.ogg: its last Ogg page is cut short",
+          " failed: the music Sound_BB\\startmenu.ogg"},
+         "a music track cut in half"},
+        {"deflate 'Sound_BB\\startmenu.ogg'",
+         {"pak: " + pakPath +
+              ": Sound_BB\\startmenu.ogg: is compressed (method 8), but it is read in place, which only a stored "
+              "member (method 0) can be",
+          " failed: the music Sound_BB\\startmenu.ogg"},
+         "a music track stored deflated"},
+    };
+    for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+}
+
+// An archive comment after the end record is allowed by the zip format: a pak that carries one
+// is the same pak, and the game plays it as it plays the pak without.
+TEST_F(HostilePak, APakWithAnArchiveCommentPlaysAsThePakWithout) {
+    const fs::path script = dir.root / "dump.script";
+    std::ofstream(script) << "175 dump menu.png\n";
+    std::vector<std::string> shots, outputs;
+    for (const char* mode : {"comment", ""}) {
+        SCOPED_TRACE(mode[0] != '\0' ? mode : "the pak as built");
+        fs::remove_all(dir.root / "app");
+        fs::remove(program);
+        Prepare(mode);
+        if (mode[0] == '\0') fs::copy_file(COBBLE_BUILT_PAK, pak);
+        fs::remove_all(dir.root / "shots");
+        fs::create_directories(dir.root / "shots");
+        const TRun run = RunGame({program.string()}, dir.root / ("saves_" + std::string(mode)), 180,
+                                 {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DUMP_DIR=" + (dir.root / "shots").string()},
+                                 dir.root / "run.log");
+        EXPECT_EQ(run.status, 0) << run.output;
+        outputs.push_back(run.output);
+        const Bytes shot = ReadBytes(dir.root / "shots" / "menu.png");
+        ASSERT_FALSE(shot.empty()) << run.output;
+        shots.emplace_back(shot.begin(), shot.end());
     }
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_TRUE(shots[0] == shots[1]) << "the start menu with the comment differs from the one without";
+    EXPECT_EQ(outputs[0], outputs[1]) << "the comment is read without a word";
 }
 
 class DamagedSaves : public ::testing::Test {

@@ -7,7 +7,15 @@ hostile_pak.py SOURCE DEST truncate the first half of the pak only
 hostile_pak.py SOURCE DEST garble MEMBER   the member's bytes become bytes no reader takes
 hostile_pak.py SOURCE DEST cut MEMBER      the member keeps the first half of its bytes
 hostile_pak.py SOURCE DEST remove MEMBER   the member is left out
+hostile_pak.py SOURCE DEST empty MEMBER    the member holds 0 bytes
+hostile_pak.py SOURCE DEST twin MEMBER     a second member of the same name, of garbage, follows the first
+hostile_pak.py SOURCE DEST deflate MEMBER  the member is stored deflated
+hostile_pak.py SOURCE DEST replace MEMBER OLD NEW   the member's first OLD (Python escapes) becomes NEW
+hostile_pak.py SOURCE DEST wavclaim MEMBER the WAV's data chunk claims twice the bytes the member holds
+hostile_pak.py SOURCE DEST fdbinset MEMBER the font metrics' vertical inset is 2,000,000,000 quarter pixels
+hostile_pak.py SOURCE DEST comment         the pak as it is, with an archive comment after its end record
 """
+import struct
 import sys
 import zipfile
 
@@ -20,6 +28,30 @@ def copy_with(source, dest, replace):
         for info in src.infolist():
             data = src.read(info)
             out.writestr(info, replace.get(info.filename, data))
+
+
+def unescape(text):
+    return text.encode('latin-1').decode('unicode_escape').encode('latin-1')
+
+
+def damage_bytes(mode, data, args):
+    """The member's bytes after a damage that keeps it in its place; None when it does not apply."""
+    if mode == 'empty':
+        return b''
+    if mode == 'replace':
+        old, new = unescape(args[0]), unescape(args[1])
+        return data.replace(old, new, 1) if old in data else None
+    if mode == 'wavclaim':
+        at = data.find(b'data', 36)
+        if data[:4] != b'RIFF' or at < 0:
+            return None
+        claimed = struct.unpack_from('<I', data, at + 4)[0]
+        return data[:at + 4] + struct.pack('<I', 2 * claimed + 1000) + data[at + 8:]
+    if mode == 'fdbinset':
+        if len(data) < 2692:
+            return None
+        return data[:2688] + struct.pack('<i', 2000000000) + data[2692:]
+    return None
 
 
 def main():
@@ -56,6 +88,33 @@ def main():
                     out.writestr(info, b'\x89PNG\r\n\x1a\n this is no picture ' * 4)
                 elif mode == 'cut':
                     out.writestr(info, data[:len(data) // 2])
+    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset'):
+        member = sys.argv[4]
+        src = zipfile.ZipFile(source)
+        if member not in src.namelist():
+            sys.exit('no member ' + member)
+        changed = damage_bytes(mode, src.read(member), sys.argv[5:])
+        if changed is None:
+            sys.exit('the damage %s does not apply to %s' % (mode, member))
+        copy_with(source, dest, {member: changed})
+    elif mode in ('twin', 'deflate'):
+        member = sys.argv[4]
+        src = zipfile.ZipFile(source)
+        if member not in src.namelist():
+            sys.exit('no member ' + member)
+        with zipfile.ZipFile(dest, 'w') as out:
+            for info in src.infolist():
+                data = src.read(info)
+                if info.filename == member and mode == 'deflate':
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                out.writestr(info, data)
+                if info.filename == member and mode == 'twin':
+                    twin = zipfile.ZipInfo(info.filename, info.date_time)
+                    out.writestr(twin, b'\x89PNG\r\n\x1a\n this is no picture ' * 4)
+    elif mode == 'comment':
+        copy_with(source, dest, {})
+        with zipfile.ZipFile(dest, 'a') as out:
+            out.comment = b'Cobblebrooks resource pak, commented by a zip tool'
     elif mode == 'truncate':
         pak = open(source, 'rb').read()
         open(dest, 'wb').write(pak[:len(pak) // 2])

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "core/LocManager2.h"
+#include "core/MemFile.h"
 #include "game/news/AdsEngine.h"
 #include "game/screens/LoaderScreen.h"
 #include "particles/ParticleSystem.h"
@@ -23,6 +27,7 @@
 #include "testsupport/MediaTestGame.h"
 #include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/TestTheGame.h"
+#include "ui/TemplateCache.h"
 #include "ui/UILayout.h"
 
 namespace {
@@ -117,7 +122,8 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
     const int effects = game.m_pParticleManager->GetNumParticleSystems();
     const int fonts = game.UILayout()->GetFontCount();
     ASSERT_GE(sounds, 7) << "the manager steps ride on the first six sound steps";
-    EXPECT_EQ(loader->m_nTotalSteps, uiSets + sounds + 1 + fonts + effects);
+    // The music, each effect, set, particle system and font, and the look-up of every name.
+    EXPECT_EQ(loader->m_nTotalSteps, uiSets + sounds + 1 + fonts + effects + 1);
     EXPECT_EQ(loader->m_PercentText, "Loading 0%");
 
     // Which managers exist after each of the first seven steps.
@@ -149,7 +155,7 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
             // The other description files were read; the total counts what they declared.
             const int allSets = game.m_pSpriteSetManager->GetNumSpriteSets();
             EXPECT_GE(allSets, uiSets);
-            EXPECT_EQ(loader->m_nTotalSteps, allSets + sounds + 1 + fonts + effects) << "recounted";
+            EXPECT_EQ(loader->m_nTotalSteps, allSets + sounds + 1 + fonts + effects + 1) << "recounted";
         }
         if (step >= 1) {
             EXPECT_EQ(game.m_pSoundManager->GetSoundFX(step - 1)->refCount, 1);
@@ -158,9 +164,12 @@ TEST_F(LoaderScreen, StepsCreateTheManagersInTheirOrderThenLoadTheRest) {
     EXPECT_FALSE(game.m_pAdsEngine->IsAdVisible());
 
     const int sets = game.m_pSpriteSetManager->GetNumSpriteSets();
-    for (int step = 7; step < loader->m_nTotalSteps; ++step)
+    for (int step = 7; step < loader->m_nTotalSteps; ++step) {
+        EXPECT_EQ(FindCachedTemplate(&game, "ui_main.txt"), nullptr) << "the template is read by the last step";
         ASSERT_TRUE(loader->ProcessLoadingStep(step))
             << "step " << step << ": " << loader->LastFailure().GetDataConst();
+    }
+    EXPECT_NE(FindCachedTemplate(&game, "ui_main.txt"), nullptr) << "and kept for the screens";
     for (int i = 0; i < sounds; ++i) EXPECT_GE(game.m_pSoundManager->GetSoundFX(i)->soundId, 0) << "effect " << i;
     int uiLoaded = 0;
     for (int i = 0; i < sets; ++i) {
@@ -344,6 +353,64 @@ TEST_F(LoaderScreen, AFailingStepIsToldOnceWithWhatItMissedAndEndsTheGame) {
     EXPECT_EQ(loader->m_nCurrentStep, failing) << "the failed step is not counted";
     EXPECT_TRUE(game.IsFinished());
     EXPECT_EQ(game.GetFinishCode(), kFinishGameEnds);
+}
+
+// The last step looks up every name the code and the template give, on the built pak: it passes;
+// then, one at a time, a text the code asks for, a text the template asks for, a set the code
+// draws and a set the template draws are taken away, and the step fails naming it and the member
+// that asks for it.
+TEST_F(LoaderScreen, TheLastStepNamesTheFirstTextOrSetThatIsMissing) {
+    StartUp();
+    CXLoaderScreen* loader = game.m_pLoaderScreen;
+    ASSERT_NE(loader, nullptr);
+    for (int step = 0; step < loader->m_nTotalSteps; ++step)
+        ASSERT_TRUE(loader->ProcessLoadingStep(step)) << step << ": " << loader->LastFailure().GetDataConst();
+    const int last = loader->m_nTotalSteps - 1;
+    ASSERT_TRUE(loader->ProcessLoadingStep(last)) << "the look-up can run again";
+
+    // The built table with the row of one key renamed, read as the current language.
+    CMemoryFile table;
+    ASSERT_EQ(table.Open(&game, "Lang\\texts.csv", FileMode::Read), 1);
+    const std::string csv(static_cast<const char*>(table.GetBuffer()), static_cast<std::size_t>(table.GetSize()));
+    const auto without = [&](const std::string& key) {
+        std::string text = csv;
+        const std::size_t at = text.find("\n" + key + ",");
+        EXPECT_NE(at, std::string::npos) << key;
+        if (at != std::string::npos) text.insert(at + 1, "Gone_");
+        CMemoryFile* file = new CMemoryFile;
+        void* copy = std::malloc(text.size());
+        std::memcpy(copy, text.data(), text.size());
+        file->Attach(copy, static_cast<int>(text.size()));
+        EXPECT_EQ(game.m_pLocManager->ReadCSVFile(file, "enUS"), 1);
+        delete file;
+    };
+    struct TCase {
+        std::function<void()> damage;
+        const char* told;
+    } const cases[] = {
+        {[&] { without("ID_LevelNum"); },
+         "Lang\\texts.csv has no text for the key ID_LevelNum, which the game asks for"},
+        {[&] { without("ID_UI_PLAY"); },
+         "ui\\ui_iphone\\ui_main.txt: the widget btn_Play asks for the text ID_UI_PLAY, which Lang\\texts.csv lacks"},
+        {[&] {
+             ASSERT_EQ(game.m_pLocManager->ReadCSVFile(CommonString("Lang\\texts.csv"), "enUS"), 1);
+             game.m_pSpriteSetManager->DeleteSpriteSet("Dot");
+         },
+         "no sprite table declares the sprite set Dot, which the game asks for"},
+        {[&] {
+             ASSERT_EQ(game.m_pSpriteSetManager->GetSpriteSetNamed("Dot"), nullptr);
+             ASSERT_EQ(game.m_pSpriteSetManager->AddSpriteSetMulti("Dot", "dot", "", 1, 1, false, false), 1);
+             game.m_pSpriteSetManager->DeleteSpriteSet("btn_green_l");
+         },
+         "ui\\ui_iphone\\ui_main.txt: the widget btn_Play names the sprite set btn_green_l (its set), which no sprite "
+         "table declares"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.told);
+        c.damage();
+        EXPECT_FALSE(loader->ProcessLoadingStep(last));
+        EXPECT_STREQ(loader->LastFailure().GetDataConst(), c.told);
+    }
 }
 
 // Where the percent text stands: across, centred for its half width at the text of 0 percent;

@@ -215,11 +215,14 @@ void CContentChecker::CheckFont(const std::string& where, const std::string& id,
     const std::string path = "i_vga\\" + std::string(file.Length() > 0 ? file.GetDataConst() : "");
     const std::string base = BaseOf(path);
     std::vector<std::uint8_t> fdb;
-    if (!m_Pak.Read(base + ".fdb", fdb) || fdb.size() < static_cast<std::size_t>(kFdbAbcBlockSize))
+    const bool metrics = m_Pak.Read(base + ".fdb", fdb) && fdb.size() >= static_cast<std::size_t>(kFdbAbcBlockSize);
+    if (!metrics)
         m_Findings.Add(where, "%s.fdb is missing or shorter than %d bytes", base.c_str(), kFdbAbcBlockSize);
     if (!m_Pak.Has(base + "_rgba.png")) m_Findings.Add(where, "the glyph image %s_rgba.png is missing", base.c_str());
     CBitmapFontText font(m_Pak.Game());
-    if (font.LoadFont(path.c_str()) == 0) m_Findings.Add(where, "the font loader cannot load %s", path.c_str());
+    // Metrics already found short are what the loader refuses too: one finding says it.
+    if (metrics && font.LoadFont(path.c_str()) == 0)
+        m_Findings.Add(where, "the font loader cannot load %s", path.c_str());
 }
 
 void CContentChecker::CheckSound(const std::string& where, const std::string& name) {

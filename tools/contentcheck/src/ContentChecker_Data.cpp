@@ -43,6 +43,9 @@ void CContentChecker::CheckTextTable() {
         m_Findings.Add(where, "the localisation cannot read it");
         return;
     }
+    // What the game refuses to start on: no language, a quoted cell that swallows rows, a cut.
+    if (m_pTexts->GetTableDamage().Length() > 0)
+        m_Findings.Add(where, "it is damaged: %s", m_pTexts->GetTableDamage().GetDataConst());
     if (m_pTexts->GetLanguageCount() != 1 || !m_pTexts->GetLangID(0).IsEqual("enUS") ||
         !m_pTexts->GetLangDisplayName(0).IsEqual("English"))
         m_Findings.Add(where, "rows 1 and 2 must name the one language enUS, \"English\"");

@@ -10,6 +10,7 @@
 #include "contentcheck/ContentChecker.h"
 #include "core/LocManager2.h"
 #include "ui/TemplateReader.h"
+#include "ui/TemplateReferences.h"
 #include "ui/UILayout.h"
 
 namespace contentcheck {
@@ -249,16 +250,17 @@ std::set<std::string> CContentChecker::FarmOnlyRecords() const {
 void CContentChecker::CheckTemplateReferences() {
     if (m_Template == nullptr) return;
     const std::set<std::string> farmOnly = FarmOnlyRecords();
-    std::vector<std::string> groups{"ui"};
-    auto set = [&](const std::string& where, const CommonString& name, int frames) {
-        if (name.Length() > 0) CheckSet(where, Str(name), frames, groups);
-    };
-    auto image = [&](const std::string& where, const ImageDesc& d, int minFrames) {
-        if (d.useSet)
-            set(where + " set", d.set, std::max(minFrames, d.frame + 1));
-        else if (d.file.Length() > 0)
-            CheckImage(where + " file", Str(d.file), false);
-    };
+    ForEachTemplateImage(*m_Template, [&](const TTemplateImageRef& ref) {
+        const std::string name = Str(ref.record->name);
+        const std::string where = std::string(kTemplate) + " " + name + " " + ref.part;
+        if (!ref.isSet) {
+            CheckImage(where, Str(ref.name), false);
+            return;
+        }
+        const std::vector<std::string> groups = farmOnly.count(name) > 0 ? std::vector<std::string>{"ui", "farm"}
+                                                                         : std::vector<std::string>{"ui"};
+        CheckSet(where, Str(ref.name), ref.minFrames, groups);
+    });
     auto record = [&](const std::string& where, const std::string& name, const char* what) {
         if (!name.empty() && Record(name) == nullptr)
             m_Findings.Add(where, "%s names %s, which is no record", what, name.c_str());
@@ -266,41 +268,6 @@ void CContentChecker::CheckTemplateReferences() {
     for (int w = 0; w < m_Template->widgets.count; ++w) {
         const TWidget* r = m_Template->widgets.data[w];
         const std::string where = std::string(kTemplate) + " " + Str(r->name);
-        groups =
-            farmOnly.count(Str(r->name)) > 0 ? std::vector<std::string>{"ui", "farm"} : std::vector<std::string>{"ui"};
-        switch (r->kind) {
-            case kWidgetImage:
-                image(where, static_cast<const TImage*>(r)->image, 1);
-                break;
-            case kWidgetButton:
-                // A game button shows frame 1 while it is pressed.
-                image(where, static_cast<const TButton*>(r)->image, 2);
-                break;
-            case kWidgetCheckBox:
-                image(where, static_cast<const TCheckBox*>(r)->image, 1);
-                image(where + " checked", static_cast<const TCheckBox*>(r)->checkedImage, 1);
-                break;
-            case kWidgetProgress:
-                image(where + " empty", static_cast<const TProgress*>(r)->emptyImage, 1);
-                image(where + " full", static_cast<const TProgress*>(r)->fullImage, 1);
-                break;
-            case kWidgetTuner: {
-                const auto* t = static_cast<const TTuner*>(r);
-                set(where + " tunerId", t->tunerId, t->tunerFrame + 1);
-                set(where + " fullId", t->fullId, t->fullFrame + 1);
-                set(where + " handleId", t->handleId, 1);
-                break;
-            }
-            case kWidgetTiledBG: {
-                const auto* t = static_cast<const TTiledBG*>(r);
-                // One set holding the nine tiles, or a set per tile.
-                for (int i = 0; i < kTileCount; ++i)
-                    set(where + " " + g_TileKeys[i], t->tiles[i], t->single_set && i == kTileCenter ? 9 : 1);
-                break;
-            }
-            default:
-                break;
-        }
         if (const TextDesc* text = TextOfRecord(r)) {
             const std::string style = Str(text->style);
             if (!style.empty() && m_pStyles->GetStyleById(text->style) == nullptr)

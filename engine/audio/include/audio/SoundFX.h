@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Where the parts of a RIFF WAVE image lie, as found by ParseWavLayout.
 struct TWavLayout {
@@ -17,15 +18,17 @@ struct TWavLayout {
     std::size_t fmtOffset = 0;   // first byte of the fmt chunk's data (20)
     std::size_t fmtSize = 0;     // its declared size, known to lie inside the image
     std::size_t dataOffset = 0;  // first sample byte
-    std::size_t dataSize = 0;    // clamped to the bytes the image really holds
+    std::size_t dataSize = 0;    // as the chunk claims it; every byte lies in the image
 };
 
 // Reads the header of a WAVE image of `size` bytes: "RIFF" and "WAVE", "fmt " at byte 12 with
 // at least 16 bytes of a coding the engine plays (8- or 16-bit PCM, plain or extensible, or 4-bit
 // MS-ADPCM), 1 or 2 channels, a rate from 1 to audio_config::kMaxSourceRateHz, and a "data"
 // chunk found by walking the chunks behind fmt (with RIFF's pad byte after an odd size) without
-// leaving the image. False (nothing else touched) otherwise.
-[[nodiscard]] bool ParseWavLayout(const std::uint8_t* image, std::size_t size, TWavLayout* out);
+// leaving the image, holding every byte its size claims. False (nothing else touched, *why saying
+// what is wrong when given) otherwise.
+[[nodiscard]] bool ParseWavLayout(const std::uint8_t* image, std::size_t size, TWavLayout* out,
+                                  std::string* why = nullptr);
 
 // The per-channel state of the MS-ADPCM decoder.
 struct TMsAdpcmState {
@@ -46,8 +49,8 @@ public:
 
     // Parses a WAVE image of `size` bytes. PCM samples are used in place, so the image must
     // outlive this effect; MS-ADPCM is decoded into a block this effect owns. False leaves the
-    // effect without data.
-    [[nodiscard]] bool load(const void* image, std::size_t size);
+    // effect without data, and *why (when given) saying what is wrong with the image.
+    [[nodiscard]] bool load(const void* image, std::size_t size, std::string* why = nullptr);
     // Frees decoded data and forgets the samples.
     void destroy();
 

@@ -7,7 +7,9 @@
 // LoadStream and Unload run on the game thread while the provider is not in the mixer's list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "core/Common.h"
 #include "core/CommonString.h"
@@ -40,6 +42,11 @@ public:
     // Like LoadStream, over a file opened by the caller; the provider takes ownership of `file`
     // in every case (it is deleted on failure). `name` is kept as the file name.
     virtual bool LoadStreamFromFile(IFile* file, const char* name) = 0;
+    // What was wrong with the file when the last load failed (words that follow its name, such
+    // as "is no RIFF WAVE file"); empty after a success or when the file could not be opened.
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
+    // Whether the stream was found damaged while it played (told once on stderr, then stopped).
+    bool WasFoundBroken() const { return m_brokenTold.load(std::memory_order_relaxed); }
 
     bool IsPlaying() const { return m_playing; }
     bool IsLooping() const { return m_loop; }
@@ -54,6 +61,12 @@ public:
 protected:
     explicit CStreamingProvider(ISoundHost* game) : m_pGame(game) {}
 
+    // Records why the load failed; false, for the loader to return.
+    bool FailLoad(std::string why);
+    // A stream that cannot go on (its bytes stop short of what it claimed, or do not decode):
+    // told once for the provider's life, "audio: NAME: WHY; it stops", and it stops playing.
+    // Audio thread, under the mixer lock.
+    void StopBroken(const std::string& why);
     // Output rate from the game's sound system (22050 without one), then the step.
     void SetupRateAndStep();
     void BeginFadeOut(FIXED_FLOAT seconds);
@@ -85,4 +98,6 @@ protected:
     std::int64_t m_fadeInTotal = 0;
     std::int64_t m_fadeInRemaining = 0;
     CommonString m_fileName;
+    std::string m_loadFailure;
+    std::atomic<bool> m_brokenTold{false};
 };

@@ -38,6 +38,8 @@ private:
     // Decodes behind the available bytes until `wanted` bytes are there or the block is full.
     void Decode(std::size_t wanted);
     void StopAndRewind();
+    // Back to the first frame.
+    void Rewind();
 
     OggVorbis_File* m_decoder = nullptr;
     std::vector<std::uint8_t> m_block;
@@ -46,6 +48,8 @@ private:
     std::size_t m_readOffset = 0;
     std::size_t m_available = 0;
     std::int64_t m_totalFrames = 0;
+    // Frames decoded since the stream was last at its start: the end comes after all of them.
+    std::int64_t m_framesDecoded = 0;
     // A non-looping stream reached its end while filling: it plays out what is decoded, then
     // stops, instead of dropping the rest of the block.
     bool m_endOfStream = false;

@@ -1,5 +1,7 @@
 // The device sound system: effects in 100 numbered slots, music streams in 256, the effect and
 // music volumes and switches, and the pause of the output, over the software mixer (Sound).
+// A file a load refuses (a WAV whose data chunk claims more than the file holds, an Ogg cut short,
+// a coding the mixer does not play) is told on stderr as "audio: FILE: WHY".
 // Game thread only; the mixer locks what its audio thread reads.
 #pragma once
 
@@ -73,8 +75,9 @@ private:
     CMemoryFile* OpenEffectFile(int slot, const char* fileName);
     // Closes and deletes the memory file a slot's effect played from, if any.
     void DropEffectFile(int slot);
-    // Parses an image the slot then owns through its memory file; -1 and nothing kept on failure.
-    int AdoptEffectImage(int slot, CMemoryFile* file, void* image, int size);
+    // Parses an image the slot then owns through its memory file; -1 and nothing kept on failure,
+    // which is told on stderr naming fileName and what is wrong with the image.
+    int AdoptEffectImage(int slot, CMemoryFile* file, void* image, int size, const char* fileName);
     int PlayStreamAt(int id, bool asSound, bool loop, FIXED_FLOAT fadeIn);
 
     ISoundHost* m_pGame;

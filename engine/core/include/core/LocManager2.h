@@ -57,8 +57,8 @@ public:
     CommonString GetLangDisplayName(int index);
 
     // What the last successful Init found wrong with the whole table, or empty when nothing: no
-    // language in row 1 (an empty or garbled file), or a last row without its line break (a file
-    // cut short).
+    // language in row 1 (an empty or garbled file), a quoted cell that swallows rows, or a last
+    // row without its line break (a file cut short); see DescribeLocCsvDamage.
     // The table is read all the same; whether to run on it is the caller's choice.
     const CommonString& GetTableDamage() const { return damage; }
 
@@ -80,7 +80,13 @@ private:
     CQuorvanObjPtrArray<LocEntry*> strings;
 };
 
-// What makes the bytes of a text table no whole table (see GetTableDamage), or empty.
+// The most line breaks a quoted cell may hold. A text of more lines than a screen shows is no
+// text: it is a quote left open that swallows the rows after it, up to the next quote.
+inline constexpr int kLocMaxQuotedLineBreaks = 8;
+
+// What makes the bytes of a text table no whole table (see GetTableDamage), or empty: no language
+// in row 1, a quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
+// (named by the line it opened on and the key of its row), a last row without its line break.
 CommonString DescribeLocCsvDamage(const char* data, std::size_t size);
 
 // The text without leading and trailing spaces and TABs; only blanks gives an empty string.
@@ -96,6 +102,13 @@ struct ICsvSink {
     virtual ~ICsvSink() = default;
     virtual bool OnCell(int row, int column, const char* text, std::size_t length) = 0;
     virtual bool OnRowEnd(int row) = 0;
+    // A quoted section of the cell at (row, column) whose opening quote is byte `opened` of the
+    // data: called at its closing quote with closed true, or at the end of the data while it is
+    // still open with closed false; lineBreaks counts the LFs inside it.
+    virtual bool OnQuotedSection(int row, int column, std::size_t opened, int lineBreaks, bool closed) {
+        (void)row, (void)column, (void)opened, (void)lineBreaks, (void)closed;
+        return true;
+    }
 };
 // false when a sink call returned false (out of memory); true otherwise.
 bool ParseLocCsv(const char* data, std::size_t size, int escapesFromRow, ICsvSink& sink);

@@ -1,7 +1,8 @@
 #pragma once
-// The zip resource pak reader. A pak is a zip archive without an archive comment whose central
-// directory lies right before the end record, with stored (0) or raw-deflated (8) members and
-// names below 128 bytes, looked up case-sensitively with backslash separators. The reader keeps
+// The zip resource pak reader. A pak is a zip archive whose central directory lies right before
+// the end record (which an archive comment may follow, as zip tools write it), with stored (0) or
+// raw-deflated (8) members and unique names below 128 bytes, looked up case-sensitively with
+// backslash separators; a pak holding two members of one name is refused. The reader keeps
 // the directory in one block with a name index pointing into it, and the pak file open for its
 // whole life. Everything it reads from the pak is checked against the bytes that arrived, so a
 // truncated or hostile pak gives an error code, never a read outside what was read; every
@@ -40,7 +41,7 @@ inline constexpr int BadIndex = -102;      // entry index outside 0 .. count - 1
 }  // namespace ZipResult
 
 #pragma pack(push, 1)
-// End-of-central-directory record: the last 22 bytes of a pak.
+// End-of-central-directory record: the last 22 bytes of a pak, or the 22 before its comment.
 struct TZipDirHeader {
     std::uint32_t signature;  // 0x06054b50
     std::uint16_t disk;
@@ -49,7 +50,7 @@ struct TZipDirHeader {
     std::uint16_t totalDirEntries;
     std::uint32_t dirSize;    // bytes of the central directory, which ends where this record begins
     std::uint32_t dirOffset;  // ignored
-    std::uint16_t commentLength;
+    std::uint16_t commentLength;  // the archive comment's bytes, which follow the record
 };
 static_assert(sizeof(TZipDirHeader) == 22);
 
@@ -199,6 +200,9 @@ private:
     // The zip64 sizes of a local header whose 32-bit sizes are 0xFFFFFFFF, from its extra field
     // (the pak file stands at the extra field); false when they are missing or unreadable.
     bool ReadZip64LocalSizes(const TZipLocalHeader& local, std::uint64_t& compressedSize);
+    // The end record into raw[0 .. 22) and its position: the last 22 bytes, or the record nearest
+    // the end whose comment fills exactly the bytes after it. Ok, or Init's failure.
+    int FindEndRecord(unsigned char* raw, long& recordPos);
     // Bytes in front of the archive, from where the directory lies and where it says it lies.
     long FindArchiveStart(long dirPos, std::uint32_t statedDirOffset);
     const TZipDirFileHeader* Entry(int index) const;

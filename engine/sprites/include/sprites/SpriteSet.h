@@ -147,18 +147,33 @@ public:
     std::uint8_t m_force_atlas = 0;
     std::uint8_t m_skip_auto = 0;  // stored only
     std::uint8_t m_will_use_fill_alpha = 0;
+    // Where the set was declared, "MEMBER:LINE" of its sprite table (empty for sets the code
+    // makes), for messages that must name the member to mend.
+    CommonString m_Source;
+    // Why the last first reference failed to load, in words that follow the set's name ("its
+    // image i_vga\sprites\x is missing from the paks"); empty after a success.
+    CommonString m_LoadFailure;
 
 private:
     void Define(int kind, ISpriteHost* game, const CommonString& file, const CommonString& afile, int a, int b);
     int LoadFirstReference();
     int LoadByKind();
     int LoadSingle();
+    // NoteImage for a strip that does not load or cut into the set's frames.
+    void NoteStrip();
     int LoadForcedAtlas();
     int LoadMulti(bool optional);
     int LoadSingleCommonAlpha();
     int LoadSpriteSetFromTextureAtlas(CSpriteSet* textureSet);
     // Frees whatever a failed loader made and gives its reference back; returns 0.
     int FailLoad();
+    // Notes the image at path (below the images folder) as what failed: missing from the paks, or
+    // there but not loading as the set needs it (`how` says what was asked of it).
+    void NoteImage(const CommonString& path, const char* how);
+    // NoteImage, then FailLoad.
+    int FailImage(const CommonString& path, const char* how);
+    // Notes why the load fails; returns 0.
+    int Refuse(const CommonString& why);
     void AfterLoad();
 
     // Set while the first reference loads: sub-sets naming each other as texture sets (a broken

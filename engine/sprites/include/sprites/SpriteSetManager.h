@@ -65,6 +65,11 @@ public:
     CQuorvanArray<CSpriteSet*> m_Sets;
 };
 
+// The set named for a message, with the member and line that declared it and why its last load
+// failed: "the sprite set Dot (ui\game_sprites.txt:12): its image i_vga\sprites\dot is missing
+// from the paks". Null gives "a sprite set that is not declared".
+[[nodiscard]] CommonString DescribeSpriteSetFailure(const CSpriteSet* set);
+
 // Releases every reference of each set of that (non-empty) group, freeing its images at once.
 void UnloadSritesSetsWithGroupName(ISpriteHost* game, const CommonString& group);
 
@@ -78,8 +83,10 @@ struct TSpriteFileReport {
 // Reads a sprite-set description file (through the game's memory files) and adds its sets to
 // the game's manager. 1 when the whole file was read; 0 when the game or its manager is missing,
 // the file cannot be opened, a set cannot be added, an atlas_indexes line is malformed, the file
-// has lines but not one set (not a description at all), or it ends inside a set's block (it was
-// cut short). Each refusal is one line on stderr naming the file. Sets added before a failure stay.
+// is empty (no line but blanks and comments), has lines but not one set (not a description at
+// all), or ends inside a set's block (it was cut short). Each refusal is one line on stderr naming
+// the file. Sets added before a failure stay; each set keeps "FILE:LINE" of its `set` line in
+// m_Source.
 [[nodiscard]] int AddSpriteSetsFromFile(ISpriteHost* game, const CommonString& fileName);
 // The decoding half of AddSpriteSetsFromFile over the file's bytes; `name` is for messages. A
 // block still open at the end is dropped without failing; `report`, when given, tells it.

@@ -62,22 +62,30 @@ struct TGlyphRect {
 
 // What a ".fdb" file holds, decoded.
 struct TFdbData {
-    TABCWidth abc[256];     // codes below 32 stay 0; codes past the end of a short file stay 0
+    TABCWidth abc[256];     // codes below 32 stay 0
     int verticalInset = 0;  // V, quarter pixels; 0 when absent
     bool hasInset = false;
     int glyphCount = 0;  // N; 0 when there is no glyph list
     std::uint8_t glyphs[kFdbMaxGlyphs] = {};
 };
 
+// The largest lead, width, trailing space or vertical inset, in quarter pixels, a ".fdb" may give:
+// 250 pixels, more than any glyph cell. A lead or width above it is taken from the space when
+// laid out (so the space's own must be within it); anything else beyond it is damage.
+inline constexpr int kFdbMaxQuarterPixels = 1000;
+
 enum class EFdbResult {
     Ok,
-    BadGlyphCount,   // N present but outside 1..224
-    ShortGlyphList,  // fewer than N codes follow
+    ShortWidthTable,  // the file ends inside the 2688-byte width table
+    ShortHeader,      // V or N present but cut short
+    AbsurdSize,       // a width or the inset beyond kFdbMaxQuarterPixels (see there)
+    BadGlyphCount,    // N present but outside 1..224
+    ShortGlyphList,   // fewer than N codes follow
 };
 
-// Decodes ".fdb" bytes. The file may end anywhere in the ABC block (the codes read so far keep
-// their values, a value cut short keeps the bytes read with its high bytes 0). `name` is used in
-// the one "font:" message a failure logs.
+// Decodes ".fdb" bytes: the whole width table, then nothing, V alone, or V, N and N codes. A file
+// that ends anywhere else is cut short, and sizes beyond kFdbMaxQuarterPixels are refused. `name`
+// (the member) is used in the one "font: NAME is damaged: ..." message a failure logs.
 [[nodiscard]] EFdbResult DecodeFdb(std::span<const std::uint8_t> bytes, const char* name, TFdbData& out);
 
 class CBitmapFontText {
@@ -92,7 +100,8 @@ public:
     // ---- Loading --------------------------------------------------------------------------
     // Loads the glyph image and the metrics of the font at path (see the header comment);
     // replaces what was loaded before. 1, or 0 when no glyph image loads, no ".fdb" opens, or the
-    // ".fdb" glyph list is malformed. The glyph image stays loaded when only the metrics fail.
+    // ".fdb" is refused by DecodeFdb (told on stderr naming the ".fdb" member). The glyph image
+    // stays loaded when only the metrics fail.
     [[nodiscard]] int LoadFont(const char* path);
     // Takes metrics from ".fdb" bytes and lays the glyph cells out over the current glyph image
     // size (0 x 0 without an image). 1 or 0 as LoadFont; the ABC table is reset first.
@@ -181,6 +190,8 @@ public:
 private:
     void LayOutGlyphs();
     void ForgetLayout();
+    // Empties the ABC table, the inset and the glyph list.
+    void ResetMetrics();
     // The glyph image's planes as the software paths may read them: null when absent, released
     // after upload, or no longer of the size the layout was made for.
     const std::uint8_t* AlphaPlane() const;

@@ -7,6 +7,7 @@
 #include "core/QuorvanArray.h"
 
 struct TTemplate;
+class IElementHost;
 
 struct CachedTemplate {
     CommonStringRS<247> name;
@@ -18,3 +19,9 @@ struct CachedTemplate {
 void DeleteCachedTemplate(TTemplate* templ);
 // Deletes every entry with its template, from the last to the first, leaving the cache empty.
 void FlushTemplateCache(CQuorvanArray<CachedTemplate*>& cache);
+// The template the game's cache holds for file (same length, same bytes; the last entry first),
+// or null.
+TTemplate* FindCachedTemplate(IElementHost* game, const char* file);
+// The cached template of file, read (from the game's UI folder) and appended to the cache on its
+// first use; null when it cannot be read or kept.
+TTemplate* CachedTemplateOf(IElementHost* game, const char* file);

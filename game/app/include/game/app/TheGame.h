@@ -239,6 +239,7 @@ public:
     // rest makes the managers or fills the state below.
     void KeepGameFont(EGameFont kind, CBitmapFontText* font) override;
     bool MakeStartUpManagers(int step, CommonString& failure) override;
+    bool CheckContentReferences(CommonString& failure) override;  // TheGame_ContentRefs.cpp
     bool IsFarmGroupLoaded() override;
     void KeepCachedObjectsOf(const YardDef& yard, CQuorvanArray<FarmObjectDef*>& missing) override;
     void CacheFarmObject(CFarmObject* object) override;

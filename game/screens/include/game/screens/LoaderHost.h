@@ -34,6 +34,10 @@ public:
     // false, with what failed in failure and that manager not kept, when one cannot be made or
     // passes not its check.
     virtual bool MakeStartUpManagers(int step, CommonString& failure) = 0;
+    // The start-up loader's last step, once every table is read: every text and sprite set the
+    // code asks for and every sprite set and text the UI template names is there. False, with
+    // the first that is not (and the member that asks for it) in failure.
+    virtual bool CheckContentReferences(CommonString& failure) = 0;
     // The group loader: whether the farm's sets are loaded; keeps of the farm object cache only
     // one object of each of that yard's definitions and lists the definitions it lacks, in the
     // yard's order; keeps a made object (deleted when the cache cannot grow); notes a group

@@ -1,0 +1,69 @@
+// What the content names and the code asks for, looked up once every table is read (the last step
+// of the start-up loader): a sprite set or a text that is not there would show as a button
+// without its picture, a black screen or an empty caption, with nothing said. The first missing
+// one ends the start-up, named with the member that asks for it.
+#include "core/LocManager2.h"
+#include "game/app/TheGame.h"
+#include "sprites/SpriteSetManager.h"
+#include "ui/Template.h"
+#include "ui/TemplateCache.h"
+#include "ui/TemplateReferences.h"
+
+namespace {
+
+// The names the code looks up, from content/code_refs.txt (game/CMakeLists.txt writes them).
+constexpr const char* kCodeTexts[] = {
+#include "Required_text.inc"
+};
+constexpr const char* kCodeSets[] = {
+#include "Required_set.inc"
+};
+
+// The one template the screens are built from.
+constexpr const char* kTemplateFile = "ui_main.txt";
+constexpr const char* kTextTable = "Lang\\texts.csv";
+
+}  // namespace
+
+bool CTheGame::CheckContentReferences(CommonString& failure) {
+    CLocManager2* loc = GetLocManager();
+    const auto hasText = [loc](const char* key) { return loc != nullptr && loc->LoadString(key).Length() > 0; };
+    for (const char* key : kCodeTexts) {
+        if (hasText(key)) continue;
+        failure = CommonString(kTextTable) + CommonString(" has no text for the key ") + CommonString(key) +
+                  CommonString(", which the game asks for");
+        return false;
+    }
+    const CSpriteSetManager* sets = GetSpriteSetManager();
+    const auto declared = [sets](const char* name) { return sets != nullptr && sets->GetSpriteSetNamed(name) != nullptr; };
+    for (const char* name : kCodeSets) {
+        if (declared(name)) continue;
+        failure = CommonString("no sprite table declares the sprite set ") + CommonString(name) +
+                  CommonString(", which the game asks for");
+        return false;
+    }
+    const CommonString member = GetUIDirectory() + CommonString(kTemplateFile);
+    // Read into the cache the screens share, so that it is read once.
+    const TTemplate* templ = CachedTemplateOf(this, kTemplateFile);
+    if (templ == nullptr) {
+        failure = member + CommonString(" cannot be read");
+        return false;
+    }
+    bool ok = true;
+    ForEachTemplateImage(*templ, [&](const TTemplateImageRef& ref) {
+        if (!ok || !ref.isSet || declared(ref.name.GetDataConst())) return;
+        failure = member + CommonString(": the widget ") + ref.record->name + CommonString(" names the sprite set ") +
+                  ref.name + CommonString(" (its ") + CommonString(ref.part) +
+                  CommonString("), which no sprite table declares");
+        ok = false;
+    });
+    if (!ok) return false;
+    for (int w = 0; w < templ->widgets.count; ++w) {
+        const TWidget* record = templ->widgets.data[w];
+        if (record == nullptr || record->txtid.Length() == 0 || hasText(record->txtid.GetDataConst())) continue;
+        failure = member + CommonString(": the widget ") + record->name + CommonString(" asks for the text ") +
+                  record->txtid + CommonString(", which ") + CommonString(kTextTable) + CommonString(" lacks");
+        return false;
+    }
+    return true;
+}
