@@ -112,7 +112,7 @@ bool CDataFileReader::RefuseNumber(ENumber result, const TText& key, const TText
     if (result == ENumber::NotANumber)
         return Refuse(key, value, "\"%s\" is not a %s", Shown(part.GetData()).c_str(),
                       decimal ? "number" : "whole number");
-    return Refuse(key, value, "%s is outside %g to %g", Shown(part.GetData()).c_str(), low, high);
+    return Refuse(key, value, "%s is outside %.10g to %.10g", Shown(part.GetData()).c_str(), low, high);
 }
 
 bool CDataFileReader::ReadIntPart(const TText& key, const TText& value, const TText& part, int low, int high,

@@ -249,6 +249,18 @@ TEST(DataFileReaderValues, ListsWordsSwitchesAndDecimals) {
     EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: scale = 17: 17 is outside 0.0625 to 16");
     EXPECT_EQ(fixed, 77);
 
+    // Bounds are written out whole, however large.
+    reader.Start("Data\\t.txt");
+    int n = 0;
+    EXPECT_FALSE(reader.ReadInt(k("coins"), k("-1"), 0, 1000000, n));
+    EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: coins = -1: -1 is outside 0 to 1000000");
+    reader.Start("Data\\t.txt");
+    EXPECT_FALSE(reader.ReadInt(k("x"), k("99999999999"), INT_MIN, INT_MAX, n));
+    EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: x = 99999999999: 99999999999 is outside -2147483648 to 2147483647");
+    reader.Start("Data\\t.txt");
+    EXPECT_FALSE(reader.ReadFixed(k("scale1"), k("8388608"), 8, INT_MIN, INT_MAX, n));
+    EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: scale1 = 8388608: 8388608 is outside -8388608 to 8388607.996");
+
     reader.Start("Data\\t.txt");
     EXPECT_FALSE(reader.Refuse(k("arena"), k("arena7"), "record %d is out of order", 3));
     EXPECT_FALSE(reader.Refuse(k("arena"), k("arena8"), "a later fault"));
