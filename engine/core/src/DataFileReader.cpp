@@ -66,7 +66,7 @@ CDataFileReader::ENumber CDataFileReader::ParseWholeNumber(const char* text, int
 }
 
 CDataFileReader::ENumber CDataFileReader::ParseDecimal(const char* text, int fractionBits, int low, int high,
-                                                      int& out) {
+                                                       int& out) {
     if (text == nullptr || (fractionBits != 8 && fractionBits != 16)) return ENumber::NotANumber;
     const char* digits = text[0] == '-' ? text + 1 : text;
     int count = 0, dots = 0;
@@ -85,7 +85,7 @@ CDataFileReader::ENumber CDataFileReader::ParseDecimal(const char* text, int fra
         return ENumber::OutOfRange;
     // The parser's conversion for the digits it holds exactly; beyond 9 digits its sums wrap, and
     // the exact value is rounded the same way (halves away from zero).
-    const int fixed = count > 9                ? static_cast<int>(exact < 0 ? exact - 0.5 : exact + 0.5)
+    const int fixed = count > 9           ? static_cast<int>(exact < 0 ? exact - 0.5 : exact + 0.5)
                       : fractionBits == 8 ? Parser::AToF(text)
                                           : Parser::AToF16(text);
     if (fixed < low || fixed > high) return ENumber::OutOfRange;
@@ -107,8 +107,8 @@ bool CDataFileReader::Refuse(const TText& key, const TText& value, const char* f
     return false;
 }
 
-bool CDataFileReader::RefuseNumber(ENumber result, const TText& key, const TText& value, const TText& part,
-                                   double low, double high, bool decimal) {
+bool CDataFileReader::RefuseNumber(ENumber result, const TText& key, const TText& value, const TText& part, double low,
+                                   double high, bool decimal) {
     if (result == ENumber::NotANumber)
         return Refuse(key, value, "\"%s\" is not a %s", Shown(part.GetData()).c_str(),
                       decimal ? "number" : "whole number");

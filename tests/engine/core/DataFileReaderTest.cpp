@@ -145,18 +145,18 @@ TNumbered ReadNumbered(const std::string& text) {
 TEST(DataFileReaderLines, EachLineIsNumberedAsAnEditorCountsIt) {
     // LF, CR LF and a lone CR each end one line; blank and comment lines still count.
     const TNumbered read = ReadNumbered(
-        "// a table\n"           // 1
-        "a = 1\n"                // 2
-        "\n"                     // 3
-        "b = 2\r\n"              // 4
-        "   // note\r\n"         // 5
-        "c = 3\r"                // 6
-        "d = 4 // trailing\n"    // 7
-        "\n\n\n"                 // 8, 9, 10
-        "end\n"                  // 11
-        "e = 5");                // 12, no line end
-    const std::vector<std::pair<std::string, int>> expected = {{"a", 2}, {"b", 4}, {"c", 6}, {"d", 7}, {"end", 11},
-                                                               {"e", 12}};
+        "// a table\n"         // 1
+        "a = 1\n"              // 2
+        "\n"                   // 3
+        "b = 2\r\n"            // 4
+        "   // note\r\n"       // 5
+        "c = 3\r"              // 6
+        "d = 4 // trailing\n"  // 7
+        "\n\n\n"               // 8, 9, 10
+        "end\n"                // 11
+        "e = 5");              // 12, no line end
+    const std::vector<std::pair<std::string, int>> expected = {{"a", 2}, {"b", 4},    {"c", 6},
+                                                               {"d", 7}, {"end", 11}, {"e", 12}};
     EXPECT_EQ(read.lines, expected);
 }
 
@@ -175,7 +175,8 @@ TEST(DataFileReaderLines, TheFirstFaultNamesTheMemberTheLineTheKeyAndWhy) {
         // Bytes no terminal should get, and a value too long to show whole.
         {"n = \x01\x1b[2J\n", -1, "Data\\numbers.txt:1: n = ?\?[2J: \"?\?[2J\" is not a whole number"},
         {"n = " + std::string(60, '7') + "\n", -1,
-         "Data\\numbers.txt:1: n = 7777777777777777777777777777777777777777...: 7777777777777777777777777777777777777777... "
+         "Data\\numbers.txt:1: n = 7777777777777777777777777777777777777777...: "
+         "7777777777777777777777777777777777777777... "
          "is outside 0 to 100"},
     };
     for (const TCase& c : cases) {
@@ -207,7 +208,8 @@ TEST(DataFileReaderValues, ListsWordsSwitchesAndDecimals) {
         reader.Start("Data\\t.txt");
         EXPECT_FALSE(reader.ReadInts(k("rgb"), k(c.value), 3, 0, 255, three)) << c.value;
         EXPECT_EQ(Str(reader.Fault()), c.fault);
-        EXPECT_EQ(std::vector<int>(three, three + 3), (std::vector<int>{0, 128, 255})) << "a refused list stores nothing";
+        EXPECT_EQ(std::vector<int>(three, three + 3), (std::vector<int>{0, 128, 255}))
+            << "a refused list stores nothing";
     }
 
     reader.Start("Data\\t.txt");
@@ -228,7 +230,7 @@ TEST(DataFileReaderValues, ListsWordsSwitchesAndDecimals) {
     struct TSwitchCase {
         const char* value;
         bool ok, on;
-    } const switches[] = {{"0", true, false}, {"1", true, true}, {"2", true, true},  {"-1", true, true},
+    } const switches[] = {{"0", true, false},   {"1", true, true}, {"2", true, true},   {"-1", true, true},
                           {"yes", false, true}, {"", false, true}, {"1.0", false, true}};
     for (const TSwitchCase& c : switches) {
         reader.Start("Data\\t.txt");

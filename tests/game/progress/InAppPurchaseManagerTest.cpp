@@ -307,21 +307,25 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
 }
 
 TEST(PurchaseCheck, PicturesAndTextsMustBeOnesTheGameHas) {
-    const std::string table = "purchase = pouch\n  name = ID_POUCH\n  desc = ID_POUCH_DESC\n  desc2 = ID_POUCH_DESC2\n"
-                              "  price = \"$0.99\"\n  sprite_id = iap_coins_s\n  blackberry_id = sku_pouch\n"
-                              "  coins = 150\nend\n" +
-                              std::string(kBoosts);
+    const std::string table =
+        "purchase = pouch\n  name = ID_POUCH\n  desc = ID_POUCH_DESC\n  desc2 = ID_POUCH_DESC2\n"
+        "  price = \"$0.99\"\n  sprite_id = iap_coins_s\n  blackberry_id = sku_pouch\n"
+        "  coins = 150\nend\n" +
+        std::string(kBoosts);
     struct TCase {
         std::vector<std::string> sets, texts;
         const char* failure;  // empty: passes
     } const cases[] = {
         {{"iap_coins_s"}, {"ID_POUCH", "ID_POUCH_DESC", "ID_POUCH_DESC2"}, ""},
-        {{"iap_coins_m"}, {"ID_POUCH", "ID_POUCH_DESC", "ID_POUCH_DESC2"},
+        {{"iap_coins_m"},
+         {"ID_POUCH", "ID_POUCH_DESC", "ID_POUCH_DESC2"},
          "Data\\addcoins.txt: the purchase pouch shows the sprite set iap_coins_s (sprite_id), which no sprite table "
          "defines"},
-        {{"iap_coins_s"}, {"ID_POUCH_DESC", "ID_POUCH_DESC2"},
+        {{"iap_coins_s"},
+         {"ID_POUCH_DESC", "ID_POUCH_DESC2"},
          "Data\\addcoins.txt: the purchase pouch names the text ID_POUCH (name), which Lang\\texts.csv does not have"},
-        {{"iap_coins_s"}, {"ID_POUCH", "ID_POUCH_DESC"},
+        {{"iap_coins_s"},
+         {"ID_POUCH", "ID_POUCH_DESC"},
          "Data\\addcoins.txt: the purchase pouch names the text ID_POUCH_DESC2 (desc2), which Lang\\texts.csv does "
          "not have"},
     };
@@ -337,16 +341,18 @@ TEST(PurchaseCheck, PicturesAndTextsMustBeOnesTheGameHas) {
         EXPECT_EQ(Str(failure), c.failure);
     }
     // An empty key names nothing, and a button text is checked when there is one.
-    const std::string button = "purchase = inapp_upgrade_points\n  blackberry_id = b\n  hide_from_list = 1\n"
-                               "  buttonText_id = ID_BUY\nend\n";
+    const std::string button =
+        "purchase = inapp_upgrade_points\n  blackberry_id = b\n  hide_from_list = 1\n"
+        "  buttonText_id = ID_BUY\nend\n";
     TParseInput input = ParseInputOf(button, "addcoins");
     CInAppPurchaseManager manager(nullptr);
     ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
     CommonString failure;
     const auto none = [](const char*) { return false; };
     EXPECT_FALSE(manager.CheckTable(failure, none, none));
-    EXPECT_EQ(Str(failure), "Data\\addcoins.txt: the purchase inapp_upgrade_points names the text ID_BUY "
-                            "(buttonText_id), which Lang\\texts.csv does not have");
+    EXPECT_EQ(Str(failure),
+              "Data\\addcoins.txt: the purchase inapp_upgrade_points names the text ID_BUY "
+              "(buttonText_id), which Lang\\texts.csv does not have");
 }
 
 }  // namespace

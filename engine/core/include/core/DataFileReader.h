@@ -82,8 +82,8 @@ public:
 private:
     // Counts the line ends before the line that starts at `offset`.
     void MoveToLine(const TParseInput& input, int offset);
-    bool RefuseNumber(ENumber result, const TText& key, const TText& value, const TText& part, double low,
-                      double high, bool decimal);
+    bool RefuseNumber(ENumber result, const TText& key, const TText& value, const TText& part, double low, double high,
+                      bool decimal);
 
     CommonString m_Member;
     CommonString m_Fault;
