@@ -1,13 +1,16 @@
 // Screen switching: the game messages, the deferral of a switch behind the screen's curtain, the
 // screen runners with their one creation routine, the per-frame update and drawing of the open
 // screen, the input gate while a curtain runs, and what the screens ask of the game object.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "core/LocManager2.h"
 #include "core/SafeFormat.h"
 #include "game/app/TheGame.h"
+#include "game/farm/BirdSoundsManager.h"
 #include "game/farm/FarmDefs.h"
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmObject.h"
@@ -20,6 +23,7 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ArenaManager.h"
 #include "game/progress/AwardManager.h"
+#include "game/progress/DataFile.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/progress/MiniQuestManager.h"
 #include "game/progress/UpgradeManager.h"
@@ -357,8 +361,11 @@ bool CreateManager(M*& slot, CTheGame* game, CommonString& failure, const char* 
     if (slot != nullptr) return true;
     slot = new (std::nothrow) M(game);
     if (slot != nullptr && slot->PostConstruct()) return true;
-    SafeDelete(slot);
     failure = CommonString(what);
+    // A manager that tells which of its files failed and why is told by that.
+    if constexpr (requires(const M& m) { m.ReadFailure(); })
+        if (slot != nullptr && slot->ReadFailure().Length() > 0) failure = slot->ReadFailure();
+    SafeDelete(slot);
     return false;
 }
 
@@ -370,6 +377,60 @@ std::vector<const char*> YardIds(CFarmManager* farm) {
         if (const YardDef* yard = farm->GetYardDef(i); yard != nullptr && yard->id.Length() > 0)
             ids.push_back(yard->id.GetDataConst());
     return ids;
+}
+
+// The ids of the arena table's arenas.
+std::vector<const char*> ArenaIds(CArenaManager* arenas) {
+    std::vector<const char*> ids;
+    for (int i = 0; arenas != nullptr && i < arenas->GetNumArenas(); ++i)
+        if (const Arena* arena = arenas->GetArenaAt(i); arena->id.Length() > 0) ids.push_back(arena->id.GetDataConst());
+    return ids;
+}
+
+// The birds the yards sell (their definition ids, each once): the creatures with calls.
+std::vector<const char*> BirdIds(CFarmManager* farm) {
+    std::vector<const char*> ids;
+    for (int y = 0; farm != nullptr && y < farm->GetNumYards(); ++y) {
+        for (const auto& category : farm->GetYardDef(y)->objects) {
+            for (int d = 0; d < category.count; ++d) {
+                const char* id = category.data[d]->id.GetDataConst();
+                if (id == nullptr || ClassifyFarmObjectId(id).kind != kFarmObjectChicken) continue;
+                if (std::none_of(ids.begin(), ids.end(),
+                                 [id](const char* known) { return std::strcmp(known, id) == 0; }))
+                    ids.push_back(id);
+            }
+        }
+    }
+    return ids;
+}
+
+// Whether the yard of that id sells the object (a definition that is not a default object).
+bool SellsFarmObject(CFarmManager* farm, const char* yard, const char* object) {
+    YardDef* def = farm != nullptr ? farm->GetYardDef(CommonString(yard)) : nullptr;
+    const FarmObjectDef* sold = def != nullptr ? farm->GetFarmObjectDef(def, CommonString(object)) : nullptr;
+    return sold != nullptr && (sold->flags & kFarmFlagDefault) == 0;
+}
+
+// The tests the data tables' checks take for their references to other content.
+TDataNameTest SpriteSetTest(CTheGame* game) {
+    return [game](const char* name) {
+        const CSpriteSetManager* sets = game->GetSpriteSetManager();
+        return sets != nullptr && sets->GetSpriteSetNamed(name) != nullptr;
+    };
+}
+
+TDataNameTest TextTest(CTheGame* game) {
+    return [game](const char* key) {
+        CLocManager2* texts = game->GetLocManager();
+        return texts != nullptr && texts->LoadString(key).Length() > 0;
+    };
+}
+
+// Found in the paks as the game's own reads find it.
+TDataNameTest PakMemberTest(CTheGame* game) {
+    return [game](const char* name) {
+        return ReadPakDataFile(game, game->GetModuleDirectory() + CommonString(name), [](IFile*) { return true; });
+    };
 }
 
 }  // namespace
@@ -395,32 +456,46 @@ void CTheGame::KeepGameFont(EGameFont kind, CBitmapFontText* font) {
 bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
     switch (step) {
         case 1:
-            return CreateManager(m_pAwardManager, this, failure,
-                                 "the award manager (sprite sets AchAwardedBg, AchAwarded)");
+            if (CreateManager(m_pAwardManager, this, failure, "the award banner")) return true;
+            for (std::size_t i = 0; i < UISpriteTables().size(); ++i)
+                failure = failure + CommonString(i == 0 ? " (the UI sprite tables: " : ", ") + GetCommonUIDirectory() +
+                          CommonString(UISpriteTables()[i]);
+            failure = failure + CommonString(")");
+            return false;
         case 2:
             return CreateManager(m_pAchievementsManager, this, failure, "the achievements") &&
                    CreateManager(m_pUpgradeManager, this, failure, "the boosts");
         case 3:
             if (!CreateManager(m_pFarmManager, this, failure, "the farm (Data\\yards.txt and its yards)")) return false;
-            if (!m_pFarmManager->CheckYardObjectCounts(failure)) {
+            if (!m_pFarmManager->CheckTables(failure, kPlayScreenYardCount, SpriteSetTest(this), PakMemberTest(this)) ||
+                (m_pBirdSoundsManager != nullptr &&
+                 !m_pBirdSoundsManager->CheckTable(failure, BirdIds(m_pFarmManager)))) {
                 SafeDelete(m_pFarmManager);
                 return false;
             }
-            if (!CreateManager(m_pPurchaseManager, this, failure, "the purchases (Data\\addcoins.txt)")) return false;
-            if (!m_pPurchaseManager->CheckTable(failure)) {
+            if (!CreateManager(m_pPurchaseManager, this, failure,
+                               "Data\\addcoins.txt: cannot be opened or read in the paks"))
+                return false;
+            if (!m_pPurchaseManager->CheckTable(failure, SpriteSetTest(this), TextTest(this))) {
                 SafeDelete(m_pPurchaseManager);
                 return false;
             }
             return true;
         case 4:
-            if (!CreateManager(m_pArenaManager, this, failure, "the arenas (Data\\arenas.txt)")) return false;
-            if (!m_pArenaManager->CheckTable(failure, YardIds(m_pFarmManager))) {
+            if (!CreateManager(m_pArenaManager, this, failure,
+                               "Data\\arenas.txt: cannot be opened or read in the paks"))
+                return false;
+            if (!m_pArenaManager->CheckTable(failure, YardIds(m_pFarmManager), SpriteSetTest(this))) {
                 SafeDelete(m_pArenaManager);
                 return false;
             }
-            if (!CreateManager(m_pMiniQuestManager, this, failure, "the mini-quests (Data\\miniquests.txt)"))
+            if (!CreateManager(m_pMiniQuestManager, this, failure,
+                               "Data\\miniquests.txt: cannot be opened or read in the paks"))
                 return false;
-            if (!m_pMiniQuestManager->CheckTable(failure, YardIds(m_pFarmManager))) {
+            if (!m_pMiniQuestManager->CheckTable(failure, YardIds(m_pFarmManager), ArenaIds(m_pArenaManager),
+                                                 [this](const char* yard, const char* object) {
+                                                     return SellsFarmObject(m_pFarmManager, yard, object);
+                                                 })) {
                 SafeDelete(m_pMiniQuestManager);
                 return false;
             }

@@ -99,15 +99,17 @@ bool CArenaManager::ReadLine(const Text& line) {
     return true;
 }
 
-bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds) const {
-    if (m_Reader.Failed()) {
-        failure = m_Reader.Fault();
-        return false;
-    }
+bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds,
+                               const TDataNameTest& hasSpriteSet) const {
+    // A file cut short first: a value it cut in two is refused as well.
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the arena %s (no \"end\"): it is cut short",
                               m_OpenAtEnd.GetDataConst());
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
     // The reader refuses records out of the numbered order, so the first one missing is the one
     // after the last read.
     if (m_Arenas.count < kNumberedArenaCount) {
@@ -120,6 +122,11 @@ bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* cons
         if (arena->bg.Length() < 1) return RefuseDataFile(failure, kMember, "the arena %s has no background (bg)", id);
         if (arena->coinSprite.Length() < 1)
             return RefuseDataFile(failure, kMember, "the arena %s has no coin sprite set (coin_sprite)", id);
+        if (hasSpriteSet && !hasSpriteSet(arena->coinSprite.GetDataConst()))
+            return RefuseDataFile(
+                failure, kMember,
+                "the arena %s has the coin sprite set %s (coin_sprite), which no sprite table defines", id,
+                arena->coinSprite.GetDataConst());
     }
     if (yardIds.empty()) return true;
     for (int i = 0; i < m_Arenas.count; ++i) {

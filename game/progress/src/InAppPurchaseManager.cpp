@@ -114,16 +114,17 @@ void CInAppPurchaseManager::ReadDefProperty(const CommonStringRS<50>& key, const
     }
 }
 
-bool CInAppPurchaseManager::CheckTable(CommonString& failure, const THasName& hasSpriteSet,
-                                       const THasName& hasText) const {
-    if (m_Reader.Failed()) {
-        failure = m_Reader.Fault();
-        return false;
-    }
+bool CInAppPurchaseManager::CheckTable(CommonString& failure, const TDataNameTest& hasSpriteSet,
+                                       const TDataNameTest& hasText) const {
+    // A file cut short first: a value it cut in two is refused as well.
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the purchase %s (no \"end\"): it is cut short",
                               m_OpenAtEnd.GetDataConst());
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
     if (m_Defs.count < 1)
         return RefuseDataFile(failure, kMember, "no purchase record (\"purchase = name\" to \"end\")");
     if (m_Defs.count > kMaxDefs)
@@ -139,17 +140,22 @@ bool CInAppPurchaseManager::CheckTable(CommonString& failure, const THasName& ha
         if (!def.hide_from_list && (def.name.Length() < 1 || def.price.Length() < 1))
             return RefuseDataFile(failure, kMember, "the listed purchase %s has no title (name) or no price", name);
         if (hasSpriteSet && def.sprite_id.Length() > 0 && !hasSpriteSet(def.sprite_id.GetDataConst()))
-            return RefuseDataFile(failure, kMember, "the purchase %s shows the sprite set %s (sprite_id), which no "
-                                  "sprite table defines", name, def.sprite_id.GetDataConst());
+            return RefuseDataFile(failure, kMember,
+                                  "the purchase %s shows the sprite set %s (sprite_id), which no "
+                                  "sprite table defines",
+                                  name, def.sprite_id.GetDataConst());
         if (!hasText) continue;
         const struct {
             const char* key;
             const CommonString& id;
-        } texts[] = {{"name", def.name}, {"desc", def.desc}, {"desc2", def.desc2}, {"buttonText_id", def.buttonText_id}};
+        } texts[] = {
+            {"name", def.name}, {"desc", def.desc}, {"desc2", def.desc2}, {"buttonText_id", def.buttonText_id}};
         for (const auto& text : texts)
             if (text.id.Length() > 0 && !hasText(text.id.GetDataConst()))
-                return RefuseDataFile(failure, kMember, "the purchase %s names the text %s (%s), which Lang\\texts.csv "
-                                      "does not have", name, text.id.GetDataConst(), text.key);
+                return RefuseDataFile(failure, kMember,
+                                      "the purchase %s names the text %s (%s), which Lang\\texts.csv "
+                                      "does not have",
+                                      name, text.id.GetDataConst(), text.key);
     }
     if (m_pUpgradePointsDef == nullptr)
         return RefuseDataFile(failure, kMember, "no purchase %s, which the boosts screen sells", kUpgradePointsEntry);

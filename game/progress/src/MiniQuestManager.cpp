@@ -73,7 +73,17 @@ bool CMiniQuestManager::ReadQuestLines(Source& source) {
     m_pReadingQuest = nullptr;
     m_Reader.Start(kMember);
     const bool ok = m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadQuestLine(line); });
-    // The end of the file closes the blocks left open.
+    // The end of the file closes the blocks left open; one left open means the file was cut short
+    // (CheckTable tells it).
+    m_OpenAtEnd = CommonString();
+    if (ok && m_pReadingSet != nullptr) {
+        const CommonString yard = m_pReadingSet->yardId.Length() > 0 ? m_pReadingSet->yardId : CommonString("?");
+        m_OpenAtEnd = m_pReadingQuest != nullptr
+                          ? CommonString("quest ") +
+                                (m_pReadingQuest->id.Length() > 0 ? m_pReadingQuest->id : CommonString("?")) +
+                                CommonString(" of the yard ") + yard
+                          : CommonString("quests of the yard ") + yard;
+    }
     m_pReadingSet = nullptr;
     m_pReadingQuest = nullptr;
     return ok;
@@ -150,6 +160,10 @@ void CMiniQuestManager::ReadQuestProperty(const CommonStringRS<50>& key, const C
 
 bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds,
                                    std::span<const char* const> arenaIds, const TSellsObject& sells) const {
+    // A file cut short first: a value it cut in two is refused as well.
+    if (m_OpenAtEnd.Length() > 0)
+        return RefuseDataFile(failure, kMember, "the file ends inside the %s (no \"end\"): it is cut short",
+                              m_OpenAtEnd.GetDataConst());
     if (m_Reader.Failed()) {
         failure = m_Reader.Fault();
         return false;

@@ -7,8 +7,8 @@
 
 #include "core/Parser.h"
 #include "game/progress/ArenaManager.h"
-#include "testsupport/MediaTestGame.h"
 #include "testsupport/FakeProgressGame.h"
+#include "testsupport/MediaTestGame.h"
 
 namespace {
 
@@ -190,8 +190,11 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
          "Data\\arenas.txt: the file ends inside the record of the arena arena3 (no \"end\"): it is cut short",
          "a table cut inside the last block"},
         {Block("arena1") + Block("arena2") + Block("arena3") + "arena = ",
-         "Data\\arenas.txt:19: arena = : a record past the 3 arenas the game plays (arena1, arena2, arena3)",
-         "a table cut inside a fourth record's name"},
+         "Data\\arenas.txt: the file ends inside the record of the arena ? (no \"end\"): it is cut short",
+         "a table cut inside a record's name: the cut is told first"},
+        {Block("arena1") + Block("arena2") + "arena = arena3\n  coin_money = ",
+         "Data\\arenas.txt: the file ends inside the record of the arena arena3 (no \"end\"): it is cut short",
+         "a table cut inside a value: the cut is told, not the value"},
         {Block("arena1") + Block("arena2"), "Data\\arenas.txt: no record for the arena arena3",
          "a table cut after a block"},
         {Block("arena1") + Block("arena2", "  coin_sprite = \"\"\n") + Block("arena3"),
@@ -213,8 +216,7 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
         {three + Block("arena4"),
          "Data\\arenas.txt:20: arena = arena4: a record past the 3 arenas the game plays (arena1, arena2, arena3)",
          "a fourth arena"},
-        {three + Block("arena3"), "Data\\arenas.txt:20: arena = arena3: a record past the 3 arenas",
-         "an arena twice"},
+        {three + Block("arena3"), "Data\\arenas.txt:20: arena = arena3: a record past the 3 arenas", "an arena twice"},
         {Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not have",
          "an unknown yard would keep the arena locked for ever"},

@@ -289,8 +289,9 @@ TEST(MiniQuestReader, ExtraScoreWordsAndSeparators) {
         {"red two", -1, 0, "quests:3: extraScore = red two: \"two\" is not a whole number"},
         {"Red 5", -1, 0,
          "quests:3: extraScore = Red 5: \"Red\" is none of red, color1, green, color2, blue, color3, yellow, color4"},
-        {"colour2 5", -1, 0, "quests:3: extraScore = colour2 5: \"colour2\" is none of red, color1, green, color2, "
-                             "blue, color3, yellow, color4"},
+        {"colour2 5", -1, 0,
+         "quests:3: extraScore = colour2 5: \"colour2\" is none of red, color1, green, color2, "
+         "blue, color3, yellow, color4"},
         {"green", -1, 0, "quests:3: extraScore = green: a colour and a number of points are expected"},
         {"green 1 2", -1, 0, "quests:3: extraScore = green 1 2: a colour and a number of points are expected"},
     };
@@ -310,8 +311,8 @@ TEST(MiniQuestReader, ExtraScoreWordsAndSeparators) {
         EXPECT_FALSE(manager.CheckTable(failure, yards));
         const std::string told = failure.GetDataConst() != nullptr ? failure.GetDataConst() : "";
         EXPECT_EQ(told, c.failure[0] != '\0' ? std::string(c.failure).replace(0, 6, "Data\\miniquests.txt")
-                                              : "Data\\miniquests.txt: the quest q of the yard y lacks an object to buy "
-                                                "(buy1, buy2)");
+                                             : "Data\\miniquests.txt: the quest q of the yard y lacks an object to buy "
+                                               "(buy1, buy2)");
     }
 }
 
@@ -349,7 +350,17 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y2") + QuestSet("y1"), "Data\\miniquests.txt: set 1 is not the quests of the yard y1",
          "sets out of the yards' order"},
         {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n",
-         "Data\\miniquests.txt: the quest q of the yard y2 lacks an object to buy", "a table cut inside a quest"},
+         "Data\\miniquests.txt: the file ends inside the quest q of the yard y2 (no \"end\"): it is cut short",
+         "a table cut inside a quest"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n    buy2 = b\n    extraScore = red,",
+         "Data\\miniquests.txt: the file ends inside the quest q of the yard y2 (no \"end\"): it is cut short",
+         "a table cut inside a value: the cut is told, not the value"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n",
+         "Data\\miniquests.txt: the file ends inside the quests of the yard y2 (no \"end\"): it is cut short",
+         "a table cut after its last quest"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = \"\"\n",
+         "Data\\miniquests.txt: the file ends inside the quest ? of the yard y2 (no \"end\"): it is cut short",
+         "a table cut after a quest without an id"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y9"),
          "Data\\miniquests.txt: set 3 names the yard y9, which Data\\yards.txt does not have", "an unknown yard"},
         {sixtyFiveSets, "Data\\miniquests.txt: 65 quest sets, more than the 64 a table may have", "too many sets"},
@@ -396,7 +407,6 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
 TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
     const std::string table = QuestSet("y1") + QuestSet("y2");
     const char* const yards[] = {"y1", "y2"};
-    const char* const arenas[] = {"arena1", "arena2"};
     // y1 sells a and b; y2 sells only a.
     const CMiniQuestManager::TSellsObject sells = [](const char* yard, const char* object) {
         return std::string(object) == "a" || (std::string(yard) == "y1" && std::string(object) == "b");
@@ -409,13 +419,22 @@ TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
         const char* why;
     } cases[] = {
         {table, {"arena1"}, false, "", "arena1 is known; no object check without the yards' objects"},
-        {table, {}, true, "Data\\miniquests.txt: the quest q_y2 of the yard y2 asks for b, which that yard does not sell",
+        {table,
+         {},
+         true,
+         "Data\\miniquests.txt: the quest q_y2 of the yard y2 asks for b, which that yard does not sell",
          "an object the yard does not sell"},
         {QuestSet("y1") + QuestSet("y2", "    buy2 = a\n"), {"arena1", "arena2"}, true, "", "every object sold"},
-        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n", {"arena1", "arena2"}, false,
-         "Data\\miniquests.txt: the quests of the yard y2 affect the arena arena9, which Data\\arenas.txt does not have",
+        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n",
+         {"arena1", "arena2"},
+         false,
+         "Data\\miniquests.txt: the quests of the yard y2 affect the arena arena9, which Data\\arenas.txt does not "
+         "have",
          "an unknown arena"},
-        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n", {}, false, "",
+        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n",
+         {},
+         false,
+         "",
          "no arena check without the arenas"},
     };
     for (const TCase& c : cases) {

@@ -8,6 +8,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "game/progress/DataFile.h"
 
 class CGameBase;
 class IFile;
@@ -44,10 +45,11 @@ public:
     // Whether the table read is one the game can run with: every value of a type and range the
     // game can use (1 to 1,000 coins per coin power-up); read to the end of its last record (not
     // cut short inside one); exactly the arenas "arena1", "arena2" and "arena3" the game numbers,
-    // in this order, each with a background and a coin sprite set; and, when `yardIds` is not
-    // empty, an unlock_by that is empty or one of them. Else false with the member and what is
-    // wrong with it (and the line, for a value) in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds = {}) const;
+    // in this order, each with a background and a coin sprite set (one `hasSpriteSet` knows, when
+    // given); and, when `yardIds` is not empty, an unlock_by that is empty or one of them. Else
+    // false with the member and what is wrong with it (and the line, for a value) in `failure`.
+    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds = {},
+                                  const TDataNameTest& hasSpriteSet = {}) const;
 
     int GetNumArenas() const { return m_Arenas.count; }
     // Null outside 0..count-1.

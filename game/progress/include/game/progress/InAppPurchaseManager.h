@@ -12,11 +12,10 @@
 // achievements manager's award queue; the outcome goes up through IProgressHost. Threads: main thread only.
 #pragma once
 
-#include <functional>
-
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "game/progress/DataFile.h"
 
 class CGameBase;
 class IProgressHost;
@@ -63,8 +62,6 @@ public:
     // The same over a whole file in memory (shared by the file reader, tests and fuzz target).
     int ReadInAppPurchaseDefsFromInput(TParseInput& input);
 
-    // Whether a name is one the game has (a sprite set, a text id).
-    using THasName = std::function<bool(const char* name)>;
     // Whether the catalogue read is one the game can sell from: every value of a type and range
     // the game can use (whole numbers; 0 to 1,000,000 coins); read to the end of its last entry
     // (not cut short inside one), 1 to 64 entries, each with a name and a SKU, the listed ones
@@ -72,8 +69,8 @@ public:
     // and, when the tests are given, every sprite_id a sprite set and every text key (name, desc,
     // desc2, buttonText_id) a text the game has. Else false with the member and what is wrong
     // with it (and the line, for a value) in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure, const THasName& hasSpriteSet = {},
-                                  const THasName& hasText = {}) const;
+    [[nodiscard]] bool CheckTable(CommonString& failure, const TDataNameTest& hasSpriteSet = {},
+                                  const TDataNameTest& hasText = {}) const;
     // The entry of that name, searching from the last; null when none.
     InAppPurchaseDef* GetInAppPurchaseDef(const char* entryName) const;
     // The first entry, in file order, whose SKU equals sku exactly; null when none or empty.

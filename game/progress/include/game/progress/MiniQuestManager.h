@@ -60,7 +60,8 @@ public:
     // Opens the path (from the paks) and reads it; false when it cannot be opened.
     bool ReadQuestDefsFromFile(CommonString path);
     // The block reader over an open file; true at its end, false when an allocation fails (what
-    // was read before stays). A file that ends inside a block keeps what it read.
+    // was read before stays). A file that ends inside a block keeps what it read (and CheckTable
+    // refuses it as cut short).
     bool ReadQuestDefsFromFile(IFile* file);
     // The same over a whole file in memory: what the file reader, the tests and the fuzz target
     // share.
@@ -68,8 +69,9 @@ public:
 
     // Whether the yard sells the object (a definition that is not a default object).
     using TSellsObject = std::function<bool(const char* yard, const char* object)>;
-    // Whether the table read is one the game can run with: every value of a type and range the
-    // game can use (bonuses of 0 to 10,000, a known colour); a set for each of `yardIds`, in
+    // Whether the table read is one the game can run with: read to the end of its last set (not
+    // cut short inside one); every value of a type and range the game can use (bonuses of 0 to
+    // 10,000, a known colour); a set for each of `yardIds`, in
     // their order (the quests tab takes set i for yard i), further sets only for those yards,
     // at most 64 sets of at most 64 quests; arenas affected only among `arenaIds` (when given);
     // every quest with an id and two objects to buy that its yard sells (when `sells` is given).
@@ -123,4 +125,5 @@ private:
     MiniQuestsSet* m_pReadingSet = nullptr;
     MiniQuest* m_pReadingQuest = nullptr;
     CDataFileReader m_Reader;  // the last read's lines and the first value it refused
+    CommonString m_OpenAtEnd;  // the block the last read ended inside, as its message names it
 };
