@@ -7,6 +7,9 @@ hostile_pak.py SOURCE DEST truncate the first half of the pak only
 hostile_pak.py SOURCE DEST garble MEMBER   the member's bytes become bytes no reader takes
 hostile_pak.py SOURCE DEST cut MEMBER      the member keeps the first half of its bytes
 hostile_pak.py SOURCE DEST remove MEMBER   the member is left out
+hostile_pak.py SOURCE DEST empty MEMBER    the member holds no bytes
+hostile_pak.py SOURCE DEST replace MEMBER OLD NEW   the first OLD in the member becomes NEW (\n
+                                           stands for a line break in both)
 """
 import sys
 import zipfile
@@ -56,6 +59,20 @@ def main():
                     out.writestr(info, b'\x89PNG\r\n\x1a\n this is no picture ' * 4)
                 elif mode == 'cut':
                     out.writestr(info, data[:len(data) // 2])
+    elif mode == 'empty':
+        member = sys.argv[4]
+        if member not in zipfile.ZipFile(source).namelist():
+            sys.exit('no member ' + member)
+        copy_with(source, dest, {member: b''})
+    elif mode == 'replace':
+        member, old, new = sys.argv[4], sys.argv[5].replace('\\n', '\n'), sys.argv[6].replace('\\n', '\n')
+        src = zipfile.ZipFile(source)
+        if member not in src.namelist():
+            sys.exit('no member ' + member)
+        text = src.read(member).decode('latin-1')
+        if old not in text:
+            sys.exit('%s has no %r' % (member, old))
+        copy_with(source, dest, {member: text.replace(old, new, 1).encode('latin-1')})
     elif mode == 'truncate':
         pak = open(source, 'rb').read()
         open(dest, 'wb').write(pak[:len(pak) // 2])
