@@ -1,9 +1,7 @@
 // Screen switching: the game messages, the deferral of a switch behind the screen's curtain, the
 // screen runners with their one creation routine, the per-frame update and drawing of the open
 // screen, the input gate while a curtain runs, and what the screens ask of the game object.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -369,46 +367,9 @@ bool CreateManager(M*& slot, CTheGame* game, CommonString& failure, const char* 
     return false;
 }
 
-// The ids of the yard table's yards, in its order (none before the farm is made).
-std::vector<const char*> YardIds(CFarmManager* farm) {
-    std::vector<const char*> ids;
-    if (farm == nullptr) return ids;
-    for (int i = 0; i < farm->GetNumYards(); ++i)
-        if (const YardDef* yard = farm->GetYardDef(i); yard != nullptr && yard->id.Length() > 0)
-            ids.push_back(yard->id.GetDataConst());
-    return ids;
-}
-
-// The ids of the arena table's arenas.
-std::vector<const char*> ArenaIds(CArenaManager* arenas) {
-    std::vector<const char*> ids;
-    for (int i = 0; arenas != nullptr && i < arenas->GetNumArenas(); ++i)
-        if (const Arena* arena = arenas->GetArenaAt(i); arena->id.Length() > 0) ids.push_back(arena->id.GetDataConst());
-    return ids;
-}
-
-// The birds the yards sell (their definition ids, each once): the creatures with calls.
-std::vector<const char*> BirdIds(CFarmManager* farm) {
-    std::vector<const char*> ids;
-    for (int y = 0; farm != nullptr && y < farm->GetNumYards(); ++y) {
-        for (const auto& category : farm->GetYardDef(y)->objects) {
-            for (int d = 0; d < category.count; ++d) {
-                const char* id = category.data[d]->id.GetDataConst();
-                if (id == nullptr || ClassifyFarmObjectId(id).kind != kFarmObjectChicken) continue;
-                if (std::none_of(ids.begin(), ids.end(),
-                                 [id](const char* known) { return std::strcmp(known, id) == 0; }))
-                    ids.push_back(id);
-            }
-        }
-    }
-    return ids;
-}
-
-// Whether the yard of that id sells the object (a definition that is not a default object).
-bool SellsFarmObject(CFarmManager* farm, const char* yard, const char* object) {
-    YardDef* def = farm != nullptr ? farm->GetYardDef(CommonString(yard)) : nullptr;
-    const FarmObjectDef* sold = def != nullptr ? farm->GetFarmObjectDef(def, CommonString(object)) : nullptr;
-    return sold != nullptr && (sold->flags & kFarmFlagDefault) == 0;
+// The ids of the yard table's yards (none before the farm is made).
+std::vector<const char*> FarmYardIds(CFarmManager* farm) {
+    return farm != nullptr ? farm->GetYardIds() : std::vector<const char*>();
 }
 
 // The tests the data tables' checks take for their references to other content.
@@ -469,7 +430,7 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
             if (!CreateManager(m_pFarmManager, this, failure, "the farm (Data\\yards.txt and its yards)")) return false;
             if (!m_pFarmManager->CheckTables(failure, kPlayScreenYardCount, SpriteSetTest(this), PakMemberTest(this)) ||
                 (m_pBirdSoundsManager != nullptr &&
-                 !m_pBirdSoundsManager->CheckTable(failure, BirdIds(m_pFarmManager)))) {
+                 !m_pBirdSoundsManager->CheckTable(failure, m_pFarmManager->GetBirdIds()))) {
                 SafeDelete(m_pFarmManager);
                 return false;
             }
@@ -485,16 +446,16 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
             if (!CreateManager(m_pArenaManager, this, failure,
                                "Data\\arenas.txt: cannot be opened or read in the paks"))
                 return false;
-            if (!m_pArenaManager->CheckTable(failure, YardIds(m_pFarmManager), SpriteSetTest(this))) {
+            if (!m_pArenaManager->CheckTable(failure, FarmYardIds(m_pFarmManager), SpriteSetTest(this))) {
                 SafeDelete(m_pArenaManager);
                 return false;
             }
             if (!CreateManager(m_pMiniQuestManager, this, failure,
                                "Data\\miniquests.txt: cannot be opened or read in the paks"))
                 return false;
-            if (!m_pMiniQuestManager->CheckTable(failure, YardIds(m_pFarmManager), ArenaIds(m_pArenaManager),
+            if (!m_pMiniQuestManager->CheckTable(failure, FarmYardIds(m_pFarmManager), m_pArenaManager->GetArenaIds(),
                                                  [this](const char* yard, const char* object) {
-                                                     return SellsFarmObject(m_pFarmManager, yard, object);
+                                                     return m_pFarmManager->SellsObject(yard, object);
                                                  })) {
                 SafeDelete(m_pMiniQuestManager);
                 return false;

@@ -142,6 +142,13 @@ bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* cons
     return true;
 }
 
+std::vector<const char*> CArenaManager::GetArenaIds() const {
+    std::vector<const char*> ids;
+    for (int i = 0; i < m_Arenas.count; ++i)
+        if (m_Arenas.data[i]->id.Length() > 0) ids.push_back(m_Arenas.data[i]->id.GetDataConst());
+    return ids;
+}
+
 Arena* CArenaManager::GetArenaAt(int index) {
     if (index < 0 || index >= m_Arenas.count) return nullptr;
     return m_Arenas[index];

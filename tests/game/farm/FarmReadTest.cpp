@@ -381,6 +381,32 @@ TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {
     EXPECT_EQ(farm.GetFarmObjectDef(nullptr, CommonString("tree")), nullptr);
 }
 
+TEST_F(FarmRead, YardIdsBirdsAndWhatAYardSells) {
+    Mount({{"yards.txt",
+            "yard = y1\nfile = one.txt\nend\nyard = \"\"\nfile = one.txt\nend\nyard = y3\nfile = two.txt\nend\n"},
+           {"one.txt",
+            "bird = bird2\nend\nbird = robot\nend\ndecor = bird7\ndefault = 1\nend\nplant = bird20x\nend\n"
+            "comfort = lawn_mower\nend\ndecor = bird20\nend\n"},
+           {"two.txt", "bird = bird2\nend\nbird = bird13\nend\ndecor = yard_bg\ndefault = 1\nend\n"}});
+    CFarmManager farm(&game);
+    ASSERT_TRUE(farm.PostConstruct());
+    const auto texts = [](const std::vector<const char*>& ids) {
+        return std::vector<std::string>(ids.begin(), ids.end());
+    };
+    EXPECT_EQ(texts(farm.GetYardIds()), (std::vector<std::string>{"y1", "y3"})) << "a yard without an id is left out";
+    // The birds' classes, each once, in the order met; the robot, the mower and bird20x are none.
+    EXPECT_EQ(texts(farm.GetBirdIds()), (std::vector<std::string>{"bird2", "bird7", "bird20", "bird13"}));
+    struct TCase {
+        const char* yard;
+        const char* object;
+        bool sold;
+    } const cases[] = {
+        {"y1", "bird2", true},    {"y1", "bird7", false}, {"y3", "bird13", true}, {"y1", "bird13", false},
+        {"y3", "yard_bg", false}, {"y9", "bird2", false}, {"y1", "", false},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(farm.SellsObject(c.yard, c.object), c.sold) << c.yard << " " << c.object;
+}
+
 TEST_F(FarmRead, MissingFilesFailTheLoad) {
     Mount({{"yards.txt", "yard = y1\nfile = one.txt\nend\nyard = y2\nfile = missing.txt\nend\n"},
            {"one.txt", "bird = b\nend\n"}});

@@ -129,6 +129,9 @@ TEST_F(ArenaTable, LookupsSearchFromTheLastRecord) {
     EXPECT_EQ(arenas.GetArena(""), nullptr);
     EXPECT_EQ(arenas.GetIndexOfArena(CommonString("")), -1);
     EXPECT_EQ(arenas.GetArena(nullptr), nullptr);
+    const std::vector<const char*> ids = arenas.GetArenaIds();
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), (std::vector<std::string>{"a", "b", "a"}))
+        << "in the table's order, without the record that has no id";
 }
 
 TEST_F(ArenaTable, MissingFileFailsWithAnEmptyTable) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/Common.h"
 #include "core/CommonString.h"
@@ -96,6 +97,14 @@ public:
     FarmObjectDef* GetFarmObjectDef(CommonString id);
     // The open yard's last object made from that definition id, or null.
     CFarmObject* GetFarmObject(const char* id);
+    // The ids of the yards, in the table's order (those with an id).
+    std::vector<const char*> GetYardIds() const;
+    // The birds the yards sell, each id once in the order first met: the definitions whose class
+    // is a bird (the creatures that have calls).
+    std::vector<const char*> GetBirdIds() const;
+    // Whether the yard of that id sells the object: a definition of it there that is not a
+    // default object.
+    bool SellsObject(const char* yard, const char* object);
 
     // The yard of the current profile's current yard id; null without a profile or such a yard.
     YardDef* GetCurrentYardDef();

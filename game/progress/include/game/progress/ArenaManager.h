@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
@@ -52,6 +53,8 @@ public:
                                   const TDataNameTest& hasSpriteSet = {}) const;
 
     int GetNumArenas() const { return m_Arenas.count; }
+    // The ids of the arenas, in the table's order (those with an id).
+    std::vector<const char*> GetArenaIds() const;
     // Null outside 0..count-1.
     Arena* GetArenaAt(int index);
     // The last arena with that id; null when none (an empty id matches nothing).
