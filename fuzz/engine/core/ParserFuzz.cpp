@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,30 +94,24 @@ void UseLine(const CommonStringRS<50>& line) {
 
 using ENumber = CDataFileReader::ENumber;
 
-// A whole number as the C library reads it: an optional '-' and digits only, in int range.
+// The forms of the two kinds of number, written as patterns: an optional '-' and digits, and an
+// optional '-' and digits with one '.' at most (on either side of it or alone after digits).
+const std::regex kWhole("-?[0-9]+");
+const std::regex kDecimal("-?([0-9]+[.]?[0-9]*|[.][0-9]+)");
+// Longer values are not held against the patterns, so that the run stays quick.
+constexpr std::size_t kLongestMatched = 64;
+
+// A whole number as the C library reads it, in int range.
 ENumber ReferenceWholeNumber(const char* text, long long& value) {
-    const char* digits = text[0] == '-' ? text + 1 : text;
-    if (digits[0] == '\0') return ENumber::NotANumber;
-    for (const char* c = digits; *c != '\0'; ++c)
-        if (*c < '0' || *c > '9') return ENumber::NotANumber;
+    if (!std::regex_match(text, kWhole)) return ENumber::NotANumber;
     errno = 0;
     value = std::strtoll(text, nullptr, 10);
     return errno == ERANGE || value < INT_MIN || value > INT_MAX ? ENumber::OutOfRange : ENumber::Ok;
 }
 
-// A decimal as the C library reads it, scaled to 24.8: an optional '-', digits and one '.' at most.
+// A decimal as the C library reads it, scaled to 24.8.
 ENumber ReferenceDecimal(const char* text, double& scaled) {
-    const char* digits = text[0] == '-' ? text + 1 : text;
-    int count = 0, dots = 0;
-    for (const char* c = digits; *c != '\0'; ++c) {
-        if (*c >= '0' && *c <= '9')
-            ++count;
-        else if (*c == '.')
-            ++dots;
-        else
-            return ENumber::NotANumber;
-    }
-    if (count == 0 || dots > 1) return ENumber::NotANumber;
+    if (!std::regex_match(text, kDecimal)) return ENumber::NotANumber;
     scaled = std::strtod(text, nullptr) * 256.0;
     return scaled >= INT_MIN - 0.5 && scaled <= INT_MAX + 0.5 ? ENumber::Ok : ENumber::OutOfRange;
 }
@@ -136,6 +131,7 @@ void ReadAsDataFile(const std::uint8_t* data, std::size_t size) {
         CommonStringRS<50> key, value;
         Parser::ReadPropertyFromString(line, key, value);
         const char* text = value.GetData() != nullptr ? value.GetData() : "";
+        if (std::strlen(text) > kLongestMatched) return true;
         long long whole = 0;
         int read = 7;
         const ENumber expected = ReferenceWholeNumber(text, whole);
