@@ -455,7 +455,8 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
                 return false;
             if (!m_pMiniQuestManager->CheckTable(failure, FarmYardIds(m_pFarmManager), m_pArenaManager->GetArenaIds(),
                                                  [this](const char* yard, const char* object) {
-                                                     return m_pFarmManager->SellsObject(yard, object);
+                                                     return m_pFarmManager != nullptr &&
+                                                            m_pFarmManager->SellsObject(yard, object);
                                                  })) {
                 SafeDelete(m_pMiniQuestManager);
                 return false;

@@ -1,7 +1,5 @@
 // The farm manager's readers: the yard table and the per-yard object files.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "app/GameBase.h"
@@ -221,8 +219,8 @@ bool CFarmManager::CheckTables(CommonString& failure, int yardCount, const TData
             for (int j = 0; j < m_Yards.count && !known; ++j) known = j != i && m_Yards.data[j]->id == named;
             if (!known)
                 return RefuseDataFile(failure, kMemberYards,
-                                      "the yard %s names the yard %s (%s), which the table "
-                                      "does not have",
+                                      "the yard %s names the yard %s (%s), which the table does "
+                                      "not have",
                                       id, named.GetDataConst(), condition.key);
         }
         const CommonString member = ObjectFileMember(yard);
