@@ -7,7 +7,8 @@ the engine readers' rows of ENGINE_ROWS.
   scripts/pak-damage-table.py BUILD_DIR [MEMBER ...]
 
 BUILD_DIR holds the program and app/native/assets/_game_bb.pak (build/release). Without members
-a set covering every kind of content the game reads is used.
+a set covering every kind of content the game reads is used, and then the data tables damaged
+value by value (DATA_TABLE_DAMAGE). With members, each is removed, garbled and cut.
 """
 import os
 import subprocess
@@ -53,6 +54,54 @@ ENGINE_ROWS = [
     ('Sound_BB\\startmenu.ogg', 'garble'), ('Sound_BB\\startmenu.ogg', 'deflate'), ('Sound_BB\\startmenu.ogg', 'twin'),
     ('Sound_BB\\gameplay1.ogg', 'cut'),
     ('', 'comment'),
+]
+
+# The data tables of Data\: each member left empty, and one value at a time made the wrong type, out
+# of the range the game can use, or a reference to something no table has (hostile_pak.py's
+# replace mode: the first OLD becomes NEW).
+DATA_TABLE_MEMBERS = [
+    'Data\\arenas.txt', 'Data\\addcoins.txt', 'Data\\miniquests.txt', 'Data\\yards.txt',
+    'Data\\yard1_objects.txt', 'Data\\yard4_objects.txt', 'Data\\bird_sounds.txt', 'Data\\sfx.txt',
+]
+DATA_TABLE_DAMAGE = [
+    ('Data\\arenas.txt', 'coin_money = 2', 'coin_money = many'),
+    ('Data\\arenas.txt', 'coin_money = 3', 'coin_money = 2147483647'),
+    ('Data\\arenas.txt', 'arena = arena3', 'arena = arena7'),
+    ('Data\\arenas.txt', 'unlock_by = yard1', 'unlock_by = yard9'),
+    ('Data\\arenas.txt', 'coin_sprite = Coin_Ruby', 'coin_sprite = Coin_Rubyx'),
+    ('Data\\addcoins.txt', 'coins = 150', 'coins = "many"'),
+    ('Data\\addcoins.txt', 'coins = 500', 'coins = -500'),
+    ('Data\\addcoins.txt', 'hide_from_list = 1', 'hide_from_list = yes'),
+    ('Data\\addcoins.txt', 'sprite_id = iap_coins_m', 'sprite_id = iap_coins_mx'),
+    ('Data\\addcoins.txt', 'name = ID_IAP_SACK_NAME', 'name = ID_IAP_SACK_NAMEX'),
+    ('Data\\miniquests.txt', 'decreaseScorePerCoin = 100', 'decreaseScorePerCoin = lots'),
+    ('Data\\miniquests.txt', 'extraScore = red, 2', 'extraScore = red, two'),
+    ('Data\\miniquests.txt', 'extraScore = green, 2', 'extraScore = purple, 2'),
+    ('Data\\miniquests.txt', 'extraScore = yellow, 3', 'extraScore = yellow, -3'),
+    ('Data\\miniquests.txt', 'affect_arena = arena2', 'affect_arena = arena9'),
+    ('Data\\miniquests.txt', 'buy1 = grain_feeder', 'buy1 = grain_feedr'),
+    ('Data\\yards.txt', 'sky_color_top = 70, 150, 230', 'sky_color_top = 70, blue, 230'),
+    ('Data\\yards.txt', 'sky_color_bottom = 190, 225, 250', 'sky_color_bottom = 190, 225, 2147483647'),
+    ('Data\\yards.txt', 'coins_star1 = 30, 20, 20, 20', 'coins_star1 = 30, -20, 20, 20'),
+    ('Data\\yards.txt', 'coins_star2 = 75, 50, 50, 50', 'coins_star2 = 2147483647, 50, 50, 50'),
+    ('Data\\yards.txt', 'show_after = yard1, 1', 'show_after = yard1, 9'),
+    ('Data\\yards.txt', 'unlock_after = yard1, 2', 'unlock_after = yard9, 2'),
+    ('Data\\yards.txt', 'yard = yard1\\n', 'yard = yard0\\n    file = "yard1_objects.txt"\\nend\\nyard = yard1\\n'),
+    ('Data\\yards.txt', 'file = "yard2_objects.txt"', 'file = "yard9_objects.txt"'),
+    ('Data\\yard1_objects.txt', 'price = 30', 'price = many'),
+    ('Data\\yard1_objects.txt', 'price = 15', 'price = -15'),
+    ('Data\\yard1_objects.txt', 'flag = movable', 'flag = movabel'),
+    ('Data\\yard1_objects.txt', 'shadow_offset = 0.3', 'shadow_offset = 0.3.1'),
+    ('Data\\yard1_objects.txt', 'moves_on_wind = 1', 'moves_on_wind = yes'),
+    ('Data\\yard1_objects.txt', 'decor = yard_bg', 'decor = yard_bgx'),
+    ('Data\\yard1_objects.txt', 'sprite = obj_daisy_patch', 'sprite = obj_daisy_patchx'),
+    ('Data\\yard1_objects.txt', 'spot = eat', 'spot = eta'),
+    ('Data\\yard4_objects.txt', 'effects_center = ', 'effects_center = x'),
+    ('Data\\yard4_objects.txt', 'effects_name = ', 'effects_name = x'),
+    ('Data\\bird_sounds.txt', 'bird = bird1', 'bird = bird1x'),
+    ('Data\\bird_sounds.txt', 'eat = cluck1.wav', 'eat = cluck9.wav'),
+    ('Data\\sfx.txt', 'sfx = SFX_APPLAUSE', 'sfx = SFX_APPLAUS'),
+    ('Data\\sfx.txt', 'file = sfx_button.wav', 'file = sfx_buttonx.wav'),
 ]
 
 # Name entry as "Ada", Play, the first arena through its hint, the tutorial's Play, a round.
@@ -103,6 +152,15 @@ def run(build, member, mode, root, extra=()):
     return done.returncode, told(done.stdout + done.stderr)
 
 
+def row(build, root, member, mode, label, extra=()):
+    status, text = run(build, member, mode, root, extra)
+    short = member.split('\\')[-1].rsplit('.', 1)[0]
+    named = 'yes' if member and (short in text or member in text) else ('-' if not member else 'no')
+    print('| `%s` | %s | %s | %s | %s |' % (member or '(the pak)', label.replace('|', '/'), status, named,
+                                           text.replace('|', '/')))
+    sys.stdout.flush()
+
+
 def main():
     build = sys.argv[1]
     members = sys.argv[2:] or MEMBERS
@@ -114,23 +172,17 @@ def main():
             if member not in names:
                 print('| %s | - | - | - | not in the pak |' % member)
                 continue
-            short = member.split('\\')[-1].rsplit('.', 1)[0]
             for mode in ('remove', 'garble', 'cut'):
-                status, text = run(build, member, mode, root)
-                named = 'yes' if (short in text or member in text) else 'no'
-                print('| `%s` | %s | %s | %s | %s |' % (member, mode, status, named, text.replace('|', '/')))
-                sys.stdout.flush()
-        if len(sys.argv) > 2:
+                row(build, root, member, mode, mode)
+        if sys.argv[2:]:
             return
-        for row in ENGINE_ROWS:
-            member, mode, extra = row[0], row[1], row[2:]
-            status, text = run(build, member, mode, root, extra)
-            short = member.split('\\')[-1].rsplit('.', 1)[0]
-            named = 'yes' if member and (short in text or member in text) else ('-' if not member else 'no')
-            damage = mode + (' ' + ' -> '.join(extra) if extra else '')
-            print('| `%s` | %s | %s | %s | %s |' % (member or '(the pak)', damage.replace('|', '/'), status, named,
-                                                   text.replace('|', '/')))
-            sys.stdout.flush()
+        for entry in ENGINE_ROWS:
+            member, mode, extra = entry[0], entry[1], entry[2:]
+            row(build, root, member, mode, mode + (' ' + ' -> '.join(extra) if extra else ''), extra)
+        for member in DATA_TABLE_MEMBERS:
+            row(build, root, member, 'empty', 'empty')
+        for member, old, new in DATA_TABLE_DAMAGE:
+            row(build, root, member, 'replace', '`%s` -> `%s`' % (old, new), (old, new))
 
 
 if __name__ == '__main__':

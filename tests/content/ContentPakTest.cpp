@@ -127,11 +127,28 @@ std::vector<std::string> FindingsOfRowsAhead(std::initializer_list<const char*> 
 // The farm's content is in before the round's, which its phase also needs: the rows of the yard,
 // the farm shop and the quests screen are proven as the farm's phase will prove them.
 TEST_F(ContentPakTest, TheFarmsRowsHoldAheadOfTheRound) {
-    EXPECT_EQ(Join(FindingsOfRowsAhead({"root_yard", "pb_birds", "pb_plants", "pb_comfort", "pb_decor", "pb_farm_",
-                                        "chicken-selection", "farm-tap", "FarmDecorSelection", "red_circle_notify",
-                                        "yard_star", "farm\\cloud-", "root_buy", "dlg_buy_", "root_quests",
-                                        "dlg_quest", "txt_quest_explain", "txtm_quest_explain_coin",
-                                        "ID_UI_QUEST_EXPLAIN", "icon_bird", "icon_robot", "icon_lawn_mower"},
+    EXPECT_EQ(Join(FindingsOfRowsAhead({"root_yard",
+                                        "pb_birds",
+                                        "pb_plants",
+                                        "pb_comfort",
+                                        "pb_decor",
+                                        "pb_farm_",
+                                        "chicken-selection",
+                                        "farm-tap",
+                                        "FarmDecorSelection",
+                                        "red_circle_notify",
+                                        "yard_star",
+                                        "farm\\cloud-",
+                                        "root_buy",
+                                        "dlg_buy_",
+                                        "root_quests",
+                                        "dlg_quest",
+                                        "txt_quest_explain",
+                                        "txtm_quest_explain_coin",
+                                        "ID_UI_QUEST_EXPLAIN",
+                                        "icon_bird",
+                                        "icon_robot",
+                                        "icon_lawn_mower"},
                                        {}, 'C')),
               "");
 }
@@ -147,6 +164,7 @@ TEST_F(ContentPakTest, EachPlantedFaultFailsTheCheckForItsReason) {
         const char* fault;
         std::function<void(TMembers&)> plant;
         const char* finding;
+        std::size_t count = 1;  // findings in all: the fault's own, and those it must cause
     };
     const std::string sheet = SheetOf("HudXP");
     ASSERT_FALSE(sheet.empty());
@@ -163,7 +181,7 @@ TEST_F(ContentPakTest, EachPlantedFaultFailsTheCheckForItsReason) {
          "reach root_screen_loader: pb_loading cannot be reached from root_screen_loader"},
         {"a quest naming an object of another yard",
          [](TMembers& m) { Replace(m["Data\\miniquests.txt"], "buy2 = bird1", "buy2 = bird4"); },
-         "quest q1_feed asks for bird4, which yard1 does not sell"},
+         "quest q1_feed asks for bird4, which yard1 does not sell", 2},  // and the game's own start-up check
         {"a deflated Ogg track", [](TMembers& m) { m["Sound_BB\\startmenu.ogg"].deflate = true; },
          "Sound_BB\\startmenu.ogg is deflated (method 8); streamed music must be stored"},
     };
@@ -171,7 +189,7 @@ TEST_F(ContentPakTest, EachPlantedFaultFailsTheCheckForItsReason) {
         TMembers members = Built();
         c.plant(members);
         const std::vector<std::string> findings = Check(members);
-        EXPECT_EQ(findings.size(), 1u) << c.fault << ":\n" << Join(findings);
+        EXPECT_EQ(findings.size(), c.count) << c.fault << ":\n" << Join(findings);
         EXPECT_NE(Join(findings).find(c.finding), std::string::npos) << c.fault << ":\n" << Join(findings);
     }
 }

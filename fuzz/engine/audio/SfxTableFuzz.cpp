@@ -1,6 +1,8 @@
-// The effect table file from outside bytes, through the same reader the game uses.
+// The effect table file from outside bytes, through the same reader the game uses; a table the
+// check passes has a name and a file for every effect, and one it refuses is named.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "audio/SoundManager.h"
 #include "core/Parser.h"
@@ -14,5 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SoundFXData* entry = manager.GetSoundFX(i);
         if (manager.FindSoundFX(entry->name) == nullptr && entry->name.Length() > 0) __builtin_trap();
     }
+    CommonString failure;
+    if (!manager.CheckTable(failure)) {
+        if (std::strncmp(failure.GetDataConst(), "Data\\sfx.txt", 12) != 0) __builtin_trap();
+        return 0;
+    }
+    if (manager.GetNumSoundFX() < 1) __builtin_trap();
+    for (int i = 0; i < manager.GetNumSoundFX(); ++i)
+        if (manager.GetSoundFX(i)->name.Length() < 1 || manager.GetSoundFX(i)->file.Length() < 1) __builtin_trap();
     return 0;
 }

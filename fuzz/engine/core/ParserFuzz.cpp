@@ -1,11 +1,19 @@
 // Feeds arbitrary bytes to the data-file parser the way readers use it, and checks that the
-// in-place decoder and the byte-at-a-time file path read the same lines to the same positions.
+// in-place decoder and the byte-at-a-time file path read the same lines to the same positions;
+// then reads them again through the data-file reader, whose line numbers and typed values are
+// held against the parser's own count and the C library's conversions.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "core/DataFileReader.h"
 #include "core/File.h"
 #include "core/Parser.h"
 
@@ -84,6 +92,74 @@ void UseLine(const CommonStringRS<50>& line) {
     (void)Parser::AToI(name.GetData());
 }
 
+using ENumber = CDataFileReader::ENumber;
+
+// The forms of the two kinds of number, written as patterns: an optional '-' and digits, and an
+// optional '-' and digits with one '.' at most (on either side of it or alone after digits).
+const std::regex kWhole("-?[0-9]+");
+const std::regex kDecimal("-?([0-9]+[.]?[0-9]*|[.][0-9]+)");
+// Longer values are not held against the patterns, so that the run stays quick.
+constexpr std::size_t kLongestMatched = 64;
+
+// A whole number as the C library reads it, in int range.
+ENumber ReferenceWholeNumber(const char* text, long long& value) {
+    if (!std::regex_match(text, kWhole)) return ENumber::NotANumber;
+    errno = 0;
+    value = std::strtoll(text, nullptr, 10);
+    return errno == ERANGE || value < INT_MIN || value > INT_MAX ? ENumber::OutOfRange : ENumber::Ok;
+}
+
+// A decimal as the C library reads it, scaled to 24.8.
+ENumber ReferenceDecimal(const char* text, double& scaled) {
+    if (!std::regex_match(text, kDecimal)) return ENumber::NotANumber;
+    scaled = std::strtod(text, nullptr) * 256.0;
+    return scaled >= INT_MIN - 0.5 && scaled <= INT_MAX + 0.5 ? ENumber::Ok : ENumber::OutOfRange;
+}
+
+// Reads the input through the data-file reader: every line's number against the parser's count,
+// every value through the typed reads against the references.
+void ReadAsDataFile(const std::uint8_t* data, std::size_t size) {
+    TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "fuzz");
+    CDataFileReader reader("Data\\fuzz.txt");
+    int previous = 0;
+    bool refused = false;
+    const bool taken = reader.ReadLines(input, [&](const CommonStringRS<50>& line) {
+        FUZZ_CHECK(reader.Line() >= previous && reader.Line() >= 1);
+        previous = reader.Line();
+        // The parser's own count scans from the start: held against it on small inputs.
+        if (size <= 4096) FUZZ_CHECK(reader.Line() == Parser::LineNumberAt(input, input.lineStart));
+        CommonStringRS<50> key, value;
+        Parser::ReadPropertyFromString(line, key, value);
+        const char* text = value.GetData() != nullptr ? value.GetData() : "";
+        if (std::strlen(text) > kLongestMatched) return true;
+        long long whole = 0;
+        int read = 7;
+        const ENumber expected = ReferenceWholeNumber(text, whole);
+        FUZZ_CHECK(CDataFileReader::ParseWholeNumber(text, INT_MIN, INT_MAX, read) == expected);
+        FUZZ_CHECK(expected == ENumber::Ok ? read == whole : read == 7);
+        FUZZ_CHECK(reader.ReadInt(key, value, -100, 100, read) ==
+                   (expected == ENumber::Ok && whole >= -100 && whole <= 100));
+        double scaled = 0;
+        const ENumber decimal = ReferenceDecimal(text, scaled);
+        int fixed = 7;
+        FUZZ_CHECK(CDataFileReader::ParseDecimal(text, 8, INT_MIN, INT_MAX, fixed) == decimal);
+        // The parser's rounding of the decimal digits may differ from the library's by a step.
+        FUZZ_CHECK(decimal != ENumber::Ok || std::fabs(fixed - std::round(scaled)) <= 1.0);
+        int three[3] = {1, 2, 3};
+        const bool list = reader.ReadInts(key, value, 3, 0, 255, three);
+        FUZZ_CHECK(list || (three[0] == 1 && three[1] == 2 && three[2] == 3));
+        for (const int part : three) FUZZ_CHECK(list ? part >= 0 && part <= 255 : true);
+        static const char* const kWords[] = {"movable", "ground", "norotate"};
+        int word = -1;
+        FUZZ_CHECK(reader.ReadWord(key, value, kWords, word) == (word >= 0));
+        refused = refused || reader.Failed();
+        return true;
+    });
+    FUZZ_CHECK(taken);
+    FUZZ_CHECK(reader.Failed() == refused);
+    if (reader.Failed()) FUZZ_CHECK(std::strncmp(reader.Fault().GetDataConst(), "Data\\fuzz.txt:", 14) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,5 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Once per input: counting line numbers scans from the start.
     if (input.lineStart >= 0) FUZZ_CHECK(Parser::LineNumberAt(input, input.lineStart) >= 1);
+    ReadAsDataFile(data, size);
     return 0;
 }

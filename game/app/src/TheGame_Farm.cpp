@@ -7,7 +7,7 @@
 #include "game/progress/ApplicationData.h"
 
 bool CTheGame::CreateBirdSoundsManager(CommonString* failure) {
-    CommonString why("Data\\bird_sounds.txt: the bird sounds could not be read");
+    CommonString why("Data\\bird_sounds.txt: cannot be opened or read in the paks");
     SafeDelete(m_pBirdSoundsManager);
     m_pBirdSoundsManager = new (std::nothrow) CBirdSoundsManager(this);
     bool made = m_pBirdSoundsManager != nullptr && m_pBirdSoundsManager->PostConstruct() != 0 &&

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
 #include "core/QuorvanStorage.h"
+#include "core/SafeFormat.h"
 #include "game/app/TheGame.h"
 #include "game/screens/MenuMusic.h"
 #include "particles/ParticleSystem.h"
@@ -40,6 +41,38 @@ constexpr TParticleEffectDef kParticleEffects[kGameParticleEffectCount] = {
     {"StartMenuLogo", "Effects\\startmenulogo.pfd"},
     {"ChickenJump", "Effects\\chicken_jump.pfd"},
     {"LawnMower", "Effects\\lawnmower.pfd"},
+};
+
+// Every effect the game plays by name; the sound table must have each.
+constexpr const char* kSoundEffectNames[] = {
+    "SFX_BUTTON_PRESSED",
+    "SFX_SCREEN_TRANSITION",
+    "SFX_SCREEN_TRANSITION2",
+    "SFX_ACH_GAINED",
+    "SFX_LIFELOST",
+    "SFX_GameplayIntro",
+    "SFX_PATH_MOVE",
+    "SFX_WRONG_BALL",
+    "SFX_GAMEOVER",
+    "SFX_BALL_EXPLODE1",
+    "SFX_CLEARBONUS",
+    "SFX_GainGameplayLevel",
+    "SFX_SPAWN_BONUS",
+    "SFX_POWERUP_BOMB",
+    "SFX_POWERUP_COLORBOMB",
+    "SFX_POWERUP_COIN",
+    "SFX_8_WAY_BOMB",
+    "SFX_RoundStats_ShowSection",
+    "SFX_RoundStats_IncCoinValue",
+    "SFX_APPLAUSE",
+    "Shop_BuyItem",
+    "Shop_SellItem",
+    "Shop_GainStar",
+    "StartMenu_Tap_Chicken",
+    "StartMenu_Tap_BirdLeft",
+    "StartMenu_Tap_BirdRight",
+    "PlayMenu_UnlockLevel",
+    "PlayMenu_UnlockYard_Star",
 };
 
 constexpr const char* kUISpriteFiles[] = {"ui_sprites.txt", "ui_sprites2.txt"};
@@ -175,9 +208,19 @@ bool CTheGame::DefineSounds(CommonString* failure) {
         made = false;
     }
     if (made) made = m_pSoundManager->CheckTable(why);
+    for (const char* name : kSoundEffectNames) {
+        if (!made || m_pSoundManager->FindSoundFX(CommonString(name)) != nullptr) continue;
+        why = SafeFormat("Data\\sfx.txt has no effect %s, which the game plays (\"sfx = %s\" up to \"end\")",
+                         {name, name});
+        made = false;
+    }
     if (!made && failure != nullptr) *failure = why;
     return made;
 }
+
+std::span<const char* const> CTheGame::SoundEffectNames() { return kSoundEffectNames; }
+
+std::span<const char* const> CTheGame::UISpriteTables() { return kUISpriteFiles; }
 
 bool CTheGame::InitMusicStreams() {
     if (m_pSoundSystem == nullptr) return false;

@@ -9,6 +9,7 @@
 #include "core/LocManager2.h"
 #include "core/SafeFormat.h"
 #include "game/app/TheGame.h"
+#include "game/farm/BirdSoundsManager.h"
 #include "game/farm/FarmDefs.h"
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmObject.h"
@@ -21,6 +22,7 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ArenaManager.h"
 #include "game/progress/AwardManager.h"
+#include "game/progress/DataFile.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/progress/MiniQuestManager.h"
 #include "game/progress/UpgradeManager.h"
@@ -372,19 +374,39 @@ bool CreateManager(M*& slot, CTheGame* game, CommonString& failure, const char* 
     if (slot != nullptr) return true;
     slot = new (std::nothrow) M(game);
     if (slot != nullptr && slot->PostConstruct()) return true;
-    SafeDelete(slot);
     failure = CommonString(what);
+    // A manager that tells which of its files failed and why is told by that.
+    if constexpr (requires(const M& m) { m.ReadFailure(); })
+        if (slot != nullptr && slot->ReadFailure().Length() > 0) failure = slot->ReadFailure();
+    SafeDelete(slot);
     return false;
 }
 
-// The ids of the yard table's yards, in its order (none before the farm is made).
-std::vector<const char*> YardIds(CFarmManager* farm) {
-    std::vector<const char*> ids;
-    if (farm == nullptr) return ids;
-    for (int i = 0; i < farm->GetNumYards(); ++i)
-        if (const YardDef* yard = farm->GetYardDef(i); yard != nullptr && yard->id.Length() > 0)
-            ids.push_back(yard->id.GetDataConst());
-    return ids;
+// The ids of the yard table's yards (none before the farm is made).
+std::vector<const char*> FarmYardIds(CFarmManager* farm) {
+    return farm != nullptr ? farm->GetYardIds() : std::vector<const char*>();
+}
+
+// The tests the data tables' checks take for their references to other content.
+TDataNameTest SpriteSetTest(CTheGame* game) {
+    return [game](const char* name) {
+        const CSpriteSetManager* sets = game->GetSpriteSetManager();
+        return sets != nullptr && sets->GetSpriteSetNamed(name) != nullptr;
+    };
+}
+
+TDataNameTest TextTest(CTheGame* game) {
+    return [game](const char* key) {
+        CLocManager2* texts = game->GetLocManager();
+        return texts != nullptr && texts->LoadString(key).Length() > 0;
+    };
+}
+
+// Found in the paks as the game's own reads find it.
+TDataNameTest PakMemberTest(CTheGame* game) {
+    return [game](const char* name) {
+        return ReadPakDataFile(game, game->GetModuleDirectory() + CommonString(name), [](IFile*) { return true; });
+    };
 }
 
 }  // namespace
@@ -410,32 +432,47 @@ void CTheGame::KeepGameFont(EGameFont kind, CBitmapFontText* font) {
 bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
     switch (step) {
         case 1:
-            return CreateManager(m_pAwardManager, this, failure,
-                                 "the award manager (sprite sets AchAwardedBg, AchAwarded)");
+            if (CreateManager(m_pAwardManager, this, failure, "the award banner")) return true;
+            for (std::size_t i = 0; i < UISpriteTables().size(); ++i)
+                failure = failure + CommonString(i == 0 ? " (the UI sprite tables: " : ", ") + GetCommonUIDirectory() +
+                          CommonString(UISpriteTables()[i]);
+            failure = failure + CommonString(")");
+            return false;
         case 2:
             return CreateManager(m_pAchievementsManager, this, failure, "the achievements") &&
                    CreateManager(m_pUpgradeManager, this, failure, "the boosts");
         case 3:
             if (!CreateManager(m_pFarmManager, this, failure, "the farm (Data\\yards.txt and its yards)")) return false;
-            if (!m_pFarmManager->CheckYardObjectCounts(failure)) {
+            if (!m_pFarmManager->CheckTables(failure, kPlayScreenYardCount, SpriteSetTest(this), PakMemberTest(this)) ||
+                (m_pBirdSoundsManager != nullptr &&
+                 !m_pBirdSoundsManager->CheckTable(failure, m_pFarmManager->GetBirdIds()))) {
                 SafeDelete(m_pFarmManager);
                 return false;
             }
-            if (!CreateManager(m_pPurchaseManager, this, failure, "the purchases (Data\\addcoins.txt)")) return false;
-            if (!m_pPurchaseManager->CheckTable(failure)) {
+            if (!CreateManager(m_pPurchaseManager, this, failure,
+                               "Data\\addcoins.txt: cannot be opened or read in the paks"))
+                return false;
+            if (!m_pPurchaseManager->CheckTable(failure, SpriteSetTest(this), TextTest(this))) {
                 SafeDelete(m_pPurchaseManager);
                 return false;
             }
             return true;
         case 4:
-            if (!CreateManager(m_pArenaManager, this, failure, "the arenas (Data\\arenas.txt)")) return false;
-            if (!m_pArenaManager->CheckTable(failure, YardIds(m_pFarmManager))) {
+            if (!CreateManager(m_pArenaManager, this, failure,
+                               "Data\\arenas.txt: cannot be opened or read in the paks"))
+                return false;
+            if (!m_pArenaManager->CheckTable(failure, FarmYardIds(m_pFarmManager), SpriteSetTest(this))) {
                 SafeDelete(m_pArenaManager);
                 return false;
             }
-            if (!CreateManager(m_pMiniQuestManager, this, failure, "the mini-quests (Data\\miniquests.txt)"))
+            if (!CreateManager(m_pMiniQuestManager, this, failure,
+                               "Data\\miniquests.txt: cannot be opened or read in the paks"))
                 return false;
-            if (!m_pMiniQuestManager->CheckTable(failure, YardIds(m_pFarmManager))) {
+            if (!m_pMiniQuestManager->CheckTable(failure, FarmYardIds(m_pFarmManager), m_pArenaManager->GetArenaIds(),
+                                                 [this](const char* yard, const char* object) {
+                                                     return m_pFarmManager != nullptr &&
+                                                            m_pFarmManager->SellsObject(yard, object);
+                                                 })) {
                 SafeDelete(m_pMiniQuestManager);
                 return false;
             }

@@ -59,7 +59,8 @@ int CBirdSoundsManager::ReadDataFromFile(CommonString name) {
 template <class Source>
 int CBirdSoundsManager::ReadLines(Source& source) {
     m_pCurrent = nullptr;
-    const bool ok = ForEachDataLine(source, [this](const Text& line) { return ReadLine(line); });
+    m_Reader.Start(kMember);
+    const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadLine(line); });
     // A record still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pCurrent != nullptr ? (m_pCurrent->name.Length() > 0 ? m_pCurrent->name : CommonString("?"))
                                               : CommonString();
@@ -124,7 +125,7 @@ int CBirdSoundsManager::AddBirdSoundsToSoundManager() {
     return 1;
 }
 
-bool CBirdSoundsManager::CheckTable(CommonString& failure) const {
+bool CBirdSoundsManager::CheckTable(CommonString& failure, std::span<const char* const> birds) const {
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the bird %s (no \"end\"): it is cut short",
@@ -158,6 +159,21 @@ bool CBirdSoundsManager::CheckTable(CommonString& failure) const {
                                           "bird %s: %s call %d is no sound id of 1 to %d printable characters", name,
                                           list.key, i + 1, kMaxNameLength);
         }
+        for (int other = 0; other < b; ++other)
+            if (m_Birds.data[other]->name == bird.name)
+                return RefuseDataFile(failure, kMember, "a second record for the bird %s", name);
+        if (birds.empty()) continue;
+        bool known = false;
+        for (const char* id : birds) known = known || bird.name.IsEqual(id);
+        if (!known)
+            return RefuseDataFile(failure, kMember, "the record of the bird %s names no bird the yards sell", name);
+    }
+    for (const char* id : birds) {
+        bool found = false;
+        for (int b = 0; b < m_Birds.count && !found; ++b) found = m_Birds.data[b]->name.IsEqual(id);
+        if (!found)
+            return RefuseDataFile(failure, kMember, "no record for the bird %s, which a yard sells (\"bird = %s\")", id,
+                                  id);
     }
     return true;
 }

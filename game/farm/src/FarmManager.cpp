@@ -1,6 +1,8 @@
 #include "game/farm/FarmManager.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "app/GameBase.h"
@@ -49,6 +51,33 @@ CFarmObject* CFarmManager::GetFarmObject(const char* id) {
     for (int i = m_Objects.count - 1; i >= 0; --i)
         if (m_Objects[i]->m_pDef != nullptr && m_Objects[i]->m_pDef->id.IsEqual(id)) return m_Objects[i];
     return nullptr;
+}
+
+std::vector<const char*> CFarmManager::GetYardIds() const {
+    std::vector<const char*> ids;
+    for (int i = 0; i < m_Yards.count; ++i)
+        if (m_Yards.data[i]->id.Length() > 0) ids.push_back(m_Yards.data[i]->id.GetDataConst());
+    return ids;
+}
+
+std::vector<const char*> CFarmManager::GetBirdIds() const {
+    std::vector<const char*> ids;
+    for (int y = 0; y < m_Yards.count; ++y) {
+        for (const auto& category : m_Yards.data[y]->objects) {
+            for (int d = 0; d < category.count; ++d) {
+                const char* id = category.data[d]->id.GetDataConst();
+                if (id == nullptr || ClassifyFarmObjectId(id).kind != kFarmObjectChicken) continue;
+                if (std::none_of(ids.begin(), ids.end(), [id](const char* seen) { return std::strcmp(seen, id) == 0; }))
+                    ids.push_back(id);
+            }
+        }
+    }
+    return ids;
+}
+
+bool CFarmManager::SellsObject(const char* yard, const char* object) {
+    const FarmObjectDef* def = GetFarmObjectDef(GetYardDef(CommonString(yard)), CommonString(object));
+    return def != nullptr && (def->flags & kFarmFlagDefault) == 0;
 }
 
 int CFarmManager::CalcDiscountedSellPrice(const FarmObjectDef* def) {

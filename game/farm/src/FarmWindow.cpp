@@ -13,11 +13,11 @@
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmObject.h"
 #include "game/farm/FarmProgress.h"
-#include "game/widgets/JumpString.h"
-#include "game/widgets/TiledBGTutorial.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
 #include "game/widgets/ConfirmBuyDialog.h"
+#include "game/widgets/JumpString.h"
+#include "game/widgets/TiledBGTutorial.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemManager.h"
 #include "render/DibBitmap.h"
@@ -78,13 +78,18 @@ int CXFarmWindow::OnInitElement() {
     // Before any object runs: the objects reach the flash and the selection images through it.
     farm->SetYard(this);
     m_pObjects = &farm->m_Objects;
-    if (SetupYardDef() == nullptr) return 0;
+    if (SetupYardDef() == nullptr) {
+        const TUserProfile* profile = CurrentProfileOf(game);
+        NoteFailure(SafeFormat("the player's yard %s is not in Data\\yards.txt",
+                               {profile != nullptr ? profile->m_CurrentYard : CommonString("(no player)")}));
+        return 0;
+    }
     ResetUsersYard();
     if (!AddDefaultFarmPurchases()) return 0;
     ResumeYardFromRecord();
     if (!InitRoot(CommonString("ui_main.txt"), "root_yard")) return 0;
     if (!FindWidgets()) return 0;
-    m_pBackgroundImage = DefaultObjectImage(farm, "yard_bg");
+    m_pBackgroundImage = DefaultObjectImage(farm, kYardBackgroundObject);
     m_pSunImage = DefaultObjectImage(farm, "yard_sun");
     const int text = m_pSunImage == nullptr ? kTextOnDarkSky : kTextUnderSun;
     for (CXFarmProgress* bar : m_pProgress) bar->SetTextColour(text, text, text);
@@ -98,10 +103,12 @@ int CXFarmWindow::OnInitElement() {
     m_nBadgeBlinkAlpha = 0;
     m_nBadgeBlinkStep = 0;
     m_pJumpStrings = new (std::nothrow) CJumpStringManager(game, nullptr);
-    if (m_pJumpStrings == nullptr || !m_pJumpStrings->PostConstruct()) return 0;
-    CSpriteSetManager* sets = game->GetSpriteSetManager();
-    m_pStarSet = sets != nullptr ? sets->GetSpriteSetNamed("yard_star") : nullptr;
-    if (m_pStarSet == nullptr || m_pStarSet->GetNumFrames() < 1) return 0;
+    if (m_pJumpStrings == nullptr || !m_pJumpStrings->PostConstruct()) {
+        NoteFailure(CommonString("the yard's floating texts cannot be set up"));
+        return 0;
+    }
+    m_pStarSet = FindSet(game, "yard_star", 1);
+    if (m_pStarSet == nullptr) return 0;
     EnumCurrentlyUnlockedArenas(&m_UnlockedArenas);
     EnumCurrentlyUnlockedYards(&m_UnlockedYards);
     UpdateUIOnCoinsAmountChanged();
@@ -119,21 +126,43 @@ bool CXFarmWindow::FindWidgets() {
     m_pRotateButton = FindChildWithWidgetId("btn_RotateItem");
     for (int i = 0; i < kFarmCategoryCount; ++i) {
         m_pProgress[i] = dynamic_cast<CXFarmProgress*>(FindChildWithWidgetId(kBarIds[i]));
-        if (m_pProgress[i] == nullptr) return false;
+        if (m_pProgress[i] != nullptr) continue;
+        NoteFailure(
+            SafeFormat("%sui_main.txt: root_yard has no progress bar %s (\"progress = %s\" among its "
+                       "children)",
+                       {GameBase()->GetUIDirectory(), kBarIds[i], kBarIds[i]}));
+        return false;
     }
     return true;
+}
+
+CSpriteSet* CXFarmWindow::FindSet(CGameBase* game, const char* name, int frames) {
+    CSpriteSetManager* sets = game->GetSpriteSetManager();
+    CSpriteSet* set = sets != nullptr ? sets->GetSpriteSetNamed(name) : nullptr;
+    if (set == nullptr)
+        NoteFailure(SafeFormat("the sprite set %s, which no sprite table defines", {name}));
+    else if (set->GetNumFrames() < frames)
+        NoteFailure(SafeFormat("the sprite set %s (%s) has %d frames, where the yard needs %d",
+                               {name, set->m_File, set->GetNumFrames(), frames}));
+    return set != nullptr && set->GetNumFrames() >= frames ? set : nullptr;
+}
+
+IDibBitmap* CXFarmWindow::LoadImageNamed(CGameBase* game, const char* name) {
+    const CommonString path = game->GetImagesDirectory() + CommonString(name);
+    IDibBitmap* image = ImageLoad(game, path.GetDataConst(), nullptr);
+    if (image == nullptr) NoteFailure(CommonString("the image ") + path + CommonString(" cannot be loaded"));
+    return image;
 }
 
 bool CXFarmWindow::LoadClouds() {
     CGameBase* game = GameBase();
     bool& trueColour = game->m_RenderSwitches.m_bTrueColorImages;
     for (int i = 0; i < kYardCloudCount; ++i) {
-        const CommonString name = SafeFormat("cloud-%d", {i % kCloudImageCount + 1});
-        const CommonString path = game->GetImagesDirectory() + CommonString("farm\\") + name;
+        const CommonString name = SafeFormat("farm\\cloud-%d", {i % kCloudImageCount + 1});
         // Clouds are large and soft: kept at full colour depth, where 16 bits would band.
         const bool before = trueColour;
         trueColour = true;
-        IDibBitmap* cloud = ImageLoad(game, path.GetDataConst(), nullptr);
+        IDibBitmap* cloud = LoadImageNamed(game, name.GetDataConst());
         trueColour = before;
         if (cloud == nullptr) return false;
         if (!m_Clouds.Add(cloud)) {
@@ -149,16 +178,13 @@ bool CXFarmWindow::LoadClouds() {
 
 bool CXFarmWindow::LoadImages() {
     CGameBase* game = GameBase();
-    const CommonString images = game->GetImagesDirectory();
-    m_pSelectionImage = ImageLoad(game, (images + CommonString("farm\\chicken-selection")).GetDataConst(), nullptr);
-    m_pTapImage = ImageLoad(game, (images + CommonString("farm\\farm-tap")).GetDataConst(), nullptr);
+    m_pSelectionImage = LoadImageNamed(game, "farm\\chicken-selection");
+    m_pTapImage = m_pSelectionImage != nullptr ? LoadImageNamed(game, "farm\\farm-tap") : nullptr;
     if (m_pSelectionImage == nullptr || m_pTapImage == nullptr) return false;
-    CSpriteSetManager* sets = game->GetSpriteSetManager();
-    if (sets == nullptr) return false;
-    m_pDecorSelectionSet = sets->GetSpriteSetNamed("FarmDecorSelection");
-    if (m_pDecorSelectionSet == nullptr || m_pDecorSelectionSet->GetNumFrames() < kDecorSelectionFrames) return false;
-    CSpriteSet* badge = sets->GetSpriteSetNamed("red_circle_notify");
-    m_pBadgeImage = badge != nullptr && badge->GetNumFrames() > 0 ? badge->GetFrame(0) : nullptr;
+    m_pDecorSelectionSet = FindSet(game, "FarmDecorSelection", kDecorSelectionFrames);
+    if (m_pDecorSelectionSet == nullptr) return false;
+    CSpriteSet* badge = FindSet(game, "red_circle_notify", 1);
+    m_pBadgeImage = badge != nullptr ? badge->GetFrame(0) : nullptr;
     return m_pBadgeImage != nullptr;
 }
 
@@ -190,7 +216,13 @@ bool CXFarmWindow::AddDefaultFarmPurchases() {
             const FarmObjectDef* def = list[i];
             if ((def->flags & kFarmFlagDefault) == 0) continue;
             CFarmObject* object = farm->CreateFarmObject(def->id.GetDataConst());
-            if (object == nullptr) return false;
+            if (object == nullptr) {
+                NoteFailure(
+                    SafeFormat("Data\\%s: the default object %s of the yard %s cannot be made (its pictures "
+                               "or effect cannot be loaded)",
+                               {m_pYardDef->file, def->id, m_pYardDef->id}));
+                return false;
+            }
             if (!farm->m_Objects.Add(object)) {
                 delete object;
                 return false;

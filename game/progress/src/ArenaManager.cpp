@@ -15,11 +15,12 @@ using Text = CommonStringRS<50>;
 
 CommonString Unquoted(const Text& value) { return CommonString(Parser::ExtractName(value).GetData()); }
 
-// Generous bounds from the content's own needs: three arenas, one to three coins a power-up.
-constexpr int kMaxArenas = 16;
+// A generous bound from the content's own needs: one to three coins a power-up.
 constexpr int kMaxCoinMoney = 1000;
-// The arenas the game numbers 0, 1 and 2 (scores, achievements, statistics, saved rounds).
+// The arenas the game numbers 0, 1 and 2 by their place in the table (scores, achievements,
+// statistics, saved rounds, the play screen's three arena buttons).
 constexpr const char* kNumberedArenas[] = {"arena1", "arena2", "arena3"};
+constexpr int kNumberedArenaCount = 3;
 
 constexpr const char* kMember = "Data\\arenas.txt";
 
@@ -40,7 +41,8 @@ int CArenaManager::ReadFile(CommonString path) {
 template <class Source>
 int CArenaManager::ReadLines(Source& source) {
     m_pArenaBeingRead = nullptr;
-    const bool ok = ForEachDataLine(source, [this](const Text& line) { return ReadLine(line); });
+    m_Reader.Start(kMember);
+    const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadLine(line); });
     // A record still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pArenaBeingRead != nullptr
                       ? (m_pArenaBeingRead->id.Length() > 0 ? m_pArenaBeingRead->id : CommonString("?"))
@@ -62,13 +64,21 @@ bool CArenaManager::ReadLine(const Text& line) {
     if (key.Length() == 0) return true;
     if (m_pArenaBeingRead == nullptr) {
         if (!key.IsEqual("arena")) return true;
+        const int place = m_Arenas.count;
+        const CommonString id = Unquoted(value);
+        if (place >= kNumberedArenaCount)
+            m_Reader.Refuse(key, value, "a record past the %d arenas the game plays (arena1, arena2, arena3)",
+                            kNumberedArenaCount);
+        else if (!id.IsEqual(kNumberedArenas[place]))
+            m_Reader.Refuse(key, value, "record %d must be the arena %s: the game numbers the arenas by their order",
+                            place + 1, kNumberedArenas[place]);
         auto* arena = new (std::nothrow) Arena;
         if (arena == nullptr) return false;
         if (!m_Arenas.Add(arena)) {
             delete arena;
             return false;
         }
-        arena->id = Unquoted(value);
+        arena->id = id;
         m_pArenaBeingRead = arena;
         return true;
     }
@@ -82,35 +92,41 @@ bool CArenaManager::ReadLine(const Text& line) {
     } else if (key.IsEqual("coin_sprite")) {
         arena.coinSprite = Unquoted(value);
     } else if (key.IsEqual("coin_money")) {
-        arena.coinMoney = DataFileInt(value.GetData());
+        m_Reader.ReadInt(key, value, 1, kMaxCoinMoney, arena.coinMoney);
     } else if (key.IsEqual("unlock_by")) {
         arena.unlockBy = Unquoted(value);
     }
     return true;
 }
 
-bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds) const {
+bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds,
+                               const TDataNameTest& hasSpriteSet) const {
+    // A file cut short first: a value it cut in two is refused as well.
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the arena %s (no \"end\"): it is cut short",
                               m_OpenAtEnd.GetDataConst());
-    if (m_Arenas.count > kMaxArenas)
-        return RefuseDataFile(failure, kMember, "%d arena records, more than the %d a table may have", m_Arenas.count,
-                              kMaxArenas);
-    for (const char* id : kNumberedArenas) {
-        const Arena* arena = nullptr;
-        for (int i = m_Arenas.count - 1; i >= 0 && arena == nullptr; --i)
-            if (m_Arenas.data[i]->id.IsEqual(id)) arena = m_Arenas.data[i];
-        if (arena == nullptr)
-            return RefuseDataFile(failure, kMember, "no record for the arena %s (\"arena = %s\" up to \"end\")", id,
-                                  id);
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
+    // The reader refuses records out of the numbered order, so the first one missing is the one
+    // after the last read.
+    if (m_Arenas.count < kNumberedArenaCount) {
+        const char* id = kNumberedArenas[m_Arenas.count];
+        return RefuseDataFile(failure, kMember, "no record for the arena %s (\"arena = %s\" up to \"end\")", id, id);
+    }
+    for (int i = 0; i < kNumberedArenaCount; ++i) {
+        const Arena* arena = m_Arenas.data[i];
+        const char* id = kNumberedArenas[i];
         if (arena->bg.Length() < 1) return RefuseDataFile(failure, kMember, "the arena %s has no background (bg)", id);
         if (arena->coinSprite.Length() < 1)
             return RefuseDataFile(failure, kMember, "the arena %s has no coin sprite set (coin_sprite)", id);
-        if (arena->coinMoney < 1 || arena->coinMoney > kMaxCoinMoney)
-            return RefuseDataFile(failure, kMember,
-                                  "the arena %s gives %d coins a coin power-up (coin_money), outside 1 to %d", id,
-                                  arena->coinMoney, kMaxCoinMoney);
+        if (hasSpriteSet && !hasSpriteSet(arena->coinSprite.GetDataConst()))
+            return RefuseDataFile(
+                failure, kMember,
+                "the arena %s has the coin sprite set %s (coin_sprite), which no sprite table defines", id,
+                arena->coinSprite.GetDataConst());
     }
     if (yardIds.empty()) return true;
     for (int i = 0; i < m_Arenas.count; ++i) {
@@ -124,6 +140,13 @@ bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* cons
                 arena.id.GetDataConst() != nullptr ? arena.id.GetDataConst() : "", arena.unlockBy.GetDataConst());
     }
     return true;
+}
+
+std::vector<const char*> CArenaManager::GetArenaIds() const {
+    std::vector<const char*> ids;
+    for (int i = 0; i < m_Arenas.count; ++i)
+        if (m_Arenas.data[i]->id.Length() > 0) ids.push_back(m_Arenas.data[i]->id.GetDataConst());
+    return ids;
 }
 
 Arena* CArenaManager::GetArenaAt(int index) {

@@ -36,7 +36,11 @@ CAwardManager::CAwardManager(CGameBase* game) : m_pGame(game), m_pHost(ProgressH
 int CAwardManager::PostConstruct() {
     m_pBackground = FindSet(m_pGame, "AchAwardedBg");
     m_pIcons = FindSet(m_pGame, "AchAwarded");
-    return m_pBackground != nullptr && m_pIcons != nullptr ? 1 : 0;
+    const char* missing = m_pBackground == nullptr ? "AchAwardedBg" : m_pIcons == nullptr ? "AchAwarded" : nullptr;
+    m_Failure = missing != nullptr ? CommonString("the award banner's sprite set ") + CommonString(missing) +
+                                         CommonString(", which no sprite table defines")
+                                   : CommonString();
+    return missing == nullptr ? 1 : 0;
 }
 
 void CAwardManager::ShowAwardMsg(int type, const CommonString& title, const CommonString& text) {

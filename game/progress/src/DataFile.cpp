@@ -1,10 +1,7 @@
 #include "game/progress/DataFile.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/GameBase.h"
 #include "core/MemFile.h"
@@ -21,15 +18,6 @@ bool ReadPakDataFile(CGameBase* game, const CommonString& path, const std::funct
     file->Close();
     delete file;
     return ok;
-}
-
-int DataFileInt(const char* text) {
-    if (text == nullptr) return 0;
-    errno = 0;
-    const long long wide = std::strtoll(text, nullptr, 10);
-    if (errno == ERANGE || wide > INT_MAX) return wide < 0 ? INT_MIN : INT_MAX;
-    if (wide < INT_MIN) return INT_MIN;
-    return Parser::AToI(text);
 }
 
 bool RefuseDataFile(CommonString& failure, const char* member, const char* format, ...) {

@@ -1,6 +1,7 @@
 // The catalogue: "Data\addcoins.txt" and its look-ups.
 #include "game/progress/InAppPurchaseManager.h"
 
+#include <climits>
 #include <new>
 
 #include "app/GameBase.h"
@@ -45,9 +46,9 @@ int CInAppPurchaseManager::ReadInAppPurchaseDefsFromInput(TParseInput& input) { 
 template <class Source>
 int CInAppPurchaseManager::ReadDefLines(Source& source) {
     m_pReadingDef = nullptr;
-    CommonStringRS<50> line;
-    int ok = 1;
-    while (ok && Parser::GetNextLine(source, line)) ok = ReadDefLine(line);
+    m_Reader.Start(kMember);
+    const int ok =
+        m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadDefLine(line) != 0; }) ? 1 : 0;
     // An entry still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pReadingDef != nullptr
                       ? (m_pReadingDef->entryName.Length() > 0 ? m_pReadingDef->entryName : CommonString("?"))
@@ -105,18 +106,25 @@ void CInAppPurchaseManager::ReadDefProperty(const CommonStringRS<50>& key, const
         }
     }
     if (key.IsEqual("coins")) {
-        def.coins = DataFileInt(value.GetData());
+        m_Reader.ReadInt(key, value, 0, kMaxCoins, def.coins);
     } else if (key.IsEqual("hide_from_list")) {
         // Once set it stays set.
-        if (Parser::AToI(value.GetData()) > 0) def.hide_from_list = true;
+        int hide = 0;
+        if (m_Reader.ReadInt(key, value, INT_MIN, INT_MAX, hide) && hide > 0) def.hide_from_list = true;
     }
 }
 
-bool CInAppPurchaseManager::CheckTable(CommonString& failure) const {
+bool CInAppPurchaseManager::CheckTable(CommonString& failure, const TDataNameTest& hasSpriteSet,
+                                       const TDataNameTest& hasText) const {
+    // A file cut short first: a value it cut in two is refused as well.
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the purchase %s (no \"end\"): it is cut short",
                               m_OpenAtEnd.GetDataConst());
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
     if (m_Defs.count < 1)
         return RefuseDataFile(failure, kMember, "no purchase record (\"purchase = name\" to \"end\")");
     if (m_Defs.count > kMaxDefs)
@@ -129,12 +137,25 @@ bool CInAppPurchaseManager::CheckTable(CommonString& failure) const {
         const char* name = def.entryName.GetDataConst();
         if (def.blackberry_id.Length() < 1)
             return RefuseDataFile(failure, kMember, "the purchase %s has no product id (blackberry_id)", name);
-        if (def.coins < 0 || def.coins > kMaxCoins)
-            return RefuseDataFile(failure, kMember, "the purchase %s gives %d coins, outside 0 to %d", name, def.coins,
-                                  kMaxCoins);
-        if (def.hide_from_list) continue;
-        if (def.name.Length() < 1 || def.price.Length() < 1)
+        if (!def.hide_from_list && (def.name.Length() < 1 || def.price.Length() < 1))
             return RefuseDataFile(failure, kMember, "the listed purchase %s has no title (name) or no price", name);
+        if (hasSpriteSet && def.sprite_id.Length() > 0 && !hasSpriteSet(def.sprite_id.GetDataConst()))
+            return RefuseDataFile(failure, kMember,
+                                  "the purchase %s shows the sprite set %s (sprite_id), which no "
+                                  "sprite table defines",
+                                  name, def.sprite_id.GetDataConst());
+        if (!hasText) continue;
+        const struct {
+            const char* key;
+            const CommonString& id;
+        } texts[] = {
+            {"name", def.name}, {"desc", def.desc}, {"desc2", def.desc2}, {"buttonText_id", def.buttonText_id}};
+        for (const auto& text : texts)
+            if (text.id.Length() > 0 && !hasText(text.id.GetDataConst()))
+                return RefuseDataFile(failure, kMember,
+                                      "the purchase %s names the text %s (%s), which Lang\\texts.csv "
+                                      "does not have",
+                                      name, text.id.GetDataConst(), text.key);
     }
     if (m_pUpgradePointsDef == nullptr)
         return RefuseDataFile(failure, kMember, "no purchase %s, which the boosts screen sells", kUpgradePointsEntry);

@@ -20,6 +20,9 @@ constexpr const char* kMember = "Data\\miniquests.txt";
 constexpr int kMaxQuestsPerSet = 64;
 constexpr int kMaxSets = 64;
 constexpr int kMaxBonus = 10000;
+// scale1 and scale2 are kept and never used: any number of the fixed-point range will do.
+constexpr int kMinScale = INT_MIN;
+constexpr int kMaxScale = INT_MAX;
 
 CommonString Name(const CommonStringRS<50>& value) { return CommonString(Parser::ExtractName(value).GetData()); }
 
@@ -68,10 +71,19 @@ template <class Source>
 bool CMiniQuestManager::ReadQuestLines(Source& source) {
     m_pReadingSet = nullptr;
     m_pReadingQuest = nullptr;
-    CommonStringRS<50> line;
-    bool ok = true;
-    while (ok && Parser::GetNextLine(source, line)) ok = ReadQuestLine(line);
-    // The end of the file closes the blocks left open.
+    m_Reader.Start(kMember);
+    const bool ok = m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadQuestLine(line); });
+    // The end of the file closes the blocks left open; one left open means the file was cut short
+    // (CheckTable tells it).
+    m_OpenAtEnd = CommonString();
+    if (ok && m_pReadingSet != nullptr) {
+        const CommonString yard = m_pReadingSet->yardId.Length() > 0 ? m_pReadingSet->yardId : CommonString("?");
+        m_OpenAtEnd = m_pReadingQuest != nullptr
+                          ? CommonString("quest ") +
+                                (m_pReadingQuest->id.Length() > 0 ? m_pReadingQuest->id : CommonString("?")) +
+                                CommonString(" of the yard ") + yard
+                          : CommonString("quests of the yard ") + yard;
+    }
     m_pReadingSet = nullptr;
     m_pReadingQuest = nullptr;
     return ok;
@@ -126,24 +138,36 @@ void CMiniQuestManager::ReadQuestProperty(const CommonStringRS<50>& key, const C
     } else if (key.IsEqual("buy2")) {
         quest.buy2 = Name(value);
     } else if (key.IsEqual("scale1")) {
-        quest.scale1 = Parser::AToF(value.GetData(), 0);
+        m_Reader.ReadFixed(key, value, 8, kMinScale, kMaxScale, quest.scale1);
     } else if (key.IsEqual("scale2")) {
-        quest.scale2 = Parser::AToF(value.GetData(), 0);
+        m_Reader.ReadFixed(key, value, 8, kMinScale, kMaxScale, quest.scale2);
     } else if (key.IsEqual("decreaseScorePerCoin")) {
-        quest.decreaseScorePerCoin = DataFileInt(value.GetData());
+        m_Reader.ReadInt(key, value, 0, kMaxBonus, quest.decreaseScorePerCoin);
     } else if (key.IsEqual("extraScore")) {
-        CommonStringRS<50> parts[2];
-        Parser::GetSubStringsArray(value, 2, parts);
-        for (int word = 0; word < 8; ++word) {
-            if (parts[0].IsEqual(kColourWords[word])) {
-                quest.extraScore[word / 2] = DataFileInt(parts[1].GetData());
-                break;
-            }
+        // A colour word and the points; one more part is read only to be refused.
+        CommonStringRS<50> parts[3];
+        int count = 0;
+        Parser::GetSubStringsArrayVar(value, 3, parts, count);
+        if (count != 2) {
+            m_Reader.Refuse(key, value, "a colour and a number of points are expected");
+            return;
         }
+        int word = 0;
+        if (m_Reader.ReadWordPart(key, value, parts[0], kColourWords, word))
+            m_Reader.ReadIntPart(key, value, parts[1], 0, kMaxBonus, quest.extraScore[word / 2]);
     }
 }
 
-bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds) const {
+bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds,
+                                   std::span<const char* const> arenaIds, const TSellsObject& sells) const {
+    // A file cut short first: a value it cut in two is refused as well.
+    if (m_OpenAtEnd.Length() > 0)
+        return RefuseDataFile(failure, kMember, "the file ends inside the %s (no \"end\"): it is cut short",
+                              m_OpenAtEnd.GetDataConst());
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
     const int yards = static_cast<int>(yardIds.size());
     for (int s = 0; s < yards; ++s)
         if (s >= m_Sets.count || !m_Sets.data[s]->yardId.IsEqual(yardIds[s]))
@@ -164,6 +188,16 @@ bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* 
     for (int s = 0; s < m_Sets.count; ++s) {
         const MiniQuestsSet& set = *m_Sets.data[s];
         const char* yard = set.yardId.GetDataConst();
+        for (int a = 0; a < set.affectedArenas.count && !arenaIds.empty(); ++a) {
+            const CommonString& arena = *set.affectedArenas.data[a];
+            bool known = false;
+            for (const char* id : arenaIds) known = known || arena.IsEqual(id);
+            if (!known)
+                return RefuseDataFile(failure, kMember,
+                                      "the quests of the yard %s affect the arena %s, which Data\\arenas.txt does "
+                                      "not have",
+                                      yard, arena.GetDataConst() != nullptr ? arena.GetDataConst() : "");
+        }
         if (set.quests.count > kMaxQuestsPerSet)
             return RefuseDataFile(failure, kMember, "the yard %s has %d quests, more than %d", yard, set.quests.count,
                                   kMaxQuestsPerSet);
@@ -175,13 +209,12 @@ bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* 
             if (quest.buy1.Length() < 1 || quest.buy2.Length() < 1)
                 return RefuseDataFile(failure, kMember,
                                       "the quest %s of the yard %s lacks an object to buy (buy1, buy2)", id, yard);
-            const int bonuses[] = {quest.decreaseScorePerCoin, quest.extraScore[0], quest.extraScore[1],
-                                   quest.extraScore[2], quest.extraScore[3]};
-            for (const int bonus : bonuses)
-                if (bonus < 0 || bonus > kMaxBonus)
+            if (!sells) continue;
+            for (const CommonString* object : {&quest.buy1, &quest.buy2})
+                if (!sells(yard, object->GetDataConst()))
                     return RefuseDataFile(failure, kMember,
-                                          "the quest %s of the yard %s gives a bonus of %d, outside 0 to %d", id, yard,
-                                          bonus, kMaxBonus);
+                                          "the quest %s of the yard %s asks for %s, which that yard does not sell", id,
+                                          yard, object->GetDataConst());
         }
     }
     return true;

@@ -45,8 +45,14 @@ CommonString DescribeStep(const CXGroupSetLoader& loader, int step) {
         return DescribeSpriteSetFailure(set);
     }
     const int index = step - loader.m_nSpriteSetSteps;
-    if (index >= 0 && index < loader.m_ObjectDefs.count)
-        return CommonString("the farm object ") + loader.m_ObjectDefs.data[index]->id;
+    if (index >= 0 && index < loader.m_ObjectDefs.count) {
+        // Named with the object file that defines it: its pictures or its effect do not load.
+        const YardDef* yard = CurrentYard(ScreensGameOf(&loader));
+        return SafeFormat(
+            "Data\\%s: the object %s of the yard %s cannot be made (its pictures or effect cannot be loaded)",
+            {yard != nullptr ? yard->file : CommonString("?"), loader.m_ObjectDefs.data[index]->id,
+             yard != nullptr ? yard->id : CommonString("?")});
+    }
     return SafeFormat("step %d of the group %s", {step, loader.m_GroupName});
 }
 

@@ -36,7 +36,8 @@ constexpr int kPlusY = 42;
 constexpr FIXED_FLOAT_16 kPlusPressedScale = 62259;  // 0.95
 
 const char* const kArenaButtonIds[] = {"btn_play_arena_1", "btn_play_arena_2", "btn_play_arena_3"};
-const char* const kYardButtonIds[] = {"btn_play_yard_1", "btn_play_yard_2", "btn_play_yard_3", "btn_play_yard_4"};
+const char* const kYardButtonIds[kPlayScreenYardCount] = {"btn_play_yard_1", "btn_play_yard_2", "btn_play_yard_3",
+                                                          "btn_play_yard_4"};
 
 // The screen's own classes among its direct children.
 const TWidgetMakerRow kPlayScreenMakers[] = {

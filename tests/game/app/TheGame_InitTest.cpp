@@ -2,8 +2,11 @@
 // the test with just the files that declaration reads.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,13 +188,66 @@ TEST_F(TheGameStartUp, TheRestOfTheSpriteFilesStopAtTheFirstMissingOne) {
         << "nothing after the missing shop file is read";
 }
 
+std::string Str(const CommonString& s) { return s.GetDataConst() != nullptr ? s.GetDataConst() : ""; }
+
+// The effects content/code_refs.txt says the code plays (its "sound" rows), in its order.
+std::vector<std::string> CodeRefSounds() {
+    std::ifstream refs(COBBLE_SOURCE_DIR "/content/code_refs.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(refs, line);) {
+        std::istringstream words(line);
+        std::string kind, name;
+        if (words >> kind >> name && kind == "sound") names.push_back(name);
+    }
+    return names;
+}
+
+// A sound table with one block per name.
+Bytes SoundTable(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += "sfx = " + name + "\nfile = " + name + ".wav\nend\n";
+    return ToBytes(text);
+}
+
 TEST_F(TheGameStartUp, SoundTableIsReadFromTheDataFolder) {
-    Mount({{"Data\\sfx.txt", ToBytes("sfx = SFX_A\nfile = a.wav\nend\nsfx = SFX_B\nfile = b.wav\nend\n")}});
+    const std::vector<std::string> played = CodeRefSounds();
+    ASSERT_GE(played.size(), 20u);
+    std::vector<std::string> names = played;
+    names.push_back("SFX_EXTRA");
+    Mount({{"Data\\sfx.txt", SoundTable(names)}});
     ASSERT_TRUE(game.DefineSounds());
     ASSERT_NE(game.m_pSoundManager, nullptr);
-    EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), 2);
+    EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), static_cast<int>(names.size()));
     Mount({});
     EXPECT_FALSE(game.DefineSounds());
+}
+
+TEST_F(TheGameStartUp, TheGamesEffectsAreTheOnesTheContentReferencesList) {
+    const std::span<const char* const> own = CTheGame::SoundEffectNames();
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.end()), CodeRefSounds());
+}
+
+TEST_F(TheGameStartUp, ASoundTableWithoutAnEffectTheGamePlaysIsRefusedByName) {
+    const std::vector<std::string> played = CodeRefSounds();
+    // The first, one in the middle and the last.
+    for (const std::size_t missing : {std::size_t{0}, played.size() / 2, played.size() - 1}) {
+        std::vector<std::string> names = played;
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(missing));
+        Mount({{"Data\\sfx.txt", SoundTable(names)}});
+        CommonString failure;
+        EXPECT_FALSE(game.DefineSounds(&failure));
+        const std::string& name = played[missing];
+        EXPECT_EQ(Str(failure), "Data\\sfx.txt has no effect " + name + ", which the game plays (\"sfx = " + name +
+                                    "\" up to \"end\")");
+    }
+    // Renamed: the name the game plays is there only with another case.
+    std::vector<std::string> names = played;
+    names[1] = "sfx_screen_transition";
+    Mount({{"Data\\sfx.txt", SoundTable(names)}});
+    CommonString failure;
+    EXPECT_FALSE(game.DefineSounds(&failure));
+    EXPECT_EQ(Str(failure), "Data\\sfx.txt has no effect " + played[1] +
+                                ", which the game plays (\"sfx = " + played[1] + "\" up to \"end\")");
 }
 
 // Records the stream paths it is asked for; fails the one named `refused`.
@@ -290,7 +346,7 @@ protected:
             {"ui\\ui_iphone\\game_styles.txt", ToBytes(styles)},
             {"ui\\ui_sprites.txt", SpriteFile({"HudCoin"})},
             {"ui\\ui_sprites2.txt", SpriteFile({"Ui2"})},
-            {"Data\\sfx.txt", ToBytes("sfx = SFX_A\nfile = a.wav\nend\n")},
+            {"Data\\sfx.txt", SoundTable(CodeRefSounds())},
             {"Data\\bird_sounds.txt", ToBytes("bird = bird1\n    eat = cluck.wav\nend\n")},
             // What the loader screen draws its intro with.
             {"i_vga\\ui\\logo.png", Png(8, 8)},
@@ -337,7 +393,8 @@ TEST_F(TheGameInit, AWholeStartUpBuildsEveryServiceAndRecentresTheTexts) {
     EXPECT_EQ(game.m_pSoundSystem, nullptr) << "no sound device: the game runs silent";
     EXPECT_EQ(game.m_pSpriteSetManager->GetNumSpriteSets(), 2);
     EXPECT_EQ(game.m_pParticleManager->GetNumParticleSystems(), 13);
-    EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), 2) << "the table's effect and the bird's call";
+    EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), static_cast<int>(CodeRefSounds().size()) + 1)
+        << "the table's effects and the bird's call";
     EXPECT_NE(game.m_pBirdSoundsManager, nullptr);
     EXPECT_NE(game.m_pSaveResumeStorage, nullptr);
     EXPECT_NE(game.m_pUILayout->GetFontAt(3)->font, nullptr);

@@ -122,13 +122,19 @@ TEST_F(BirdSounds, MissingFileFailsTheStartUp) {
 
 namespace {
 
+// The table without its second record of bird1.
+std::string TableOnce() {
+    const std::string table = kTable;
+    return table.substr(0, table.rfind("bird = bird1"));
+}
+
 TEST_F(BirdSounds, TheGameMakesTheTableAfterItsSoundTable) {
-    Mount(kTable);
+    Mount(TableOnce());
     EXPECT_FALSE(game.CreateBirdSoundsManager()) << "no sound manager to add the sounds to";
     game.m_pSoundManager = new CSoundManager(&game);
     ASSERT_TRUE(game.CreateBirdSoundsManager());
     ASSERT_NE(game.m_pBirdSoundsManager, nullptr);
-    EXPECT_EQ(game.m_pBirdSoundsManager->GetNumBirds(), 3);
+    EXPECT_EQ(game.m_pBirdSoundsManager->GetNumBirds(), 2);
     ASSERT_NE(game.m_pSoundManager->FindSoundFX(CommonString("whee")), nullptr);
     EXPECT_EQ(Text(game.m_pSoundManager->FindSoundFX(CommonString("whee"))->file), "Birds\\whee");
     // The game object deletes both when it goes.
@@ -153,7 +159,9 @@ TEST_F(BirdSounds, TheCheckRefusesATableTheGameCannotStartWithAndNamesTheMember)
         const char* failure;  // empty: the table passes
         const char* why;
     } cases[] = {
-        {kTable, "", "the readers' own table"},
+        {TableOnce(), "", "the readers' own table, each bird once"},
+        {kTable, "Data\\bird_sounds.txt: a second record for the bird bird1",
+         "a bird whose second record is never used"},
         {birds(256, "  eat = a.wav\n"), "", "256 birds are allowed"},
         {birds(1, sixtyFourEats), "", "64 calls for one moment are allowed"},
         {birds(1, "  tap = " + longest + "\n"), "", "an id of 64 characters is allowed"},
@@ -189,6 +197,30 @@ TEST_F(BirdSounds, TheCheckRefusesATableTheGameCannotStartWithAndNamesTheMember)
     }
 }
 
+TEST_F(BirdSounds, EveryBirdTheYardsSellHasOneRecordAndNoOtherHasOne) {
+    const std::string table = "bird = bird1\n  eat = a\nend\nbird = bird2\n  eat = b\nend\n";
+    struct TCase {
+        std::vector<const char*> birds;  // what the yards sell
+        const char* failure;             // empty: passes
+    } const cases[] = {
+        {{"bird1", "bird2"}, ""},
+        {{"bird2", "bird1"}, ""},
+        {{}, ""},  // without the yards nothing is compared
+        {{"bird1"}, "Data\\bird_sounds.txt: the record of the bird bird2 names no bird the yards sell"},
+        {{"bird1", "bird2", "bird3"},
+         "Data\\bird_sounds.txt: no record for the bird bird3, which a yard sells (\"bird = bird3\")"},
+        {{"bird1x", "bird2"}, "Data\\bird_sounds.txt: the record of the bird bird1 names no bird the yards sell"},
+    };
+    Mount(table);
+    CBirdSoundsManager sounds(&game);
+    ASSERT_EQ(sounds.PostConstruct(), 1);
+    for (const TCase& c : cases) {
+        CommonString failure;
+        EXPECT_EQ(sounds.CheckTable(failure, c.birds), c.failure[0] == '\0') << c.failure;
+        EXPECT_EQ(Text(failure), c.failure);
+    }
+}
+
 TEST_F(BirdSounds, TheGameRefusesAGarbledTableNamingTheMember) {
     game.m_pSoundManager = new CSoundManager(&game);
     Mount("\x89PNG\r\n\x1a\n this is no picture ");
@@ -199,7 +231,7 @@ TEST_F(BirdSounds, TheGameRefusesAGarbledTableNamingTheMember) {
 
     mediatest::SetCommonPak(game, dir.Path("none.pak"), {{"Data\\other.txt", mediatest::ToBytes("x")}});
     EXPECT_FALSE(game.CreateBirdSoundsManager(&failure));
-    EXPECT_EQ(Text(failure), "Data\\bird_sounds.txt: the bird sounds could not be read");
+    EXPECT_EQ(Text(failure), "Data\\bird_sounds.txt: cannot be opened or read in the paks");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The yard table and the per-yard object files, read through the game's paks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/farm/FarmManager.h"
-#include "testsupport/MediaTestGame.h"
 #include "testsupport/FakeFarmGame.h"
+#include "testsupport/MediaTestGame.h"
 
 namespace {
 
@@ -34,10 +36,10 @@ TEST_F(FarmRead, YardKeysAndTheirDefaults) {
             "  icon = icon_yard1\n"
             "  show_after = yard0, 2\n"
             "  unlock_after = all_previous 3\n"
-            "  sky_color_top = 10 20 300\n"
+            "  sky_color_top = 10 20 255\n"
             "  sky_color_bottom = 1,2,3\n"
             "  coins_star1 = 1 2 3 4\n"
-            "  coins_star2 = 5 6\n"
+            "  coins_star2 = 5 6 1000000 1\n"
             "  coins_star3 = 7 8 9 10\n"
             "  unknown_key = 5\n"
             "end\n"
@@ -58,16 +60,16 @@ TEST_F(FarmRead, YardKeysAndTheirDefaults) {
     EXPECT_EQ(y->showStars, 2);
     EXPECT_EQ(Text(y->unlockAfter), "all_previous");
     EXPECT_EQ(y->unlockStars, 3);
-    // Colour parts are kept in 8 bits: 300 wraps to 44.
     EXPECT_EQ(y->skyTop[0], 10);
     EXPECT_EQ(y->skyTop[1], 20);
-    EXPECT_EQ(y->skyTop[2], 44);
+    EXPECT_EQ(y->skyTop[2], 255);
     EXPECT_EQ(y->skyBottom[0], 1);
+    EXPECT_EQ(y->skyBottom[1], 2);
     EXPECT_EQ(y->skyBottom[2], 3);
-    const int star1[4] = {1, 2, 3, 4}, star2[4] = {5, 6, 0, 0}, star3[4] = {7, 8, 9, 10};
+    const int star1[4] = {1, 2, 3, 4}, star2[4] = {5, 6, 1000000, 1}, star3[4] = {7, 8, 9, 10};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(y->starThresholds[0][c], star1[c]);
-        EXPECT_EQ(y->starThresholds[1][c], star2[c]) << "missing parts read as 0";
+        EXPECT_EQ(y->starThresholds[1][c], star2[c]);
         EXPECT_EQ(y->starThresholds[2][c], star3[c]);
     }
 
@@ -147,7 +149,6 @@ TEST_F(FarmRead, EveryObjectKeyAndItsDefault) {
             "  flag = movable\n"
             "  flag = ground\n"
             "  flag = norotate\n"
-            "  flag = shiny\n"
             "  face_offset = 12 -7\n"
             "  scale = 0.75\n"
             "  drag_bottom_offset = 20\n"
@@ -245,29 +246,108 @@ TEST_F(FarmRead, EveryObjectKeyAndItsDefault) {
     EXPECT_EQ(b.spotLook.x | b.spotLook.y, 0);
 }
 
-TEST_F(FarmRead, MalformedListValuesAddNothing) {
+TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
+    // The object file is "bird = b", then the line, then "end": the value is on line 2.
     struct TCase {
         const char* line;
-        int shapePoints;
-        bool pointsFlag;
-        int spotPoints;
-        const char* why;
-    } cases[] = {
-        {"effects_shape = 1 2 3", 0, false, 0, "an odd count of shape numbers adds no point"},
-        {"effects_shape = 1", 0, false, 0, "one number is no point"},
-        {"effects_shape_seg = 1 2 3", 0, false, 0, "the points flag needs points"},
-        {"spot_point = 4", 0, false, 0, "a spot point with one number adds nothing"},
-        {"effects_shape = 1 2\neffects_shape = 3 4 5 6", 3, false, 0, "shape lines append"},
+        const char* failure;  // empty: read
+    } const objects[] = {
+        {"effects_shape = 1 2\neffects_shape = 3 4 5 6", ""},
+        {"effects_shape = -4096 4096", ""},
+        {"price = 0", ""},
+        {"scale = 0.0625", ""},
+        {"scale = 16", ""},
+        {"drag_bottom_offset = -1000", ""},
+        {"anim_speed = 100", ""},
+        {"obj_shadow_angle = -360", ""},
+        {"spot = \"jumping\"", ""},
+        {"price = many", "Data\\o.txt:2: price = many: \"many\" is not a whole number"},
+        {"price = -15", "Data\\o.txt:2: price = -15: -15 is outside 0 to 1000000"},
+        {"price = 99999999999", "Data\\o.txt:2: price = 99999999999: 99999999999 is outside 0 to 1000000"},
+        {"flag = movabel", "Data\\o.txt:2: flag = movabel: \"movabel\" is none of movable, ground, norotate"},
+        {"spot = eta",
+         "Data\\o.txt:2: spot = eta: \"eta\" is none of eat, drink, heat, smile, music, question, picture, jumping"},
+        {"effects_shape = 1 2 3",
+         "Data\\o.txt:2: effects_shape = 1 2 3: 3 numbers where pairs of 2 to 20 are expected"},
+        {"effects_shape = 1", "Data\\o.txt:2: effects_shape = 1: 1 numbers where pairs of 2 to 20 are expected"},
+        {"effects_shape_seg = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22",
+         "Data\\o.txt:2: effects_shape_seg = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 1...: 21 numbers where pairs of 2 "
+         "to 20 are expected"},
+        {"effects_shape = 1 x", "Data\\o.txt:2: effects_shape = 1 x: \"x\" is not a whole number"},
+        {"effects_shape = 1 4097", "Data\\o.txt:2: effects_shape = 1 4097: 4097 is outside -4096 to 4096"},
+        {"spot_point = 4", "Data\\o.txt:2: spot_point = 4: 1 numbers where 2 are expected"},
+        {"spot_look = 0, -10, 3", "Data\\o.txt:2: spot_look = 0, -10, 3: more than 2 numbers where 2 are expected"},
+        {"effects_center = x32, 30", "Data\\o.txt:2: effects_center = x32, 30: \"x32\" is not a whole number"},
+        {"face_offset = -20", "Data\\o.txt:2: face_offset = -20: 1 numbers where 2 are expected"},
+        {"scale = 0", "Data\\o.txt:2: scale = 0: 0 is outside 0.0625 to 16"},
+        {"scale = big", "Data\\o.txt:2: scale = big: \"big\" is not a number"},
+        {"drag_bottom_offset = -1001", "Data\\o.txt:2: drag_bottom_offset = -1001: -1001 is outside -1000 to 4096"},
+        {"effects_shape_closed = yes", "Data\\o.txt:2: effects_shape_closed = yes: \"yes\" is not a whole number"},
+        {"effects_particles_per_frame = -1", "Data\\o.txt:2: effects_particles_per_frame = -1: -1 is outside 0 to 64"},
+        {"moves_on_wind = yes", "Data\\o.txt:2: moves_on_wind = yes: \"yes\" is not a whole number"},
+        {"obj_is_baloon = 1.0", "Data\\o.txt:2: obj_is_baloon = 1.0: \"1.0\" is not a whole number"},
+        {"obj_is_jumper = on", "Data\\o.txt:2: obj_is_jumper = on: \"on\" is not a whole number"},
+        {"moves_on_wind_counter = 1.5", "Data\\o.txt:2: moves_on_wind_counter = 1.5: 1.5 is outside -1 to 1"},
+        {"shadow_offset = 0.3.1", "Data\\o.txt:2: shadow_offset = 0.3.1: \"0.3.1\" is not a number"},
+        {"shadow_offset = 2.5", "Data\\o.txt:2: shadow_offset = 2.5: 2.5 is outside -2 to 2"},
+        {"obj_shadow_angle = 361", "Data\\o.txt:2: obj_shadow_angle = 361: 361 is outside -360 to 360"},
+        {"obj_shadow_angle_horz_shift = 5000",
+         "Data\\o.txt:2: obj_shadow_angle_horz_shift = 5000: 5000 is outside -4096 to 4096"},
+        {"anim_speed = -1", "Data\\o.txt:2: anim_speed = -1: -1 is outside 0 to 100"},
     };
-    for (const TCase& c : cases) {
+    for (const TCase& c : objects) {
+        SCOPED_TRACE(c.line);
         Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
                {"o.txt", std::string("bird = b\n") + c.line + "\nend\n"}});
         CFarmManager farm(&game);
-        ASSERT_TRUE(farm.PostConstruct()) << c.why;
-        const FarmObjectDef& def = *farm.GetYardDef(0)->objects[kCategoryBirds][0];
-        EXPECT_EQ(def.effectShape.count, c.shapePoints) << c.why;
-        EXPECT_EQ(def.effectShapeIsPoints, c.pointsFlag) << c.why;
-        EXPECT_EQ(def.spotPoints.count, c.spotPoints) << c.why;
+        EXPECT_EQ(farm.PostConstruct(), c.failure[0] == '\0');
+        EXPECT_EQ(Text(farm.ReadFailure()), c.failure);
+    }
+    // A refused value leaves its field and lists as they were.
+    Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
+           {"o.txt", "bird = b\nprice = 5\nprice = x\neffects_shape = 1 2 3\nspot_point = 4\nend\n"}});
+    CFarmManager farm(&game);
+    EXPECT_FALSE(farm.PostConstruct());
+    const FarmObjectDef& def = *farm.GetYardDef(0)->objects[kCategoryBirds][0];
+    EXPECT_EQ(def.price, 5);
+    EXPECT_EQ(def.effectShape.count, 0);
+    EXPECT_EQ(def.spotPoints.count, 0);
+    EXPECT_EQ(Text(farm.ReadFailure()), "Data\\o.txt:3: price = x: \"x\" is not a whole number") << "the first fault";
+
+    // The yard table: "yard = y", "file = o.txt", the line (line 3), "end".
+    const TCase yards[] = {
+        {"show_after = y0, 3", ""},
+        {"show_after = y0", ""},
+        {"unlock_after = all_previous, 0", ""},
+        {"sky_color_top = 0, 0, 0", ""},
+        {"coins_star3 = 1, 1, 1, 1000000", ""},
+        {"sky_color_top = 70, blue, 230",
+         "Data\\yards.txt:3: sky_color_top = 70, blue, 230: \"blue\" is not a whole number"},
+        {"sky_color_bottom = 190, 225, 2147483647",
+         "Data\\yards.txt:3: sky_color_bottom = 190, 225, 2147483647: 2147483647 is outside 0 to 255"},
+        {"sky_color_top = 10 20 300", "Data\\yards.txt:3: sky_color_top = 10 20 300: 300 is outside 0 to 255"},
+        {"sky_color_top = 10 20", "Data\\yards.txt:3: sky_color_top = 10 20: 2 numbers where 3 are expected"},
+        {"coins_star1 = 30, -20, 20, 20",
+         "Data\\yards.txt:3: coins_star1 = 30, -20, 20, 20: -20 is outside 1 to 1000000"},
+        {"coins_star2 = 2147483647, 50, 50, 50",
+         "Data\\yards.txt:3: coins_star2 = 2147483647, 50, 50, 50: 2147483647 is outside 1 to 1000000"},
+        {"coins_star2 = 0, 50, 50, 50", "Data\\yards.txt:3: coins_star2 = 0, 50, 50, 50: 0 is outside 1 to 1000000"},
+        {"coins_star2 = 5 6", "Data\\yards.txt:3: coins_star2 = 5 6: 2 numbers where 4 are expected"},
+        {"show_after = y0, 9", "Data\\yards.txt:3: show_after = y0, 9: 9 is outside 0 to 3"},
+        {"unlock_after = y0, -1", "Data\\yards.txt:3: unlock_after = y0, -1: -1 is outside 0 to 3"},
+        {"unlock_after = y0, two", "Data\\yards.txt:3: unlock_after = y0, two: \"two\" is not a whole number"},
+        {"unlock_after = y0 2 3",
+         "Data\\yards.txt:3: unlock_after = y0 2 3: a yard and a number of stars are expected"},
+    };
+    for (const TCase& c : yards) {
+        SCOPED_TRACE(c.line);
+        Mount({{"yards.txt", std::string("yard = y\nfile = o.txt\n") + c.line + "\nend\n"},
+               {"o.txt", "bird = b\nend\n"}});
+        CFarmManager yardTable(&game);
+        EXPECT_EQ(yardTable.PostConstruct(), c.failure[0] == '\0');
+        EXPECT_EQ(Text(yardTable.ReadFailure()), c.failure);
+        EXPECT_EQ(yardTable.GetYardDef(0)->objects[kCategoryBirds].count, c.failure[0] == '\0' ? 1 : 0)
+            << "no object file is read after a damaged yard table";
     }
 }
 
@@ -301,6 +381,32 @@ TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {
     EXPECT_EQ(farm.GetFarmObjectDef(nullptr, CommonString("tree")), nullptr);
 }
 
+TEST_F(FarmRead, YardIdsBirdsAndWhatAYardSells) {
+    Mount({{"yards.txt",
+            "yard = y1\nfile = one.txt\nend\nyard = \"\"\nfile = one.txt\nend\nyard = y3\nfile = two.txt\nend\n"},
+           {"one.txt",
+            "bird = bird2\nend\nbird = robot\nend\ndecor = bird7\ndefault = 1\nend\nplant = bird20x\nend\n"
+            "comfort = lawn_mower\nend\ndecor = bird20\nend\n"},
+           {"two.txt", "bird = bird2\nend\nbird = bird13\nend\ndecor = yard_bg\ndefault = 1\nend\n"}});
+    CFarmManager farm(&game);
+    ASSERT_TRUE(farm.PostConstruct());
+    const auto texts = [](const std::vector<const char*>& ids) {
+        return std::vector<std::string>(ids.begin(), ids.end());
+    };
+    EXPECT_EQ(texts(farm.GetYardIds()), (std::vector<std::string>{"y1", "y3"})) << "a yard without an id is left out";
+    // The birds' classes, each once, in the order met; the robot, the mower and bird20x are none.
+    EXPECT_EQ(texts(farm.GetBirdIds()), (std::vector<std::string>{"bird2", "bird7", "bird20", "bird13"}));
+    struct TCase {
+        const char* yard;
+        const char* object;
+        bool sold;
+    } const cases[] = {
+        {"y1", "bird2", true},    {"y1", "bird7", false}, {"y3", "bird13", true}, {"y1", "bird13", false},
+        {"y3", "yard_bg", false}, {"y9", "bird2", false}, {"y1", "", false},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(farm.SellsObject(c.yard, c.object), c.sold) << c.yard << " " << c.object;
+}
+
 TEST_F(FarmRead, MissingFilesFailTheLoad) {
     Mount({{"yards.txt", "yard = y1\nfile = one.txt\nend\nyard = y2\nfile = missing.txt\nend\n"},
            {"one.txt", "bird = b\nend\n"}});
@@ -322,21 +428,21 @@ TEST_F(FarmRead, ObjectFilesWithNoObjectsOrPricesOutOfBoundsAreRefused) {
         const char* why;
         std::string objects;
         bool reads;
-        const char* told;  // in the check's failure, or on stderr when the read fails
+        const char* told;  // the read's failure, or the check's when the read succeeds
     } cases[] = {
         {"an empty file", "", true, "Data\\y1.txt: 0 objects for the yard y1, where 1 to 1000 are expected"},
-        {"garbage", "\x01\x02 not a data file\n=== ///\n", true, "Data\\y1.txt: 0 objects for the yard y1"},
+        {"garbage", "\x01\x02 not a data file\n=== ///\n", true,
+         "Data\\y1.txt: 0 objects for the yard y1, where 1 to 1000 are expected"},
         {"a price past an int", "bird = b\nprice = 99999999999\nend\n", false,
-         "farm: object b: a price of 99999999999, outside 0 to 1000000"},
-        {"a negative price", "bird = b\nprice = -5\nend\n", false, "farm: object b: a price of -5"},
-        {"too many objects", "", true, "Data\\y1.txt: 1001 objects for the yard y1"},
+         "Data\\y1.txt:2: price = 99999999999: 99999999999 is outside 0 to 1000000"},
+        {"a negative price", "bird = b\nprice = -5\nend\n", false,
+         "Data\\y1.txt:2: price = -5: -5 is outside 0 to 1000000"},
+        {"too many objects", "", true, "Data\\y1.txt: 1001 objects for the yard y1, where 1 to 1000 are expected"},
         {"a file cut inside an object's block",
          "bird = b\nprice = 5\nend\nplant = apple_tree\n    name = \"Apple Tree\"\n    price = 35\n    flag = movable",
-         false,
-         "farm: Data\\y1.txt is damaged: the file ends inside the block of the object apple_tree (no \"end\"): "
-         "it is cut short"},
+         false, "Data\\y1.txt: the file ends inside the block of the object apple_tree (no \"end\"): it is cut short"},
         {"a file cut inside a keyword's name", "bird = b\nend\ndecor = ", false,
-         "farm: Data\\y1.txt is damaged: the file ends inside the block of the object ? (no \"end\")"},
+         "Data\\y1.txt: the file ends inside the block of the object ? (no \"end\"): it is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -348,35 +454,112 @@ TEST_F(FarmRead, ObjectFilesWithNoObjectsOrPricesOutOfBoundsAreRefused) {
         testing::internal::CaptureStderr();
         const bool read = farm.PostConstruct();
         CommonString failure;
-        const bool counted = read && farm.CheckYardObjectCounts(failure);
-        const std::string told = testing::internal::GetCapturedStderr() + Text(failure);
+        const bool checked = read && farm.CheckTables(failure, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the game tells it once, not the reader";
         EXPECT_EQ(read, c.reads);
-        EXPECT_FALSE(counted);
-        EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        if (!c.reads) {
-            EXPECT_NE(told.find("farm: Data\\y1.txt: the object file of yard y1 could not be read"), std::string::npos)
-                << told;
-        }
+        EXPECT_FALSE(checked);
+        EXPECT_EQ(Text(read ? failure : farm.ReadFailure()), c.told);
     }
     // A yard table cut inside a yard's block is refused too, before any object file is read.
     {
         Mount({{"yards.txt", "yard = y1\nfile = y1.txt\nend\nyard = y2\n  file = y2"}, {"y1.txt", "bird = b\nend\n"}});
         CFarmManager farm(&game);
-        testing::internal::CaptureStderr();
         EXPECT_FALSE(farm.PostConstruct());
-        const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_NE(told.find("farm: Data\\yards.txt is damaged: the file ends inside the block of the yard y2 (no "
-                            "\"end\"): it is cut short"),
-                  std::string::npos)
-            << told;
+        EXPECT_EQ(Text(farm.ReadFailure()),
+                  "Data\\yards.txt: the file ends inside the block of the yard y2 (no \"end\"): it is cut short");
+        EXPECT_EQ(farm.GetYardDef(0)->objects[kCategoryBirds].count, 0);
+    }
+    // A missing yard table and a missing object file name themselves.
+    {
+        Mount({{"other.txt", ""}});
+        CFarmManager farm(&game);
+        EXPECT_FALSE(farm.PostConstruct());
+        EXPECT_EQ(Text(farm.ReadFailure()), "Data\\yards.txt: cannot be opened or read in the paks");
+        Mount({{"yards.txt", "yard = y1\nfile = y9.txt\nend\n"}});
+        CFarmManager missing(&game);
+        EXPECT_FALSE(missing.PostConstruct());
+        EXPECT_EQ(Text(missing.ReadFailure()),
+                  "Data\\y9.txt, the object file Data\\yards.txt names for the yard y1, cannot be opened or read in "
+                  "the paks");
     }
     // The edges still read: one object, and a price at the bound.
-    Mount({{"yards.txt", "yard = y1\nfile = y1.txt\nend\n"}, {"y1.txt", "bird = b\nprice = 1000000\nend\n"}});
+    Mount({{"yards.txt", "yard = y1\nfile = y1.txt\nend\n"},
+           {"y1.txt", "decor = yard_bg\ndefault = 1\nend\nbird = b\nprice = 1000000\nend\n"}});
+    CFarmManager farm(&game);
+    ASSERT_TRUE(farm.PostConstruct());
+    EXPECT_EQ(Text(farm.ReadFailure()), "");
+    CommonString failure;
+    EXPECT_TRUE(farm.CheckTables(failure, 1)) << Text(failure);
+    EXPECT_EQ(farm.GetFarmObjectDef(CommonString("b"))->price, 1000000);
+}
+
+// What the tables name must be there: yards, the background, sprite sets and effects.
+TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
+    const std::string objects =
+        "decor = yard_bg\n  default = 1\n  sprite = bg\nend\n"
+        "decor = fountain\n  sprite = fountain\n  icon_sprite = fountain_icon\n"
+        "  effects_name = spray\nend\nbird = bird1\n  icon_sprite = hen_icon\nend\n";
+    const std::string two =
+        "yard = y1\nfile = o.txt\nend\nyard = y2\nfile = o.txt\n  show_after = y1, 1\n"
+        "  unlock_after = all_previous, 2\nend\n";
+    const std::vector<std::string> sets = {"bg", "fountain", "fountain_icon", "hen_icon"};
+    const auto known = [](std::vector<std::string> names) {
+        return [names](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    };
+    const auto without = [&sets](const char* gone) {
+        std::vector<std::string> left = sets;
+        left.erase(std::find(left.begin(), left.end(), gone));
+        return left;
+    };
+    struct TCase {
+        std::string yards, objects;
+        int count;
+        std::vector<std::string> sets;
+        const char* failure;  // empty: passes
+        const char* why;
+    } const cases[] = {
+        {two, objects, 2, sets, "", "two yards, everything there"},
+        {two, objects, 0, sets, "", "any number of yards"},
+        {two, objects, 4, sets, "Data\\yards.txt: 2 yards, where the game shows exactly 4", "too few yards"},
+        {two, objects, 1, sets, "Data\\yards.txt: 2 yards, where the game shows exactly 1", "a yard past the bound"},
+        {"yard = y1\nfile = o.txt\n  show_after = y9, 1\nend\n", objects, 1, sets,
+         "Data\\yards.txt: the yard y1 names the yard y9 (show_after), which the table does not have",
+         "an unknown yard to show after"},
+        {"yard = y1\nfile = o.txt\n  unlock_after = y1, 1\nend\n", objects, 1, sets,
+         "Data\\yards.txt: the yard y1 names the yard y1 (unlock_after), which the table does not have",
+         "a yard unlocked by itself never opens"},
+        {two, "decor = yard_bgx\n  default = 1\nend\nbird = b\nend\n", 2, sets,
+         "Data\\o.txt: no default object yard_bg, the background of the yard y1 (\"decor = yard_bg\" with \"default "
+         "= 1\")",
+         "a renamed background"},
+        {two, "decor = yard_bg\nend\nbird = b\nend\n", 2, sets,
+         "Data\\o.txt: no default object yard_bg, the background of the yard y1", "a background for sale"},
+        {two, objects, 2, without("fountain"),
+         "Data\\o.txt: the object fountain shows the sprite set fountain (sprite), which no sprite table defines",
+         "an unknown sprite"},
+        {two, objects, 2, without("hen_icon"),
+         "Data\\o.txt: the object bird1 shows the sprite set hen_icon (icon_sprite), which no sprite table defines",
+         "an unknown icon"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        Mount({{"yards.txt", c.yards}, {"o.txt", c.objects}});
+        CFarmManager farm(&game);
+        ASSERT_TRUE(farm.PostConstruct()) << Text(farm.ReadFailure());
+        CommonString failure;
+        const bool passed = farm.CheckTables(failure, c.count, known(c.sets), known({"Effects\\spray.pfd"}));
+        EXPECT_EQ(passed, c.failure[0] == '\0');
+        EXPECT_EQ(Text(failure).substr(0, std::strlen(c.failure)), c.failure);
+    }
+    Mount({{"yards.txt", two}, {"o.txt", objects}});
     CFarmManager farm(&game);
     ASSERT_TRUE(farm.PostConstruct());
     CommonString failure;
-    EXPECT_TRUE(farm.CheckYardObjectCounts(failure)) << Text(failure);
-    EXPECT_EQ(farm.GetFarmObjectDef(CommonString("b"))->price, 1000000);
+    EXPECT_FALSE(farm.CheckTables(failure, 2, known(sets), known({"Effects\\spray2.pfd"})));
+    EXPECT_EQ(Text(failure),
+              "Data\\o.txt: the object fountain has the effect Effects\\spray.pfd (effects_name), which "
+              "the pak does not hold");
+    EXPECT_TRUE(farm.CheckTables(failure, 2)) << "without the tests the references are not looked up";
 }
 
 }  // namespace

@@ -180,3 +180,39 @@ TEST_F(YardViewTest, ATapRingIsDrawnFor22FramesFromClockOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A yard that cannot open says why, naming what is missing or damaged.
+TEST_F(YardTest, AYardThatCannotOpenSaysWhatIsMissing) {
+    player->m_CurrentYard = CommonString("yard9");
+    EXPECT_FALSE(game.RunFarmWindowScreen());
+    EXPECT_EQ(game.m_FailedScreenWhy, "the player's yard yard9 is not in Data\\yards.txt");
+
+    // The yard's background object made from a set that no table defines.
+    FarmObjectDef* background = Farm()->GetFarmObjectDef(YardDefOf("yard1"), CommonString("yard_bg"));
+    ASSERT_NE(background, nullptr);
+    const CommonString sprite = background->sprite;
+    background->sprite = CommonString("no_such_set");
+    player->m_CurrentYard = CommonString("yard1");
+    EXPECT_FALSE(game.RunFarmWindowScreen());
+    EXPECT_EQ(game.m_FailedScreenWhy,
+              "Data\\yard1_objects.txt: the default object yard_bg of the yard yard1 cannot be made (its pictures or "
+              "effect cannot be loaded)");
+    background->sprite = sprite;
+
+    // A set the yard draws with, gone from the tables.
+    for (const char* name : {"yard_star", "FarmDecorSelection", "red_circle_notify"}) {
+        CSpriteSet* set = game.m_pSpriteSetManager->GetSpriteSetNamed(name);
+        ASSERT_NE(set, nullptr) << name;
+        const CommonString kept = set->m_Name;
+        set->m_Name = CommonString("renamed");
+        EXPECT_FALSE(game.RunFarmWindowScreen()) << name;
+        EXPECT_EQ(game.m_FailedScreenWhy, CommonString("the sprite set ") + CommonString(name) +
+                                              CommonString(", which no sprite table defines"));
+        set->m_Name = kept;
+    }
+    EXPECT_NE(Open(), nullptr) << "and with all of it back the yard opens";
+}
+
+}  // namespace

@@ -165,6 +165,28 @@ protected:
         }
     }
 
+    struct TCase {
+        std::string mode;               // the script's arguments after SOURCE DEST
+        std::vector<std::string> told;  // each once
+        const char* why;
+    };
+    // The program beside the pak the case makes ends with status 1, tells each line once and
+    // stays within its memory.
+    void ExpectRefused(const TCase& c) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(dir.root);
+        Prepare(c.mode);
+        const TRun run = Run();
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const std::string& line : c.told) {
+            EXPECT_EQ(Occurrences(run.output, line), 1) << line << "\n" << run.output;
+        }
+        std::printf("[ hostile  ] %-36s status %d, peak %ld KB\n", c.why, run.status, run.peakKb);
+        if (kPeakIsMeaningful) {
+            EXPECT_LT(run.peakKb, kPeakLimitKb);
+        }
+    }
+
     CScratchDir dir;
     fs::path program = dir.root / "cobblebrooks";
     fs::path assets = dir.root / "app" / "native" / "assets";
@@ -172,11 +194,6 @@ protected:
 };
 
 TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
-    struct TCase {
-        const char* mode;
-        std::vector<std::string> told;  // each once
-        const char* why;
-    };
     const std::string pakPath = pak.string();
     const TCase cases[] = {
         {"frames",
@@ -264,11 +281,10 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
           " failed: the sprite-set file ui\\farm_obj_sprites.txt"},
          "the yard objects' sprite sets are cut in half"},
         {"cut 'Data\\yard1_objects.txt'",
-         {"farm: Data\\yard1_objects.txt is damaged: the file ends inside the block of the object ",
-          "farm: Data\\yard1_objects.txt: the object file of yard yard1 could not be read"},
+         {" failed: Data\\yard1_objects.txt: the file ends inside the block of the object "},
          "the first yard's objects are cut in half"},
     };
-    for (const TCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+    for (const TCase& c : cases) ExpectRefused(c);
 }
 
 // The engine's readers of content: the sprite tables and the skins the template names in them,
@@ -403,6 +419,214 @@ TEST_F(HostilePak, APakWithAnArchiveCommentPlaysAsThePakWithout) {
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_TRUE(shots[0] == shots[1]) << "the start menu with the comment differs from the one without";
     EXPECT_EQ(outputs[0], outputs[1]) << "the comment is read without a word";
+}
+
+// The data tables of Data\, each damaged as a whole and value by value: every run ends at start-up
+// with status 1 and one line naming the member and what is wrong (and the line of a value).
+TEST_F(HostilePak, DataTablesMissingEmptyGarbledOrCutAreRefusedNamingTheMember) {
+    const TCase cases[] = {
+        {"remove 'Data\\arenas.txt'",
+         {" failed: Data\\arenas.txt: cannot be opened or read in the paks"},
+         "the arena table is missing"},
+        {"empty 'Data\\arenas.txt'",
+         {" failed: Data\\arenas.txt: no record for the arena arena1"},
+         "the arena table is empty"},
+        {"garble 'Data\\arenas.txt'",
+         {" failed: Data\\arenas.txt: no record for the arena arena1"},
+         "the arena table is garbage"},
+        {"remove 'Data\\addcoins.txt'",
+         {" failed: Data\\addcoins.txt: cannot be opened or read in the paks"},
+         "the coin table is missing"},
+        {"empty 'Data\\addcoins.txt'", {" failed: Data\\addcoins.txt: no purchase record"}, "the coin table is empty"},
+        {"garble 'Data\\addcoins.txt'",
+         {" failed: Data\\addcoins.txt: no purchase record"},
+         "the coin table is garbage"},
+        {"remove 'Data\\miniquests.txt'",
+         {" failed: Data\\miniquests.txt: cannot be opened or read in the paks"},
+         "the quest table is missing"},
+        {"empty 'Data\\miniquests.txt'",
+         {" failed: Data\\miniquests.txt: set 1 is not the quests of the yard yard1"},
+         "the quest table is empty"},
+        {"cut 'Data\\miniquests.txt'",
+         {" failed: Data\\miniquests.txt: the file ends inside the quest "},
+         "the quest table is cut in half"},
+        {"remove 'Data\\yards.txt'",
+         {" failed: Data\\yards.txt: cannot be opened or read in the paks"},
+         "the yard table is missing"},
+        {"empty 'Data\\yards.txt'",
+         {" failed: Data\\yards.txt: 0 yards, where the game shows exactly 4"},
+         "the yard table is empty"},
+        {"garble 'Data\\yards.txt'",
+         {" failed: Data\\yards.txt: 0 yards, where the game shows exactly 4"},
+         "the yard table is garbage"},
+        {"cut 'Data\\yards.txt'",
+         {" failed: Data\\yards.txt: the file ends inside the block of the yard "},
+         "the yard table is cut in half"},
+        {"remove 'Data\\yard1_objects.txt'",
+         {" failed: Data\\yard1_objects.txt, the object file Data\\yards.txt names for the yard yard1, cannot be "
+          "opened "
+          "or read in the paks"},
+         "the first yard's objects are missing"},
+        {"empty 'Data\\yard4_objects.txt'",
+         {" failed: Data\\yard4_objects.txt: 0 objects for the yard yard4, where 1 to 1000 are expected"},
+         "the last yard's objects are empty"},
+        {"garble 'Data\\yard1_objects.txt'",
+         {" failed: Data\\yard1_objects.txt: 0 objects for the yard yard1, where 1 to 1000 are expected"},
+         "the first yard's objects are garbage"},
+        {"remove 'Data\\bird_sounds.txt'",
+         {"game: start-up failed: Data\\bird_sounds.txt: cannot be opened or read in the paks"},
+         "the bird sounds are missing"},
+        {"empty 'Data\\bird_sounds.txt'",
+         {"game: start-up failed: Data\\bird_sounds.txt: no bird record"},
+         "the bird sounds are empty"},
+        {"cut 'Data\\bird_sounds.txt'",
+         {"game: start-up failed: Data\\bird_sounds.txt: the file ends inside the record of the bird "},
+         "the bird sounds are cut in half"},
+        {"empty 'Data\\sfx.txt'",
+         {"game: start-up failed: the sound table: Data\\sfx.txt is damaged: no effect "},
+         "the sound table is empty"},
+    };
+    for (const TCase& c : cases) ExpectRefused(c);
+}
+
+TEST_F(HostilePak, DataTableValuesOfTheWrongTypeOrRangeAreRefusedNamingMemberLineAndKey) {
+    const TCase cases[] = {
+        // A value of the wrong type.
+        {"replace 'Data\\arenas.txt' 'coin_money = 2' 'coin_money = many'",
+         {" failed: Data\\arenas.txt:20: coin_money = many: \"many\" is not a whole number"},
+         "an arena's coins are text"},
+        {"replace 'Data\\addcoins.txt' 'coins = 150' 'coins = \"many\"'",
+         {" failed: Data\\addcoins.txt:15: coins = \"many\": \"\"many\"\" is not a whole number"},
+         "the coin pouch's coins are text"},
+        {"replace 'Data\\addcoins.txt' 'hide_from_list = 1' 'hide_from_list = yes'",
+         {" failed: Data\\addcoins.txt:57: hide_from_list = yes: \"yes\" is not a whole number"},
+         "a switch of the coin table is a word"},
+        {"replace 'Data\\miniquests.txt' 'decreaseScorePerCoin = 100' 'decreaseScorePerCoin = lots'",
+         {" failed: Data\\miniquests.txt:23: decreaseScorePerCoin = lots: \"lots\" is not a whole number"},
+         "a quest's coin bonus is text"},
+        {"replace 'Data\\miniquests.txt' 'extraScore = green, 2' 'extraScore = purple, 2'",
+         {" failed: Data\\miniquests.txt:18: extraScore = purple, 2: \"purple\" is none of red, color1, green, color2, "
+          "blue, color3, yellow, color4"},
+         "a quest's colour is none the game has"},
+        {"replace 'Data\\yards.txt' 'sky_color_top = 70, 150, 230' 'sky_color_top = 70, blue, 230'",
+         {" failed: Data\\yards.txt:11: sky_color_top = 70, blue, 230: \"blue\" is not a whole number"},
+         "a sky colour is a word"},
+        {"replace 'Data\\yard1_objects.txt' 'price = 30' 'price = many'",
+         {" failed: Data\\yard1_objects.txt:20: price = many: \"many\" is not a whole number"},
+         "a price is text"},
+        {"replace 'Data\\yard1_objects.txt' 'flag = movable' 'flag = movabel'",
+         {" failed: Data\\yard1_objects.txt:22: flag = movabel: \"movabel\" is none of movable, ground, norotate"},
+         "an object's flag is misspelt"},
+        {"replace 'Data\\yard1_objects.txt' 'shadow_offset = 0.3' 'shadow_offset = 0.3.1'",
+         {" failed: Data\\yard1_objects.txt:23: shadow_offset = 0.3.1: \"0.3.1\" is not a number"},
+         "a decimal with two points"},
+        {"replace 'Data\\yard4_objects.txt' 'effects_center = ' 'effects_center = x'",
+         {" failed: Data\\yard4_objects.txt:94: effects_center = x32, 30: \"x32\" is not a whole number"},
+         "an effect's centre is text"},
+        // A number outside the range the game can use.
+        {"replace 'Data\\arenas.txt' 'coin_money = 3' 'coin_money = 2147483647'",
+         {" failed: Data\\arenas.txt:30: coin_money = 2147483647: 2147483647 is outside 1 to 1000"},
+         "an arena's coins past the bound"},
+        {"replace 'Data\\arenas.txt' 'arena = arena3' 'arena = arena7'",
+         {" failed: Data\\arenas.txt:25: arena = arena7: record 3 must be the arena arena3: the game numbers the "
+          "arenas by their order"},
+         "an arena the game does not number"},
+        {"replace 'Data\\addcoins.txt' 'coins = 500' 'coins = -500'",
+         {" failed: Data\\addcoins.txt:25: coins = -500: -500 is outside 0 to 1000000"},
+         "a pack of negative coins"},
+        {"replace 'Data\\miniquests.txt' 'extraScore = yellow, 3' 'extraScore = yellow, -3'",
+         {" failed: Data\\miniquests.txt:28: extraScore = yellow, -3: -3 is outside 0 to 10000"},
+         "a negative quest bonus"},
+        {"replace 'Data\\yards.txt' 'sky_color_bottom = 190, 225, 250' 'sky_color_bottom = 190, 225, 2147483647'",
+         {" failed: Data\\yards.txt:12: sky_color_bottom = 190, 225, 2147483647: 2147483647 is outside 0 to 255"},
+         "a sky colour past a byte"},
+        {"replace 'Data\\yards.txt' 'coins_star1 = 30, 20, 20, 20' 'coins_star1 = 30, -20, 20, 20'",
+         {" failed: Data\\yards.txt:13: coins_star1 = 30, -20, 20, 20: -20 is outside 1 to 1000000"},
+         "a negative star price"},
+        {"replace 'Data\\yards.txt' 'coins_star2 = 75, 50, 50, 50' 'coins_star2 = 2147483647, 50, 50, 50'",
+         {" failed: Data\\yards.txt:14: coins_star2 = 2147483647, 50, 50, 50: 2147483647 is outside 1 to 1000000"},
+         "a star price past the bound"},
+        {"replace 'Data\\yards.txt' 'show_after = yard1, 1' 'show_after = yard1, 9'",
+         {" failed: Data\\yards.txt:21: show_after = yard1, 9: 9 is outside 0 to 3"},
+         "more stars than a yard has"},
+        {"replace 'Data\\yards.txt' 'yard = yard1\\n' 'yard = yard0\\n    file = \"yard1_objects.txt\"\\nend\\nyard = "
+         "yard1\\n'",
+         {" failed: Data\\yards.txt: 5 yards, where the game shows exactly 4"},
+         "a yard past the play screen's four"},
+        {"replace 'Data\\yard1_objects.txt' 'price = 15' 'price = -15'",
+         {" failed: Data\\yard1_objects.txt:27: price = -15: -15 is outside 0 to 1000000"},
+         "a negative price"},
+    };
+    for (const TCase& c : cases) ExpectRefused(c);
+}
+
+TEST_F(HostilePak, DataTableReferencesToWhatNoTableHasAreRefusedNamingTheMember) {
+    const TCase cases[] = {
+        {"replace 'Data\\arenas.txt' 'unlock_by = yard1' 'unlock_by = yard9'",
+         {" failed: Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not "
+          "have"},
+         "an arena unlocked by an unknown yard"},
+        {"replace 'Data\\arenas.txt' 'coin_sprite = Coin_Ruby' 'coin_sprite = Coin_Rubyx'",
+         {" failed: Data\\arenas.txt: the arena arena2 has the coin sprite set Coin_Rubyx (coin_sprite), which no "
+          "sprite table defines"},
+         "an arena's coins from an unknown sprite set"},
+        {"replace 'Data\\addcoins.txt' 'sprite_id = iap_coins_m' 'sprite_id = iap_coins_mx'",
+         {" failed: Data\\addcoins.txt: the purchase coins_sack shows the sprite set iap_coins_mx (sprite_id), which "
+          "no "
+          "sprite table defines"},
+         "a coin pack's picture from an unknown sprite set"},
+        {"replace 'Data\\addcoins.txt' 'name = ID_IAP_SACK_NAME' 'name = ID_IAP_SACK_NAMEX'",
+         {" failed: Data\\addcoins.txt: the purchase coins_sack names the text ID_IAP_SACK_NAMEX (name), which "
+          "Lang\\texts.csv does not have"},
+         "a coin pack's title is no text"},
+        {"replace 'Data\\miniquests.txt' 'affect_arena = arena2' 'affect_arena = arena9'",
+         {" failed: Data\\miniquests.txt: the quests of the yard yard2 affect the arena arena9, which Data\\arenas.txt "
+          "does not have"},
+         "quests for an unknown arena"},
+        {"replace 'Data\\miniquests.txt' 'buy1 = grain_feeder' 'buy1 = grain_feedr'",
+         {" failed: Data\\miniquests.txt: the quest q1_feed of the yard yard1 asks for grain_feedr, which that yard "
+          "does not sell"},
+         "a quest for an object no yard sells"},
+        {"replace 'Data\\yards.txt' 'unlock_after = yard1, 2' 'unlock_after = yard9, 2'",
+         {" failed: Data\\yards.txt: the yard yard2 names the yard yard9 (unlock_after), which the table does not "
+          "have"},
+         "a yard unlocked by an unknown yard"},
+        {"replace 'Data\\yards.txt' 'file = \"yard2_objects.txt\"' 'file = \"yard9_objects.txt\"'",
+         {" failed: Data\\yard9_objects.txt, the object file Data\\yards.txt names for the yard yard2, cannot be "
+          "opened or read in the paks"},
+         "a yard's object file that is not there"},
+        {"replace 'Data\\yard1_objects.txt' 'decor = yard_bg' 'decor = yard_bgx'",
+         {" failed: Data\\yard1_objects.txt: no default object yard_bg, the background of the yard yard1"},
+         "the yard's background renamed"},
+        {"replace 'Data\\yard1_objects.txt' 'sprite = obj_daisy_patch' 'sprite = obj_daisy_patchx'",
+         {" failed: Data\\yard1_objects.txt: the object daisy_patch shows the sprite set obj_daisy_patchx (sprite), "
+          "which no sprite table defines"},
+         "an object from an unknown sprite set"},
+        {"replace 'Data\\yard1_objects.txt' 'spot = eat' 'spot = eta'",
+         {" failed: Data\\yard1_objects.txt:83: spot = eta: \"eta\" is none of eat, drink, heat, smile, music, "
+          "question, picture, jumping"},
+         "a spot no bird knows"},
+        {"replace 'Data\\yard4_objects.txt' 'effects_name = ' 'effects_name = x'",
+         {" failed: Data\\yard4_objects.txt: the object campfire has the effect Effects\\xcampfire.pfd (effects_name), "
+          "which the pak does not hold"},
+         "an object's effect that is not there"},
+        {"replace 'Data\\bird_sounds.txt' 'bird = bird1' 'bird = bird1x'",
+         {" failed: Data\\bird_sounds.txt: the record of the bird bird1x names no bird the yards sell"},
+         "a bird's calls renamed"},
+        {"replace 'Data\\bird_sounds.txt' 'eat = cluck1.wav' 'eat = cluck9.wav'",
+         {" failed: sound effect 28 (Birds\\cluck9.wav, named in Data\\bird_sounds.txt): the sound file "
+          "Sound_BB\\Birds\\cluck9.wav cannot be loaded"},
+         "a bird's call that is not there"},
+        {"replace 'Data\\sfx.txt' 'sfx = SFX_APPLAUSE' 'sfx = SFX_APPLAUS'",
+         {"game: start-up failed: the sound table: Data\\sfx.txt has no effect SFX_APPLAUSE, which the game plays "
+          "(\"sfx = SFX_APPLAUSE\" up to \"end\")"},
+         "an effect the game plays renamed"},
+        {"replace 'Data\\sfx.txt' 'file = sfx_button.wav' 'file = sfx_buttonx.wav'",
+         {" failed: sound effect 0 (sfx_buttonx.wav, named in Data\\sfx.txt): the sound file "
+          "Sound_BB\\sfx_buttonx.wav cannot be loaded"},
+         "an effect's file that is not there"},
+    };
+    for (const TCase& c : cases) ExpectRefused(c);
 }
 
 class DamagedSaves : public ::testing::Test {

@@ -7,8 +7,8 @@
 
 #include "core/Parser.h"
 #include "game/progress/ArenaManager.h"
-#include "testsupport/MediaTestGame.h"
 #include "testsupport/FakeProgressGame.h"
+#include "testsupport/MediaTestGame.h"
 
 namespace {
 
@@ -59,26 +59,39 @@ TEST_F(ArenaTable, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
     EXPECT_EQ(Text(second->unlockBy), "yard2");
 }
 
-TEST_F(ArenaTable, CoinMoneyValues) {
+TEST_F(ArenaTable, CoinMoneyIsAWholeNumberOfOneToAThousandCoins) {
+    static constexpr const char* kNoArena2 =
+        "Data\\arenas.txt: no record for the arena arena2 (\"arena = arena2\" up to \"end\")";
     struct TCase {
         const char* line;
-        int coins;
-        const char* why;
+        int coins;            // what the record holds after the read
+        const char* failure;  // what the check then says
     } cases[] = {
-        {"", 1, "no coin_money line keeps the default"},
-        {"coin_money = -5", -5, "negative values are kept"},
-        {"coin_money = abc", 0, "letters read as 0"},
-        {"coin_money = \"7\"", 0, "quotes are not removed before the number is read"},
-        {"coin_money = 2\ncoin_money = 9", 9, "a later line overwrites"},
-        {"coin_money = 4294967298", INT_MAX, "past an int: not wrapped into 2"},
-        {"coin_money = -99999999999", INT_MIN, "below an int: not wrapped"},
+        // A good value leaves the check at the missing second arena.
+        {"", 1, kNoArena2},  // no coin_money line keeps the default
+        {"coin_money = 1000", 1000, kNoArena2},
+        {"coin_money = 2\ncoin_money = 9", 9, kNoArena2},  // a later line overwrites
+        {"coin_money = many", 1, "Data\\arenas.txt:2: coin_money = many: \"many\" is not a whole number"},
+        {"coin_money = \"7\"", 1, "Data\\arenas.txt:2: coin_money = \"7\": \"\"7\"\" is not a whole number"},
+        {"coin_money = 3x", 1, "Data\\arenas.txt:2: coin_money = 3x: \"3x\" is not a whole number"},
+        {"coin_money = 0", 1, "Data\\arenas.txt:2: coin_money = 0: 0 is outside 1 to 1000"},
+        {"coin_money = -5", 1, "Data\\arenas.txt:2: coin_money = -5: -5 is outside 1 to 1000"},
+        {"coin_money = 1001", 1, "Data\\arenas.txt:2: coin_money = 1001: 1001 is outside 1 to 1000"},
+        // A number that AToI would wrap into 2.
+        {"coin_money = 4294967298", 1, "Data\\arenas.txt:2: coin_money = 4294967298: 4294967298 is outside 1 to 1000"},
+        {"coin_money = 2\ncoin_money = 2147483647", 2,
+         "Data\\arenas.txt:3: coin_money = 2147483647: 2147483647 is outside 1 to 1000"},
     };
     for (const TCase& c : cases) {
-        Mount(std::string("arena = a\n") + c.line + "\nend\n");
+        SCOPED_TRACE(c.line);
+        Mount(std::string("arena = arena1\n") + c.line + "\nend\n");
         CArenaManager arenas(&game);
-        ASSERT_TRUE(arenas.PostConstruct()) << c.why;
-        ASSERT_EQ(arenas.GetNumArenas(), 1) << c.why;
-        EXPECT_EQ(arenas.GetArenaAt(0)->coinMoney, c.coins) << c.why;
+        ASSERT_TRUE(arenas.PostConstruct());
+        ASSERT_EQ(arenas.GetNumArenas(), 1);
+        EXPECT_EQ(arenas.GetArenaAt(0)->coinMoney, c.coins);
+        CommonString failure;
+        EXPECT_FALSE(arenas.CheckTable(failure));
+        EXPECT_EQ(Text(failure), c.failure);
     }
 }
 
@@ -116,6 +129,9 @@ TEST_F(ArenaTable, LookupsSearchFromTheLastRecord) {
     EXPECT_EQ(arenas.GetArena(""), nullptr);
     EXPECT_EQ(arenas.GetIndexOfArena(CommonString("")), -1);
     EXPECT_EQ(arenas.GetArena(nullptr), nullptr);
+    const std::vector<const char*> ids = arenas.GetArenaIds();
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), (std::vector<std::string>{"a", "b", "a"}))
+        << "in the table's order, without the record that has no id";
 }
 
 TEST_F(ArenaTable, MissingFileFailsWithAnEmptyTable) {
@@ -160,18 +176,14 @@ std::string Block(const char* id, const std::string& extra = "") {
 }
 
 TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
+    // Each block is six lines, seven with an extra line; the third starts on line 13.
     const std::string three = Block("arena1") + Block("arena2", "  unlock_by = yard1\n") + Block("arena3");
-    std::string seventeen = three;
-    for (int i = 4; i <= 17; ++i) seventeen += Block(("extra" + std::to_string(i)).c_str());
-    std::string sixteen = three;
-    for (int i = 4; i <= 16; ++i) sixteen += Block(("extra" + std::to_string(i)).c_str());
     struct TCase {
         std::string table;
         const char* failure;  // empty: the table passes
         const char* why;
     } cases[] = {
         {three, "", "the three numbered arenas"},
-        {sixteen, "", "sixteen records are allowed"},
         {Block("arena1") + Block("arena2", "  coin_money = 1\n") + Block("arena3", "  coin_money = 1000\n"), "",
          "1 and 1,000 coins are the edges"},
         {"", "Data\\arenas.txt: no record for the arena arena1", "an empty table"},
@@ -181,25 +193,33 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
          "Data\\arenas.txt: the file ends inside the record of the arena arena3 (no \"end\"): it is cut short",
          "a table cut inside the last block"},
         {Block("arena1") + Block("arena2") + Block("arena3") + "arena = ",
-         "Data\\arenas.txt: the file ends inside the record of the arena ? (no \"end\")",
-         "a table cut inside a record's name, all three arenas read"},
+         "Data\\arenas.txt: the file ends inside the record of the arena ? (no \"end\"): it is cut short",
+         "a table cut inside a record's name: the cut is told first"},
+        {Block("arena1") + Block("arena2") + "arena = arena3\n  coin_money = ",
+         "Data\\arenas.txt: the file ends inside the record of the arena arena3 (no \"end\"): it is cut short",
+         "a table cut inside a value: the cut is told, not the value"},
         {Block("arena1") + Block("arena2"), "Data\\arenas.txt: no record for the arena arena3",
          "a table cut after a block"},
         {Block("arena1") + Block("arena2", "  coin_sprite = \"\"\n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 has no coin sprite set (coin_sprite)", "no coin sprite set"},
+        {Block("arena1") + Block("arena2", "  bg = \n") + Block("arena3"),
+         "Data\\arenas.txt: the arena arena2 has no background (bg)", "no background"},
         {Block("arena1", "  coin_money = 0\n") + Block("arena2") + Block("arena3"),
-         "Data\\arenas.txt: the arena arena1 gives 0 coins a coin power-up (coin_money), outside 1 to 1000",
-         "no coins"},
+         "Data\\arenas.txt:6: coin_money = 0: 0 is outside 1 to 1000", "no coins"},
         {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = 1001\n"),
-         "Data\\arenas.txt: the arena arena3 gives 1001 coins", "past the bound"},
-        {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = 99999999999\n"),
-         "Data\\arenas.txt: the arena arena3 gives 2147483647 coins",
-         "a number past an int is not wrapped into a small one"},
-        {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = 4294967298\n"),
-         "Data\\arenas.txt: the arena arena3 gives 2147483647 coins", "a number that would wrap into 2"},
-        {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = -5\n"),
-         "Data\\arenas.txt: the arena arena3 gives -5 coins", "negative"},
-        {seventeen, "Data\\arenas.txt: 17 arena records, more than the 16 a table may have", "too many"},
+         "Data\\arenas.txt:18: coin_money = 1001: 1001 is outside 1 to 1000", "past the bound"},
+        {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = many\n"),
+         "Data\\arenas.txt:18: coin_money = many: \"many\" is not a whole number", "text where a number belongs"},
+        {Block("arena1") + Block("arena2") + Block("arena7"),
+         "Data\\arenas.txt:13: arena = arena7: record 3 must be the arena arena3: the game numbers the arenas by "
+         "their order",
+         "an arena the game does not number"},
+        {Block("arena2") + Block("arena1") + Block("arena3"),
+         "Data\\arenas.txt:1: arena = arena2: record 1 must be the arena arena1", "out of order"},
+        {three + Block("arena4"),
+         "Data\\arenas.txt:20: arena = arena4: a record past the 3 arenas the game plays (arena1, arena2, arena3)",
+         "a fourth arena"},
+        {three + Block("arena3"), "Data\\arenas.txt:20: arena = arena3: a record past the 3 arenas", "an arena twice"},
         {Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not have",
          "an unknown yard would keep the arena locked for ever"},

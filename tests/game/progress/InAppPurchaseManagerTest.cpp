@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -278,11 +279,17 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
          "a table cut inside an entry"},
         {sixtyFive, "Data\\addcoins.txt: 65 purchase records, more than the 64 a table may have", "too many"},
         {Pack("pouch", "  coins = 1000001\n") + kBoosts,
-         "Data\\addcoins.txt: the purchase pouch gives 1000001 coins, outside 0 to 1000000", "past the bound"},
-        {Pack("pouch", "  coins = -1\n") + kBoosts, "Data\\addcoins.txt: the purchase pouch gives -1 coins",
+         "Data\\addcoins.txt:6: coins = 1000001: 1000001 is outside 0 to 1000000", "past the bound"},
+        {Pack("pouch", "  coins = -1\n") + kBoosts, "Data\\addcoins.txt:6: coins = -1: -1 is outside 0 to 1000000",
          "negative"},
         {Pack("pouch", "  coins = 4294967446\n") + kBoosts,
-         "Data\\addcoins.txt: the purchase pouch gives 2147483647 coins", "a number that would wrap into 150"},
+         "Data\\addcoins.txt:6: coins = 4294967446: 4294967446 is outside 0 to 1000000",
+         "a number that would wrap into 150"},
+        {Pack("pouch") + Pack("sack", "  coins = \"many\"\n") + kBoosts,
+         "Data\\addcoins.txt:12: coins = \"many\": \"\"many\"\" is not a whole number", "text for the coins"},
+        {Pack("pouch", "  hide_from_list = yes\n") + kBoosts,
+         "Data\\addcoins.txt:6: hide_from_list = yes: \"yes\" is not a whole number", "text for a switch"},
+        {Pack("pouch", "  hide_from_list = -1\n") + kBoosts, "", "a switch of -1 leaves the entry listed"},
         {Pack("pouch", "  price = \"\"\n") + kBoosts,
          "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no price"},
         {"purchase = \"\"\n  blackberry_id = x\nend\n" + std::string(kBoosts),
@@ -290,16 +297,62 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
-        TParseInput input;
-        input.bytes = c.table.data();
-        input.size = static_cast<int>(c.table.size());
-        input.name = "addcoins";
+        TParseInput input = ParseInputOf(c.table, "addcoins");
         CInAppPurchaseManager manager(nullptr);
         ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
         CommonString failure;
         EXPECT_EQ(manager.CheckTable(failure), c.failure[0] == '\0');
         EXPECT_EQ(Str(failure).substr(0, std::strlen(c.failure)), c.failure);
     }
+}
+
+TEST(PurchaseCheck, PicturesAndTextsMustBeOnesTheGameHas) {
+    const std::string table =
+        "purchase = pouch\n  name = ID_POUCH\n  desc = ID_POUCH_DESC\n  desc2 = ID_POUCH_DESC2\n"
+        "  price = \"$0.99\"\n  sprite_id = iap_coins_s\n  blackberry_id = sku_pouch\n"
+        "  coins = 150\nend\n" +
+        std::string(kBoosts);
+    struct TCase {
+        std::vector<std::string> sets, texts;
+        const char* failure;  // empty: passes
+    } const cases[] = {
+        {{"iap_coins_s"}, {"ID_POUCH", "ID_POUCH_DESC", "ID_POUCH_DESC2"}, ""},
+        {{"iap_coins_m"},
+         {"ID_POUCH", "ID_POUCH_DESC", "ID_POUCH_DESC2"},
+         "Data\\addcoins.txt: the purchase pouch shows the sprite set iap_coins_s (sprite_id), which no sprite table "
+         "defines"},
+        {{"iap_coins_s"},
+         {"ID_POUCH_DESC", "ID_POUCH_DESC2"},
+         "Data\\addcoins.txt: the purchase pouch names the text ID_POUCH (name), which Lang\\texts.csv does not have"},
+        {{"iap_coins_s"},
+         {"ID_POUCH", "ID_POUCH_DESC"},
+         "Data\\addcoins.txt: the purchase pouch names the text ID_POUCH_DESC2 (desc2), which Lang\\texts.csv does "
+         "not have"},
+    };
+    for (const TCase& c : cases) {
+        TParseInput input = ParseInputOf(table, "addcoins");
+        CInAppPurchaseManager manager(nullptr);
+        ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
+        const auto in = [](const std::vector<std::string>& names) {
+            return [&names](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        };
+        CommonString failure;
+        EXPECT_EQ(manager.CheckTable(failure, in(c.sets), in(c.texts)), c.failure[0] == '\0') << c.failure;
+        EXPECT_EQ(Str(failure), c.failure);
+    }
+    // An empty key names nothing, and a button text is checked when there is one.
+    const std::string button =
+        "purchase = inapp_upgrade_points\n  blackberry_id = b\n  hide_from_list = 1\n"
+        "  buttonText_id = ID_BUY\nend\n";
+    TParseInput input = ParseInputOf(button, "addcoins");
+    CInAppPurchaseManager manager(nullptr);
+    ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
+    CommonString failure;
+    const auto none = [](const char*) { return false; };
+    EXPECT_FALSE(manager.CheckTable(failure, none, none));
+    EXPECT_EQ(Str(failure),
+              "Data\\addcoins.txt: the purchase inapp_upgrade_points names the text ID_BUY "
+              "(buttonText_id), which Lang\\texts.csv does not have");
 }
 
 }  // namespace

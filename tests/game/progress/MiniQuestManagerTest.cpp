@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ProgressFakeGame.h"
 #include "core/Parser.h"
@@ -202,33 +204,29 @@ TEST_F(MiniQuestTest, BonusSumsStopAtTheEndsOfTheIntRange) {
     const std::string text = R"(quests_for_yard = ya
 affect_arena = edge
 quest = a
-extraScore = red 2147483000
-extraScore = green 1
-extraScore = blue -2147483000
-extraScore = yellow -2147483000
-decreaseScorePerCoin = 2000000000
 end
 end
 quests_for_yard = yb
 affect_arena = edge
 quest = b
-extraScore = red 647
-extraScore = green 2147483647
-extraScore = blue -649
-extraScore = yellow -648
-decreaseScorePerCoin = 147483647
 end
 quest = c
-decreaseScorePerCoin = 1
 end
 end
 )";
-    TParseInput input;
-    input.bytes = text.data();
-    input.size = static_cast<int>(text.size());
-    input.name = "quests";
+    TParseInput input = ParseInputOf(text, "quests");
     CMiniQuestManager edges(&game);
     ASSERT_TRUE(edges.ReadQuestDefsFromInput(input));
+    // The file keeps every bonus to 0..10,000; these are set in the records themselves, so the
+    // sums meet the ends of the range.
+    const auto set = [&edges](int s, int q, std::initializer_list<int> extras, int coins) {
+        MiniQuest* quest = edges.GetSet(s)->quests.data[q];
+        std::copy(extras.begin(), extras.end(), quest->extraScore);
+        quest->decreaseScorePerCoin = coins;
+    };
+    set(0, 0, {2147483000, 1, -2147483000, -2147483000}, 2000000000);
+    set(1, 0, {647, 2147483647, -649, -648}, 147483647);
+    set(1, 1, {0, 0, 0, 0}, 1);
     player->m_CurrentArena = "edge";
     player->MiniQuestCompleted(S("ya"), S("a"));
     player->MiniQuestCompleted(S("yb"), S("b"));
@@ -275,24 +273,46 @@ TEST(MiniQuestReader, ExtraScoreWordsAndSeparators) {
         const char* value;
         int colour;  // 0..3, -1 none
         int points;
+        const char* failure;  // what the check says of the value; empty: nothing
     } cases[] = {
-        {"color2 15", 1, 15}, {"color2,15", 1, 15}, {"green, 15", 1, 15}, {"red 1", 0, 1},
-        {"color1 4", 0, 4},   {"blue 9", 2, 9},     {"color4 8", 3, 8},   {"yellow,-3", 3, -3},
-        {"Red 5", -1, 0},     {"colour2 5", -1, 0}, {"green", 1, 0},
+        {"color2 15", 1, 15, ""},
+        {"color2,15", 1, 15, ""},
+        {"green, 15", 1, 15, ""},
+        {"red 1", 0, 1, ""},
+        {"color1 4", 0, 4, ""},
+        {"blue 9", 2, 9, ""},
+        {"color4 8", 3, 8, ""},
+        {"yellow 10000", 3, 10000, ""},
+        {"color3 0", 2, 0, ""},
+        {"yellow,-3", -1, 0, "quests:3: extraScore = yellow,-3: -3 is outside 0 to 10000"},
+        {"blue 10001", -1, 0, "quests:3: extraScore = blue 10001: 10001 is outside 0 to 10000"},
+        {"red two", -1, 0, "quests:3: extraScore = red two: \"two\" is not a whole number"},
+        {"Red 5", -1, 0,
+         "quests:3: extraScore = Red 5: \"Red\" is none of red, color1, green, color2, blue, color3, yellow, color4"},
+        {"colour2 5", -1, 0,
+         "quests:3: extraScore = colour2 5: \"colour2\" is none of red, color1, green, color2, "
+         "blue, color3, yellow, color4"},
+        {"green", -1, 0, "quests:3: extraScore = green: a colour and a number of points are expected"},
+        {"green 1 2", -1, 0, "quests:3: extraScore = green 1 2: a colour and a number of points are expected"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.value);
         const std::string text =
             std::string("quests_for_yard = y\nquest = q\nextraScore = ") + c.value + "\nend\nend\n";
-        TParseInput input;
-        input.bytes = text.data();
-        input.size = static_cast<int>(text.size());
-        input.name = "quests";
+        TParseInput input = ParseInputOf(text, "quests");
         CMiniQuestManager manager(nullptr);
         ASSERT_TRUE(manager.ReadQuestDefsFromInput(input));
         const MiniQuest* q = manager.GetMiniQuest(S("y"), S("q"));
         ASSERT_NE(q, nullptr);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(q->extraScore[k], k == c.colour ? c.points : 0) << k;
+        CommonString failure;
+        const char* const yards[] = {"y"};
+        // A table with only good values stops at its quest's missing objects.
+        EXPECT_FALSE(manager.CheckTable(failure, yards));
+        const std::string told = failure.GetDataConst() != nullptr ? failure.GetDataConst() : "";
+        EXPECT_EQ(told, c.failure[0] != '\0' ? std::string(c.failure).replace(0, 6, "Data\\miniquests.txt")
+                                             : "Data\\miniquests.txt: the quest q of the yard y lacks an object to buy "
+                                               "(buy1, buy2)");
     }
 }
 
@@ -330,7 +350,17 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y2") + QuestSet("y1"), "Data\\miniquests.txt: set 1 is not the quests of the yard y1",
          "sets out of the yards' order"},
         {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n",
-         "Data\\miniquests.txt: the quest q of the yard y2 lacks an object to buy", "a table cut inside a quest"},
+         "Data\\miniquests.txt: the file ends inside the quest q of the yard y2 (no \"end\"): it is cut short",
+         "a table cut inside a quest"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n    buy2 = b\n    extraScore = red,",
+         "Data\\miniquests.txt: the file ends inside the quest q of the yard y2 (no \"end\"): it is cut short",
+         "a table cut inside a value: the cut is told, not the value"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n",
+         "Data\\miniquests.txt: the file ends inside the quests of the yard y2 (no \"end\"): it is cut short",
+         "a table cut after its last quest"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = \"\"\n",
+         "Data\\miniquests.txt: the file ends inside the quest ? of the yard y2 (no \"end\"): it is cut short",
+         "a table cut after a quest without an id"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y9"),
          "Data\\miniquests.txt: set 3 names the yard y9, which Data\\yards.txt does not have", "an unknown yard"},
         {sixtyFiveSets, "Data\\miniquests.txt: 65 quest sets, more than the 64 a table may have", "too many sets"},
@@ -339,30 +369,82 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y1") + "quests_for_yard = y2\n  quest = \"\"\n    buy1 = a\n    buy2 = b\n  end\nend\n",
          "Data\\miniquests.txt: quest 1 of the yard y2 has no id", "a quest without an id"},
         {QuestSet("y1", "    decreaseScorePerCoin = 10001\n") + QuestSet("y2"),
-         "Data\\miniquests.txt: the quest q_y1 of the yard y1 gives a bonus of 10001, outside 0 to 10000",
+         "Data\\miniquests.txt:7: decreaseScorePerCoin = 10001: 10001 is outside 0 to 10000",
          "a coin bonus past the bound"},
+        {QuestSet("y1", "    decreaseScorePerCoin = lots\n") + QuestSet("y2"),
+         "Data\\miniquests.txt:7: decreaseScorePerCoin = lots: \"lots\" is not a whole number",
+         "text for the coin bonus"},
+        {QuestSet("y1", "    decreaseScorePerCoin = -1\n") + QuestSet("y2"),
+         "Data\\miniquests.txt:7: decreaseScorePerCoin = -1: -1 is outside 0 to 10000", "a negative coin bonus"},
         {QuestSet("y1") + QuestSet("y2", "    extraScore = yellow, -1\n"),
-         "Data\\miniquests.txt: the quest q_y2 of the yard y2 gives a bonus of -1", "a negative colour bonus"},
+         "Data\\miniquests.txt:15: extraScore = yellow, -1: -1 is outside 0 to 10000", "a negative colour bonus"},
         {QuestSet("y1", "    decreaseScorePerCoin = 4294967396\n") + QuestSet("y2"),
-         "Data\\miniquests.txt: the quest q_y1 of the yard y1 gives a bonus of 2147483647",
+         "Data\\miniquests.txt:7: decreaseScorePerCoin = 4294967396: 4294967396 is outside 0 to 10000",
          "a number that would wrap into 100"},
         {QuestSet("y1", "    extraScore = green 99999999999\n") + QuestSet("y2"),
-         "Data\\miniquests.txt: the quest q_y1 of the yard y1 gives a bonus of 2147483647",
+         "Data\\miniquests.txt:7: extraScore = green 99999999999: 99999999999 is outside 0 to 10000",
          "a colour bonus past an int"},
+        {QuestSet("y1", "    scale1 = 1.5.1\n") + QuestSet("y2"),
+         "Data\\miniquests.txt:7: scale1 = 1.5.1: \"1.5.1\" is not a number", "a kept scale that is no number"},
+        {QuestSet("y1") + QuestSet("y2", "    scale2 = -0.25\n    scale1 = 8388607\n"), "",
+         "kept scales of any size the fixed point holds"},
+        {QuestSet("y1") + QuestSet("y2", "    scale2 = 8388608\n"),
+         "Data\\miniquests.txt:15: scale2 = 8388608: 8388608 is outside", "a kept scale past the fixed point"},
     };
     const char* const yards[] = {"y1", "y2"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
-        TParseInput input;
-        input.bytes = c.table.data();
-        input.size = static_cast<int>(c.table.size());
-        input.name = "quests";
+        TParseInput input = ParseInputOf(c.table, "quests");
         CMiniQuestManager manager(nullptr);
         ASSERT_TRUE(manager.ReadQuestDefsFromInput(input));
         CommonString failure;
         EXPECT_EQ(manager.CheckTable(failure, yards), c.failure[0] == '\0');
         const std::string told = failure.GetDataConst() != nullptr ? failure.GetDataConst() : "";
         EXPECT_EQ(told.substr(0, std::strlen(c.failure)), c.failure);
+    }
+}
+
+TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
+    const std::string table = QuestSet("y1") + QuestSet("y2");
+    const char* const yards[] = {"y1", "y2"};
+    // y1 sells a and b; y2 sells only a.
+    const CMiniQuestManager::TSellsObject sells = [](const char* yard, const char* object) {
+        return std::string(object) == "a" || (std::string(yard) == "y1" && std::string(object) == "b");
+    };
+    struct TCase {
+        std::string table;
+        std::vector<const char*> arenas;
+        bool withSells;
+        const char* failure;  // empty: passes
+        const char* why;
+    } cases[] = {
+        {table, {"arena1"}, false, "", "arena1 is known; no object check without the yards' objects"},
+        {table,
+         {},
+         true,
+         "Data\\miniquests.txt: the quest q_y2 of the yard y2 asks for b, which that yard does not sell",
+         "an object the yard does not sell"},
+        {QuestSet("y1") + QuestSet("y2", "    buy2 = a\n"), {"arena1", "arena2"}, true, "", "every object sold"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n",
+         {"arena1", "arena2"},
+         false,
+         "Data\\miniquests.txt: the quests of the yard y2 affect the arena arena9, which Data\\arenas.txt does not "
+         "have",
+         "an unknown arena"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n",
+         {},
+         false,
+         "",
+         "no arena check without the arenas"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TParseInput input = ParseInputOf(c.table, "quests");
+        CMiniQuestManager manager(nullptr);
+        ASSERT_TRUE(manager.ReadQuestDefsFromInput(input));
+        CommonString failure;
+        EXPECT_EQ(manager.CheckTable(failure, yards, c.arenas, c.withSells ? sells : nullptr), c.failure[0] == '\0');
+        EXPECT_EQ(std::string(failure.GetDataConst() != nullptr ? failure.GetDataConst() : ""), c.failure);
     }
 }
 

@@ -121,6 +121,7 @@ protected:
     void AddYard(const char* id, const std::vector<const char*>& objects) {
         auto* yard = new YardDef;
         yard->id = id;
+        yard->file = CommonString(id) + CommonString("_objects.txt");
         for (size_t i = 0; i < objects.size(); ++i) {
             auto* def = new FarmObjectDef;
             def->id = objects[i];
@@ -361,7 +362,10 @@ TEST_F(GroupSetLoader, AStepThatFailsIsToldEndsTheGameAndIsNotCounted) {
     Ticks(3);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loader->m_nCurrentStep, 1) << "the set loaded, the object did not";
-    EXPECT_NE(told.find("farm object bench"), std::string::npos) << told;
+    EXPECT_NE(told.find("failed: Data\\y0_objects.txt: the object bench of the yard y0 cannot be made (its pictures or "
+                        "effect cannot be loaded)\n"),
+              std::string::npos)
+        << told;
     EXPECT_EQ(told.find("failed"), told.rfind("failed")) << "told once: " << told;
     EXPECT_TRUE(game.IsFinished());
     EXPECT_EQ(game.GetFinishCode(), kFinishGameEnds);

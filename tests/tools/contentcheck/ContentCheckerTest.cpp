@@ -105,9 +105,9 @@ TMembers GoodPak() {
     m["i_vga\\fonts\\f.fdb"] = Bytes(2692, 0);
     m["i_vga\\fonts\\f_rgba.png"] = Png(32, 28, true);
     m["Data\\arenas.txt"] = Text(
-        "arena = arena1\n name = \"One\"\nend\n"
-        "arena = arena2\n coin_money = 2\n unlock_by = yard1\nend\n"
-        "arena = arena3\n coin_money = 3\n unlock_by = yard2\nend\n");
+        "arena = arena1\n name = \"One\"\n bg = ui\\bg\n coin_sprite = Hud\nend\n"
+        "arena = arena2\n coin_money = 2\n unlock_by = yard1\n bg = ui\\bg\n coin_sprite = Hud\nend\n"
+        "arena = arena3\n coin_money = 3\n unlock_by = yard2\n bg = ui\\bg\n coin_sprite = Hud\nend\n");
     std::string yards;
     for (int i = 1; i <= 4; ++i) {
         yards += "yard = yard" + std::to_string(i) + "\n file = \"y" + std::to_string(i) + ".txt\"\n";
@@ -212,7 +212,7 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
         {"an opaque image with alpha", [](TMembers& m) { m["i_vga\\ui\\bg.png"] = Png(8, 8, true); },
          "image ui\\bg: must be opaque"},
         {"a set not declared", [&](TMembers& m) { replace(m, sprites, "set = Hud\n", "set = Hood\n"); },
-         "no sprite description declares the set Hud"},
+         "no sprite description declares the set Hud", 2},  // and the arenas' coins, in the game's check
         {"a set in the wrong group",
          [&](TMembers& m) { replace(m, sprites, "hud\"\n group = ui", "hud\"\n group = farm"); },
          "the set Hud is in group farm, not ui"},
@@ -262,7 +262,7 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
              replace(m, "Data\\arenas.txt", "arena = arena2", "arena = arenaX");
              replace(m, "Data\\arenas.txt", "arena = arena3", "arena = arena2");
          },
-         "the arenas must be exactly arena1, arena2, arena3 in this order"},
+         "the arenas must be exactly arena1, arena2, arena3 in this order", 2},  // and the game's check
         {"a coin value the start text does not promise",
          [&](TMembers& m) { replace(m, "Data\\arenas.txt", "coin_money = 2", "coin_money = 5"); },
          "coin_money 5; the start text promises 2"},
@@ -274,7 +274,7 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
                      "extraScore = red, 2\n end\nend\n",
                      "");
          },
-         "3 yards; the play screen needs 4"},
+         "3 yards; the play screen needs 4", 2},  // and the game's check
         {"an unlock without its star count",
          [&](TMembers& m) { replace(m, "Data\\yards.txt", "unlock_after = yard1, 2", "unlock_after = yard1"); },
          "unlock_after needs a yard id (or all_previous) and a star count"},
@@ -326,7 +326,7 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
              replace(m, "Data\\y2.txt", "decor = fence\n price = 5",
                      "decor = fence\n effects_name = smoke\n price = 5");
          },
-         "Data\\y2.txt fence effects_name: the pak has no effect file Effects\\smoke.pfd"},
+         "Data\\y2.txt fence effects_name: the pak has no effect file Effects\\smoke.pfd", 2},  // and the game's check
         {"an achievement's object sold nowhere",
          [&](TMembers& m) { replace(m, "Data\\y1.txt", "decor = wooden_dogs", "decor = stone_dogs"); },
          "no yard sells wooden_dogs"},
@@ -337,7 +337,7 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
              replace(m, "Data\\miniquests.txt", "yard2\n affect_arena = arena1\n quest = q\n  buy1 = feeder",
                      "yard2\n affect_arena = arena1\n quest = q\n  buy1 = fence1");
          },
-         "quest q asks for fence1, which yard2 does not sell"},
+         "quest q asks for fence1, which yard2 does not sell", 2},  // and the game's check
         {"one object in two quests",
          [&](TMembers& m) {
              replace(m, "Data\\miniquests.txt", " end\nend\nquests_for_yard = yard2",
@@ -347,14 +347,14 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
          "bird1 belongs to two quests of yard1"},
         {"a quest colour the game does not know",
          [&](TMembers& m) { replace(m, "Data\\miniquests.txt", "extraScore = red, 2", "extraScore = purple, 2"); },
-         "Data\\miniquests.txt yard1 q: quest q gives no bonus"},
+         "Data\\miniquests.txt yard1 q: quest q gives no bonus", 2},  // and the game's check
         {"quest sets out of yard order",
          [&](TMembers& m) {
              replace(m, "Data\\miniquests.txt", "quests_for_yard = yard1", "quests_for_yard = yardX");
              replace(m, "Data\\miniquests.txt", "quests_for_yard = yard2", "quests_for_yard = yard1");
          },
          "quest set 1 is for yardX; the sets follow the yards of yards.txt, so it must be yard1",
-         3},  // and yardX sells neither of its quest's objects
+         4},  // and yardX sells neither of its quest's objects, and the game's check
         {"a coin text without the four blanks",
          [&](TMembers& m) { replace(m, csv, "Adds 5    to your purse", "Adds 5 to your purse"); },
          "the text of ID_P_DESC needs exactly one run of four blanks"},
@@ -363,6 +363,18 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
         {"a value cut by a comment inside quotes",
          [&](TMembers& m) { replace(m, "Data\\arenas.txt", "\"One\"", "\"One // Two\""); },
          "Data\\arenas.txt:2: \"//\" inside double quotes starts a comment"},
+        {"the game's start-up check of a value",
+         [&](TMembers& m) { replace(m, "Data\\addcoins.txt", "coins = 5", "coins = five"); },
+         "the game's start-up check: Data\\addcoins.txt:8: coins = five: \"five\" is not a whole number",
+         2},  // and the pack, left at 0 coins, gives none
+        {"the game's start-up check of an object file",
+         [&](TMembers& m) { replace(m, "Data\\y3.txt", "decor = fence\n price = 5", "decor = fence\n price = -5"); },
+         "the farm's reader: Data\\y3.txt:27: price = -5: -5 is outside 0 to 1000000",
+         2},  // and the yard table's row of the file
+        {"the game's start-up check of the bird calls",
+         [&](TMembers& m) { replace(m, "Data\\bird_sounds.txt", "bird = bird1", "bird = bird2"); },
+         "the game's start-up check: Data\\bird_sounds.txt: the record of the bird bird2 names no bird the yards "
+         "sell"},
         {"an unquoted colon in a value", [&](TMembers& m) { replace(m, "Data\\addcoins.txt", "\"$0.99\"", "$0:99"); },
          "Data\\addcoins.txt:5: a value holding ':' must be written in double quotes"},
     };

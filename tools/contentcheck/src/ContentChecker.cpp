@@ -128,12 +128,15 @@ void CContentChecker::ReadGameTables() {
     m_pFarm = std::make_unique<CFarmManager>(game);
     if (m_Pak.Has("Data\\yards.txt")) {
         if (!m_pFarm->ReadYardsDefFromFile(CommonString("Data\\yards.txt")))
-            m_Findings.Add("Data\\yards.txt", "the yard table cannot be read");
+            m_Findings.Add("Data\\yards.txt", "the yard table cannot be read: %s", Str(m_pFarm->ReadFailure()).c_str());
         // Each yard on its own, so that one missing object file does not hide the others.
         for (int i = 0; i < m_pFarm->GetNumYards(); ++i) {
             YardDef* yard = m_pFarm->GetYardDef(i);
-            if (m_Pak.Has("Data\\" + Str(yard->file)) && m_pFarm->ReadObjectDefsFromFile(yard))
+            if (!m_Pak.Has("Data\\" + Str(yard->file))) continue;  // CheckYardsAndObjects tells it
+            if (m_pFarm->ReadObjectDefsFromFile(yard))
                 m_ObjectFilesRead.insert(Str(yard->id));
+            else
+                m_Findings.Add("the farm's reader", "%s", Str(m_pFarm->ReadFailure()).c_str());
         }
     }
     m_pQuests = std::make_unique<CMiniQuestManager>(game);

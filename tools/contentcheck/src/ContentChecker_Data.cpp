@@ -14,6 +14,7 @@
 #include "game/progress/ArenaManager.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/progress/MiniQuestManager.h"
+#include "game/screens/PlayScreen.h"
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/UILayout.h"
@@ -35,6 +36,29 @@ void CContentChecker::CheckData() {
     CheckQuests();
     CheckPurchases();
     CheckValueSyntaxOfDataFiles();
+    CheckTablesAsTheGameDoes();
+}
+
+void CContentChecker::CheckTablesAsTheGameDoes() {
+    const TDataNameTest hasSet = [this](const char* name) {
+        return m_Pak.Sprites() != nullptr && m_Pak.Sprites()->GetSpriteSetNamed(name) != nullptr;
+    };
+    const TDataNameTest hasText = [this](const char* key) { return !TextOf(key).empty(); };
+    const TDataNameTest hasMember = [this](const char* name) { return m_Pak.Has(name); };
+    const std::vector<const char*> yards = m_pFarm->GetYardIds();
+    CommonString failure;
+    const auto tell = [this, &failure](bool passed) {
+        if (!passed) m_Findings.Add("the game's start-up check", "%s", Str(failure).c_str());
+        failure = CommonString();
+    };
+    if (m_Pak.Has("Data\\yards.txt")) tell(m_pFarm->CheckTables(failure, kPlayScreenYardCount, hasSet, hasMember));
+    if (m_Pak.Has("Data\\bird_sounds.txt")) tell(m_pBirdSounds->CheckTable(failure, m_pFarm->GetBirdIds()));
+    if (m_Pak.Has("Data\\addcoins.txt")) tell(m_pPurchases->CheckTable(failure, hasSet, hasText));
+    if (m_Pak.Has("Data\\arenas.txt")) tell(m_pArenas->CheckTable(failure, yards, hasSet));
+    if (m_Pak.Has("Data\\miniquests.txt"))
+        tell(m_pQuests->CheckTable(
+            failure, yards, m_pArenas->GetArenaIds(),
+            [this](const char* yard, const char* object) { return m_pFarm->SellsObject(yard, object); }));
 }
 
 void CContentChecker::CheckTextTable() {

@@ -121,6 +121,9 @@ private:
     void CheckQuests();
     void CheckPurchases();
     void CheckValueSyntaxOfDataFiles();
+    // Each table through the check the game refuses it by at start-up (values, ranges, counts and
+    // the references between tables, sprite sets, texts and pak members).
+    void CheckTablesAsTheGameDoes();
 
     CPakContent& m_Pak;
     std::vector<TCodeRef> m_Refs;

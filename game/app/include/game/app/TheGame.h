@@ -9,6 +9,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <span>
+
 #include "app/GameBase.h"
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
@@ -275,6 +277,10 @@ public:
     // A new sound manager and its table "Data\sfx.txt"; false when the table cannot be read or
     // is refused by its check (`failure`, when given, then names the member and what is wrong).
     bool DefineSounds(CommonString* failure = nullptr);
+    // The effects the game plays by name: the sound table must have every one.
+    static std::span<const char* const> SoundEffectNames();
+    // The sprite tables DefineSpriteSets_UI reads, below the common UI directory.
+    static std::span<const char* const> UISpriteTables();
     // Loads the six music tracks as streams into g_cs_OGG_LoadedIndexes; false without a sound
     // system or at the first track that does not load.
     bool InitMusicStreams() override;

@@ -5,7 +5,10 @@
 // right after the sound table, and keeps it to the end. Main thread only.
 #pragma once
 
+#include <span>
+
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
 
 class CGameBase;
@@ -42,10 +45,11 @@ public:
     // before stay), else 1.
     int AddBirdSoundsToSoundManager();
     // Whether the table read is one the game can start with: read to the end of its last record
-    // (not cut short inside one), 1 to 256 birds, each with a name of
-    // at most 64 characters and at most 64 ids in each list, every id 1 to 64 printable
-    // characters. Else false with the member and what is wrong with it in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure) const;
+    // (not cut short inside one), 1 to 256 birds, each with a name of at most 64 characters and at
+    // most 64 ids in each list, every id 1 to 64 printable characters; and, when the yards' birds
+    // are given (their definition ids), one record for each of them and none for anything else.
+    // Else false with the member and what is wrong with it in `failure`.
+    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> birds = {}) const;
     // The first record with exactly that name, or null.
     TBirdSounds* GetSoundsForBird(CommonString name);
 
@@ -62,6 +66,7 @@ public:
     CQuorvanArray<unsigned int> m_IdHashes;     // GetHashCode of each id, same order
     CommonString m_FilePrefix;                  // "Birds\" once the file was read
     CommonString m_OpenAtEnd;                   // the bird whose record the last read ended inside
+    CDataFileReader m_Reader;                   // the last read's lines
 
 private:
     template <class Source>

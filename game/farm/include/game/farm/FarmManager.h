@@ -9,11 +9,14 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/Common.h"
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
 #include "game/farm/FarmDefs.h"
+#include "game/progress/DataFile.h"
 
 class CGameBase;
 class CFarmObject;
@@ -23,6 +26,8 @@ struct TParseInput;
 
 // The "unlock_after" value that asks for every earlier yard.
 inline constexpr const char* kUnlockAfterAllPrevious = "all_previous";
+// The default object whose picture is a yard's background.
+inline constexpr const char* kYardBackgroundObject = "yard_bg";
 
 // The class the factory makes for a definition id, with the argument of its Init ("bird7": a
 // bird, 7) and its variant (the doghouses: 1 or 2; else 0).
@@ -50,20 +55,29 @@ public:
     virtual ~CFarmManager();
 
     // Reads the yard table, then every yard's object file in index order; false on the first
-    // file that cannot be opened or read.
+    // file that cannot be opened or is damaged (ReadFailure tells which and why).
     [[nodiscard]] bool PostConstruct();
-    // The yard table at a path in the paks (read mode); false when it cannot be opened or ends
-    // inside a yard's block (a file cut short: one line on stderr names it).
+    // The yard table at a path in the paks (read mode); false when it cannot be opened, ends
+    // inside a yard's block (cut short) or holds a value of a type or range the game cannot use,
+    // with the member and what is wrong (and the line, for a value) in ReadFailure.
     [[nodiscard]] bool ReadYardsDefFromFile(CommonString path);
-    // Whether every yard's object file gave between 1 and 1,000 objects; else false with the
-    // member and what is wrong with it in `failure`. The game refuses to start without it.
-    [[nodiscard]] bool CheckYardObjectCounts(CommonString& failure) const;
+    // What made the last file read by path fail; empty after one that succeeded.
+    const CommonString& ReadFailure() const { return m_ReadFailure; }
+    // Whether the tables read are ones the game can run with: `yardCount` yards (0: any number),
+    // every show_after and unlock_after naming another yard of the table (or all_previous), every
+    // yard's object file giving 1 to 1,000 objects with the default object yard_bg among them,
+    // and, when the tests are given, every sprite and icon_sprite a sprite set the game has and
+    // every effects_name an effect file in the pak. Else false with the member and what is wrong
+    // with it in `failure`. The game refuses to start without it.
+    [[nodiscard]] bool CheckTables(CommonString& failure, int yardCount, const TDataNameTest& hasSpriteSet = {},
+                                   const TDataNameTest& hasPakMember = {}) const;
     // The yard table from an open file, or from bytes in memory (the decoding entry the file
     // reader, the tests and the fuzz target share). False only when memory runs out.
     [[nodiscard]] bool ReadYardsDefFromFile(IFile* file);
     [[nodiscard]] bool ReadYardsDefFromInput(TParseInput& input);
-    // "Data\" + the yard's file, read into that yard; false for a null yard, a missing file or
-    // one that ends inside an object's block (cut short: one line on stderr names it).
+    // "Data\" + the yard's file, read into that yard; false for a null yard, a missing file, one
+    // that ends inside an object's block (cut short) or one with a value of a type or range the
+    // game cannot use (ReadFailure tells which).
     [[nodiscard]] bool ReadObjectDefsFromFile(YardDef* yard);
     // An object file into the yard being read (m_pYardBeingRead), from a file or from memory.
     // False only when memory runs out.
@@ -83,6 +97,14 @@ public:
     FarmObjectDef* GetFarmObjectDef(CommonString id);
     // The open yard's last object made from that definition id, or null.
     CFarmObject* GetFarmObject(const char* id);
+    // The ids of the yards, in the table's order (those with an id).
+    std::vector<const char*> GetYardIds() const;
+    // The birds the yards sell, each id once in the order first met: the definitions whose class
+    // is a bird (the creatures that have calls).
+    std::vector<const char*> GetBirdIds() const;
+    // Whether the yard of that id sells the object: a definition of it there that is not a
+    // default object.
+    bool SellsObject(const char* yard, const char* object);
 
     // The yard of the current profile's current yard id; null without a profile or such a yard.
     YardDef* GetCurrentYardDef();
@@ -137,15 +159,20 @@ public:
     YardDef* m_pYardBeingRead = nullptr;          // only while a file is read
     FarmObjectDef* m_pDefBeingRead = nullptr;     // only while an object file is read
     CommonString m_OpenAtEnd;                     // the yard or object whose block the last read's file ended inside
+    CDataFileReader m_Reader;                     // the last read's lines and the first value it refused
+    CommonString m_ReadFailure;                   // why the last file read by path failed
     CQuorvanObjPtrArray<CFarmObject*> m_Objects;  // the open yard's objects; owned
     int m_CategoryPoints[kFarmCategoryCount] = {};
     int m_nStars = 0;
     IFarmYard* m_pYard = nullptr;  // not owned
 
 private:
-    // When the last read ended inside a block: one line on stderr naming the file and the block
-    // (`what` is "yard" or "object"), and true. False when the file was whole.
-    bool RefuseCutShort(const CommonString& path, const char* what);
+    // When the last read refused a value or ended inside a block (`what` is "yard" or "object"):
+    // the reason, naming the member, in m_ReadFailure, and true. False when the file was sound.
+    bool RefuseDamage(const char* member, const char* what);
+    // The sprite sets and effect one definition of `member` names, as CheckTables tests them.
+    static bool CheckReferences(CommonString& failure, const CommonString& member, const FarmObjectDef& def,
+                                const TDataNameTest& hasSpriteSet, const TDataNameTest& hasPakMember);
     bool ReadYardLine(const CommonStringRS<50>& line);
     bool ReadObjectLine(const CommonStringRS<50>& line);
     template <class Source>

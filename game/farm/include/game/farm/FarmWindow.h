@@ -238,6 +238,11 @@ private:
     bool FindWidgets();
     bool LoadImages();
     bool LoadClouds();
+    // The set of that name with at least `frames` frames; null, with the reason noted, when the
+    // sprite tables do not define it or it has fewer.
+    CSpriteSet* FindSet(CGameBase* game, const char* name, int frames);
+    // The image below the images directory; null, with the reason noted, when it cannot be loaded.
+    IDibBitmap* LoadImageNamed(CGameBase* game, const char* name);
     // One frame of the camera flash and the photo stand's busy countdown.
     void RunProcessCameraFlash();
     void RunProcessPendingPurchase();

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "game/progress/DataFile.h"
 
 class CGameBase;
 class IFile;
@@ -40,14 +43,18 @@ public:
     [[nodiscard]] int ReadFile(IFile* file);
     [[nodiscard]] int ReadFromInput(TParseInput& input);
 
-    // Whether the table read is one the game can run with: read to the end of its last record
-    // (not cut short inside one); at most 16 records; the arenas
-    // "arena1", "arena2" and "arena3" the game numbers, each with a background, a coin sprite set
-    // and 1 to 1,000 coins per coin power-up; and, when `yardIds` is not empty, an unlock_by that
-    // is empty or one of them. Else false with the member and what is wrong with it in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds = {}) const;
+    // Whether the table read is one the game can run with: every value of a type and range the
+    // game can use (1 to 1,000 coins per coin power-up); read to the end of its last record (not
+    // cut short inside one); exactly the arenas "arena1", "arena2" and "arena3" the game numbers,
+    // in this order, each with a background and a coin sprite set (one `hasSpriteSet` knows, when
+    // given); and, when `yardIds` is not empty, an unlock_by that is empty or one of them. Else
+    // false with the member and what is wrong with it (and the line, for a value) in `failure`.
+    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds = {},
+                                  const TDataNameTest& hasSpriteSet = {}) const;
 
     int GetNumArenas() const { return m_Arenas.count; }
+    // The ids of the arenas, in the table's order (those with an id).
+    std::vector<const char*> GetArenaIds() const;
     // Null outside 0..count-1.
     Arena* GetArenaAt(int index);
     // The last arena with that id; null when none (an empty id matches nothing).
@@ -67,6 +74,7 @@ public:
     CQuorvanObjPtrArray<Arena*> m_Arenas;  // file order; owned
     Arena* m_pArenaBeingRead = nullptr;    // only while a file is read
     CommonString m_OpenAtEnd;              // the arena whose record the last read ended inside
+    CDataFileReader m_Reader;              // the last read's lines and the first value it refused
 
 private:
     template <class Source>

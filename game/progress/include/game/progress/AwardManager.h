@@ -28,8 +28,10 @@ public:
     CAwardManager& operator=(const CAwardManager&) = delete;
     ~CAwardManager() = default;
 
-    // Finds the sprite sets "AchAwardedBg" and "AchAwarded": 1, or 0 when either is missing.
+    // Finds the sprite sets "AchAwardedBg" and "AchAwarded": 1, or 0 when either is missing
+    // (ReadFailure then names it).
     int PostConstruct();
+    const CommonString& ReadFailure() const { return m_Failure; }
     // Starts a banner: active, hold 132, alpha 0; an achievement's type (1000 + index) takes its
     // icon when the icon's set is loaded.
     void ShowAwardMsg(int type, const CommonString& title, const CommonString& text);
@@ -65,4 +67,5 @@ private:
     int m_nType = 0;
     CommonString m_Title;
     CommonString m_Text;
+    CommonString m_Failure;  // why PostConstruct failed
 };

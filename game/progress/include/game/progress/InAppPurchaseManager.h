@@ -13,7 +13,9 @@
 #pragma once
 
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "game/progress/DataFile.h"
 
 class CGameBase;
 class IProgressHost;
@@ -60,12 +62,15 @@ public:
     // The same over a whole file in memory (shared by the file reader, tests and fuzz target).
     int ReadInAppPurchaseDefsFromInput(TParseInput& input);
 
-    // Whether the catalogue read is one the game can sell from: read to the end of its last entry
-    // (not cut short inside one), 1 to 64 entries, each with a
-    // name and a SKU and 0 to 1,000,000 coins, the listed ones with a title and a price, and the
-    // boosts screen's "inapp_upgrade_points" entry among them. Else false with the member and
-    // what is wrong with it in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure) const;
+    // Whether the catalogue read is one the game can sell from: every value of a type and range
+    // the game can use (whole numbers; 0 to 1,000,000 coins); read to the end of its last entry
+    // (not cut short inside one), 1 to 64 entries, each with a name and a SKU, the listed ones
+    // with a title and a price, and the boosts screen's "inapp_upgrade_points" entry among them;
+    // and, when the tests are given, every sprite_id a sprite set and every text key (name, desc,
+    // desc2, buttonText_id) a text the game has. Else false with the member and what is wrong
+    // with it (and the line, for a value) in `failure`.
+    [[nodiscard]] bool CheckTable(CommonString& failure, const TDataNameTest& hasSpriteSet = {},
+                                  const TDataNameTest& hasText = {}) const;
     // The entry of that name, searching from the last; null when none.
     InAppPurchaseDef* GetInAppPurchaseDef(const char* entryName) const;
     // The first entry, in file order, whose SKU equals sku exactly; null when none or empty.
@@ -126,5 +131,6 @@ private:
     InAppPurchaseDef* m_pUpgradePointsDef = nullptr;
     InAppPurchaseDef* m_pReadingDef = nullptr;
     CommonString m_OpenAtEnd;  // the entry whose record the last read ended inside
+    CDataFileReader m_Reader;  // the last read's lines and the first value it refused
     CQuorvanArray<TPendingFinish> m_PendingFinishes;
 };

@@ -9,10 +9,12 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "core/Common.h"
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
 
 class CGameBase;
@@ -58,17 +60,25 @@ public:
     // Opens the path (from the paks) and reads it; false when it cannot be opened.
     bool ReadQuestDefsFromFile(CommonString path);
     // The block reader over an open file; true at its end, false when an allocation fails (what
-    // was read before stays). A file that ends inside a block keeps what it read.
+    // was read before stays). A file that ends inside a block keeps what it read (and CheckTable
+    // refuses it as cut short).
     bool ReadQuestDefsFromFile(IFile* file);
     // The same over a whole file in memory: what the file reader, the tests and the fuzz target
     // share.
     bool ReadQuestDefsFromInput(TParseInput& input);
 
-    // Whether the table read is one the game can run with: a set for each of `yardIds`, in
+    // Whether the yard sells the object (a definition that is not a default object).
+    using TSellsObject = std::function<bool(const char* yard, const char* object)>;
+    // Whether the table read is one the game can run with: read to the end of its last set (not
+    // cut short inside one); every value of a type and range the game can use (bonuses of 0 to
+    // 10,000, a known colour); a set for each of `yardIds`, in
     // their order (the quests tab takes set i for yard i), further sets only for those yards,
-    // at most 64 sets of at most 64 quests; every quest with an id, two objects to buy and
-    // bonuses of 0 to 10,000. Else false with the member and what is wrong with it in `failure`.
-    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds) const;
+    // at most 64 sets of at most 64 quests; arenas affected only among `arenaIds` (when given);
+    // every quest with an id and two objects to buy that its yard sells (when `sells` is given).
+    // Else false with the member and what is wrong with it (and the line, for a value) in
+    // `failure`.
+    [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds,
+                                  std::span<const char* const> arenaIds = {}, const TSellsObject& sells = {}) const;
     // Over the sets of the yard, last set and last quest first: the first quest with the object as
     // buy1 or buy2; null for an empty object name or none.
     MiniQuest* FindMiniQuestContainingObject(const CommonString& yard, const CommonString& object) const;
@@ -114,4 +124,6 @@ private:
     MiniQuest* m_pCurrentBonus = nullptr;  // owned
     MiniQuestsSet* m_pReadingSet = nullptr;
     MiniQuest* m_pReadingQuest = nullptr;
+    CDataFileReader m_Reader;  // the last read's lines and the first value it refused
+    CommonString m_OpenAtEnd;  // the block the last read ended inside, as its message names it
 };

@@ -23,6 +23,9 @@ class XButton;
 
 // The achievement the first rank-up awards, which opens the boosts.
 inline constexpr int kBoostsUnlockedAchievement = 17;
+// The yards the screen has a button for, the first yard of the table on the first: the yard
+// table must hold exactly these, or a yard could never be opened or a button has none.
+inline constexpr int kPlayScreenYardCount = 4;
 
 class CXPlayScreen : public XGameRoot {
 public:
@@ -76,10 +79,10 @@ public:
     bool m_bHintShown = false;               // a hint was made in this visit: no other then
     bool m_bYardHintDue = false;
     bool m_bBoostsHintDue = false;
-    XWidget* m_pBoostsButton = nullptr;       // "btn_play_upgrades", a child
-    XButton* m_pAddCoinsButton = nullptr;     // "btn_play_addcoins", a child
-    IDibBitmap* m_pPlusImage = nullptr;       // owned
-    bool m_bUnlockAnimation = false;          // a button plays its unlock animation in this visit
+    XWidget* m_pBoostsButton = nullptr;    // "btn_play_upgrades", a child
+    XButton* m_pAddCoinsButton = nullptr;  // "btn_play_addcoins", a child
+    IDibBitmap* m_pPlusImage = nullptr;    // owned
+    bool m_bUnlockAnimation = false;       // a button plays its unlock animation in this visit
 
 private:
     // The overlay of that kind pointed at the target's centre (a little above it), replacing the
