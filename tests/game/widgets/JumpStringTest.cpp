@@ -239,8 +239,8 @@ CByteBuilder& AppendText(CByteBuilder& b, const TTextFields& t) {
     return b.Int(t.left).Int(t.right);
 }
 
-// Two texts caught mid-animation: a coin's text growing, a stage description settling.
-Bytes TwoTextsMidAnimation() {
+// A coin's text caught growing.
+TTextFields GrowingCoinText() {
     TTextFields coin{"+2", "coin", {150 * kPx, 200 * kPx, -kPx, kPx}, 58982, 255, 6, 2, 1, 255, 255, 64};
     coin.motion[0] = 146 * kPx;
     coin.motion[1] = 204 * kPx;
@@ -251,6 +251,12 @@ Bytes TwoTextsMidAnimation() {
     coin.holdCounter = 6;
     const std::int64_t grow[9] = {0, 58982, 17856, 4464, 0, 0, 0, 0, 0};
     std::copy(std::begin(grow), std::end(grow), coin.animation);
+    return coin;
+}
+
+// Two texts caught mid-animation: a coin's text growing, a stage description settling.
+Bytes TwoTextsMidAnimation() {
+    const TTextFields coin = GrowingCoinText();
     TTextFields desc{"= 2 x ", "stage_desc", {160 * kPx, 260 * kPx, 0, 0}, 98304, 255, 66, 1, 1, 200, 200, 200};
     desc.state = kJumpSettle;
     desc.motion[0] = 160 * kPx;
@@ -395,21 +401,6 @@ TEST_F(JumpStringTest, LoadedTextsWithNothingToDivideByStillRunOut) {
         for (int frame = 0; frame < 60 && list.m_Texts.count > 0; ++frame) list.RunProcess();
         EXPECT_EQ(list.m_Texts.count, 0) << c.why;
     }
-}
-
-// A coin's text caught growing, as in TwoTextsMidAnimation.
-TTextFields GrowingCoinText() {
-    TTextFields coin{"+2", "coin", {150 * kPx, 200 * kPx, -kPx, kPx}, 58982, 255, 6, 2, 1, 255, 255, 64};
-    coin.motion[0] = 146 * kPx;
-    coin.motion[1] = 204 * kPx;
-    coin.motion[2] = -kPx;
-    coin.motion[3] = kPx;
-    coin.scaleX = coin.scaleY = 20000;
-    coin.alpha = 255;
-    coin.holdCounter = 6;
-    const std::int64_t grow[9] = {0, 58982, 17856, 4464, 0, 0, 0, 0, 0};
-    std::copy(std::begin(grow), std::end(grow), coin.animation);
-    return coin;
 }
 
 // Each row changes one field of a growing coin text and says whether the list still reads: the
