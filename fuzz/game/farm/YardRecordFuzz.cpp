@@ -72,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (read) {
         if (farm->m_nStars < 0 || farm->m_nStars > 3) __builtin_trap();
+        // A purchase adds its price (at most a million) to a category's points: they stay far from
+        // the top of the int.
+        for (const int points : farm->m_CategoryPoints)
+            if (points < 0 || points > 1000000000) __builtin_trap();
         const std::vector<std::uint8_t> first = Write(farm);
         if (!Read(farm, first) || Write(farm) != first) __builtin_trap();
     }

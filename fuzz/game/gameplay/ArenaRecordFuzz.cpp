@@ -1,14 +1,18 @@
 // A round's whole body from outside bytes, read through the round screen as a resume reads it.
-// Whatever a read accepts must hold values a round can reach (boost levels within their table) and
-// run the round's rules for a few frames without fault (no division by a level target it read, no
-// pause that never ends) and write back into bytes that read the same.
+// Whatever a read accepts must hold values a round can reach (boost levels within their table, a
+// round in play, marbles on the field at speeds of their level) and run the round's rules for a
+// few frames without fault (no division by a level target it read, no pause that never ends) and
+// write back into bytes that read the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "RecordFuzz.h"
+#include "app/GlobalConstants.h"
 #include "game/gameplay/GameplaySurvival.h"
 #include "game/progress/UpgradeManager.h"
 #include "game/widgets/JumpString.h"
+#include "game/widgets/RecordReading.h"
 
 using gameplayfuzz::Bytes;
 
@@ -32,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CXGameplaySurvival& s = round.screen;
     if (!gameplayfuzz::ReadOver(Bytes(data, data + size), [&](IFile* f) { return s.LoadResume(f, 1) ? 1 : 0; }))
         return 0;
+    // A body the round takes is one it can go on with: a round in play on a round screen, its
+    // marbles on the field and no faster than twice the level's top speed.
+    FUZZ_CHECK(!s.m_bTutorial && !s.m_bGameOver);
+    const std::int64_t fastest = 2 * static_cast<std::int64_t>(s.Difficulty_GetRollingSpeedOnCurrentLevel());
+    const std::int64_t reach = gameplay::kMaxStoredCoord16 + static_cast<std::int64_t>(GC.m_nAdBannerHeight) * 65536;
+    for (int i = 0; i < s.m_Marbles.count; ++i) {
+        const CMarble* m = s.m_Marbles.data[i];
+        FUZZ_CHECK(m->m_nSpeed >= 0 && m->m_nSpeed <= fastest);
+        FUZZ_CHECK(std::llabs(m->m_Position.x) <= reach && std::llabs(m->m_Position.y) <= reach);
+    }
     FUZZ_CHECK(s.m_nLevelTarget >= CXGameplaySurvival::kFirstLevelTarget);
     FUZZ_CHECK(s.m_nLevelTarget <= CXGameplaySurvival::kTopLevelTarget);
     FUZZ_CHECK(s.m_nCleared >= 0 && s.m_nCleared <= s.m_nLevelTarget);

@@ -1,5 +1,6 @@
 // A round's floating texts from outside bytes. Whatever a read accepts must run every frame
-// without fault (no division by a range it read) and write back into bytes that read the same.
+// without fault (no division by a range it read), end within the frames a text may take, and
+// write back into bytes that read the same.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CJumpStringManager again(nullptr, nullptr);
     FUZZ_CHECK(gameplayfuzz::ReadOver(once, [&](IFile* f) { return again.Serialize(f, false); }) == 1);
     FUZZ_CHECK(gameplayfuzz::Written([&](IFile* f) { return again.Serialize(f, true); }) == once);
-    for (int frame = 0; frame < 120 && texts.m_Texts.count > 0; ++frame) {
+    // A few texts are run to their end: none may hang on the screen. A text waits, appears and
+    // holds at most 3000 frames each, and vanishes within 8.
+    const bool toTheEnd = texts.m_Texts.count <= 4;
+    for (int frame = 0; frame < (toTheEnd ? 9100 : 120) && texts.m_Texts.count > 0; ++frame) {
         texts.RunProcess();
         for (int i = 0; i < texts.m_Texts.count; ++i) (void)texts.m_Texts.data[i]->IsShown();
     }
+    FUZZ_CHECK(!toTheEnd || texts.m_Texts.count == 0);
     return 0;
 }

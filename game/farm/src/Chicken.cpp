@@ -26,6 +26,11 @@ using namespace creature;
 
 namespace {
 
+// A heading's full length (1.0 in 24.8), and the lowest a stored timer may hold: with turns still
+// to make a creature's timer runs a few frames below 0.
+constexpr FIXED_FLOAT kUnitHeading = 256;
+constexpr int kMinStoredTimer = -1000;
+
 // The five views of a bird and of the mower (sets 0, 2, 3, 4, 5).
 constexpr const char* kBirdSuffixes[kDirectionSetCount] = {"_L", nullptr, "_T", "_B", "_LT", "_LB", nullptr, nullptr};
 
@@ -131,7 +136,15 @@ bool CChicken::Serialize(IFile* file, bool save) {
     const CSpriteSet* set = m_nDirectionSet < m_SpriteSets.count ? m_SpriteSets[m_nDirectionSet] : nullptr;
     const int frames = set != nullptr ? set->GetNumFrames() : 0;
     if (m_Frame < 0 || (m_Frame >> 8) >= frames) return false;
+    // A heading is a unit vector (256 = 1.0); a longer one would overflow its own length.
     if (m_Direction.x == 0 && m_Direction.y == 0) return false;
+    if (m_Direction.x < -kUnitHeading || m_Direction.x > kUnitHeading || m_Direction.y < -kUnitHeading ||
+        m_Direction.y > kUnitHeading)
+        return false;
+    // Timers run down, to a few frames below 0 at most: one far below would run past the int's
+    // end. Upwards any count is one the creature can run down (a held one counts the frames it is
+    // held, and keeps them when read back as idling).
+    if (m_nTimer < kMinStoredTimer) return false;
     if (m_nState == kChickenVisit || m_nState == kChickenDragged) {
         // The record keeps no link to a visited object: the creature starts afresh.
         m_Direction = TVector2D{0, 256};

@@ -17,6 +17,10 @@
 namespace {
 
 constexpr int kMaxStars = 3;
+// A category's points are the prices of the objects of that category in the yard: a yard holds a
+// few dozen at a few hundred coins. A billion is far beyond any yard and leaves a purchase at the
+// highest price a definition may ask room to add to it inside an int.
+constexpr int kMaxStoredCategoryPoints = 1000000000;
 // The smallest object entry: an id of one byte (4 + 1) and a decor object's fields (24).
 constexpr int kSmallestEntryBytes = 4 + 1 + 24;
 
@@ -76,7 +80,10 @@ bool CFarmManager::SerializeCurrentYard(IFile* file, bool save, int /*version*/)
     // The yard keeps four category points; more would be written past them.
     if (points < 0 || points > kFarmCategoryCount) return false;
     m_nStars = stars;
-    for (int i = 0; i < points; ++i) io.Serialize(m_CategoryPoints[i]);
+    for (int i = 0; i < points; ++i) {
+        io.Serialize(m_CategoryPoints[i]);
+        if (m_CategoryPoints[i] < 0 || m_CategoryPoints[i] > kMaxStoredCategoryPoints) return false;
+    }
     int count = 0;
     io.Serialize(count);
     if (io.Succeeded() == 0 || count < 0 || count > BytesLeft(file) / kSmallestEntryBytes) return false;

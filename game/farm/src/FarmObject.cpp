@@ -10,6 +10,14 @@
 #include "game/farm/FarmManager.h"
 #include "game/farm/YardCamera.h"
 #include "particles/RandomTables.h"
+#include "render/ImageDecode.h"
+
+namespace {
+
+// The largest side of an image the game loads, in FIXED_FLOAT.
+constexpr FIXED_FLOAT kMaxStoredSize = kMaxImageSide * 256;
+
+}  // namespace
 
 CFarmObject::CFarmObject(CGameBase* game, const char* id) : m_pGame(game), m_Id(id) {}
 
@@ -55,9 +63,11 @@ bool CFarmObject::Serialize(IFile* file, bool save) {
     io.Serialize(m_Position);
     io.Serialize(m_Size);
     // Nothing in the game puts an object outside the yard: a place outside it is damage (and a
-    // depth there would divide by zero in the camera at 658).
+    // depth there would divide by zero in the camera at 658). The size is its image's, which no
+    // image exceeds; the yard scales it into screen pixels and FIXED_FLOAT.
     if (!save && (m_Position.x < 0 || m_Position.x > kYardWidth || m_Position.y < 0 || m_Position.y > kYardDepth))
         return false;
+    if (!save && (m_Size.x < 0 || m_Size.x > kMaxStoredSize || m_Size.y < 0 || m_Size.y > kMaxStoredSize)) return false;
     return io.Succeeded() != 0;
 }
 

@@ -1,8 +1,8 @@
 #include "game/gameplay/BezierCurve.h"
 
-#include "game/widgets/RecordReading.h"
 #include "core/Serializer.h"
 #include "game/widgets/GameplayMath.h"
+#include "game/widgets/RecordReading.h"
 
 using gameplay::Clamp32;
 using gameplay::WrapAdd;
@@ -109,7 +109,9 @@ void BezierCurveElement::Offset(FIXED_FLOAT dx, FIXED_FLOAT dy) {
 
 int BezierCurveElement::Serialize(IFile* file, bool writing) {
     SerializeHelper2 h{file, true, writing, 0};
-    for (TVector2D& p : m_Points) h.Serialize(p);
+    // A point off the field is damage: the marble that runs the path is placed on its points in
+    // 16.16, which holds no more than 32767 pixels.
+    for (TVector2D& p : m_Points) gameplay::SerializePoint(h, p);
     if (!writing && h.Succeeded()) CalculateLength();
     return h.Succeeded();
 }

@@ -4,6 +4,7 @@
 // texts; the screen's widgets over all of it. Also the head-up display's moving values: the
 // rolling score with its text split for centring, and the progress bar's fill.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -39,7 +40,6 @@ constexpr int kOverMarbleEffects[] = {0, 2};
 
 // A burst grows to the middle of its clock and fades after it, turning as it goes.
 constexpr FIXED_FLOAT kExplosionMiddle = 128 * 256;
-constexpr FIXED_FLOAT kExplosionEnd = 255 * 256;
 constexpr FIXED_FLOAT kExplosionTurnPerFrame = 10 * 256;
 constexpr FIXED_FLOAT_16 kExplosionScale = 65536;       // the burst at its largest
 constexpr FIXED_FLOAT_16 kExplosionCoreScale = 163840;  // the dot under it, 2.5
@@ -338,8 +338,9 @@ void CXGameplaySurvival::DrawCurrentPath() {
     int r = 0, g = 0, b = 0;
     GetRGBColorBasedOnType(m_pDraggedMarble->m_nColorType, r, g, b);
     const FIXED_FLOAT length = m_DrawingCurve.Length();
-    for (FIXED_FLOAT d = 0; d <= length && m_DrawingCurve.GetNumSegments() > 0; d += kDotSpacing) {
-        const TVector2D p = m_DrawingCurve.GetPos(d, nullptr);
+    // Counted wide: a long path's length reaches the top of the int.
+    for (std::int64_t d = 0; d <= length && m_DrawingCurve.GetNumSegments() > 0; d += kDotSpacing) {
+        const TVector2D p = m_DrawingCurve.GetPos(static_cast<FIXED_FLOAT>(d), nullptr);
         rotator->DrawRotatedBitmapMultiply(m_pDotSprite, back, p.x, p.y, 0, kDotScale, r, g, b, 0, 0);
     }
     // The stretch the finger has drawn since the last segment, as a straight line of dots.
@@ -367,9 +368,9 @@ void CXGameplaySurvival::DrawPath(BezierCurve* path, CMarble* marble) {
     const FIXED_FLOAT length = path->Length();
     // The path distance runs in 16.16; the dots in FIXED_FLOAT.
     const std::int64_t travelled = marble->m_nPathDistance >> 8;
-    for (FIXED_FLOAT d = 0; d <= length; d += kDotSpacing) {
+    for (std::int64_t d = 0; d <= length; d += kDotSpacing) {
         if (d < travelled) continue;
-        const TVector2D p = path->GetPos(d, nullptr);
+        const TVector2D p = path->GetPos(static_cast<FIXED_FLOAT>(d), nullptr);
         rotator->DrawRotatedBitmapMultiply(m_pDotSprite, back, p.x, p.y, 0, kDotScale, r, g, b,
                                            kPathAheadAlpha - kOpaque, 0);
     }
@@ -397,12 +398,12 @@ void CXGameplaySurvival::DrawExplosions() {
     if (rotator == nullptr) return;
     for (int i = 0; i < m_Explosions.count; ++i) {
         CExplosion& e = m_Explosions.data[i];
-        if (e.clock < 0 || e.clock > kExplosionEnd) continue;
+        if (e.clock < 0 || e.clock > CExplosion::kEnd) continue;
         const double grow = std::min(static_cast<double>(e.clock) / kExplosionMiddle, 1.0);
         const int fade = e.clock <= kExplosionMiddle
                              ? 0
                              : -static_cast<int>(static_cast<long long>(e.clock - kExplosionMiddle) * kOpaque /
-                                                 (kExplosionEnd - kExplosionMiddle));
+                                                 (CExplosion::kEnd - kExplosionMiddle));
         if (m_pDotSprite != nullptr)
             rotator->DrawRotatedBitmapAdditive(m_pDotSprite, back, e.position.x, e.position.y, 0,
                                                Lerp16(0, kExplosionCoreScale, grow), e.red, e.green, e.blue, fade, 0);

@@ -2,10 +2,13 @@
 // One routine moves every field both ways. Nothing read is trusted: a count is checked against
 // the bytes left before anything is made for it, and a value the round cannot run with (a level
 // target it would divide by, a pause it would never leave, a boost table longer than six, a count
-// or level past what a round can reach, a boost level past the boost table) fails the read,
-// after which the game object starts a new round instead.
+// or level past what a round can reach, a boost level past the boost table, a point off the
+// field, a marble faster than its level, a tutorial's body, a round that is over) fails the
+// read, after which the game object starts a new round instead. What the lists hold is bounded
+// by their own readers.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "app/GameBase.h"
@@ -52,10 +55,10 @@ bool SerializeRecords(SerializeHelper2& h, CQuorvanArray<T>& list, int itemBytes
     return true;
 }
 
-// A point of the path being drawn, as the lists store their items.
+// A point of the path being drawn, as the lists store their items: on the field.
 struct TStoredPoint {
     TVector2D p;
-    void Serialize(SerializeHelper2& h) { h.Serialize(p); }
+    void Serialize(SerializeHelper2& h) { gameplay::SerializePoint(h, p); }
 };
 
 }  // namespace
@@ -90,7 +93,10 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
     h.Serialize(tutorial);
     if (!h.Succeeded()) return 0;
     if (!writing) {
-        m_bTutorial = tutorial != 0;
+        // A body is read by a screen of its own kind. A round screen made to go on with a
+        // tutorial body would take on the tutorial's rules without its lessons: no head-up
+        // display, no marbles coming in, no end.
+        if ((tutorial != 0) != m_bTutorial) return 0;
         // A resumed round goes straight to its music: the intro was heard when it began.
         m_bIntroPlayed = true;
         m_nMusicDelay = 0;
@@ -118,9 +124,9 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
         if (!h.Succeeded()) return 0;
         if (!writing && !m_PathPoints.Add(point.p)) return 0;
     }
-    h.Serialize(m_LastPathPoint);
-    h.Serialize(m_FingerPos);
-    h.Serialize(m_DragStartPos);
+    gameplay::SerializePoint(h, m_LastPathPoint);
+    gameplay::SerializePoint(h, m_FingerPos);
+    gameplay::SerializePoint(h, m_DragStartPos);
     if (!h.Succeeded() || !m_DrawingCurve.Serialize(file, writing)) return 0;
 
     // The dragged marble by the identity its own record carries (the list was just written).
@@ -146,7 +152,10 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
         // burst frame (the frame that sets every marble to burst has run) only ends once every
         // marble is set to burst.
         if (m_nLevelTarget < kFirstLevelTarget || m_nLevelTarget > kTopLevelTarget) return 0;
-        if (!HoldsRoundValues()) return 0;
+        if (!HoldsRoundValues() || !HoldsMarbleSpeeds()) return 0;
+        // A round that is over is never saved: resumed, it would stand at its end with its
+        // results never counted and its record never dropped, offered again at every visit.
+        if (m_bGameOver) return 0;
         if (m_nPauseCounter >= kPauseBurstFrame)
             for (int i = 0; i < m_Marbles.count; ++i) {
                 const CMarble* marble = m_Marbles.data[i];
@@ -202,6 +211,16 @@ bool CXGameplaySurvival::HoldsRoundValues() const {
            within(m_nEasingCounter, 0, kEasingFrames) && within(m_nSpawnInterval, 1, kMaxStoredSpawnFrames) &&
            within(m_nSpawnCounter, 0, kMaxStoredSpawnFrames) && within(m_nPauseCounter, -1, kMaxStoredPauseFrames) &&
            within(m_nDragHighlightAlpha, 0, 255) && within(m_nMarblesOnPath, 0, m_Marbles.count);
+}
+
+bool CXGameplaySurvival::HoldsMarbleSpeeds() const {
+    // A marble on a path runs at most a step beyond the level's top speed; everywhere else it is
+    // slower still. Twice the top leaves room and keeps a marble on the field, where a speed of
+    // thousands of pixels a frame would throw it off for good.
+    const std::int64_t fastest = 2 * static_cast<std::int64_t>(Difficulty_GetRollingSpeedOnCurrentLevel());
+    for (int i = 0; i < m_Marbles.count; ++i)
+        if (m_Marbles.data[i]->m_nSpeed > fastest) return false;
+    return true;
 }
 
 void CXGameplaySurvival::ShiftStoredPositions(int dy) {

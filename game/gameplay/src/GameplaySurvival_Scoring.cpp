@@ -57,7 +57,6 @@ constexpr int kPowerUpMarginPx = 14;
 
 // Effect records.
 constexpr FIXED_FLOAT kExplosionStep = 14 * 256;
-constexpr FIXED_FLOAT kExplosionEnd = 255 * 256;
 constexpr FIXED_FLOAT kAnimationStep = 256;
 constexpr int kRingPoints = 20;
 constexpr int kRingParticles = 30;
@@ -255,7 +254,7 @@ void CXGameplaySurvival::RunProcessExplosions() {
         CExplosion& e = m_Explosions.data[i];
         if (e.clock != CExplosion::kFinished) {
             e.clock += kExplosionStep;
-            if (e.clock > kExplosionEnd) e.clock = CExplosion::kFinished;
+            if (e.clock > CExplosion::kEnd) e.clock = CExplosion::kFinished;
         }
         if (e.clock == CExplosion::kFinished) (void)m_Explosions.RemoveAt(i);
     }

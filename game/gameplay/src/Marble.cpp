@@ -7,8 +7,8 @@
 #include "audio/SoundManager.h"
 #include "core/QuorvanUtils.h"
 #include "core/Serializer.h"
-#include "game/widgets/GameplayMath.h"
 #include "game/gameplay/PlayField.h"
+#include "game/widgets/GameplayMath.h"
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 
@@ -28,7 +28,6 @@ constexpr int kWallInsetPx = 14;
 // Entry indicator: FIXED_FLOAT intensity gained per frame outside, lost per frame inside.
 constexpr FIXED_FLOAT kEntryRise = 20 * 256;
 constexpr FIXED_FLOAT kEntryFall = 3 * 256;
-constexpr FIXED_FLOAT kEntryFull = 255 * 256;
 
 }  // namespace
 

@@ -2,18 +2,21 @@
 #include "game/gameplay/MarblePowerup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
 #include "app/GameBase.h"
 #include "core/Serializer.h"
-#include "game/widgets/GameplayMath.h"
 #include "game/gameplay/PlayField.h"
 #include "game/progress/UpgradeManager.h"
+#include "game/widgets/GameplayMath.h"
+#include "game/widgets/RecordReading.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemShape.h"
 #include "sprites/SpriteSetManager.h"
 
+using gameplay::SerializeWithin;
 using gameplay::WrapAdd;
 
 namespace {
@@ -24,6 +27,10 @@ constexpr const char* kEightWaySet = "BONUS_8WAY";
 constexpr FIXED_FLOAT kBombFrameStep = 192;  // 0.75 frames a draw
 constexpr FIXED_FLOAT kFrameStepOne = 256;
 constexpr FIXED_FLOAT kBombBaseRadius = 128 * 256;  // pixels
+// Ceilings of a stored power-up, a few times what the kinds are made with: the frames advanced a
+// draw (0.75 or 1) and the bomb's base radius.
+constexpr FIXED_FLOAT kMaxStoredFrameStep = 16 * 256;
+constexpr FIXED_FLOAT kMaxStoredBaseRadius = 4 * kBombBaseRadius;
 constexpr FIXED_FLOAT_16 kScaleOne = 65536;
 constexpr int kRayAngleRange = 45;  // whole degrees of the first ray's random start
 
@@ -245,22 +252,24 @@ void CMarblePowerup::Offset(FIXED_FLOAT_16 dx, FIXED_FLOAT_16 dy) {
 int CMarblePowerup::Serialize(IFile* file, bool writing) {
     if (!CMarble::Serialize(file, writing)) return 0;
     SerializeHelper2 h{file, true, writing, 0};
-    h.Serialize(m_nFrameStep);
-    h.Serialize(m_nFrame);
+    SerializeWithin(h, m_nFrameStep, 0, kMaxStoredFrameStep);
+    SerializeWithin(h, m_nFrame, 0, INT_MAX);
     for (bool* flag : {&m_bFlagOne, &m_bCollides, &m_bSetOffByMarble, &m_bSetOffByFinger, &m_bShadow, &m_bSpins})
         h.Serialize(*flag);
-    h.Serialize(m_nBaseRadius);
+    SerializeWithin(h, m_nBaseRadius, 0, kMaxStoredBaseRadius);
     h.Serialize(m_nFirstColor);
-    h.Serialize(m_nRayAngle);
+    gameplay::SerializeAngle(h, m_nRayAngle);
     h.Serialize(m_bTwoColors);
     h.Serialize(m_nSecondColor);
     h.Serialize(m_bHopping);
-    h.Serialize(m_HopPoint);
-    h.Serialize(m_HopStart);
-    h.Serialize(m_HopTarget);
+    gameplay::SerializePoint(h, m_HopPoint);
+    gameplay::SerializePoint(h, m_HopStart);
+    gameplay::SerializePoint(h, m_HopTarget);
     h.Serialize(m_nHopLift);
-    h.Serialize(m_nHopHeight);
-    h.Serialize(m_nHopStep);
+    SerializeWithin(h, m_nHopHeight, 0, gameplay::kMaxStoredCoord16);
+    // The lift is the height times a sine: never above it either way.
+    gameplay::RefuseOutside(h, m_nHopLift, -static_cast<long long>(m_nHopHeight), m_nHopHeight);
+    SerializeWithin(h, m_nHopStep, 0, gameplay::kMaxStoredCoord16);
     if (writing || !h.Succeeded()) return h.Succeeded();
     // The life is not saved: a resumed power-up lies its full time again.
     m_nLife = kLifeFrames;

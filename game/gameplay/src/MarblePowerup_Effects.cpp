@@ -2,16 +2,15 @@
 // lists, by kind.
 #include <cmath>
 
-#include "game/widgets/EffectRecords.h"
-#include "game/widgets/GameplayMath.h"
 #include "game/gameplay/MarblePowerup.h"
 #include "game/gameplay/PlayField.h"
 #include "game/progress/UpgradeManager.h"
+#include "game/widgets/EffectRecords.h"
+#include "game/widgets/GameplayMath.h"
 
 namespace {
 
 constexpr FIXED_FLOAT kBombRingFrames = 15 * 256;
-constexpr int kBombFrames = 15;
 constexpr FIXED_FLOAT kCoinFlightFrames = 33 * 256;
 constexpr FIXED_FLOAT kCoinRise = 140 * 256;  // pixels above the coin its flight ends
 constexpr FIXED_FLOAT_16 kCoinEndScale = 3 * 65536;
@@ -65,7 +64,7 @@ void CMarblePowerup::ActivateBomb() {
     CBomb bomb;
     bomb.centre = m_Position;
     bomb.counter = 0;
-    bomb.duration = kBombFrames;
+    bomb.duration = CBomb::kFrames;
     bomb.radius = gameplay::TruncToInt32(std::floor(static_cast<double>(radius) * 256.0 + 0.5));
     (void)m_pField->Bombs().Add(bomb);
     PlaySound("SFX_POWERUP_BOMB");

@@ -1,15 +1,28 @@
 // The marble's saved record and the marble list of a round record.
+#include <cfloat>
+#include <climits>
 #include <new>
 
-#include "game/widgets/RecordReading.h"
 #include "core/Serializer.h"
 #include "game/gameplay/Marble.h"
 #include "game/gameplay/MarblePowerup.h"
+#include "game/widgets/RecordReading.h"
+
+using gameplay::SerializeWithin;
 
 namespace {
 
 // The smallest stored marble: its type and a record with an empty path.
 constexpr int kMinStoredMarbleBytes = 4 + 88;
+
+// Ceilings of a stored marble, generous against what play reaches: the marbles one path gathers
+// (a field holds a few dozen), the frames one path is run for (days of a path), the drawing scale
+// (0.9 for a marble, 1.0 for a power-up), and the score factor of a marble caught by a bomb, a
+// ray or a colour bomb.
+constexpr int kMaxStoredCollected = 10000;
+constexpr int kMaxStoredPathFrames = 1 << 24;
+constexpr FIXED_FLOAT_16 kMaxStoredScale = 4 * 65536;
+constexpr int kMaxScoreFactor = 2;
 
 }  // namespace
 
@@ -18,27 +31,30 @@ int CMarble::Serialize(IFile* file, bool writing) {
     unsigned int id = m_uSavedId;
     h.Serialize(id);
     m_uSavedId = id;
-    h.Serialize(m_Position);
-    h.Serialize(m_PrevPosition);
-    h.Serialize(m_nGlowAngle);
-    h.Serialize(m_Direction);
+    gameplay::SerializePoint(h, m_Position);
+    gameplay::SerializePoint(h, m_PrevPosition);
+    gameplay::SerializeAngle(h, m_nGlowAngle);
+    gameplay::SerializeUnitVector(h, m_Direction);
     if (!m_Path.Serialize(file, writing)) return 0;
+    // The distance along a path keeps whatever it holds: a path longer than 16.16 measures wraps
+    // it in play too, and any value only places the marble on its path.
     h.Serialize(m_nPathDistance);
     h.Serialize(m_bEntered);
-    h.Serialize(m_nCollected);
+    SerializeWithin(h, m_nCollected, 0, kMaxStoredCollected);
     h.Serialize(m_bRemoved);
-    h.Serialize(m_nDanger);
-    h.Serialize(m_nSpeed);
-    h.Serialize(m_fRollDistance);
-    h.Serialize(m_fRollRate);
-    h.Serialize(m_nActivationCountdown);
-    h.Serialize(m_nScale);
+    SerializeWithin(h, m_nDanger, 0, 255);
+    // How fast a marble may go depends on the round's level: the round holds the speed to it.
+    SerializeWithin(h, m_nSpeed, 0, INT_MAX);
+    SerializeWithin(h, m_fRollDistance, 0.0f, FLT_MAX);
+    SerializeWithin(h, m_fRollRate, 0.0f, FLT_MAX);
+    SerializeWithin(h, m_nActivationCountdown, 0, kNoCountdown);
+    SerializeWithin(h, m_nScale, 0, kMaxStoredScale);
     h.Serialize(m_bOnPath);
     h.Serialize(m_bEffective);
-    h.Serialize(m_nAngleOffset);
-    h.Serialize(m_nEntryIndicator);
-    h.Serialize(m_nPathFrames);
-    h.Serialize(m_nScoreFactor);
+    gameplay::SerializeAngle(h, m_nAngleOffset);
+    SerializeWithin(h, m_nEntryIndicator, 0, kEntryFull);
+    SerializeWithin(h, m_nPathFrames, 0, kMaxStoredPathFrames);
+    SerializeWithin(h, m_nScoreFactor, 1, kMaxScoreFactor);
     return h.Succeeded();
 }
 

@@ -2,6 +2,7 @@
 #include "game/widgets/JumpString.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/GameBase.h"
 #include "core/Serializer.h"
@@ -14,6 +15,7 @@
 
 using gameplay::Clamp32;
 using gameplay::Mul16;
+using gameplay::SerializeWithin;
 using gameplay::WrapAdd;
 using gameplay::WrapSub;
 
@@ -27,6 +29,21 @@ constexpr FIXED_FLOAT_16 kSettleNarrowing = 58982;  // a settling text narrows t
 constexpr FIXED_FLOAT_16 kVanishStep = 9830;        // 0.15
 constexpr FIXED_FLOAT_16 kDecorationScale = 39322;  // 0.6 of the text's scales
 constexpr FIXED_FLOAT_16 kDecorationGap = 3 * 65536;
+constexpr int kLastDecoration = 3;
+
+// Ceilings of a stored text, a few times what the styles make: a text zooms in from 16.0 and
+// widens to a few times its scale as it vanishes (its scales and animation values stay within
+// 32.0 either way), moves a pixel a frame at most, and is gone within a delay of 99 frames and
+// about a hundred more; 3000 frames are 100 seconds. Within them every step of the animation
+// keeps inside 32 bits, and a text cannot hang on the screen.
+constexpr FIXED_FLOAT_16 kMaxStoredScale = 32 * 65536;
+constexpr FIXED_FLOAT_16 kMaxStoredVelocity = 4 * 65536;
+constexpr int kMaxStoredFrames = 3000;
+
+void SerializeVelocity(SerializeHelper2& h, TVector2D_16& v) {
+    gameplay::SerializeWithin(h, v.x, -kMaxStoredVelocity, kMaxStoredVelocity);
+    gameplay::SerializeWithin(h, v.y, -kMaxStoredVelocity, kMaxStoredVelocity);
+}
 
 // num / den in 16.16 the way the texts always divided, ((num x 16) / (den >> 8)) x 16; false,
 // with out untouched, when den has nothing above its low byte to divide by.
@@ -221,27 +238,42 @@ int CJumpString::Serialize(SerializeHelper2& h) {
         return 0;
     }
     TJumpStringParams& p = *m_pParams;
+    const auto scale = [&h](FIXED_FLOAT_16& v) { SerializeWithin(h, v, 0, kMaxStoredScale); };
+    const auto animated = [&h](FIXED_FLOAT_16& v) { SerializeWithin(h, v, -kMaxStoredScale, kMaxStoredScale); };
+    const auto byte = [&h](int& v) { SerializeWithin(h, v, 0, 255); };
     gameplay::SerializeCheckedString(h, m_Text);
     gameplay::SerializeCheckedString(h, p.style);
-    h.Serialize(p.position);
-    h.Serialize(p.velocity);
-    h.Serialize(p.scale);
-    for (int* v : {&p.peakAlpha, &p.hold, &p.appearMode, &p.vanishMode, &p.red, &p.green, &p.blue, &p.effect})
-        h.Serialize(*v);
+    gameplay::SerializePoint(h, p.position);
+    SerializeVelocity(h, p.velocity);
+    scale(p.scale);
+    byte(p.peakAlpha);
+    SerializeWithin(h, p.hold, 0, kMaxStoredFrames);
+    SerializeWithin(h, p.appearMode, 0, 2);
+    SerializeWithin(h, p.vanishMode, 0, 2);
+    for (int* channel : {&p.red, &p.green, &p.blue}) byte(*channel);
+    h.Serialize(p.effect);
     h.Serialize(p.flag);
     h.Serialize(m_bAlive);
-    h.Serialize(m_nState);
-    h.Serialize(m_Position);
-    h.Serialize(m_Velocity);
-    h.Serialize(m_nScaleX);
-    h.Serialize(m_nScaleY);
-    for (int* v : {&m_nAlpha, &m_nHoldCounter, &m_nDelay, &m_nAppearStart, &m_nAppearRange, &m_nAppearValue,
-                   &m_nAppearStep, &m_nVanishStep, &m_nSettleTarget, &m_nSettleStep, &m_nSettleValue, &m_nSettleRange,
-                   &m_nLeftDecoration, &m_nRightDecoration})
-        h.Serialize(*v);
-    // A state or mode no text is made with would never end: such a record is damaged.
-    if (!h.writing && (m_nState < kJumpAppear || m_nState > kJumpSettle || p.appearMode < 0 || p.appearMode > 2 ||
-                       p.vanishMode < 0 || p.vanishMode > 2))
-        h.ok = false;
+    // A state no text is in would never end.
+    SerializeWithin(h, m_nState, kJumpAppear, kJumpSettle);
+    gameplay::SerializePoint(h, m_Position);
+    SerializeVelocity(h, m_Velocity);
+    animated(m_nScaleX);
+    animated(m_nScaleY);
+    byte(m_nAlpha);
+    SerializeWithin(h, m_nHoldCounter, -kMaxStoredFrames, kMaxStoredFrames);
+    SerializeWithin(h, m_nDelay, 0, kMaxStoredFrames);
+    for (FIXED_FLOAT_16* v : {&m_nAppearStart, &m_nAppearRange, &m_nAppearValue, &m_nAppearStep, &m_nVanishStep,
+                              &m_nSettleTarget, &m_nSettleStep, &m_nSettleValue, &m_nSettleRange})
+        animated(*v);
+    SerializeWithin(h, m_nLeftDecoration, 0, kLastDecoration);
+    SerializeWithin(h, m_nRightDecoration, 0, kLastDecoration);
+    // A text zooming or growing in must reach its scale: by steps of the right sign, within the
+    // frames a text may take.
+    if (!h.writing && m_nState == kJumpAppear && p.appearMode != 0) {
+        const std::int64_t left = p.appearMode == 1 ? static_cast<std::int64_t>(m_nAppearValue) - p.scale
+                                                    : static_cast<std::int64_t>(p.scale) - m_nAppearValue;
+        if (m_nAppearStep < 1 || left > static_cast<std::int64_t>(m_nAppearStep) * kMaxStoredFrames) h.ok = false;
+    }
     return h.Succeeded();
 }

@@ -1,5 +1,6 @@
 #include "game/widgets/RecordReading.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/File.h"
@@ -47,5 +48,37 @@ void SerializeCheckedString(SerializeHelper2& h, CommonString& s) {
     }
     s.Attach(block);
 }
+
+void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high) {
+    if (!h.writing && (value < low || value > high)) h.ok = false;
+}
+
+void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high) {
+    h.Serialize(value);
+    RefuseOutside(h, value, low, high);
+}
+
+void SerializeWithin(SerializeHelper2& h, float& value, float low, float high) {
+    h.Serialize(value);
+    // Written this way round so that NaN, which compares false with everything, fails too.
+    if (!h.writing && !(std::isfinite(value) && value >= low && value <= high)) h.ok = false;
+}
+
+void SerializePoint(SerializeHelper2& h, TVector2D& p) {
+    SerializeWithin(h, p.x, -kMaxStoredCoord, kMaxStoredCoord);
+    SerializeWithin(h, p.y, -kMaxStoredCoord, kMaxStoredCoord);
+}
+
+void SerializePoint(SerializeHelper2& h, TVector2D_16& p) {
+    SerializeWithin(h, p.x, -kMaxStoredCoord16, kMaxStoredCoord16);
+    SerializeWithin(h, p.y, -kMaxStoredCoord16, kMaxStoredCoord16);
+}
+
+void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v) {
+    SerializeWithin(h, v.x, -kUnit16, kUnit16);
+    SerializeWithin(h, v.y, -kUnit16, kUnit16);
+}
+
+void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle) { SerializeWithin(h, angle, 0, kFixedFullTurn - 1); }
 
 }  // namespace gameplay

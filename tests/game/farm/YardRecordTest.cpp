@@ -1,6 +1,8 @@
 // The yard record's body through CFarmManager::SerializeCurrentYard: its layout against bytes
 // built by hand from the layout table, what a read restores, the screen clamp on a narrower
 // screen, and the records a reader must refuse.
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -334,6 +336,72 @@ TEST_F(YardRecord, DamagedOrHostileRecordsAreRefused) {
     EXPECT_EQ(farm->m_Objects.count, 0);
     ASSERT_FALSE(Read(Body(0, {0, 0, 0, 0}, 1).Int(0x7FFFFFFF).Zeros(40).bytes));
     EXPECT_EQ(farm->m_Objects.count, 0);
+}
+
+// Each row is a yard of one object, changed in one field from what a yard holds, and says whether
+// it still reads: the largest and smallest values accepted, one past them and the ends of the int.
+// What reads runs a few frames.
+TEST_F(YardRecord, AValueNoYardHoldsIsRefused) {
+    constexpr int kSide = 8192 * 256;  // the largest image side, in FIXED_FLOAT
+    struct TRow {
+        const char* what;
+        std::vector<int> points;
+        TEntry entry;
+        TBirdFields bird;
+        bool read;
+    };
+    const auto points = [](int value) { return std::vector<int>{10, value, 30, 40}; };
+    const auto sized = [](int w, int h) {
+        TEntry e{"bird1"};
+        e.w = w;
+        e.h = h;
+        return e;
+    };
+    const auto heading = [](int x, int y) {
+        TBirdFields f;
+        f.hx = x;
+        f.hy = y;
+        return f;
+    };
+    const auto timed = [](int state, int timer) {
+        TBirdFields f;
+        f.state = state;
+        f.timer = timer;
+        return f;
+    };
+    const TRow rows[] = {
+        {"a billion points", points(1000000000), sized(40 * 256, 30 * 256), {}, true},
+        {"a point more", points(1000000001), sized(40 * 256, 30 * 256), {}, false},
+        {"points at the highest int", points(INT32_MAX), sized(40 * 256, 30 * 256), {}, false},
+        {"no points", points(0), sized(40 * 256, 30 * 256), {}, true},
+        {"negative points", points(-1), sized(40 * 256, 30 * 256), {}, false},
+        {"points at the lowest int", points(INT32_MIN), sized(40 * 256, 30 * 256), {}, false},
+        {"the largest image", points(20), sized(kSide, kSide), {}, true},
+        {"a width past it", points(20), sized(kSide + 1, 30 * 256), {}, false},
+        {"a height past it", points(20), sized(40 * 256, kSide + 1), {}, false},
+        {"a negative height", points(20), sized(40 * 256, -1), {}, false},
+        {"a height at the highest int", points(20), sized(40 * 256, INT32_MAX), {}, false},
+        {"no size", points(20), sized(0, 0), {}, true},
+        {"a heading 1.0 to the right", points(20), sized(40 * 256, 30 * 256), heading(256, 0), true},
+        {"a heading longer than 1.0", points(20), sized(40 * 256, 30 * 256), heading(257, 0), false},
+        {"a heading past -1.0", points(20), sized(40 * 256, 30 * 256), heading(0, -257), false},
+        {"a heading at the lowest int", points(20), sized(40 * 256, 30 * 256), heading(INT32_MIN, 1), false},
+        {"a walk with turns left", points(20), sized(40 * 256, 30 * 256), timed(kChickenWalk, -1000), true},
+        {"a timer further below", points(20), sized(40 * 256, 30 * 256), timed(kChickenWalk, -1001), false},
+        {"an idle timer at the lowest int", points(20), sized(40 * 256, 30 * 256), timed(kChickenIdle, INT32_MIN),
+         false},
+        {"a bird held for a long time", points(20), sized(40 * 256, 30 * 256), timed(kChickenDragged, INT32_MAX), true},
+        {"and written back idling", points(20), sized(40 * 256, 30 * 256), timed(kChickenIdle, INT32_MAX), true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        CByteBuilder b = Body(1, row.points, 1);
+        Creature(b, row.entry, row.bird);
+        ASSERT_EQ(Read(b.bytes), row.read);
+        if (!row.read) continue;
+        ASSERT_EQ(farm->m_Objects.count, 1);
+        for (int frame = 0; frame < 3; ++frame) farm->m_Objects[0]->RunProcess();
+    }
 }
 
 TEST_F(YardRecord, FourPointsAreReadWhereTheyBelong) {

@@ -311,4 +311,36 @@ TEST(BezierCurve, DamagedRecordsFailBeforeAnythingIsMade) {
     EXPECT_EQ(empty.GetNumSegments(), 0) << "an empty record gives an empty path";
 }
 
+// A stored point must lie on the field, within 16,384 pixels of the origin either way: the
+// marble that runs the path stands on its points in 16.16. Each row puts one coordinate of one
+// of the two segments' points at a value; the edges read and measure, one unit past them fails.
+TEST(BezierCurve, APointOffTheFieldIsRefused) {
+    constexpr std::int64_t kEdge = 16384 * 256;
+    struct TRow {
+        int index;  // which of the 16 stored coordinates: segment 0 holds 0 .. 7, segment 1 8 .. 15
+        std::int64_t coordinate;
+        bool reads;
+    } rows[] = {
+        {0, kEdge, true},       {0, kEdge + 1, false},    {7, -kEdge, true},
+        {7, -kEdge - 1, false}, {10, INT32_MAX, false},   {13, INT32_MIN, false},
+        {14, kEdge, true},      {15, kEdge + 256, false}, {15, -kEdge, true},
+    };
+    for (const TRow& row : rows) {
+        std::int64_t points[16] = {0, 0, 256, 0, 512, 0, 768, 0, 768, 0, 768, 256, 768, 512, 768, 768};
+        points[row.index] = row.coordinate;
+        CByteBuilder b;
+        b.Int(2);
+        for (std::int64_t v : points) b.Int(v);
+        BezierCurve curve;
+        const int read = ReadFrom(b.bytes, [&](IFile* f) { return curve.Serialize(f, false); });
+        EXPECT_EQ(read, row.reads ? 1 : 0) << row.index << ": " << row.coordinate;
+        if (read != 1) continue;
+        // What reads is measured and answers its far end.
+        EXPECT_GT(curve.Length(), 0) << row.index;
+        const TVector2D end = curve.GetPos(curve.Length(), nullptr);
+        EXPECT_EQ(end.x, static_cast<FIXED_FLOAT>(points[14])) << row.index;
+        EXPECT_EQ(end.y, static_cast<FIXED_FLOAT>(points[15])) << row.index;
+    }
+}
+
 }  // namespace

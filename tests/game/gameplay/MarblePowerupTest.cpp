@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "GameplayFakeGame.h"
 #include "RecordBytes.h"
-#include "game/widgets/EffectRecords.h"
 #include "game/gameplay/MarblePowerup.h"
+#include "game/widgets/EffectRecords.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemShape.h"
 
@@ -637,6 +639,72 @@ TEST_F(PowerupTest, AColourBombWithAColourOutsideTheFourFailsItsRead) {
         EXPECT_EQ(ReadFrom(PowerupRecord(TMarbleFields{}, fields), [&](IFile* f) { return p->Serialize(f, false); }),
                   c.result)
             << c.why;
+    }
+}
+
+// Each row changes one field of a hopping coin as a round makes one and says whether the record
+// still reads: the largest and smallest values accepted, one past them and the ends of the int.
+TEST_F(PowerupTest, AReadRefusesAValueNoRoundGivesAPowerup) {
+    constexpr std::int64_t kEdge = 16384LL * 65536;  // 16,384 pixels in 16.16
+    TPowerupFields made;
+    made.frameStep = 256;
+    made.frame = 3 * 256;
+    made.hopping = true;
+    const std::int64_t hop[6] = {90 * kPx, 280 * kPx, 60 * kPx, 330 * kPx, 200 * kPx, 150 * kPx};
+    std::copy(std::begin(hop), std::end(hop), made.hop);
+    made.lift = 20 * kPx;
+    made.height = 50 * kPx;
+    made.step = 3 * kPx;
+    struct TRow {
+        const char* what;
+        std::function<void(TPowerupFields&)> change;
+        bool reads;
+    };
+    const TRow rows[] = {
+        {"the largest frame step kept", [](TPowerupFields& p) { p.frameStep = 16 * 256; }, true},
+        {"a frame step one past it", [](TPowerupFields& p) { p.frameStep = 16 * 256 + 1; }, false},
+        {"a backward frame step", [](TPowerupFields& p) { p.frameStep = -1; }, false},
+        {"a frame at the highest int", [](TPowerupFields& p) { p.frame = INT32_MAX; }, true},
+        {"a negative frame", [](TPowerupFields& p) { p.frame = -1; }, false},
+        {"the largest base radius kept", [](TPowerupFields& p) { p.baseRadius = 512 * 256; }, true},
+        {"a base radius one past it", [](TPowerupFields& p) { p.baseRadius = 512 * 256 + 1; }, false},
+        {"a negative base radius", [](TPowerupFields& p) { p.baseRadius = -1; }, false},
+        {"rays just short of a full turn", [](TPowerupFields& p) { p.rayAngle = 360 * 256 - 1; }, true},
+        {"rays at a full turn", [](TPowerupFields& p) { p.rayAngle = 360 * 256; }, false},
+        {"rays at a negative angle", [](TPowerupFields& p) { p.rayAngle = INT32_MIN; }, false},
+        {"a hop point at the field's edge", [](TPowerupFields& p) { p.hop[0] = kEdge; }, true},
+        {"a hop point past it", [](TPowerupFields& p) { p.hop[0] = kEdge + 1; }, false},
+        {"a hop start at the lowest int", [](TPowerupFields& p) { p.hop[3] = INT32_MIN; }, false},
+        {"a hop target at the highest int", [](TPowerupFields& p) { p.hop[4] = INT32_MAX; }, false},
+        {"a hop as high as the field is wide", [](TPowerupFields& p) { p.height = p.lift = kEdge; }, true},
+        {"a hop higher than that", [](TPowerupFields& p) { p.height = kEdge + 1; }, false},
+        {"a negative hop height", [](TPowerupFields& p) { p.height = -1; }, false},
+        {"a lift at the hop's height", [](TPowerupFields& p) { p.lift = 50 * kPx; }, true},
+        {"a lift as far below", [](TPowerupFields& p) { p.lift = -50 * kPx; }, true},
+        {"a lift above the hop's height", [](TPowerupFields& p) { p.lift = 50 * kPx + 1; }, false},
+        {"a lift below it", [](TPowerupFields& p) { p.lift = -50 * kPx - 1; }, false},
+        {"a lift on a flat hop",
+         [](TPowerupFields& p) {
+             p.lift = 1;
+             p.height = 0;
+         },
+         false},
+        {"a hop step as long as the field", [](TPowerupFields& p) { p.step = kEdge; }, true},
+        {"a hop step past it", [](TPowerupFields& p) { p.step = kEdge + 1; }, false},
+        {"a backward hop step", [](TPowerupFields& p) { p.step = -1; }, false},
+        {"no hop step", [](TPowerupFields& p) { p.step = 0; }, true},
+    };
+    TMarbleFields marble;
+    marble.x = 90 * kPx;
+    marble.y = 260 * kPx;
+    marble.scale = 65536;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        TPowerupFields fields = made;
+        row.change(fields);
+        CMarblePowerup* p = AddPowerup(kPowerUpCoin, 1, 1);
+        EXPECT_EQ(ReadFrom(PowerupRecord(marble, fields), [&](IFile* f) { return p->Serialize(f, false); }),
+                  row.reads ? 1 : 0);
     }
 }
 

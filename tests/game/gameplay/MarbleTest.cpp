@@ -2,7 +2,10 @@
 // the animation frame, what a marble draws, and its saved record and list.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "GameplayFakeGame.h"
 #include "RecordBytes.h"
@@ -412,6 +415,88 @@ TEST_F(MarbleTest, AMarbleOnAPathReadsFromItsLayoutAndWritesBackTheSameBytes) {
                            [&](IFile* f) { return again.Serialize(f, false); }),
                   0)
             << cut;
+    }
+}
+
+// Each row changes one field of a marble a round makes and says whether the record still reads:
+// the largest and smallest values accepted, one past them, the ends of the int, and for the two
+// floats NaN, the infinities and negative numbers.
+TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
+    constexpr std::int64_t kEdge = 16384LL * 65536;  // 16,384 pixels in 16.16
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct TRow {
+        const char* what;
+        std::function<void(TMarbleFields&)> change;
+        bool reads;
+    };
+    const TRow rows[] = {
+        {"at the field's right edge", [](TMarbleFields& m) { m.x = kEdge; }, true},
+        {"a 65536th past it", [](TMarbleFields& m) { m.x = kEdge + 1; }, false},
+        {"at the field's top edge", [](TMarbleFields& m) { m.y = -kEdge; }, true},
+        {"a 65536th above it", [](TMarbleFields& m) { m.y = -kEdge - 1; }, false},
+        {"a trail at the highest int", [](TMarbleFields& m) { m.prevX = INT32_MAX; }, false},
+        {"a trail at the lowest int", [](TMarbleFields& m) { m.prevY = INT32_MIN; }, false},
+        {"a glow just short of a full turn", [](TMarbleFields& m) { m.glowAngle = 360 * 256 - 1; }, true},
+        {"a glow of a full turn", [](TMarbleFields& m) { m.glowAngle = 360 * 256; }, false},
+        {"a negative glow", [](TMarbleFields& m) { m.glowAngle = -1; }, false},
+        {"heading 1.0 across", [](TMarbleFields& m) { m.dirX = 65536; }, true},
+        {"a heading past 1.0", [](TMarbleFields& m) { m.dirX = 65537; }, false},
+        {"a heading past -1.0", [](TMarbleFields& m) { m.dirY = -65537; }, false},
+        {"a heading at the lowest int", [](TMarbleFields& m) { m.dirY = INT32_MIN; }, false},
+        {"a path ending off the field",
+         [](TMarbleFields& m) {
+             m.path = {{0, 0, 256, 0, 512, 0, 16384 * 256 + 1, 0}};
+         },
+         false},
+        {"a path ending at its edge",
+         [](TMarbleFields& m) {
+             m.path = {{0, 0, 256, 0, 512, 0, 16384 * 256, 0}};
+         },
+         true},
+        {"the largest combo kept", [](TMarbleFields& m) { m.collected = 10000; }, true},
+        {"a combo one past it", [](TMarbleFields& m) { m.collected = 10001; }, false},
+        {"a negative combo", [](TMarbleFields& m) { m.collected = -1; }, false},
+        {"full danger", [](TMarbleFields& m) { m.danger = 255; }, true},
+        {"danger past 255", [](TMarbleFields& m) { m.danger = 256; }, false},
+        {"danger at the lowest int", [](TMarbleFields& m) { m.danger = INT32_MIN; }, false},
+        {"the highest speed an int holds", [](TMarbleFields& m) { m.speed = INT32_MAX; }, true},
+        {"a negative speed", [](TMarbleFields& m) { m.speed = -1; }, false},
+        {"the longest roll a float holds", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::max(); }, true},
+        {"a roll that is no number", [](TMarbleFields& m) { m.roll = kNaN; }, false},
+        {"an endless roll", [](TMarbleFields& m) { m.roll = kInf; }, false},
+        {"a roll backwards", [](TMarbleFields& m) { m.roll = -1.0f; }, false},
+        {"no roll rate", [](TMarbleFields& m) { m.rollRate = 0.0f; }, true},
+        {"a roll rate that is no number", [](TMarbleFields& m) { m.rollRate = kNaN; }, false},
+        {"an endless negative roll rate", [](TMarbleFields& m) { m.rollRate = -kInf; }, false},
+        {"a negative roll rate", [](TMarbleFields& m) { m.rollRate = -0.5f; }, false},
+        {"a countdown ending now", [](TMarbleFields& m) { m.countdown = 0; }, true},
+        {"a countdown one past none", [](TMarbleFields& m) { m.countdown = 1025; }, false},
+        {"a negative countdown", [](TMarbleFields& m) { m.countdown = -1; }, false},
+        {"the largest scale kept", [](TMarbleFields& m) { m.scale = 4 * 65536; }, true},
+        {"a scale one past it", [](TMarbleFields& m) { m.scale = 4 * 65536 + 1; }, false},
+        {"a negative scale", [](TMarbleFields& m) { m.scale = -1; }, false},
+        {"a turned sprite of a full turn", [](TMarbleFields& m) { m.angleOffset = 360 * 256; }, false},
+        {"a full entry indicator", [](TMarbleFields& m) { m.entry = 255 * 256; }, true},
+        {"an entry indicator past full", [](TMarbleFields& m) { m.entry = 255 * 256 + 1; }, false},
+        {"a negative entry indicator", [](TMarbleFields& m) { m.entry = -1; }, false},
+        {"the longest path time kept", [](TMarbleFields& m) { m.pathFrames = 1 << 24; }, true},
+        {"a path time one past it", [](TMarbleFields& m) { m.pathFrames = (1 << 24) + 1; }, false},
+        {"a path time at the highest int", [](TMarbleFields& m) { m.pathFrames = INT32_MAX; }, false},
+        {"a negative path time", [](TMarbleFields& m) { m.pathFrames = -1; }, false},
+        {"a caught marble's score factor", [](TMarbleFields& m) { m.scoreFactor = 2; }, true},
+        {"a score factor of 3", [](TMarbleFields& m) { m.scoreFactor = 3; }, false},
+        {"no score factor", [](TMarbleFields& m) { m.scoreFactor = 0; }, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMarbleFields fields = MarbleOnAPath();
+        row.change(fields);
+        CByteBuilder b;
+        AppendMarble(b, fields);
+        CMarble marble(&game, &field);
+        marble.SetColorType(kMarbleRed);
+        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return marble.Serialize(f, false); }), row.reads ? 1 : 0);
     }
 }
 

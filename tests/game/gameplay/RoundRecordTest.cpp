@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ struct TBody {
     int countdown = 1024;
     unsigned firstMarbleId = 1;  // the marbles' saved identities count up from it
     unsigned idStep = 1;         // by this much (0: a damaged body whose marbles share one)
+    std::int64_t speed = 16384;
+    std::function<void(TMarbleFields&)> shapeMarble;  // changes each marble written, when set
+    // Where the path being drawn stands: its first point, the last laid point, the finger and the
+    // drag's start (FIXED_FLOAT).
+    std::int64_t firstPointX = 120 * 256, lastLaidY = 300 * 256, fingerX = 171 * 256, dragStartY = 301 * 256;
 };
 
 Bytes Build(const TBody& f) {
@@ -51,8 +57,7 @@ Bytes Build(const TBody& f) {
     for (int i = 0; i < std::max(f.explosionCount, 0) && i < 4; ++i)
         Vec(b, 150 * 256, 200 * 256).Int(30 * 256).Int(255).Int(64).Int(0).Int(90 * 256);
     b.Int(f.rayCount);
-    for (int i = 0; i < std::max(f.rayCount, 0) && i < 4; ++i)
-        Vec(b, 100 << 16, 120 << 16).Int(3 << 16).Int(-(2 << 16));
+    for (int i = 0; i < std::max(f.rayCount, 0) && i < 4; ++i) Vec(b, 100 << 16, 120 << 16).Int(46341).Int(-46341);
     b.Int(f.bombCount);
     for (int i = 0; i < std::max(f.bombCount, 0) && i < 4; ++i)
         Vec(b, 160 << 16, 240 << 16).Int(4).Int(20).Int(60 * 256);
@@ -66,19 +71,21 @@ Bytes Build(const TBody& f) {
         m.dirX = 46341;
         m.dirY = -46341;
         m.entered = true;
-        m.speed = 16384;
+        m.speed = f.speed;
         m.roll = 12.5f;
         m.countdown = f.countdown;
+        if (f.shapeMarble) f.shapeMarble(m);
         if (f.marbleType >= kPowerUpTypeBase) break;  // a power-up's record is longer: rows use it only to fail
         AppendMarble(b, m);
     }
     b.Int(f.score).Int(f.coins).Int(f.lives).Bool(f.gameOver).Int(f.gameOverClock);
     b.Int(f.pointCount);
-    for (int i = 0; i < std::max(f.pointCount, 0) && i < 4; ++i) Vec(b, (120 + 40 * i) * 256, 300 * 256);
-    Vec(b, 160 * 256, 300 * 256);  // last laid point
-    Vec(b, 171 * 256, 305 * 256);  // finger
-    Vec(b, 122 * 256, 301 * 256);  // drag start
-    b.Int(1);                      // the drawing curve: one segment
+    for (int i = 0; i < std::max(f.pointCount, 0) && i < 4; ++i)
+        Vec(b, i == 0 ? f.firstPointX : (120 + 40 * i) * 256, 300 * 256);
+    Vec(b, 160 * 256, f.lastLaidY);   // last laid point
+    Vec(b, f.fingerX, 305 * 256);     // finger
+    Vec(b, 122 * 256, f.dragStartY);  // drag start
+    b.Int(1);                         // the drawing curve: one segment
     for (std::int64_t v : {120, 300, 120, 300, 160, 300, 160, 300}) b.Int(v * 256);
     b.Int(f.draggedId);
     b.Int(0);  // no floating texts
@@ -183,12 +190,12 @@ TEST_F(RoundRecordTest, EveryKindOfRoundSavesAndLoadsToTheSameBytes) {
              ASSERT_GT(screen->m_Marbles.count, 0);
          },
          [](CXGameplaySurvival* r) { EXPECT_GT(r->m_nPauseCounter, CXGameplaySurvival::kPauseBurstFrame); }},
-        {"a round of the tutorial",
+        {"a round of the tutorial, read by the tutorial",
          [&] {
              screen->m_bTutorial = true;
              Put(kMarbleGreen, 160, 240);
          },
-         [](CXGameplaySurvival* r) { EXPECT_TRUE(r->m_bTutorial) << "the record's flag is read over the screen's"; }},
+         [](CXGameplaySurvival* r) { EXPECT_TRUE(r->m_bTutorial); }},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -202,6 +209,7 @@ TEST_F(RoundRecordTest, EveryKindOfRoundSavesAndLoadsToTheSameBytes) {
         if (HasFatalFailure()) return;
         const Bytes first = Save(screen);
         auto reader = NewReader();
+        reader->m_bTutorial = screen->m_bTutorial;  // a screen of the same kind reads the body
         ASSERT_TRUE(Load(reader.get(), first));
         row.check(reader.get());
         EXPECT_EQ(Save(reader.get()), first);
@@ -313,7 +321,7 @@ TEST_F(RoundRecordTest, AHandMadeBodyReadsAndWritesBackByteForByte) {
     EXPECT_EQ(r.m_Explosions.data[0].position.x, 150 * 256);
     EXPECT_EQ(r.m_Explosions.data[0].green, 64);
     ASSERT_EQ(r.m_Rays.count, 1);
-    EXPECT_EQ(r.m_Rays.data[0].step.y, -(2 << 16));
+    EXPECT_EQ(r.m_Rays.data[0].step.y, -46341);
     ASSERT_EQ(r.m_Bombs.count, 1);
     EXPECT_EQ(r.m_Bombs.data[0].duration, 20);
     ASSERT_EQ(r.m_Marbles.count, 1);
@@ -345,11 +353,12 @@ TEST_F(RoundRecordTest, AHandMadeBodyReadsAndWritesBackByteForByte) {
     EXPECT_FALSE(r.m_bLevelUpHold);
     EXPECT_EQ(r.m_nDisplayedScore, 4321) << "the display jumps to the resumed score";
     EXPECT_EQ(Save(reader.get()), golden);
-    // A lesson's body: its flag, 1, is written back as read.
+    // A lesson's body, read by the tutorial's screen: its flag, 1, is written back as read.
     TBody lesson;
     lesson.tutorial = 1;
     const Bytes lessonBytes = Build(lesson);
     auto lessonReader = NewReader();
+    lessonReader->m_bTutorial = true;
     ASSERT_TRUE(Load(lessonReader.get(), lessonBytes));
     EXPECT_TRUE(lessonReader->m_bTutorial);
     EXPECT_EQ(Save(lessonReader.get()), lessonBytes);
@@ -527,6 +536,26 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         {"a marble type -1", [](TBody& b) { b.marbleType = -1; }},
         {"seven boost levels", [](TBody& b) { b.boostCount = 7; }},
         {"a negative boost count", [](TBody& b) { b.boostCount = -1; }},
+        {"a tutorial's body on a round screen", [](TBody& b) { b.tutorial = 1; }},
+        {"a path point past the field's left edge", [](TBody& b) { b.firstPointX = -16384 * 256 - 1; }},
+        {"a path point at the lowest int", [](TBody& b) { b.firstPointX = INT_MIN; }},
+        {"a last laid point below the field", [](TBody& b) { b.lastLaidY = 16384 * 256 + 1; }},
+        {"a finger past the field's right edge", [](TBody& b) { b.fingerX = 16384 * 256 + 1; }},
+        {"a drag started at the highest int", [](TBody& b) { b.dragStartY = INT_MAX; }},
+        // Level 2 of the first arena: its top speed along a path is 8 + 0.5 x 2 = 9 pixels a frame.
+        {"a marble faster than twice its level's top speed", [](TBody& b) { b.speed = 2 * 9 * 65536 + 1; }},
+        {"a marble at the highest speed an int holds", [](TBody& b) { b.speed = INT_MAX; }},
+        {"a marble whose path leaves the field",
+         [](TBody& b) { b.shapeMarble = [](TMarbleFields& m) {
+                            m.path = {{0, 0, 256, 0, 512, 0, 76800 * 256, 0}};
+                        }; }},
+        {"a tutorial's body flagged otherwise", [](TBody& b) { b.tutorial = -7; }},
+        {"a round that is over", [](TBody& b) { b.gameOver = true; }},
+        {"the last life lost at game over",
+         [](TBody& b) {
+             b.lives = 0;
+             b.gameOver = true;
+         }},
         {"a level target of 19", [](TBody& b) { b.target = 19; }},
         {"a level target of 0", [](TBody& b) { b.target = 0; }},
         {"a level target of 36", [](TBody& b) { b.target = 36; }},
@@ -600,11 +629,6 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
              b.spawnInterval = 3000;
              b.spawnCounter = 3000;
          }},
-        {"the last life lost at game over",
-         [](TBody& b) {
-             b.lives = 0;
-             b.gameOver = true;
-         }},
         {"the first level with nothing cleared",
          [](TBody& b) {
              b.level = 0;
@@ -616,6 +640,10 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
              b.spawnCounter = 0;
          }},
         {"no drag highlight", [](TBody& b) { b.dragAlpha = 0; }},
+        {"a path point at the field's left edge", [](TBody& b) { b.firstPointX = -16384 * 256; }},
+        {"a finger at its right edge", [](TBody& b) { b.fingerX = 16384 * 256; }},
+        {"a marble at twice its level's top speed", [](TBody& b) { b.speed = 2 * 9 * 65536; }},
+        {"a marble standing still", [](TBody& b) { b.speed = 0; }},
         {"a full drag highlight", [](TBody& b) { b.dragAlpha = 255; }},
         {"no boosts at all",
          [](TBody& b) {
@@ -629,6 +657,10 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         auto reader = NewReader();
         EXPECT_TRUE(Load(reader.get(), Build(body)));
     }
+    // Nor does the tutorial's screen go on with a round's body.
+    auto tutorial = NewReader();
+    tutorial->m_bTutorial = true;
+    EXPECT_FALSE(Load(tutorial.get(), Build(TBody{})));
     // At or past the burst frame with every marble set to burst is a pause a save can meet, up to
     // 100,000 frames past it.
     for (int pause : {66, 70, 66 + 100000}) {
@@ -638,6 +670,40 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         auto reader = NewReader();
         EXPECT_TRUE(Load(reader.get(), Build(bursting))) << pause;
     }
+}
+
+// A marble resumed on a path that ends at the field's farthest edge, 16,384 pixels out, runs it to
+// its end: its place along the path is taken in 16.16, which holds that point (the path of
+// 76,800 pixels a damaged record once held did not fit, and such a body is refused above).
+TEST_F(RoundRecordTest, AMarbleResumedOnAPathToTheFieldsEdgeRunsToItsEnd) {
+    constexpr std::int64_t kFrom = 16000 * 256, kTo = 16384 * 256;  // FIXED_FLOAT, a straight run along y 300
+    constexpr std::int64_t kY = 300 * 256;
+    TBody body;
+    body.onPath = 1;
+    body.shapeMarble = [](TMarbleFields& m) {
+        m.x = m.prevX = kFrom * 256;
+        m.path = {{kFrom, kY, kFrom + 128 * 256, kY, kFrom + 256 * 256, kY, kTo, kY}};
+        m.onPath = true;
+        m.dirX = 65536;
+        m.dirY = 0;
+    };
+    auto reader = NewReader();
+    ASSERT_TRUE(Load(reader.get(), Build(body)));
+    ASSERT_EQ(reader->m_Marbles.count, 1);
+    CMarble* marble = reader->m_Marbles.data[0];
+    ASSERT_EQ(marble->m_Path.GetNumSegments(), 1);
+    std::int64_t farthest = 0;
+    int frames = 0;
+    for (; frames < 200 && marble->m_Path.GetNumSegments() > 0; ++frames) {
+        reader->RunProcessMovementAndCollisions();
+        ASSERT_EQ(reader->m_Marbles.count, 1);
+        farthest = std::max<std::int64_t>(farthest, marble->m_Position.x);
+    }
+    EXPECT_EQ(marble->m_Path.GetNumSegments(), 0) << "the path was run to its end";
+    // It left the path on its end point and rolled on by at most a frame's free movement.
+    EXPECT_GE(farthest, kTo * 256 - 65536);
+    EXPECT_LE(farthest, kTo * 256 + 65536);
+    EXPECT_EQ(marble->m_Position.y, kY * 256);
 }
 
 TEST_F(RoundRecordTest, AShortBodyIsRefusedWhereverItEnds) {

@@ -3,6 +3,7 @@
 // level, marbles and paths; a round that ended has no record; a damaged record starts a new round.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -132,34 +133,55 @@ TEST_F(RoundResumeTest, ARoundThatEndedHasNoRecord) {
     EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(kArena));
 }
 
+// A kept round the round cannot go on with starts a new one, which plays as a round: cut short, or
+// with the tutorial's flag set in its body (resumed, it would have had no head-up display, no
+// marbles coming in and no end).
 TEST_F(RoundResumeTest, ADamagedRecordStartsANewRound) {
-    CScratchSaveFolder saves;
-    CSeededRoundGame game(COBBLE_PAK, kSeed);
-    ASSERT_TRUE(StartSeededRound(game, 0));
-    CXGameplaySurvival* round = game.m_pGameplayScreen;
-    for (int i = 0; i < 30; ++i) game.RunProcess();
-    round->m_nScore = 777;
-    ASSERT_EQ(round->OnMessage(round, XMSG_ACTION_DONE, XIdParam("acn_pause_on"), 0), 1);
-    const int id = game.SR_GetRecordId_OfArena(game.GetAppData()->m_nCurrentProfile, kArena);
-    ASSERT_GE(id, 0);
-    // The stored record without its last 20 bytes: its header intact, its body short.
-    std::unique_ptr<IMemFile> whole(game.m_pSaveResumeStorage->ReadRecord(id));
-    ASSERT_NE(whole, nullptr);
-    const int size = whole->GetSize();
-    std::unique_ptr<IMemFile> cut(game.CreateMemoryFileObject());
-    ASSERT_TRUE(cut->Create(size));
-    ASSERT_EQ(cut->WriteData(whole->GetBuffer(), size - 20), size - 20);
-    (void)whole->Close();
-    ASSERT_EQ(game.m_pSaveResumeStorage->WriteRecord(id, cut.get(), ArenaResumeRecordName(kArena)), 1);
-    (void)cut->Close();
+    // The body starts after the header: kind, version and the name "arena1" with its length.
+    constexpr int kBodyStart = 4 + 4 + 4 + 6;
+    struct TRow {
+        const char* what;
+        bool cut;  // else the tutorial's flag, the body's first int, set
+    } rows[] = {{"its body cut short", true}, {"its body flagged as the tutorial's", false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        CScratchSaveFolder saves;
+        CSeededRoundGame game(COBBLE_PAK, kSeed);
+        ASSERT_TRUE(StartSeededRound(game, 0));
+        CXGameplaySurvival* round = game.m_pGameplayScreen;
+        for (int i = 0; i < 30; ++i) game.RunProcess();
+        round->m_nScore = 777;
+        ASSERT_EQ(round->OnMessage(round, XMSG_ACTION_DONE, XIdParam("acn_pause_on"), 0), 1);
+        const int id = game.SR_GetRecordId_OfArena(game.GetAppData()->m_nCurrentProfile, kArena);
+        ASSERT_GE(id, 0);
+        std::unique_ptr<IMemFile> whole(game.m_pSaveResumeStorage->ReadRecord(id));
+        ASSERT_NE(whole, nullptr);
+        const int size = whole->GetSize();
+        std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(whole->GetBuffer()),
+                                        static_cast<const std::uint8_t*>(whole->GetBuffer()) + size);
+        (void)whole->Close();
+        ASSERT_GT(size, kBodyStart + 4);
+        ASSERT_EQ(bytes[kBodyStart], 0) << "a round's body starts with the tutorial's flag clear";
+        if (row.cut)
+            bytes.resize(bytes.size() - 20);
+        else
+            bytes[kBodyStart] = 1;
+        std::unique_ptr<IMemFile> damaged(game.CreateMemoryFileObject());
+        ASSERT_TRUE(damaged->Create(size));
+        const int length = static_cast<int>(bytes.size());
+        ASSERT_EQ(damaged->WriteData(bytes.data(), length), length);
+        ASSERT_EQ(game.m_pSaveResumeStorage->WriteRecord(id, damaged.get(), ArenaResumeRecordName(kArena)), 1);
+        (void)damaged->Close();
 
-    (void)game.SendMessage(&game, MSG_RESUME_ARENA, 0, 0, true);
-    ASSERT_TRUE(RunGameFramesUntil(
-        game, 600, [&] { return game.m_pGameplayScreen != nullptr && game.m_pGameplayScreen->m_nScore != 777; },
-        false));
-    CXGameplaySurvival* fresh = game.m_pGameplayScreen;
-    EXPECT_EQ(fresh->m_nScore, 0) << "a new round, not the damaged one";
-    EXPECT_EQ(fresh->m_Marbles.count, 4) << "the first arena's four corner marbles";
+        (void)game.SendMessage(&game, MSG_RESUME_ARENA, 0, 0, true);
+        ASSERT_TRUE(RunGameFramesUntil(
+            game, 600, [&] { return game.m_pGameplayScreen != nullptr && game.m_pGameplayScreen->m_nScore != 777; },
+            false));
+        CXGameplaySurvival* fresh = game.m_pGameplayScreen;
+        EXPECT_EQ(fresh->m_nScore, 0) << "a new round, not the damaged one";
+        EXPECT_EQ(fresh->m_Marbles.count, 4) << "the first arena's four corner marbles";
+        EXPECT_FALSE(fresh->IsTutorialRound()) << "a round, with its head-up display and its marbles coming in";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// The saved effect records of a round: each moves its fields in the record's order, and a read
-// explosion starts finished and white.
+// The saved effect records of a round: each moves its fields in the record's order, a read refuses
+// a value no round makes, and a read explosion starts finished and white.
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "../gameplay/RecordBytes.h"
 #include "core/Serializer.h"
@@ -57,6 +61,96 @@ TEST(EffectRecords, EachReadsFromItsLayoutAndWritesBackTheSameBytes) {
     CBomb cut;
     EXPECT_EQ(ReadFrom(Bytes(bomb.bytes.begin(), bomb.bytes.end() - 1), [&](IFile* f) { return Move(f, false, cut); }),
               0);
+}
+
+// Each row changes one field of a record a round makes and says whether the record still reads:
+// the largest and smallest values accepted, one past them, and the ends of the int.
+TEST(EffectRecords, AReadRefusesAValueNoRoundMakes) {
+    enum EKind { kExplosion, kRay, kBomb };
+    constexpr std::int64_t kEdge = 16384 * 256;        // 16,384 pixels in FIXED_FLOAT
+    constexpr std::int64_t kEdge16 = 16384LL * 65536;  // and in 16.16
+    constexpr std::int64_t kLow = INT32_MIN, kHigh = INT32_MAX;
+    // position x, y, clock, red, green, blue, angle / position x, y, step x, y / centre x, y,
+    // counter, duration, radius.
+    const std::vector<std::int64_t> made[] = {{150 * 256, 200 * 256, 30 * 256, 255, 64, 0, 90 * 256},
+                                              {100 * 65536, 120 * 65536, 46341, -46341},
+                                              {160 * 65536, 240 * 65536, 4, 15, 60 * 256}};
+    struct TRow {
+        const char* what;
+        EKind kind;
+        int field;
+        std::int64_t value;
+        bool reads;
+    };
+    const TRow rows[] = {
+        {"an explosion at the field's right edge", kExplosion, 0, kEdge, true},
+        {"an explosion a 256th past it", kExplosion, 0, kEdge + 1, false},
+        {"an explosion at the field's top edge", kExplosion, 1, -kEdge, true},
+        {"an explosion a 256th above it", kExplosion, 1, -kEdge - 1, false},
+        {"an explosion at the lowest int", kExplosion, 0, kLow, false},
+        {"an explosion at the highest int", kExplosion, 1, kHigh, false},
+        {"a finished explosion", kExplosion, 2, -256, true},
+        {"an explosion at its last clock", kExplosion, 2, 255 * 256, true},
+        {"a clock before finished", kExplosion, 2, -257, false},
+        {"a clock past the last", kExplosion, 2, 255 * 256 + 1, false},
+        {"a clock at the highest int", kExplosion, 2, kHigh, false},
+        {"no red", kExplosion, 3, 0, true},
+        {"red past 255", kExplosion, 3, 256, false},
+        {"negative green", kExplosion, 4, -1, false},
+        {"blue at the highest int", kExplosion, 5, kHigh, false},
+        {"an angle just short of a full turn", kExplosion, 6, 360 * 256 - 1, true},
+        {"an angle of a full turn", kExplosion, 6, 360 * 256, false},
+        {"a negative angle", kExplosion, 6, -1, false},
+        {"a ray at the field's left edge", kRay, 0, -kEdge16, true},
+        {"a ray a 65536th past it", kRay, 0, -kEdge16 - 1, false},
+        {"a ray at the highest int", kRay, 1, kHigh, false},
+        {"a ray stepping 1.0 across", kRay, 2, 65536, true},
+        {"a ray stepping past 1.0", kRay, 2, 65537, false},
+        {"a ray stepping past -1.0", kRay, 3, -65537, false},
+        {"a ray step at the lowest int", kRay, 3, kLow, false},
+        {"a bomb at the field's bottom edge", kBomb, 1, kEdge16, true},
+        {"a bomb below it", kBomb, 1, kEdge16 + 1, false},
+        {"a bomb that has not started", kBomb, 2, 0, true},
+        {"a bomb at its last frame", kBomb, 2, 15, true},
+        {"a counter past the duration", kBomb, 2, 16, false},
+        {"a negative counter", kBomb, 2, -1, false},
+        {"the longest duration kept", kBomb, 3, 60, true},
+        {"a duration one past it", kBomb, 3, 61, false},
+        {"a duration at the highest int", kBomb, 3, kHigh, false},
+        {"the largest radius kept", kBomb, 4, 1024 * 256, true},
+        {"a radius one past it", kBomb, 4, 1024 * 256 + 1, false},
+        {"a negative radius", kBomb, 4, -1, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::int64_t> fields = made[row.kind];
+        fields[static_cast<std::size_t>(row.field)] = row.value;
+        CByteBuilder b;
+        for (std::int64_t v : fields) b.Int(v);
+        const auto read = [&](auto record) {
+            return ReadFrom(b.bytes, [&](IFile* f) { return Move(f, false, record); });
+        };
+        const int result = row.kind == kExplosion ? read(CExplosion::ForReading())
+                           : row.kind == kRay     ? read(CRay{})
+                                                  : read(CBomb{});
+        EXPECT_EQ(result, row.reads ? 1 : 0);
+    }
+}
+
+// A ray's step is a unit vector: one whose larger component is below 0.5 would leave a ray on the
+// field for good.
+TEST(EffectRecords, ARayStepTooShortToLeaveIsRefused) {
+    struct TCase {
+        std::int64_t x, y;
+        bool reads;
+    } cases[] = {{32768, 0, true}, {0, -32768, true}, {-46341, 46341, true}, {32767, -32767, false}, {0, 0, false}};
+    for (const TCase& c : cases) {
+        CByteBuilder b;
+        Vec(b, 100 * 65536, 120 * 65536);
+        Vec(b, c.x, c.y);
+        CRay r;
+        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return Move(f, false, r); }), c.reads ? 1 : 0) << c.x << " " << c.y;
+    }
 }
 
 TEST(EffectRecords, AnExplosionReadFromASaveStartsFinishedAndWhite) {

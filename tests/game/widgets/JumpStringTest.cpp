@@ -2,7 +2,11 @@
 // and the saved list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "../gameplay/GameplayTestGame.h"
@@ -235,8 +239,8 @@ CByteBuilder& AppendText(CByteBuilder& b, const TTextFields& t) {
     return b.Int(t.left).Int(t.right);
 }
 
-// Two texts caught mid-animation: a coin's text growing, a stage description settling.
-Bytes TwoTextsMidAnimation() {
+// A coin's text caught growing.
+TTextFields GrowingCoinText() {
     TTextFields coin{"+2", "coin", {150 * kPx, 200 * kPx, -kPx, kPx}, 58982, 255, 6, 2, 1, 255, 255, 64};
     coin.motion[0] = 146 * kPx;
     coin.motion[1] = 204 * kPx;
@@ -247,6 +251,12 @@ Bytes TwoTextsMidAnimation() {
     coin.holdCounter = 6;
     const std::int64_t grow[9] = {0, 58982, 17856, 4464, 0, 0, 0, 0, 0};
     std::copy(std::begin(grow), std::end(grow), coin.animation);
+    return coin;
+}
+
+// Two texts caught mid-animation: a coin's text growing, a stage description settling.
+Bytes TwoTextsMidAnimation() {
+    const TTextFields coin = GrowingCoinText();
     TTextFields desc{"= 2 x ", "stage_desc", {160 * kPx, 260 * kPx, 0, 0}, 98304, 255, 66, 1, 1, 200, 200, 200};
     desc.state = kJumpSettle;
     desc.motion[0] = 160 * kPx;
@@ -391,6 +401,97 @@ TEST_F(JumpStringTest, LoadedTextsWithNothingToDivideByStillRunOut) {
         for (int frame = 0; frame < 60 && list.m_Texts.count > 0; ++frame) list.RunProcess();
         EXPECT_EQ(list.m_Texts.count, 0) << c.why;
     }
+}
+
+// Each row changes one field of a growing coin text and says whether the list still reads: the
+// largest and smallest values accepted, one past them and the ends of the int.
+TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
+    constexpr std::int64_t kEdge = 16384LL * 65536;  // 16,384 pixels in 16.16
+    constexpr std::int64_t kFast = 4 * 65536;        // 4 pixels a frame
+    constexpr std::int64_t kLarge = 32 * 65536;      // a scale of 32.0
+    struct TRow {
+        const char* what;
+        std::function<void(TTextFields&)> change;
+        bool reads;
+    };
+    const TRow rows[] = {
+        {"a start at the field's edge", [](TTextFields& t) { t.params[0] = kEdge; }, true},
+        {"a start past it", [](TTextFields& t) { t.params[0] = kEdge + 1; }, false},
+        {"a position at the field's top", [](TTextFields& t) { t.motion[1] = -kEdge; }, true},
+        {"a position at the lowest int", [](TTextFields& t) { t.motion[1] = INT32_MIN; }, false},
+        {"a style moving 4 pixels a frame", [](TTextFields& t) { t.params[2] = -kFast; }, true},
+        {"a style moving faster", [](TTextFields& t) { t.params[2] = -kFast - 1; }, false},
+        {"a text moving faster", [](TTextFields& t) { t.motion[3] = kFast + 1; }, false},
+        {"a style's scale of 32.0", [](TTextFields& t) { t.scale = kLarge; }, true},
+        {"a style's scale past it", [](TTextFields& t) { t.scale = kLarge + 1; }, false},
+        {"a negative style's scale", [](TTextFields& t) { t.scale = -1; }, false},
+        {"a peak alpha past opaque", [](TTextFields& t) { t.peak = 256; }, false},
+        {"a negative peak alpha", [](TTextFields& t) { t.peak = -1; }, false},
+        {"the longest hold kept", [](TTextFields& t) { t.hold = 3000; }, true},
+        {"a hold one past it", [](TTextFields& t) { t.hold = 3001; }, false},
+        {"a negative hold", [](TTextFields& t) { t.hold = -1; }, false},
+        {"a vanish mode no text has", [](TTextFields& t) { t.vanish = 3; }, false},
+        {"red past 255", [](TTextFields& t) { t.r = 256; }, false},
+        {"negative blue", [](TTextFields& t) { t.b = -1; }, false},
+        {"a negative state", [](TTextFields& t) { t.state = -1; }, false},
+        {"a width of 32.0", [](TTextFields& t) { t.scaleX = kLarge; }, true},
+        {"a width past it", [](TTextFields& t) { t.scaleX = kLarge + 1; }, false},
+        {"a height of -32.0", [](TTextFields& t) { t.scaleY = -kLarge; }, true},
+        {"a height below it", [](TTextFields& t) { t.scaleY = -kLarge - 1; }, false},
+        {"an alpha past opaque", [](TTextFields& t) { t.alpha = 256; }, false},
+        {"a negative alpha", [](TTextFields& t) { t.alpha = -1; }, false},
+        {"the longest hold left", [](TTextFields& t) { t.holdCounter = 3000; }, true},
+        {"a hold left one past it", [](TTextFields& t) { t.holdCounter = 3001; }, false},
+        {"a hold long over", [](TTextFields& t) { t.holdCounter = -3000; }, true},
+        {"a hold over for longer", [](TTextFields& t) { t.holdCounter = -3001; }, false},
+        {"the longest delay kept", [](TTextFields& t) { t.delay = 3000; }, true},
+        {"a delay one past it", [](TTextFields& t) { t.delay = 3001; }, false},
+        {"a delay at the highest int", [](TTextFields& t) { t.delay = INT32_MAX; }, false},
+        {"a negative delay", [](TTextFields& t) { t.delay = -1; }, false},
+        {"a settle range at the lowest int", [](TTextFields& t) { t.animation[8] = INT32_MIN; }, false},
+        {"a vanish step past 32.0", [](TTextFields& t) { t.animation[4] = kLarge + 1; }, false},
+        {"an appear start of -32.0", [](TTextFields& t) { t.animation[0] = -kLarge; }, true},
+        {"the last decoration", [](TTextFields& t) { t.right = 3; }, true},
+        {"a decoration past it", [](TTextFields& t) { t.left = 4; }, false},
+        {"a negative decoration", [](TTextFields& t) { t.right = -1; }, false},
+        // 41,126 of the scale are left to grow: steps of 14 get there within 3000 frames, 13 not.
+        {"a growth that ends in 2938 frames", [](TTextFields& t) { t.animation[3] = 14; }, true},
+        {"a growth that would take 3164", [](TTextFields& t) { t.animation[3] = 13; }, false},
+        {"a growth that never moves", [](TTextFields& t) { t.animation[3] = 0; }, false},
+        {"a growth backwards", [](TTextFields& t) { t.animation[3] = -4464; }, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        TTextFields text = GrowingCoinText();
+        row.change(text);
+        CByteBuilder b;
+        b.Int(1);
+        AppendText(b, text);
+        CJumpStringManager list(&game, &field);
+        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return list.Serialize(f, false); }), row.reads ? 1 : 0);
+    }
+}
+
+// A text read at the longest delay, growth and hold the list keeps still runs out: 3000 frames of
+// delay, 2938 of growth (41,126 in steps of 14), 3000 of hold and 8 of fading (255 by 32).
+TEST_F(JumpStringTest, ATextAtEveryCeilingStillRunsOut) {
+    TTextFields text = GrowingCoinText();
+    text.delay = 3000;
+    text.animation[3] = 14;
+    text.holdCounter = 3000;
+    CByteBuilder b;
+    b.Int(1);
+    AppendText(b, text);
+    CJumpStringManager list(&game, &field);
+    ASSERT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return list.Serialize(f, false); }), 1);
+    int frames = 0;
+    while (list.m_Texts.count > 0 && frames < 10000) {
+        list.RunProcess();
+        ++frames;
+    }
+    EXPECT_EQ(list.m_Texts.count, 0);
+    // The growth's last frame already holds once, and the hold's last frame already fades once.
+    EXPECT_EQ(frames, 3000 + 2938 + 2999 + 7);
 }
 
 TEST_F(JumpStringTest, ATextShowsOnlyGrownWithAFontAndText) {

@@ -45,8 +45,9 @@ public:
     void Draw(int passes) override;
     void RunProcess() override;
     // The base fields, then bird number, heading, state, timer, direction set, frame and mirror
-    // flag. Reading refuses a state outside 0..5, a set outside 0..7, a frame beyond its set and
-    // a heading of (0, 0); a bird read while visiting or dragged starts idle facing the viewer.
+    // flag. Reading refuses a state outside 0..5, a set outside 0..7, a frame beyond its set, a
+    // heading of (0, 0) or with a component beyond 1.0 (256), and a timer below -1000; a bird read
+    // while visiting or dragged starts idle facing the viewer.
     [[nodiscard]] bool Serialize(IFile* file, bool save) override;
     TRect2D GetObjectRect() override;
     void OnBeginDragging() override;

@@ -34,8 +34,8 @@ public:
     TVector2D GetPos(FIXED_FLOAT distance) const;
     // Moves the points and both ends of every piece; the lengths stay.
     void Offset(FIXED_FLOAT dx, FIXED_FLOAT dy);
-    // The four points, x then y each: 1, or 0 when a value did not move whole. Reading measures
-    // the segment again.
+    // The four points, x then y each: 1, or 0 when a value did not move whole or, read, lies
+    // beyond gameplay::kMaxStoredCoordPx pixels of the origin. Reading measures the segment again.
     int Serialize(IFile* file, bool writing);
 
     FIXED_FLOAT GetLength() const { return m_nLength; }

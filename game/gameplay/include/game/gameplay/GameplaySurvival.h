@@ -201,7 +201,8 @@ public:
     virtual bool SaveResume(IFile* file, int version);
     virtual bool LoadResume(IFile* file, int version);
     // The body, both directions: 1, or 0 when a field did not move whole or a stored value is
-    // one the round cannot run with (the version is not used).
+    // one the round cannot run with, a tutorial body on a round screen and a round's body on the
+    // tutorial's among them (the version is not used).
     int Serialize(IFile* file, bool writing, int version);
     // Links the dragged marble by the identity the record stored (null when none matches).
     void ResolveObjectPointers();
@@ -396,4 +397,6 @@ private:
     void ShiftStoredPositions(int dy);
     // Whether the counts and values a record just gave are ones a round can hold.
     bool HoldsRoundValues() const;
+    // Whether no marble a record just gave runs faster than twice the level's top speed.
+    bool HoldsMarbleSpeeds() const;
 };

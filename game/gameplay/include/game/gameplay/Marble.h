@@ -32,6 +32,8 @@ class CMarble {
 public:
     // The activation countdown value that means "no countdown".
     static constexpr int kNoCountdown = 1024;
+    // The entry indicator at its fullest, 255.0.
+    static constexpr FIXED_FLOAT kEntryFull = 255 * 256;
 
     // Every field 0, false or null but: countdown none, effective, scale 0.9, roll rate 2.0,
     // score factor 1; the path empty. Neither pointer is owned; the field may be null (then the
@@ -55,7 +57,10 @@ public:
     // Once a frame: the activation countdown, then the entry indicator.
     virtual void RunProcess();
     // The saved record, both directions: 1, or 0 when a value did not move whole (a failed path
-    // ends it at once). Writing stores the saved identity as it stands.
+    // ends it at once) or, read, lies outside what a round gives a marble (a point off the field,
+    // a direction longer than 1.0, an angle outside 0 .. 360 degrees, a negative speed, a roll
+    // that is no finite number, a countdown, danger, scale, entry indicator, combo, path time or
+    // score factor past its range). Writing stores the saved identity as it stands.
     virtual int Serialize(IFile* file, bool writing);
     virtual void RestoreMissingPointers() {}
     // Flags the marble removed.

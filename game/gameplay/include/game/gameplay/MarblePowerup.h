@@ -40,8 +40,10 @@ public:
     // The marble's countdown, then the ray turn, the life and blink, the glow turn, the hop and
     // the sparkles.
     void RunProcess() override;
-    // The marble's record and the power-up's fields. Reading starts a fresh life, refuses a
-    // colour bomb whose colours lie outside 0 .. 3, and takes the colour-bomb set of the colours
+    // The marble's record and the power-up's fields. Reading refuses a colour bomb whose colours
+    // lie outside 0 .. 3, a ray angle outside 0 .. 360 degrees, hop points off the field, a lift
+    // above the hop's height and a frame step, frame, base radius, hop height or hop step out of
+    // its range; it starts a fresh life and gives a colour bomb the sprite set of the colours
     // read.
     int Serialize(IFile* file, bool writing) override;
     // Sets the power-up off: flags it removed, appends its records to the play field's lists

@@ -76,7 +76,12 @@ public:
     // a play area is given.
     void Draw(IDibBitmap* dst, IJumpStringArea* field);
     // The saved fields of the text and its params (not the font): 1, or 0 when a value did not
-    // move whole, a text is longer than the bytes left, or a state or mode is out of range.
+    // move whole, a text is longer than the bytes left, or, read, a value lies outside what the
+    // styles make, a few times over: a state or mode out of range, a point off the field, a
+    // velocity past 4 pixels a frame, a style's scale below 0 or, like every animation value,
+    // past 32.0 either way, an alpha or colour outside 0 .. 255, a hold or delay past 3000
+    // frames, a decoration other than 0 .. 3, or an appear animation that would not reach its
+    // scale within 3000 frames.
     int Serialize(SerializeHelper2& h);
 
     // ==== State (declaration order) ============================================================

@@ -1,13 +1,28 @@
 // How the gameplay objects read their saved records without trusting them: a count or a text
 // length is checked against the bytes left in the file before anything is made for it, so a
-// damaged record fails at once instead of allocating without bound. A failure clears the
-// helper's ok flag, so the record's Succeeded() reports it.
+// damaged record fails at once instead of allocating without bound; and a value is held to the
+// range the game itself produces, generously, so that whatever the round or the yard goes on to
+// compute from it stays inside its integers and a record that reads is one the game can run. A
+// failure clears the helper's ok flag, so the record's Succeeded() reports it. Writing is never
+// refused.
 #pragma once
 
+#include "core/Common.h"
 #include "core/CommonString.h"
 #include "core/Serializer.h"
 
 namespace gameplay {
+
+// The farthest a stored point of the play field, or of a floating text over it, may lie from the
+// screen's origin, in whole pixels either way: twice the largest display the game opens, so a
+// record from a larger screen still loads, and half of what 16.16 can hold, so that a position
+// moved, scaled or converted from it keeps inside 32 bits.
+inline constexpr int kMaxStoredCoordPx = 16384;
+// The same in FIXED_FLOAT (24.8) and in 16.16.
+inline constexpr int kMaxStoredCoord = kMaxStoredCoordPx * 256;
+inline constexpr int kMaxStoredCoord16 = kMaxStoredCoordPx * 65536;
+// A stored direction or step per unit of speed: a unit vector's component in 16.16.
+inline constexpr int kUnit16 = 65536;
 
 // Bytes between the file's position and its end; 0 when the file cannot tell.
 long long BytesLeftIn(IFile* file);
@@ -19,5 +34,28 @@ bool SerializeCount(SerializeHelper2& h, int& count, int minItemBytes);
 // A string as the serializer stores it (its byte count, then the bytes). Reading refuses a
 // negative count or one beyond the bytes left (ok cleared, the string unchanged).
 void SerializeCheckedString(SerializeHelper2& h, CommonString& s);
+
+// Reading only: ok is cleared when the value lies outside low .. high.
+void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high);
+
+// An int (also FIXED_FLOAT and FIXED_FLOAT_16) moved through the helper; read, it must lie within
+// low .. high.
+void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high);
+
+// A float moved as its four bytes; read, it must be a finite number within low .. high (NaN and
+// the infinities are refused).
+void SerializeWithin(SerializeHelper2& h, float& value, float low, float high);
+
+// A point of the field, x then y: in FIXED_FLOAT, or in 16.16; read, both coordinates must lie
+// within kMaxStoredCoordPx pixels of the origin.
+void SerializePoint(SerializeHelper2& h, TVector2D& p);
+void SerializePoint(SerializeHelper2& h, TVector2D_16& p);
+
+// A direction or a step, x then y in 16.16; read, each component must lie within -1.0 .. 1.0.
+void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v);
+
+// An angle in FIXED_FLOAT degrees; read, it must lie in 0 .. 360 degrees (360 excluded), the
+// range every angle the round keeps is wrapped into.
+void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle);
 
 }  // namespace gameplay
