@@ -1,5 +1,6 @@
 // An item's pictures: downloaded into the save folder on one worker, decoded on another.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +58,7 @@ bool CHollowfenNewsManager::DownloadFile(const CommonString& address, const Comm
     (void)file.Attach(buffer, size);
     (void)file.Seek(0, FileSeek::End);
     const bool ok = file.FlushDataToFile(m_pGame, path.GetData()) != 0;
+    if (!ok) std::fprintf(stderr, "news: %s: could not be saved: %s\n", path.GetData(), file.FlushError().c_str());
     file.Close();
     return ok;
 }
