@@ -13,41 +13,17 @@
 #include "core/MultiRecordFile.h"
 #include "core/QuorvanStorage.h"
 #include "core/iPhoneFile.h"
+#include "testsupport/RecordFileBytes.h"
 #include "testsupport/SaveFaults.h"
 
 using namespace paktest;
 
 namespace {
 
-struct TRecord {
-    int id;
-    std::string name;
-    std::string data;
-};
+using TRecord = THandRecord;
 
-void Add32(Bytes& b, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
-}
-
-// The file layout written out by hand: count, (size, offset) pairs, then id, name length,
-// name and data per block, the first block right after the table.
-Bytes RecordFileBytes(const std::vector<TRecord>& records) {
-    Bytes b;
-    Add32(b, static_cast<std::int64_t>(records.size()));
-    std::int64_t offset = 4 + 8 * static_cast<std::int64_t>(records.size());
-    for (const TRecord& r : records) {
-        Add32(b, static_cast<std::int64_t>(r.data.size()));
-        Add32(b, offset);
-        offset += 8 + static_cast<std::int64_t>(r.name.size() + r.data.size());
-    }
-    for (const TRecord& r : records) {
-        Add32(b, r.id);
-        Add32(b, static_cast<std::int64_t>(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-        b.insert(b.end(), r.data.begin(), r.data.end());
-    }
-    return b;
-}
+// The file layout written out by hand (testsupport/RecordFileBytes.h).
+Bytes RecordFileBytes(const std::vector<TRecord>& records) { return HandRecordFile(records); }
 
 // A memory file whose cursor stands after `text`, as a serializer leaves it.
 std::unique_ptr<CMemoryFile> Source(const std::string& text) {

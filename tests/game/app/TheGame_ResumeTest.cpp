@@ -91,6 +91,19 @@ Bytes Record(int kind, int version, const std::string& name, const Bytes& body) 
     return out;
 }
 
+// A record stored under the arena's id, and why it is refused.
+struct TRefusedRecord {
+    Bytes record;
+    const char* why;
+};
+
+// A stand-in round's body: one number.
+Bytes ShortBody() {
+    Bytes body;
+    PutInt(body, 3);
+    return body;
+}
+
 // The record without its last n bytes.
 Bytes Cut(Bytes bytes, std::size_t n) {
     // erase, not resize: resize's growing branch makes GCC warn under the sanitizers.
@@ -275,12 +288,8 @@ TEST_F(TheGameResume, ASaveThatFailsSaysSoAndKeepsTheRecordBefore) {
 }
 
 TEST_F(TheGameResume, DamagedHeadersAreRefusedBeforeTheProfileChanges) {
-    Bytes body;
-    PutInt(body, 3);
-    const struct {
-        Bytes record;
-        const char* why;
-    } cases[] = {
+    const Bytes body = ShortBody();
+    const TRefusedRecord cases[] = {
         {Record(1, 2, "arena3", body), "another version"},
         {Record(1, 1, "arena9", body), "an arena the table does not know"},
         {Record(0, 1, "arena3", body), "kind 0: no resume"},
@@ -396,12 +405,8 @@ TEST_F(TheGameResume, TheExitKeepsTheRunningRoundOrTheOpenYard) {
 // so the new round the player gets is not saved over it unseen. A record with no bytes holds no
 // round and nothing wrong.
 TEST_F(TheGameResume, ARecordUnderAnArenaThatHoldsNoRoundIsKeptAsideWhenTheArenaIsOffered) {
-    Bytes body;
-    PutInt(body, 3);
-    const struct {
-        Bytes record;
-        const char* why;
-    } cases[] = {
+    const Bytes body = ShortBody();
+    const TRefusedRecord cases[] = {
         {Record(0, 1, "arena2", body), "its kind is 0, which the game never writes"},
         {Bytes(40, 0), "its kind is 0, which the game never writes"},
         {Record(2, 1, "barn", body), "it is not a round's record"},

@@ -24,6 +24,7 @@
 #include "game/app/TheGame.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
+#include "testsupport/RecordFileBytes.h"
 #include "testsupport/ScratchDir.h"
 
 namespace {
@@ -120,44 +121,24 @@ std::string FirstStartRoundThenPouchAndHen() {
     return s.text;
 }
 
-struct TRecord {
-    std::int32_t id;
-    std::string name;
-    Bytes data;
-};
-
 void Put(Bytes& b, std::int32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
 }
 
 // A record of a game in progress: its kind, version 1 and name, then the body.
-Bytes GameRecord(std::int32_t kind, const std::string& name, const Bytes& body) {
+std::string GameRecord(std::int32_t kind, const std::string& name, const Bytes& body) {
     Bytes b;
     Put(b, kind);
     Put(b, 1);
     Put(b, static_cast<std::int32_t>(name.size()));
     b.insert(b.end(), name.begin(), name.end());
     b.insert(b.end(), body.begin(), body.end());
-    return b;
+    return std::string(b.begin(), b.end());
 }
 
-// saveresume.dat laid out by hand: the count, the table of sizes and offsets, then per record its
-// id, the name's length and letters, and the data.
-void WriteRecordFile(const fs::path& path, const std::vector<TRecord>& records) {
-    Bytes b;
-    Put(b, static_cast<std::int32_t>(records.size()));
-    std::int32_t offset = 4 + 8 * static_cast<std::int32_t>(records.size());
-    for (const TRecord& r : records) {
-        Put(b, static_cast<std::int32_t>(r.data.size()));
-        Put(b, offset);
-        offset += 8 + static_cast<std::int32_t>(r.name.size() + r.data.size());
-    }
-    for (const TRecord& r : records) {
-        Put(b, r.id);
-        Put(b, static_cast<std::int32_t>(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-        b.insert(b.end(), r.data.begin(), r.data.end());
-    }
+// saveresume.dat laid out by hand (testsupport/RecordFileBytes.h).
+void WriteRecordFile(const fs::path& path, const std::vector<THandRecord>& records) {
+    const Bytes b = HandRecordFile(records);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
@@ -165,7 +146,7 @@ void WriteRecordFile(const fs::path& path, const std::vector<TRecord>& records) 
 // Ada's kept round of the first arena (her slot 0, the arena's index 0): the round in play of the
 // round record's seeds, with 4,321 points, 6 coins picked up, and its last life: the next marbles
 // of two colours to meet end it.
-TRecord KeptRound() {
+THandRecord KeptRound() {
     std::ifstream in(COBBLE_SOURCE_DIR "/fuzz/corpus/arena_record_fuzz/round_in_play.bin", std::ios::binary);
     Bytes body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The score, the coins and the lives stand one after another.
