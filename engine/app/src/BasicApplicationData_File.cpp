@@ -1,4 +1,5 @@
 // The whole-file load and save of "global.opt".
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +37,10 @@ bool AttachCopy(CMemoryFile& file, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// Why a file that did not open or arrive whole failed: absent, or there but not readable.
-EAppDataLoad ClassifyFailedOpen(const char* path, std::string& reason) {
-    return SaveFileCannotBeRead(path, reason) ? kAppDataCannotRead : kAppDataMissing;
+// Why a file that did not open or arrive whole failed: absent, or there but not readable; error is
+// the errno of the call that failed.
+EAppDataLoad ClassifyFailedOpen(const char* path, std::string& reason, int error) {
+    return SaveFileCannotBeRead(path, reason, error) ? kAppDataCannotRead : kAppDataMissing;
 }
 
 void TellCannotRead(const CommonString& path, const std::string& reason) {
@@ -63,9 +65,11 @@ int CBasicApplicationData::ReadAppData(CGameBase* game) {
     if (!file) return 0;
     const CommonString path = FilePath(game);
     // No file yet is a first start, not an error worth a message.
+    errno = 0;
     if (!file->Open(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason);
+        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
         if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
         return 0;
     }
@@ -104,9 +108,11 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
     TMemFilePtr file(game->CreateMemoryFileObject());
     if (!file) return 0;
     const CommonString path = FilePath(game);
+    errno = 0;
     if (!file->OpenOnDisk(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason);
+        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
         if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
         return 0;
     }

@@ -222,10 +222,7 @@ int CMemoryFile::FlushDataToFile(IFileHost* game, const char* path) {
         why = "writing " + temp + " failed (" + std::strerror(error != 0 ? error : EIO) + ")";
     } else {
         // A disk that took less than it said: check what actually arrived.
-        IFile* check = CreateDiskFile(game);
-        if (check == nullptr || !check->Open(game, temp.c_str(), FileMode::Read) || check->GetSize() != used)
-            why = temp + " did not hold what was written";
-        delete check;
+        why = CheckWritten(CreateDiskFile(game), game, temp, used);
     }
     if (!why.empty()) {
         std::remove(temp.c_str());

@@ -105,9 +105,11 @@ int QuorvanRecordSet::OpenFile(const char* filePath) {
         return 0;
     }
     // A missing file is an empty one, and no news: the game opens its storage before any save.
+    errno = 0;
     if (!file->Open(m_pGame, filePath, FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        if (SaveFileCannotBeRead(filePath, reason)) CannotRead(reason);
+        if (SaveFileCannotBeRead(filePath, reason, error)) CannotRead(reason);
         return 1;
     }
     Report().state = ERecordFileState::kWhole;
@@ -302,10 +304,8 @@ int QuorvanRecordSet::Save() {
     if (ok) {
         // A disk that took less than it said: check what actually arrived before the old file
         // is replaced.
-        IFile* check = owner->CreateDiskFile();
-        ok = check != nullptr && check->Open(m_pGame, temp.c_str(), FileMode::Read) && check->GetSize() == offset;
-        delete check;
-        if (!ok) report.saveError = temp + " did not hold what was written";
+        report.saveError = CheckWritten(owner->CreateDiskFile(), m_pGame, temp, offset);
+        ok = report.saveError.empty();
     }
     if (ok && file != nullptr) {
         file->Close();

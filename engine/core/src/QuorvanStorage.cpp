@@ -97,8 +97,9 @@ bool CQuorvanStorage::HoldFileAsFound() {
     };
     errno = 0;
     if (!disk->Open(m_pGame, path.GetDataConst(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        return SaveFileCannotBeRead(path.GetDataConst(), reason) ? unreadable(reason) : true;
+        return SaveFileCannotBeRead(path.GetDataConst(), reason, error) ? unreadable(reason) : true;
     }
     errno = 0;
     const int size = disk->GetSize();

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+
+#include "core/File.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ bool ReplaceFileDurably(const char* temp, const char* path, std::string& why) {
     return true;
 }
 
-bool SaveFileCannotBeRead(const char* path, std::string& reason) {
+bool SaveFileCannotBeRead(const char* path, std::string& reason, int failed) {
     if (path == nullptr) return false;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -100,8 +103,21 @@ bool SaveFileCannotBeRead(const char* path, std::string& reason) {
     // A read that stopped short of the end failed, whether or not the stream kept the error.
     const int readError = std::ferror(probe) || !std::feof(probe) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(probe);
-    reason = readError != 0 ? std::strerror(readError) : (error ? error.message() : "a read error");
+    reason = readError != 0 ? std::strerror(readError)
+             : failed != 0  ? std::strerror(failed)
+             : error        ? error.message()
+                            : "a read error";
     return true;
+}
+
+std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size) {
+    const std::unique_ptr<IFile> check(file);
+    errno = 0;
+    if (!check || !check->Open(game, temp.c_str(), FileMode::Read))
+        return temp + " could not be read back (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    const long long found = check->GetSize();
+    if (found == size) return {};
+    return temp + " holds " + std::to_string(found) + " bytes of the " + std::to_string(size) + " written";
 }
 
 std::string ReadFailure(const char* path, int error) {

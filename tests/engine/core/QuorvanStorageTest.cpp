@@ -400,7 +400,14 @@ TEST_F(StorageTest, ASaveThatFailsHalfWayLeavesThePreviousFileIntactAndReadable)
             SCOPED_TRACE(std::to_string(budget) + (silent ? " silent" : " reported"));
             CShortDiskStorage failing(&game, budget, silent);
             failing.SetPathAndCRC(path.c_str(), nullptr);
+            testing::internal::CaptureStderr();
             EXPECT_EQ(failing.WriteRecord(100, Source(std::string(500, 'N')).get(), "Meadow"), 0) << "the save failed";
+            const std::string log = testing::internal::GetCapturedStderr();
+            // The file written would hold the table (20 bytes), the yard's block (22) and the new
+            // round's (514).
+            const std::string told = silent ? path + "2 holds " + std::to_string(budget) + " bytes of the 556 written"
+                                            : "writing " + path + "2 failed (";
+            EXPECT_NE(log.find("record Meadow (id 100) could not be saved: " + told), std::string::npos) << log;
             EXPECT_EQ(ReadFile(path), before);
             EXPECT_FALSE(std::filesystem::exists(path + "2"));
         }
@@ -542,10 +549,15 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         const char* why;
         int openErrno;
         long readBudget;
-    } cases[] = {{"permission denied", EACCES, -1},          {"an I/O error at open", EIO, -1},
-                 {"a read error in the count", 0, 2},        {"a read error in the table", 0, 9},
-                 {"a read error in a block's head", 0, 24},  {"a read error as the file found is held", 0, 44},
-                 {"a read error in a record's data", 0, 104}};
+        const char* told;  // the reason given
+    } cases[] = {
+        {"permission denied", EACCES, -1, "Permission denied"},
+        {"an I/O error at open", EIO, -1, "Input/output error"},
+        {"a read error in the count", 0, 2, "a read error (Input/output error)"},
+        {"a read error in the table", 0, 9, "a read error (Input/output error)"},
+        {"a read error in a block's head", 0, 24, "a read error (Input/output error)"},
+        {"a read error as the file found is held", 0, 44, "a read error (Input/output error)"},
+        {"a read error in a record's data", 0, 104, "the data of record 1 could not be read (Input/output error)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(WriteFile(path, whole));
@@ -562,6 +574,7 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, path + ": cannot be read"), 1u) << log;
+        EXPECT_NE(log.find(path + ": cannot be read (" + c.told + ")"), std::string::npos) << log;
         EXPECT_NE(log.find("record two (id 2) was not saved"), std::string::npos) << log;
         EXPECT_NE(log.find("record three (id 3) was not saved"), std::string::npos) << log;
         EXPECT_EQ(ReadFile(path), whole);

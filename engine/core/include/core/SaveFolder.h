@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 
+class IFile;
+class IFileHost;
+
 // Creates the folder of the file at `path` with its parents when they are missing, so that the
 // first save into a fresh save directory is not lost. A folder that cannot be made is left to
 // the open that follows, which then fails and says so.
@@ -20,10 +23,16 @@ void CreateFolderFor(const char* path);
 // be flushed after the rename is only told.
 [[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, std::string& why);
 
+// The check of a temporary file just written and closed: empty when the disk file object `file`
+// (taken and deleted here) opens `temp` and finds exactly `size` bytes in it; else why not (the
+// system's reason when it does not open).
+[[nodiscard]] std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size);
+
 // Asked after a save file did not open or did not read whole: false when nothing is at `path`
 // (a missing file, or a link to nothing), true when something is there but cannot be read whole;
-// `reason` then holds the system's reason, asked again of the path.
-[[nodiscard]] bool SaveFileCannotBeRead(const char* path, std::string& reason);
+// `reason` then holds the system's reason, asked again of the path, or, when the path now reads
+// whole (a failure that passed), the reason of the call that failed (`error`, its errno).
+[[nodiscard]] bool SaveFileCannotBeRead(const char* path, std::string& reason, int error = 0);
 
 // Why a read of the save file at `path` failed, in the system's words: a folder in the file's
 // place says so; else the reason of the call that failed (`error`, its errno; 0 counts as EIO).
