@@ -277,16 +277,17 @@ void CXFarmWindow::SellSelectedObject() {
         profile->m_nCoins = coins;
         std::copy(std::begin(points), std::end(points), std::begin(farm->m_CategoryPoints));
         const FarmObjectDef* def = object->m_pDef;
+        const CommonString name = def != nullptr ? def->id : object->m_Id;
         if (def != nullptr && m_pYardDef != nullptr) profile->FarmObjectPurchased(m_pYardDef->id, def->id);
         if (index >= 0 && !PutBack(farm->m_Objects, object, index)) {
-            // The list cannot take it back (no memory): it goes, as a sale would have it.
+            // The list cannot take it back (no memory): it leaves the screen as a sale would have
+            // it, and the yard's record, which still holds it, brings it back on the next visit.
             m_pSelection = nullptr;
             if (object == m_pJustBought) m_pJustBought = nullptr;
             if (object == m_pPhotoStand) StopCameraFlash();
             delete object;
         }
-        TellTradeUndone(game, "Sale Cancelled!", "sale",
-                        def != nullptr ? def->id.GetDataConst() : object->m_Id.GetDataConst(),
+        TellTradeUndone(game, "Sale Cancelled!", "sale", name.GetDataConst(),
                         m_pYardDef != nullptr ? m_pYardDef->id.GetDataConst() : "");
         UpdateUIOnCoinsAmountChanged();
         UpdateUIOnSelectionChanged();
