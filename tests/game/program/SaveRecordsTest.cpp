@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,11 @@ protected:
             << "the pouch, the round's coins" << (henKept ? ", less the hen" : "; the hen not paid for") << "\n"
             << output;
         EXPECT_EQ(ada.GetNumFarmObjectPurchased(CommonString("yard1"), CommonString("bird1")), henKept ? 1 : 0);
+        int best = 0;
+        (void)ada.GetMyScoreOnLevel(CommonString("arena1"), best);
+        std::printf("[ records  ] global.opt: coins %d (round's %d), score %d, experience %u, hens %d\n", ada.m_nCoins,
+                    ada.m_CoinsPerArena[0], best, ada.m_uExperiencePoints,
+                    ada.GetNumFarmObjectPurchased(CommonString("yard1"), CommonString("bird1")));
     }
     // The hen was refused and the player told why: in the log with the file and the reason, and
     // on the screen by the banner of a failed purchase.
