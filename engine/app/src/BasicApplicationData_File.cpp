@@ -1,4 +1,5 @@
 // The whole-file load and save of "global.opt".
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,6 @@ namespace {
 constexpr const char* kAppDataFileName = "global.opt";
 // A damaged player-data file is kept as "global.opt.damaged.N" (KeepDamagedFileAside) before the
 // first save takes its name.
-
-CommonString AppDataPath(CGameBase* game) { return game->GetSaveDirectory() + CommonString(kAppDataFileName); }
 
 // Deletes a memory file from the game's factory, closing it first.
 struct TMemFileCloser {
@@ -38,9 +37,10 @@ bool AttachCopy(CMemoryFile& file, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// Why a file that did not open or arrive whole failed: absent, or there but not readable.
-EAppDataLoad ClassifyFailedOpen(const char* path, std::string& reason) {
-    return SaveFileCannotBeRead(path, reason) ? kAppDataCannotRead : kAppDataMissing;
+// Why a file that did not open or arrive whole failed: absent, or there but not readable; error is
+// the errno of the call that failed.
+EAppDataLoad ClassifyFailedOpen(const char* path, std::string& reason, int error) {
+    return SaveFileCannotBeRead(path, reason, error) ? kAppDataCannotRead : kAppDataMissing;
 }
 
 void TellCannotRead(const CommonString& path, const std::string& reason) {
@@ -52,16 +52,24 @@ void TellCannotRead(const CommonString& path, const std::string& reason) {
 
 }  // namespace
 
+CommonString CBasicApplicationData::FilePath(CGameBase* game) {
+    return game->GetSaveDirectory() + CommonString(kAppDataFileName);
+}
+
 int CBasicApplicationData::ReadAppData(CGameBase* game) {
+    // Until the file has been looked at, nothing may be saved over it.
+    m_eLastLoad = kAppDataNotRead;
     if (game == nullptr) return 0;
     if (GetSerializeMethod() == 1) return ReadAppData_Method2(game);
     std::unique_ptr<IFile> file(game->CreateFileObject());
     if (!file) return 0;
-    const CommonString path = AppDataPath(game);
+    const CommonString path = FilePath(game);
     // No file yet is a first start, not an error worth a message.
+    errno = 0;
     if (!file->Open(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason);
+        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
         if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
         return 0;
     }
@@ -80,7 +88,7 @@ int CBasicApplicationData::WriteAppData(CGameBase* game) {
 
 int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
     if (game == nullptr) return 0;
-    const CommonString path = AppDataPath(game);
+    const CommonString path = FilePath(game);
     std::string kept, reason;
     if (KeepDamagedFileAside(path.GetData(), kept, reason)) {
         std::fprintf(stderr, "appdata: %s was damaged; it is kept as %s\n", path.GetData(), kept.c_str());
@@ -96,12 +104,15 @@ int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
 }
 
 int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
+    m_eLastLoad = kAppDataNotRead;
     TMemFilePtr file(game->CreateMemoryFileObject());
     if (!file) return 0;
-    const CommonString path = AppDataPath(game);
+    const CommonString path = FilePath(game);
+    errno = 0;
     if (!file->OpenOnDisk(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason);
+        m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
         if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
         return 0;
     }
@@ -125,21 +136,22 @@ int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> by
 }
 
 int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
+    const CommonString path = FilePath(game);
+    auto failed = [&path](const std::string& why) {
+        std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), why.c_str());
+        return 0;
+    };
     CGrowingFile buffer;
     const int serialised = method2 ? Serialize(&buffer, true) : WriteAppData(static_cast<IFile*>(&buffer));
     // Nothing reaches the disk unless the whole file was made: the previous save stays.
-    if (!serialised) return 0;
+    if (!serialised) return failed("the player data could not be put into bytes");
 
     TMemFilePtr file(game->CreateMemoryFileObject());
-    if (!file) return 0;
+    if (!file) return failed("no memory for it");
     const std::vector<std::uint8_t>& bytes = buffer.Bytes();
-    if (!AttachCopy(*file, bytes)) return 0;
+    if (!AttachCopy(*file, bytes)) return failed("no memory for it");
     // The flush writes from the start of the buffer up to the cursor.
     file->Seek(static_cast<long>(bytes.size()), FileSeek::Start);
-    const CommonString path = AppDataPath(game);
-    if (!file->FlushDataToFile(game, path.GetData())) {
-        std::fprintf(stderr, "appdata: %s: could not be saved\n", path.GetData());
-        return 0;
-    }
+    if (!file->FlushDataToFile(game, path.GetData())) return failed(file->FlushError());
     return 1;
 }

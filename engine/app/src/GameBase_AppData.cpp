@@ -1,5 +1,7 @@
 // The application object's side of the player data: the start-up load, the save, and the sound
 // settings kept in the data's settings block.
+#include <cstdio>
+
 #include "app/BasicApplicationData.h"
 #include "app/GameBase.h"
 #include "audio/SoundSystem.h"
@@ -24,8 +26,14 @@ bool CGameBase::LoadOrCreateDefaultAppData() {
 int CGameBase::SaveAppData() {
     if (m_pAppData == nullptr) return 0;
     // A file that is there but could not be read may be whole: the player's progress is in it,
-    // and the defaults of this run must not take its place.
-    if (m_eAppDataLoad == kAppDataCannotRead) return 0;
+    // and the defaults of this run must not take its place. Nor may they take the place of a
+    // file no load ever looked at.
+    if (m_eAppDataLoad == kAppDataCannotRead || m_eAppDataLoad == kAppDataNotRead) {
+        std::fprintf(stderr, "appdata: %s: not saved: %s, and nothing is written over it in this run\n",
+                     CBasicApplicationData::FilePath(this).GetData(),
+                     m_eAppDataLoad == kAppDataCannotRead ? "it could not be read at start" : "it was never read");
+        return 0;
+    }
     // A damaged file is still the player's only copy of their progress: keep it aside before the
     // first save takes its name. If it cannot be moved, nothing is written over it.
     if (m_eAppDataLoad == kAppDataDamaged) {

@@ -1,14 +1,16 @@
 #include "core/MemFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "PakSearch.h"
-#include "core/SaveFolder.h"
 #include "core/FileHost.h"
+#include "core/SaveFolder.h"
 #include "core/ZipFile.h"
 
 void* IMemFile::Detach() { return nullptr; }
@@ -184,10 +186,15 @@ int CMemoryFile::Delete(const char* name) {
 }
 
 int CMemoryFile::FlushDataToFile(IFileHost* game, const char* path) {
-    if (buffer == nullptr || path == nullptr || path[0] == '\0') return 0;
+    flushError.clear();
+    auto failed = [this](std::string why) {
+        flushError = std::move(why);
+        return 0;
+    };
+    if (buffer == nullptr || path == nullptr || path[0] == '\0') return failed("nothing to write");
     const int used = static_cast<int>(cursor - buffer);
     // Nothing to write is a failure; the file already on the disk stays as it was.
-    if (used <= 0) return 0;
+    if (used <= 0) return failed("nothing to write");
 
     CreateFolderFor(path);
 
@@ -195,25 +202,31 @@ int CMemoryFile::FlushDataToFile(IFileHost* game, const char* path) {
     // leaves the previous file whole.
     const std::string temp = std::string(path) + ".tmp";
     IFile* out = CreateDiskFile(game);
-    if (out == nullptr) return 0;
+    if (out == nullptr) return failed("no disk file could be made");
+    errno = 0;
     if (!out->Open(game, temp.c_str(), FileMode::Write | FileMode::Append)) {
         delete out;
-        return 0;
+        return failed(temp + " could not be made (" + std::strerror(errno != 0 ? errno : EIO) + ")");
     }
+    errno = 0;
     const int written = out->WriteData(buffer, used);
+    const int writeError = written == used ? 0 : errno;
     // The stream's last block only reaches the disk at close, so a close that fails loses it.
+    errno = 0;
     const bool closed = out->Close() == 1;
+    const int closeError = closed ? 0 : errno;
     delete out;
-    bool ok = written == used && closed;
-    if (ok) {
+    std::string why;
+    if (written != used || !closed) {
+        const int error = writeError != 0 ? writeError : closeError;
+        why = "writing " + temp + " failed (" + std::strerror(error != 0 ? error : EIO) + ")";
+    } else {
         // A disk that took less than it said: check what actually arrived.
-        IFile* check = CreateDiskFile(game);
-        ok = check != nullptr && check->Open(game, temp.c_str(), FileMode::Read) && check->GetSize() == used;
-        delete check;
+        why = CheckWritten(CreateDiskFile(game), game, temp, used);
     }
-    if (!ok) {
+    if (!why.empty()) {
         std::remove(temp.c_str());
-        return 0;
+        return failed(why);
     }
-    return ReplaceFileDurably(temp.c_str(), path) ? 1 : 0;
+    return ReplaceFileDurably(temp.c_str(), path, why) ? 1 : failed(why);
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Common.h"
@@ -68,6 +70,21 @@ void QuorvanRecordSet::Damaged(const std::string& what) {
     keepAsideAtSave = true;
 }
 
+void QuorvanRecordSet::RefuseMismatch(const std::string& what, const std::string& keptAs, bool moved) {
+    TRecordFileReport& r = Report();
+    if (moved) {
+        // Moved aside: what opened is the empty set that takes its place.
+        r.state = ERecordFileState::kDamaged;
+        r.problem = what;
+        r.keptAtOpen = keptAs;
+        keepAsideAtSave = false;
+        return;
+    }
+    Clear();
+    if (file != nullptr) file->Close();
+    CannotRead(what);
+}
+
 void QuorvanRecordSet::CannotRead(const std::string& what) {
     TRecordFileReport& r = Report();
     r.state = ERecordFileState::kCannotRead;
@@ -88,9 +105,11 @@ int QuorvanRecordSet::OpenFile(const char* filePath) {
         return 0;
     }
     // A missing file is an empty one, and no news: the game opens its storage before any save.
+    errno = 0;
     if (!file->Open(m_pGame, filePath, FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
         std::string reason;
-        if (SaveFileCannotBeRead(filePath, reason)) CannotRead(reason);
+        if (SaveFileCannotBeRead(filePath, reason, error)) CannotRead(reason);
         return 1;
     }
     Report().state = ERecordFileState::kWhole;
@@ -103,12 +122,16 @@ int QuorvanRecordSet::OpenFile(const char* filePath) {
 }
 
 void QuorvanRecordSet::ReadTable() {
+    errno = 0;
     const long long fileSize = file->GetSize();
-    if (fileSize < 0) return CannotRead("its size cannot be told");
+    if (fileSize < 0) return CannotRead("its size cannot be told (" + ReadFailure(path.GetDataConst(), errno) + ")");
+    // A read of bytes the file holds that fails, with the system's reason.
+    auto readError = [this] { return "a read error (" + ReadFailure(path.GetDataConst(), errno) + ")"; };
     // A read of bytes the file holds that comes back short is the disk's failure, not damage.
     auto readInt = [&](int* value, long long at) {
+        errno = 0;
         if (file->ReadInt(value) == 4) return true;
-        if (at + 4 <= fileSize) CannotRead("a read error");
+        if (at + 4 <= fileSize) CannotRead(readError());
         return false;
     };
     int n = 0;
@@ -139,12 +162,15 @@ void QuorvanRecordSet::ReadTable() {
     for (int i = 0; i < count;) {
         QuorvanRecordInfo* r = records[i];
         int nameLength = -1;
-        if (!file->Seek(r->offset, FileSeek::Start)) return CannotRead("a seek failed");
+        errno = 0;
+        if (!file->Seek(r->offset, FileSeek::Start))
+            return CannotRead("a seek failed (" + ReadFailure(path.GetDataConst(), errno) + ")");
         if (!readInt(&r->id, r->offset) || !readInt(&nameLength, r->offset + 4LL)) return;
         char name[kMaxRecordNameLength + 1] = {};
         const bool fits =
             nameLength >= 0 && nameLength <= kMaxRecordNameLength && r->offset + 8LL + nameLength + r->size <= fileSize;
-        if (fits && nameLength > 0 && file->ReadData(name, nameLength) != nameLength) return CannotRead("a read error");
+        errno = 0;
+        if (fits && nameLength > 0 && file->ReadData(name, nameLength) != nameLength) return CannotRead(readError());
         if (!fits || FindRecord(r->id) < i) {
             Damaged(fits ? "two records have the id " + std::to_string(r->id)
                          : "the block of record " + std::to_string(i + 1) + " has a bad name length");
@@ -199,12 +225,18 @@ unsigned char* QuorvanRecordSet::ReadRecordData(int i, int* sizeOut) {
     if (copy == nullptr) return nullptr;
     if (r->data != nullptr) {
         if (r->size > 0) std::memcpy(copy, r->data, static_cast<std::size_t>(r->size));
-    } else if (r->size > 0 && (file == nullptr || r->dataOffset < 0 || !file->Seek(r->dataOffset, FileSeek::Start) ||
-                               file->ReadData(copy, r->size) != r->size)) {
-        // The table said these bytes are there: the disk failed to give them.
-        std::free(copy);
-        CannotRead("the data of record " + std::to_string(r->id) + " could not be read");
-        return nullptr;
+    } else if (r->size > 0) {
+        errno = 0;
+        const bool read = file != nullptr && r->dataOffset >= 0 && file->Seek(r->dataOffset, FileSeek::Start) &&
+                          file->ReadData(copy, r->size) == r->size;
+        if (!read) {
+            // The table said these bytes are there: the disk failed to give them.
+            const int error = errno;
+            std::free(copy);
+            CannotRead("the data of record " + std::to_string(r->id) + " could not be read (" +
+                       ReadFailure(path.GetDataConst(), error) + ")");
+            return nullptr;
+        }
     }
     *sizeOut = r->size;
     return copy;
@@ -272,10 +304,8 @@ int QuorvanRecordSet::Save() {
     if (ok) {
         // A disk that took less than it said: check what actually arrived before the old file
         // is replaced.
-        IFile* check = owner->CreateDiskFile();
-        ok = check != nullptr && check->Open(m_pGame, temp.c_str(), FileMode::Read) && check->GetSize() == offset;
-        delete check;
-        if (!ok) report.saveError = temp + " did not hold what was written";
+        report.saveError = CheckWritten(owner->CreateDiskFile(), m_pGame, temp, offset);
+        ok = report.saveError.empty();
     }
     if (ok && file != nullptr) {
         file->Close();
@@ -301,9 +331,9 @@ int QuorvanRecordSet::Save() {
     }
     // One rename replaces the old file: at every moment either the old or the new file is whole
     // (after a damaged one was kept aside, the complete new file waits under the temporary name).
-    errno = 0;
-    if (!ReplaceFileDurably(temp.c_str(), path.GetDataConst())) {
-        report.saveError = temp + " could not be renamed into place (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    std::string why;
+    if (!ReplaceFileDurably(temp.c_str(), path.GetDataConst(), why)) {
+        report.saveError = why;
         return 0;
     }
     return 1;
@@ -331,10 +361,21 @@ IFile* CQuorvanMultiRecordFile::CreateDiskFile() { return m_pGame ? m_pGame->Cre
 int CQuorvanMultiRecordFile::OpenMultiRecordFile(const char* filePath, unsigned short* crc) {
     (void)CloseMultiRecordFile(nullptr);
     path = filePath;
+    // A file whose check sum differs from the one its owner kept is damaged, and the player's:
+    // it goes aside under a name of its own and the set opens empty. When it cannot go aside it
+    // stays, and nothing is ever saved over it.
+    std::string mismatch, kept;
+    bool moved = false;
     if (crc != nullptr && !CheckCRC(filePath, *crc)) {
-        IFile* f = CreateDiskFile();
-        if (f != nullptr) (void)f->Delete(filePath);
-        delete f;
+        std::error_code error;
+        if (std::filesystem::symlink_status(filePath, error).type() != std::filesystem::file_type::not_found) {
+            std::string reason;
+            mismatch = "its check sum does not match the one kept for it";
+            moved = KeepDamagedFileAside(filePath, kept, reason);
+            if (!moved)
+                mismatch +=
+                    ", and it could not be kept aside" + (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
+        }
     }
     recordSet = new (std::nothrow) QuorvanRecordSet(m_pGame, this);
     if (recordSet == nullptr) return 0;
@@ -343,6 +384,7 @@ int CQuorvanMultiRecordFile::OpenMultiRecordFile(const char* filePath, unsigned 
         recordSet = nullptr;
         return 0;
     }
+    if (!mismatch.empty()) recordSet->RefuseMismatch(mismatch, kept, moved);
     return 1;
 }
 

@@ -1,11 +1,15 @@
 #include "core/QuorvanStorage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
 
+#include "core/File.h"
 #include "core/MemFile.h"
 #include "core/MultiRecordFile.h"
 #include "core/SaveFolder.h"
@@ -53,6 +57,21 @@ int CQuorvanStorage::Open() {
         return 0;
     }
     const TRecordFileReport& report = file->report;
+    if (!report.keptAtOpen.empty()) {
+        std::fprintf(stderr, "records: %s: %s; it is kept as %s, and the game goes on without its records\n",
+                     path.GetDataConst(), report.problem.c_str(), report.keptAtOpen.c_str());
+        // Moved before this run wrote anything: that is the file as the run found it.
+        if (!m_bFoundTaken) {
+            m_bFoundTaken = true;
+            m_FoundKeptAs = report.keptAtOpen;
+        }
+    }
+    if (report.state != ERecordFileState::kCannotRead && !m_bFoundTaken && !HoldFileAsFound()) {
+        file->CloseWithoutSaving();
+        delete file;
+        file = nullptr;
+        return 0;
+    }
     if (report.state == ERecordFileState::kCannotRead) {
         m_bCannotRead = true;
         TellCannotRead(report.problem.c_str());
@@ -66,17 +85,66 @@ int CQuorvanStorage::Open() {
     return 1;
 }
 
+bool CQuorvanStorage::HoldFileAsFound() {
+    m_bFoundTaken = true;
+    const std::unique_ptr<IFile> disk(file->CreateDiskFile());
+    if (!disk) return true;  // no disk files: nothing was found, and nothing will be saved
+    auto unreadable = [this](const std::string& why) {
+        m_bCannotRead = true;
+        TellCannotRead(why.c_str());
+        m_Found.clear();
+        return false;
+    };
+    errno = 0;
+    if (!disk->Open(m_pGame, path.GetDataConst(), FileMode::Read | FileMode::MayBeMissing)) {
+        const int error = errno;
+        std::string reason;
+        return SaveFileCannotBeRead(path.GetDataConst(), reason, error) ? unreadable(reason) : true;
+    }
+    errno = 0;
+    const int size = disk->GetSize();
+    if (size < 0) return unreadable("its size cannot be told (" + ReadFailure(path.GetDataConst(), errno) + ")");
+    m_Found.assign(static_cast<std::size_t>(size), 0);
+    errno = 0;
+    if (size > 0 && disk->ReadData(m_Found.data(), size) != size)
+        return unreadable("a read error (" + ReadFailure(path.GetDataConst(), errno) + ")");
+    m_bFoundThere = true;
+    return true;
+}
+
+std::string CQuorvanStorage::KeepFileAsFound(std::string& error) {
+    if (!m_FoundKeptAs.empty()) return m_FoundKeptAs;
+    if (!m_bFoundThere) {
+        error = "the file as this run found it is not held";
+        return {};
+    }
+    std::string kept, reason;
+    if (!KeepCopyAside(path.GetDataConst(), m_Found, kept, reason)) {
+        error = "the file as this run found it could not be kept" + (kept.empty() ? "" : " as " + kept) + " (" +
+                reason + ")";
+        return {};
+    }
+    m_FoundKeptAs = kept;
+    // Kept on the disk now: the copy in memory is no longer needed.
+    std::vector<unsigned char>().swap(m_Found);
+    return kept;
+}
+
 int CQuorvanStorage::CloseAndTell(const char* what) {
     if (file == nullptr) return 1;
     const std::string problem = file->report.problem;
     const int dropped = file->report.recordsDropped;
+    const bool saving = file->recordSet != nullptr && file->recordSet->open && file->recordSet->modified;
     const int saved = file->CloseMultiRecordFile(crc);
     const TRecordFileReport& report = file->report;
-    if (!report.keptAs.empty())
+    if (!report.keptAs.empty()) {
         std::fprintf(stderr,
                      "records: %s was damaged (%s); it is kept as %s, and the game goes on with the records that "
                      "could be read whole (%d could not)\n",
                      path.GetDataConst(), problem.c_str(), report.keptAs.c_str(), dropped);
+        if (!m_bWritten && m_FoundKeptAs.empty()) m_FoundKeptAs = report.keptAs;
+    }
+    if (saving && saved) m_bWritten = true;
     if (!saved)
         std::fprintf(stderr, "records: %s: %s could not be saved: %s; the file on the disk is the one from before\n",
                      path.GetDataConst(), what != nullptr ? what : "the file", report.saveError.c_str());
@@ -105,7 +173,7 @@ int CQuorvanStorage::WriteRecord(int id, IFile* source, CommonString name) {
     if (!Open()) {
         std::fprintf(stderr, "records: %s: %s was not saved: %s\n", path.GetDataConst(), label.c_str(),
                      m_bCannotRead ? "the file could not be read in this run, and is not written over"
-                                   : "the file could not be opened");
+                                   : "the file could not be opened (no file object could be made)");
         return 0;
     }
     const int written = file->WriteRecord(id, source, name);
@@ -115,7 +183,9 @@ int CQuorvanStorage::WriteRecord(int id, IFile* source, CommonString name) {
         (void)Close();
         return 0;
     }
-    return CloseAndTell(label.c_str());
+    const int saved = CloseAndTell(label.c_str());
+    if (saved) m_WrittenIds.insert(id);
+    return saved;
 }
 
 void CQuorvanStorage::DeleteRecord(int id) {
@@ -147,26 +217,50 @@ CommonString CQuorvanStorage::GetRecordName(int id) {
 int CQuorvanStorage::DropDamagedRecord(int id, const char* why) {
     if (!Open()) return 0;
     const std::string label = RecordLabel(file, id);
+    const char* reason = why != nullptr ? why : "damaged";
     if (file->IsRecordEmpty(id)) {
         (void)Close();
         return 0;
     }
-    // The file as it stands goes aside first, the refused record still in it.
-    if (file->recordSet != nullptr) file->recordSet->keepAsideAtSave = true;
+    // The file as the player had it goes aside first, the refused record still in it. Before this
+    // run wrote anything that is the file on the disk, moved aside at this save; after, it is the
+    // copy held since the first open. Bytes this run wrote are only in the file as it stands.
+    // With no file found at start, or when no copy of it can be made, the file as it stands is
+    // the best there is.
+    std::string keptFound, error;
+    const bool foundOne = m_bFoundThere || !m_FoundKeptAs.empty();
+    bool keepStanding = !m_bWritten || m_WrittenIds.count(id) > 0 || !foundOne;
+    if (m_bWritten && foundOne) {
+        keptFound = KeepFileAsFound(error);
+        if (keptFound.empty()) {
+            std::fprintf(stderr, "records: %s: %s\n", path.GetDataConst(), error.c_str());
+            keepStanding = true;
+        }
+    }
+    if (file->recordSet != nullptr) file->recordSet->keepAsideAtSave = keepStanding;
     file->DeleteRecord(id);
     const int saved = file->CloseMultiRecordFile(crc);
-    const std::string kept = file->report.keptAs;
-    const std::string error = file->report.saveError;
+    const std::string keptStanding = file->report.keptAs;
+    if (!saved) error = file->report.saveError;
     delete file;
     file = nullptr;
-    if (saved)
-        std::fprintf(stderr,
-                     "records: %s: %s was refused (%s); the file as it was is kept as %s and the record dropped\n",
-                     path.GetDataConst(), label.c_str(), why != nullptr ? why : "damaged", kept.c_str());
-    else
+    if (!keptStanding.empty() && !m_bWritten && m_FoundKeptAs.empty()) {
+        m_FoundKeptAs = keptStanding;
+        keptFound = keptStanding;
+    }
+    if (saved) m_bWritten = true;
+    if (!saved) {
         std::fprintf(stderr, "records: %s: %s was refused (%s), and it stays: %s\n", path.GetDataConst(), label.c_str(),
-                     why != nullptr ? why : "damaged", error.c_str());
-    return saved;
+                     reason, error.c_str());
+        return 0;
+    }
+    std::string kept;
+    if (!keptFound.empty()) kept = "the file as this run found it is kept as " + keptFound;
+    if (!keptStanding.empty() && keptStanding != keptFound)
+        kept += (kept.empty() ? "" : ", ") + std::string("the file as it stood is kept as ") + keptStanding;
+    std::fprintf(stderr, "records: %s: %s was refused (%s); %s, and the record dropped\n", path.GetDataConst(),
+                 label.c_str(), reason, kept.c_str());
+    return 1;
 }
 
 void CQuorvanStorage::RecoverAtStart() {
@@ -184,7 +278,8 @@ void CQuorvanStorage::RecoverAtStart() {
             CQuorvanMultiRecordFile check(m_pGame);
             used = check.OpenMultiRecordFile(temp.c_str(), nullptr) && check.report.state == ERecordFileState::kWhole;
             check.CloseWithoutSaving();
-            used = used && ReplaceFileDurably(temp.c_str(), target.c_str());
+            std::string why;
+            used = used && ReplaceFileDurably(temp.c_str(), target.c_str(), why);
         }
         if (used) {
             std::fprintf(stderr, "records: %s: an interrupted save left %s whole; it takes the file's place\n",

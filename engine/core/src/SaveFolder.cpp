@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+
+#include "core/File.h"
 
 namespace {
 
@@ -30,6 +33,26 @@ bool SyncPath(const char* path, bool folder) {
 // More kept copies than this and the folder is left alone: nothing more is moved.
 constexpr int kMaxDamagedCopies = 999;
 
+// The first name "<path>.damaged.N", N from `from` up, that no file, folder or link holds (even a
+// dangling link: no kept copy is ever replaced). False with the reason when there is none or the
+// folder cannot be looked into; `name` is then empty.
+bool FreeAsideName(const char* path, int& from, std::string& name, std::string& reason) {
+    for (; from <= kMaxDamagedCopies; ++from) {
+        name = std::string(path) + ".damaged." + std::to_string(from);
+        std::error_code error;
+        const std::filesystem::file_status taken = std::filesystem::symlink_status(name, error);
+        if (taken.type() == std::filesystem::file_type::not_found) return true;
+        if (error) {
+            reason = "the folder cannot be looked into (" + error.message() + ")";
+            name.clear();
+            return false;
+        }
+    }
+    name.clear();
+    reason = "no free name was found";
+    return false;
+}
+
 }  // namespace
 
 void CreateFolderFor(const char* path) {
@@ -40,14 +63,18 @@ void CreateFolderFor(const char* path) {
     std::filesystem::create_directories(parent, ignored);
 }
 
-bool ReplaceFileDurably(const char* temp, const char* path) {
-    if (temp == nullptr || path == nullptr) return false;
+bool ReplaceFileDurably(const char* temp, const char* path, std::string& why) {
+    if (temp == nullptr || path == nullptr) {
+        why = "no file name";
+        return false;
+    }
     if (!SyncPath(temp, false)) {
-        std::fprintf(stderr, "save: %s: could not be flushed to the disk (%s)\n", temp, std::strerror(errno));
+        why = std::string(temp) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
         std::remove(temp);
         return false;
     }
     if (std::rename(temp, path) != 0) {
+        why = std::string(temp) + " could not be renamed into place (" + std::strerror(errno) + ")";
         std::remove(temp);
         return false;
     }
@@ -59,7 +86,7 @@ bool ReplaceFileDurably(const char* temp, const char* path) {
     return true;
 }
 
-bool SaveFileCannotBeRead(const char* path, std::string& reason) {
+bool SaveFileCannotBeRead(const char* path, std::string& reason, int failed) {
     if (path == nullptr) return false;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -76,30 +103,72 @@ bool SaveFileCannotBeRead(const char* path, std::string& reason) {
     // A read that stopped short of the end failed, whether or not the stream kept the error.
     const int readError = std::ferror(probe) || !std::feof(probe) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(probe);
-    reason = readError != 0 ? std::strerror(readError) : (error ? error.message() : "a read error");
+    reason = readError != 0 ? std::strerror(readError)
+             : failed != 0  ? std::strerror(failed)
+             : error        ? error.message()
+                            : "a read error";
     return true;
+}
+
+std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size) {
+    const std::unique_ptr<IFile> check(file);
+    errno = 0;
+    if (!check || !check->Open(game, temp.c_str(), FileMode::Read))
+        return temp + " could not be read back (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    const long long found = check->GetSize();
+    if (found == size) return {};
+    return temp + " holds " + std::to_string(found) + " bytes of the " + std::to_string(size) + " written";
+}
+
+std::string ReadFailure(const char* path, int error) {
+    std::error_code ignored;
+    if (path != nullptr && std::filesystem::is_directory(path, ignored)) return std::strerror(EISDIR);
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason) {
     if (path == nullptr) return false;
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        const std::string aside = std::string(path) + ".damaged." + std::to_string(n);
-        std::error_code error;
-        // A name taken by anything, even a dangling link, is not free: no kept copy is replaced.
-        const std::filesystem::file_status taken = std::filesystem::symlink_status(aside, error);
-        if (taken.type() != std::filesystem::file_type::not_found) {
-            if (error) break;  // the folder cannot be looked into: nothing is moved
-            continue;
-        }
-        if (std::rename(path, aside.c_str()) != 0) {
-            kept = aside;
+    int n = 1;
+    if (!FreeAsideName(path, n, kept, reason)) return false;
+    if (std::rename(path, kept.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::string& kept, std::string& reason) {
+    if (path == nullptr) return false;
+    for (int n = 1;; ++n) {
+        if (!FreeAsideName(path, n, kept, reason)) return false;
+        // O_EXCL: a name taken since it was looked at (even by a dangling link) is never written.
+        const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
             reason = std::strerror(errno);
             return false;
         }
-        kept = aside;
+        bool ok = true;
+        for (std::size_t at = 0; ok && at < bytes.size();) {
+            const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (wrote < 0 && errno == EINTR) continue;
+            ok = wrote > 0;
+            if (ok) at += static_cast<std::size_t>(wrote);
+        }
+        int error = ok ? 0 : (errno != 0 ? errno : EIO);
+        if (ok && ::fsync(fd) != 0) {
+            ok = false;
+            error = errno;
+        }
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok) {
+            reason = std::strerror(error);
+            ::unlink(kept.c_str());
+            return false;
+        }
         return true;
     }
-    kept.clear();
-    reason = "no free name was found";
-    return false;
 }

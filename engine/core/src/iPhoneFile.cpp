@@ -32,6 +32,7 @@ int CiPhoneFile::Open(IFileHost* /*game*/, const char* name, unsigned mode) {
         if (error == ENOENT && (mode & FileMode::MayBeMissing)) return 0;
         std::fprintf(stderr, "fopen failed: FileName = '%s'\n", name);
         std::fprintf(stderr, "(Error #%d generated: '%s')\n\n", error, std::strerror(error));
+        errno = error;  // the caller may ask why
         return 0;
     }
     return IsOpened();

@@ -7,8 +7,8 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/progress/UserProfile.h"
-#include "game/widgets/GameRoot.h"
 #include "game/screens/UpgradesScreen.h"
+#include "game/widgets/GameRoot.h"
 #include "shell/BbUtil.h"
 
 namespace {
@@ -78,8 +78,10 @@ void CTheGame::InAppPurchaseFinished(InAppPurchaseDef* item, int result) {
         return;
     }
     if (m_pPurchaseManager == nullptr) return;
-    if (m_pPurchaseManager->ApplyPurchaseResult(item, result) == EPurchaseCredit::kBoostPoints)
-        OnBoostPointsPurchased(item);
+    const EPurchaseCredit credit = m_pPurchaseManager->ApplyPurchaseResult(item, result);
+    // What was paid for with money is saved at once, not at the next screen's save.
+    if (credit != EPurchaseCredit::kNothing) (void)SaveAppData();
+    if (credit == EPurchaseCredit::kBoostPoints) OnBoostPointsPurchased(item);
 }
 
 void CTheGame::OnBillingResult(int result, CommonString productId) {

@@ -41,24 +41,13 @@ TRecordPtr ReadCurrentArenaRecord(CTheGame& game, const CommonString& arenaName)
 
 }  // namespace
 
-int CTheGame::SaveResume() {
-    (void)SR_SaveResume();
-    return 1;
-}
+int CTheGame::SaveResume() { return SR_SaveResume(); }
 
 void CTheGame::SaveResumeThenAppData() {
-    (void)SR_SaveResume();
+    (void)SaveResume();
+    // The player's progress is saved whatever happened to the record: what both must hold (a
+    // yard's trade) was kept in its record when it was made, or undone.
     (void)SaveAppData();
-}
-
-int CTheGame::SaveAppData() {
-    if (m_bResumeSaveFailed) {
-        std::fprintf(stderr,
-                     "appdata: the player data is not saved: a record of the game in progress could not be saved "
-                     "in this run, and the two must agree\n");
-        return 0;
-    }
-    return CGameBase::SaveAppData();
 }
 
 int CTheGame::SR_SaveResume() {
@@ -83,9 +72,7 @@ int CTheGame::SR_SaveResume() {
     if (id < 0) return 0;
     const CommonString recordName = kind == kResumeKindArena ? ArenaResumeRecordName(name) : YardResumeRecordName(name);
 
-    // From here a record is owed: when it is not saved, neither is the player data of this run.
     auto failed = [&](const char* why) {
-        m_bResumeSaveFailed = true;
         if (why != nullptr)
             std::fprintf(stderr, "resume: record %s (id %d) could not be saved: %s\n", recordName.GetDataConst(), id,
                          why);
@@ -121,7 +108,15 @@ int CTheGame::SR_GetRecordId_OfYard(int profileIndex, const CommonString& yardNa
 
 bool CTheGame::SR_IsResumeAvailable_Arena(const CommonString& arenaName) {
     const TRecordPtr record = ReadCurrentArenaRecord(*this, arenaName);
-    return record && IsResumeAvailable(record.get());
+    // A record with no bytes holds no round: nothing to offer, and nothing damaged.
+    if (!record || record->GetSize() == 0) return false;
+    int kind = kResumeKindNone;
+    if (record->ReadInt(&kind) == 4 && kind == kResumeKindArena) return true;
+    // The game writes only rounds under an arena's id: anything else there is damage, and the new
+    // round the player gets instead would be saved over it.
+    RefuseArenaRecord(arenaName, kind == kResumeKindNone ? "its kind is 0, which the game never writes"
+                                                         : "it is not a round's record");
+    return false;
 }
 
 bool CTheGame::SR_LoadResume_Arena(const CommonString& arenaName) {
@@ -136,16 +131,17 @@ bool CTheGame::SR_LoadResume_Arena(const CommonString& arenaName) {
         m_pResumeRefusal = "it is not a round's record";
     else
         resumed = record->Seek(0, FileSeek::Start) && SR_LoadResume(record.get());
-    // A refused record is named and kept aside, then dropped: the new round that starts instead
-    // would be saved over it.
-    if (!resumed && m_pResumeRefusal != nullptr && m_pSaveResumeStorage != nullptr) {
-        const CApplicationData* data = GetAppData();
-        const int id = data != nullptr ? SR_GetRecordId_OfArena(data->m_nCurrentProfile, arenaName) : -1;
-        std::fprintf(stderr, "resume: the round kept in record %s cannot be resumed (%s); a new round starts\n",
-                     ArenaResumeRecordName(arenaName).GetDataConst(), m_pResumeRefusal);
-        if (id >= 0) (void)m_pSaveResumeStorage->DropDamagedRecord(id, m_pResumeRefusal);
-    }
+    if (!resumed && m_pResumeRefusal != nullptr) RefuseArenaRecord(arenaName, m_pResumeRefusal);
     return resumed;
+}
+
+void CTheGame::RefuseArenaRecord(const CommonString& arenaName, const char* why) {
+    // Named and kept aside, then dropped: the new round that starts instead would be saved over it.
+    std::fprintf(stderr, "resume: the round kept in record %s cannot be resumed (%s); a new round starts\n",
+                 ArenaResumeRecordName(arenaName).GetDataConst(), why);
+    const CApplicationData* data = GetAppData();
+    const int id = data != nullptr ? SR_GetRecordId_OfArena(data->m_nCurrentProfile, arenaName) : -1;
+    if (id >= 0 && m_pSaveResumeStorage != nullptr) (void)m_pSaveResumeStorage->DropDamagedRecord(id, why);
 }
 
 bool CTheGame::SR_LoadResume(IFile* record) {
@@ -157,7 +153,7 @@ bool CTheGame::SR_LoadResume(IFile* record) {
         return false;
     };
     if (!ReadResumeHeader(record, header)) return refused("its header is damaged");
-    if (header.kind == kResumeKindNone) return false;
+    if (header.kind == kResumeKindNone) return refused("its kind is 0, which the game never writes");
     // Yard records are read by the yard screen itself when it opens.
     if (header.kind != kResumeKindArena) return true;
     TUserProfile* profile = GetCurrentProfile();

@@ -39,7 +39,8 @@ void CXFarmWindow::ResumeYardFromRecord() {
     const int id = host->GetYardRecordId(m_pYardDef->id);
     if (id < 0) return;
     const std::unique_ptr<IMemFile, TRecordCloser> record(storage->ReadRecord(id));
-    if (!record) return;
+    // No record, or an empty one: the yard opens fresh, and nothing is wrong.
+    if (!record || record->GetSize() == 0) return;
     TResumeHeader header;
     // A record of another kind or another yard under this yard's id can never be read: kept, it
     // would keep the yard shut for good. The yard opens fresh and the record goes.

@@ -1,8 +1,11 @@
 // The yard screen's trade: buying an object handed over by the shop, selling the selected one,
 // the achievements and mini-quests a purchase completes, the purchase burst, and the buttons that
 // rotate, sell and leave.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
+#include <utility>
 
 #include "app/GameBase.h"
 #include "audio/SoundManager.h"
@@ -49,6 +52,34 @@ CAchievementsManager* AchievementsOf(CGameBase* game) {
     return progress != nullptr ? progress->GetAchievementsManager() : nullptr;
 }
 
+// The player is told of a trade the yard's record could not keep by the banner of a failed
+// purchase, and the log says which and why.
+void TellTradeUndone(CGameBase* game, const char* title, const char* what, const char* object, const char* yard) {
+    std::fprintf(stderr, "yard: the %s of %s in %s is undone: the yard's record could not be saved\n", what, object,
+                 yard);
+    if (CAchievementsManager* awards = AchievementsOf(game))
+        awards->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title),
+                                           CommonString("Your yard could not be saved"));
+}
+
+// Takes the object out of the list (not deleted); its index, or -1 when it was not there.
+int TakeOut(CQuorvanObjPtrArray<CFarmObject*>& objects, const CFarmObject* object) {
+    for (int i = objects.count - 1; i >= 0; --i) {
+        if (objects[i] == object) {
+            (void)objects.RemoveAt(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Puts an object taken out back at its index (the list has room: it held it a moment ago).
+bool PutBack(CQuorvanObjPtrArray<CFarmObject*>& objects, CFarmObject* object, int index) {
+    if (!objects.Add(object)) return false;
+    for (int i = objects.count - 1; i > index && i > 0; --i) std::swap(objects.data[i], objects.data[i - 1]);
+    return true;
+}
+
 }  // namespace
 
 bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
@@ -71,9 +102,21 @@ bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
         delete object;
         return false;
     }
+    const bool counted = def->category >= 0 && def->category < kFarmCategoryCount;
     profile->m_nCoins -= def->price;
-    if (def->category >= 0 && def->category < kFarmCategoryCount) farm->m_CategoryPoints[def->category] += def->price;
+    if (counted) farm->m_CategoryPoints[def->category] += def->price;
     profile->FarmObjectPurchased(m_pYardDef->id, def->id);
+    // The yard's record keeps the object before the player data keeps the payment: a purchase
+    // the record cannot keep is undone, its coins given back, and the player is told.
+    if (!KeepTradeInRecord()) {
+        profile->FarmObjectRemoved(m_pYardDef->id, def->id);
+        if (counted) farm->m_CategoryPoints[def->category] -= def->price;
+        profile->m_nCoins += def->price;
+        (void)TakeOut(farm->m_Objects, object);
+        delete object;
+        TellTradeUndone(game, "Purchase Cancelled!", "purchase", def->id.GetDataConst(), m_pYardDef->id.GetDataConst());
+        return false;
+    }
     (void)CheckAchievements(def->id);
     (void)CheckMiniQuests(def->id);
     m_pJustBought = object;
@@ -89,7 +132,13 @@ bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
         (void)burst->SetEmitShape(nullptr);
     }
     PlaySound(game, "Shop_BuyItem");
+    (void)game->SaveAppData();
     return true;
+}
+
+bool CXFarmWindow::KeepTradeInRecord() {
+    CGameBase* game = GameBase();
+    return game != nullptr && game->SaveResume() != 0;
 }
 
 void CXFarmWindow::RunProcess_AdjustParSysForJustPurchasedObject() {
@@ -125,13 +174,7 @@ void CXFarmWindow::SellFarmObject(CFarmObject* object) {
         if (m_pYardDef != nullptr) profile->FarmObjectRemoved(m_pYardDef->id, def->id);
     }
     object->OnAboutToRemove();
-    for (int i = farm->m_Objects.count - 1; i >= 0; --i) {
-        if (farm->m_Objects[i] == object) {
-            (void)farm->m_Objects.RemoveAt(i);  // taken out, not deleted
-            break;
-        }
-    }
-    PlaySound(game, "Shop_SellItem");
+    (void)TakeOut(farm->m_Objects, object);  // taken out, not deleted
 }
 
 bool CXFarmWindow::CheckAchievements(const CommonString& name) {
@@ -214,13 +257,48 @@ int CXFarmWindow::OnCommand(CXElement* sender, int code, XWPARAM wparam, int lpa
 }
 
 void CXFarmWindow::SellSelectedObject() {
-    if (m_pSelection == nullptr) return;
+    IFarmHost* host = FarmHost();
+    CGameBase* game = GameBase();
+    TUserProfile* profile = host != nullptr ? CurrentProfileOf(game) : nullptr;
+    // Without a player nothing can be sold: the object stays where it is.
+    if (m_pSelection == nullptr || profile == nullptr) return;
     CFarmObject* object = m_pSelection;
+    CFarmManager* farm = host->GetFarmManager();
+    // What the sale changes, put back when the yard's record cannot keep it: the player is then
+    // never paid for an object the yard still holds.
+    const int coins = profile->m_nCoins;
+    int points[kFarmCategoryCount];
+    std::copy(std::begin(farm->m_CategoryPoints), std::end(farm->m_CategoryPoints), std::begin(points));
+    int index = -1;
+    for (int i = 0; i < farm->m_Objects.count && index < 0; ++i)
+        if (farm->m_Objects[i] == object) index = i;
+    SellFarmObject(object);
+    if (!KeepTradeInRecord()) {
+        profile->m_nCoins = coins;
+        std::copy(std::begin(points), std::end(points), std::begin(farm->m_CategoryPoints));
+        const FarmObjectDef* def = object->m_pDef;
+        const CommonString name = def != nullptr ? def->id : object->m_Id;
+        if (def != nullptr && m_pYardDef != nullptr) profile->FarmObjectPurchased(m_pYardDef->id, def->id);
+        if (index >= 0 && !PutBack(farm->m_Objects, object, index)) {
+            // The list cannot take it back (no memory): it leaves the screen as a sale would have
+            // it, and the yard's record, which still holds it, brings it back on the next visit.
+            m_pSelection = nullptr;
+            if (object == m_pJustBought) m_pJustBought = nullptr;
+            if (object == m_pPhotoStand) StopCameraFlash();
+            delete object;
+        }
+        TellTradeUndone(game, "Sale Cancelled!", "sale", name.GetDataConst(),
+                        m_pYardDef != nullptr ? m_pYardDef->id.GetDataConst() : "");
+        UpdateUIOnCoinsAmountChanged();
+        UpdateUIOnSelectionChanged();
+        return;
+    }
     if (object == m_pJustBought) m_pJustBought = nullptr;
     if (object == m_pPhotoStand) StopCameraFlash();
-    SellFarmObject(object);
     m_pSelection = nullptr;
     delete object;
+    PlaySound(game, "Shop_SellItem");
     UpdateUIOnCoinsAmountChanged();
     UpdateUIOnSelectionChanged();
+    (void)game->SaveAppData();
 }

@@ -1,4 +1,5 @@
 // news.fed: the kept items and the date of the last merge, in the save folder.
+#include <cstdio>
 #include <new>
 
 #include "app/GameBase.h"
@@ -90,6 +91,9 @@ bool CHollowfenNewsManager::SerializeData(bool save) {
     bool ok;
     if (save) {
         ok = file->Create(kCacheBufferSize) && Serialize(file, true) && file->FlushDataToFile(m_pGame, path.GetData());
+        if (!ok)
+            std::fprintf(stderr, "news: %s: could not be saved: %s\n", path.GetData(),
+                         file->FlushError().empty() ? "the news did not fit its buffer" : file->FlushError().c_str());
     } else {
         // No cache before the first news arrived: its absence is the normal first start.
         ok = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing) &&

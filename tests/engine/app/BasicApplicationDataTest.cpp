@@ -236,13 +236,18 @@ public:
         return true;
     }
     IFile* CreateFileObject() override {
+        if (noFileObjects) return nullptr;
         if (readFault != EReadFault::kNone) return new CUnreadableDiskFile(readFault, m_SaveDir + "global.opt");
         if (writeBudget < 0) return CTestGame::CreateFileObject();
         return new CFailingDiskFile(writeBudget);
     }
+    CMemoryFile* CreateMemoryFileObject() override {
+        return noFileObjects ? nullptr : CTestGame::CreateMemoryFileObject();
+    }
     CSerializedData* data = nullptr;
     long writeBudget = -1;  // below 0: the real disk
     EReadFault readFault = EReadFault::kNone;
+    bool noFileObjects = false;  // neither disk nor memory files can be made
 };
 
 class AppDataFileTest : public ::testing::Test {
@@ -331,6 +336,35 @@ TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun
     }
 }
 
+// A load that stops before it looks at global.opt (no file object could be made) leaves it "not
+// read": no save of that run takes the place of a file nobody read, whichever way it is read.
+TEST_F(AppDataFileTest, AFileNoLoadLookedAtIsNeverSavedOver) {
+    EXPECT_EQ(CBasicApplicationData().LastLoad(), kAppDataNotRead) << "before any load";
+    Save(20, {9, 9});
+    const Bytes previous = ReadAll(path);
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "the raw records" : "the serializer");
+        CSaveGame game(saveDir);
+        game.noFileObjects = true;
+        if (raw) {
+            game.m_pAppData = new CBasicApplicationData();
+        } else {
+            ASSERT_TRUE(game.CreateApplicationData());
+        }
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+        EXPECT_TRUE(game.m_bAppDataCreatedFresh);
+        EXPECT_EQ(game.m_pAppData->LastLoad(), kAppDataNotRead);
+        game.noFileObjects = false;
+        game.m_pAppData->m_nEffectsVolume = 90;
+        EXPECT_EQ(game.SaveAppData(), 0);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("appdata: " + path + ": not saved: it was never read"), std::string::npos) << log;
+        EXPECT_EQ(ReadAll(path), previous);
+    }
+    ExpectLoads(20, {9, 9});
+}
+
 TEST_F(AppDataFileTest, EachDamagedFileIsKeptUnderANumberOfItsOwn) {
     const Bytes first = SettingsPart("first damage");
     const Bytes second = SettingsPart("second damage");
@@ -379,11 +413,15 @@ TEST_F(AppDataFileTest, AFailedSaveReportsZeroAndLeavesThePreviousFileReadable) 
         long writeBudget;
         bool failRename;
         bool failSerialize;
+        std::string told;  // the reason the message gives
     };
-    std::vector<TFailure> failures = {{"the rename fails", -1, true, false}, {"serialisation fails", -1, false, true}};
+    std::vector<TFailure> failures = {
+        {"the rename fails", -1, true, false, path + ".tmp could not be renamed into place (Input/output error)"},
+        {"serialisation fails", -1, false, true, "the player data could not be put into bytes"}};
     // The disk fills at every byte of the new file in turn.
     for (long budget = 0; budget < fileSize; ++budget)
-        failures.push_back({"the disk fills after " + std::to_string(budget) + " bytes", budget, false, false});
+        failures.push_back({"the disk fills after " + std::to_string(budget) + " bytes", budget, false, false,
+                            "writing " + path + ".tmp failed ("});
     for (const TFailure& f : failures) {
         SCOPED_TRACE(f.why);
         CSaveGame game(saveDir);
@@ -395,8 +433,9 @@ TEST_F(AppDataFileTest, AFailedSaveReportsZeroAndLeavesThePreviousFileReadable) 
         SetRenameFails(f.failRename);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(game.SaveAppData(), 0);
-        ::testing::internal::GetCapturedStderr();
+        const std::string log = ::testing::internal::GetCapturedStderr();
         SetRenameFails(false);
+        EXPECT_NE(log.find("appdata: " + path + ": could not be saved: " + f.told), std::string::npos) << log;
         EXPECT_EQ(ReadAll(path), previous);
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
         ExpectLoads(20, {9, 9});

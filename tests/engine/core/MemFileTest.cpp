@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -254,14 +255,30 @@ TEST(MemFileFlush, NothingToWriteFailsAndLeavesTheOldFile) {
     EXPECT_EQ(closed.FlushDataToFile(&game, path.c_str()), 0);
 }
 
-TEST(MemFileFlush, AFailingDiskFailsTheFlushAndKeepsThePreviousFile) {
+// A disk file that writes, but cannot be opened for reading: the check of what arrived fails.
+class CUnreadableBackFile : public CiPhoneFile {
+public:
+    int Open(IFileHost* host, const char* name, unsigned mode) override {
+        if ((mode & FileMode::Read) != 0) {
+            errno = EIO;
+            return 0;
+        }
+        return CiPhoneFile::Open(host, name, mode);
+    }
+};
+
+TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
     struct TCase {
         IFile* (*makeDiskFile)();
         const char* why;
+        const char* told;  // after the temporary file's path
     } const cases[] = {
-        {[]() -> IFile* { return new CShortWriteFile(6, false); }, "the write reports the short count"},
-        {[]() -> IFile* { return new CShortWriteFile(6, true); }, "the loss shows only on the disk"},
-        {[]() -> IFile* { return new CLateFailingCloseFile(); }, "the close reports a late write error"},
+        {[]() -> IFile* { return new CShortWriteFile(6, false); }, "the write reports the short count", " failed ("},
+        {[]() -> IFile* { return new CShortWriteFile(6, true); }, "the loss shows only on the disk",
+         " holds 6 bytes of the 23 written"},
+        {[]() -> IFile* { return new CLateFailingCloseFile(); }, "the close reports a late write error", " failed ("},
+        {[]() -> IFile* { return new CUnreadableBackFile(); }, "what was written cannot be read back",
+         " could not be read back (Input/output error)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -275,7 +292,16 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushAndKeepsThePreviousFile) {
         EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
         EXPECT_EQ(ReadFile(path), ToBytes("previous save"));
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_NE(f.FlushError().find(path + ".tmp" + c.told), std::string::npos) << f.FlushError();
     }
+    // A save that goes through leaves no reason behind.
+    CScratchDir dir;
+    CPakTestGame game;
+    CFailingDiskMemoryFile f([]() -> IFile* { return new CShortWriteFile(6, true); });
+    ASSERT_EQ(f.Create(64), 1);
+    ASSERT_EQ(f.WriteData("short", 5), 5);
+    EXPECT_EQ(f.FlushDataToFile(&game, dir.Path("global.opt").c_str()), 1);
+    EXPECT_EQ(f.FlushError(), "");
 }
 
 }  // namespace

@@ -13,41 +13,17 @@
 #include "core/MultiRecordFile.h"
 #include "core/QuorvanStorage.h"
 #include "core/iPhoneFile.h"
+#include "testsupport/RecordFileBytes.h"
 #include "testsupport/SaveFaults.h"
 
 using namespace paktest;
 
 namespace {
 
-struct TRecord {
-    int id;
-    std::string name;
-    std::string data;
-};
+using TRecord = THandRecord;
 
-void Add32(Bytes& b, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
-}
-
-// The file layout written out by hand: count, (size, offset) pairs, then id, name length,
-// name and data per block, the first block right after the table.
-Bytes RecordFileBytes(const std::vector<TRecord>& records) {
-    Bytes b;
-    Add32(b, static_cast<std::int64_t>(records.size()));
-    std::int64_t offset = 4 + 8 * static_cast<std::int64_t>(records.size());
-    for (const TRecord& r : records) {
-        Add32(b, static_cast<std::int64_t>(r.data.size()));
-        Add32(b, offset);
-        offset += 8 + static_cast<std::int64_t>(r.name.size() + r.data.size());
-    }
-    for (const TRecord& r : records) {
-        Add32(b, r.id);
-        Add32(b, static_cast<std::int64_t>(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-        b.insert(b.end(), r.data.begin(), r.data.end());
-    }
-    return b;
-}
+// The file layout written out by hand (testsupport/RecordFileBytes.h).
+Bytes RecordFileBytes(const std::vector<TRecord>& records) { return HandRecordFile(records); }
 
 // A memory file whose cursor stands after `text`, as a serializer leaves it.
 std::unique_ptr<CMemoryFile> Source(const std::string& text) {
@@ -62,6 +38,19 @@ std::string Text(IMemFile* f) {
     std::string s(static_cast<char*>(f->GetBuffer()), static_cast<std::size_t>(f->GetSize()));
     delete f;
     return s;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // CRC-16/X-25 with its bytes exchanged, bit by bit: an independent account of the check sum.
@@ -200,6 +189,14 @@ const TDamaged kDamaged[] = {
          return b;
      },
      true, false},
+    {"second block's header runs past the file, its data empty",
+     [] {
+         Bytes b = Valid();
+         Put32(b, 12, 0);
+         Put32(b, 16, static_cast<std::uint32_t>(b.size() - 4));
+         return b;
+     },
+     true, false},
     {"name of 99 bytes",
      [] {
          return RecordFileBytes({{1, std::string(99, 'n'), "d"}});
@@ -268,6 +265,27 @@ TEST_F(StorageTest, DamagedFilesKeepTheRecordsThatReadWhole) {
     EXPECT_EQ(empty.IsRecordEmpty(1), 1);
 }
 
+// A count past the limit is refused for itself, even when the table and every block it describes
+// are in the file: the set has room for 99 records and no more.
+TEST_F(StorageTest, ACountOverTheLimitIsRefusedWhileItsEntriesFit) {
+    for (const int count : {100, 101}) {
+        SCOPED_TRACE(count);
+        std::vector<TRecord> records;
+        for (int i = 0; i < count; ++i) records.push_back({i + 1, "r" + std::to_string(i), "data"});
+        const Bytes bytes = RecordFileBytes(records);
+        ASSERT_TRUE(WriteFile(path, bytes));
+        CQuorvanMultiRecordFile file(&game);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        EXPECT_EQ(file.report.state, ERecordFileState::kDamaged);
+        EXPECT_EQ(file.report.problem, "a record count of " + std::to_string(count));
+        ASSERT_NE(file.recordSet, nullptr);
+        EXPECT_EQ(file.recordSet->count, 0);
+        for (const int id : {1, 99, count}) EXPECT_EQ(Text(file.ReadRecord(id)), "<null>") << id;
+        file.CloseWithoutSaving();
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+}
+
 TEST_F(StorageTest, NinetyNineRecordsOpenWhole) {
     std::vector<TRecord> records;
     for (int i = 0; i < 99; ++i) records.push_back({i * 3, "r" + std::to_string(i), std::string(i, 'a' + i % 26)});
@@ -304,9 +322,44 @@ TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
     EXPECT_EQ(crc, GetFileCRC(&game, path.c_str()));
     EXPECT_EQ(Text(storage.ReadRecord(1)), std::string(9000, 'c'));
 
+    // A file that does not match is the player's all the same: it goes aside, told, and the set
+    // opens empty in its place.
+    const Bytes before = ReadFile(path);
     crc = static_cast<unsigned short>(crc + 1);
-    EXPECT_EQ(storage.IsRecordEmpty(1), 1) << "a mismatch deletes the file";
-    EXPECT_FALSE(std::filesystem::exists(path));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.IsRecordEmpty(1), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        log.find(path + ": its check sum does not match the one kept for it; it is kept as " + path + ".damaged.1"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), before);
+    EXPECT_EQ(storage.WriteRecord(2, Source("after").get(), "two"), 1);
+    EXPECT_EQ(Text(storage.ReadRecord(2)), "after");
+    EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
+}
+
+// When a file whose check sum does not match cannot be kept aside it stays as it is, and the run
+// saves nothing over it.
+TEST_F(StorageTest, AFileWhoseCheckSumDiffersAndCannotBeKeptAsideIsNeverWrittenOver) {
+    const Bytes whole = Valid();
+    ASSERT_TRUE(WriteFile(path, whole));
+    unsigned short crc = static_cast<unsigned short>(ChunkedSum(whole) + 1);
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), &crc);
+    testing::internal::CaptureStderr();
+    SetRenameFails(true);
+    EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
+    SetRenameFails(false);
+    EXPECT_EQ(storage.WriteRecord(2, Source("over it").get(), "two"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("its check sum does not match the one kept for it, and it could not be kept aside as " + path +
+                       ".damaged.1 (Input/output error)"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(storage.IsUnreadableThisRun());
+    EXPECT_EQ(ReadFile(path), whole);
+    EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
 }
 
 // A record file whose saves go to a disk that fills up after `budget` bytes.
@@ -347,7 +400,14 @@ TEST_F(StorageTest, ASaveThatFailsHalfWayLeavesThePreviousFileIntactAndReadable)
             SCOPED_TRACE(std::to_string(budget) + (silent ? " silent" : " reported"));
             CShortDiskStorage failing(&game, budget, silent);
             failing.SetPathAndCRC(path.c_str(), nullptr);
+            testing::internal::CaptureStderr();
             EXPECT_EQ(failing.WriteRecord(100, Source(std::string(500, 'N')).get(), "Meadow"), 0) << "the save failed";
+            const std::string log = testing::internal::GetCapturedStderr();
+            // The file written would hold the table (20 bytes), the yard's block (22) and the new
+            // round's (514).
+            const std::string told = silent ? path + "2 holds " + std::to_string(budget) + " bytes of the 556 written"
+                                            : "writing " + path + "2 failed (";
+            EXPECT_NE(log.find("record Meadow (id 100) could not be saved: " + told), std::string::npos) << log;
             EXPECT_EQ(ReadFile(path), before);
             EXPECT_FALSE(std::filesystem::exists(path + "2"));
         }
@@ -480,30 +540,24 @@ private:
     TReadFaults* faults;
 };
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun) {
     const Bytes whole = Valid();
     // An open reads the count and table (20 bytes), then each block's head and name (11 bytes
-    // each here); a record's data is read after that.
+    // each here); the run's first open then holds the whole file as found (58 bytes); a record's
+    // data is read after that.
     const struct {
         const char* why;
         int openErrno;
         long readBudget;
-    } cases[] = {{"permission denied", EACCES, -1},         {"an I/O error at open", EIO, -1},
-                 {"a read error in the count", 0, 2},       {"a read error in the table", 0, 9},
-                 {"a read error in a block's head", 0, 24}, {"a read error in a record's data", 0, 44}};
+        const char* told;  // the reason given
+    } cases[] = {
+        {"permission denied", EACCES, -1, "Permission denied"},
+        {"an I/O error at open", EIO, -1, "Input/output error"},
+        {"a read error in the count", 0, 2, "a read error (Input/output error)"},
+        {"a read error in the table", 0, 9, "a read error (Input/output error)"},
+        {"a read error in a block's head", 0, 24, "a read error (Input/output error)"},
+        {"a read error as the file found is held", 0, 44, "a read error (Input/output error)"},
+        {"a read error in a record's data", 0, 104, "the data of record 1 could not be read (Input/output error)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(WriteFile(path, whole));
@@ -520,6 +574,7 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, path + ": cannot be read"), 1u) << log;
+        EXPECT_NE(log.find(path + ": cannot be read (" + c.told + ")"), std::string::npos) << log;
         EXPECT_NE(log.find("record two (id 2) was not saved"), std::string::npos) << log;
         EXPECT_NE(log.find("record three (id 3) was not saved"), std::string::npos) << log;
         EXPECT_EQ(ReadFile(path), whole);
@@ -590,8 +645,9 @@ TEST_F(StorageTest, ARefusedRecordIsNamedAndKeptAsideBeforeItIsDropped) {
     EXPECT_EQ(storage.DropDamagedRecord(1, "its body was refused"), 1);
     EXPECT_EQ(storage.DropDamagedRecord(9, "absent"), 0) << "nothing to drop, nothing kept";
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("record one (id 1) was refused (its body was refused); the file as it was is kept as " + path +
-                       ".damaged.1"),
+    EXPECT_NE(log.find("record one (id 1) was refused (its body was refused); the file as this run found it is kept "
+                       "as " +
+                       path + ".damaged.1"),
               std::string::npos)
         << log;
     EXPECT_EQ(ReadFile(path + ".damaged.1"), Valid());
@@ -599,11 +655,40 @@ TEST_F(StorageTest, ARefusedRecordIsNamedAndKeptAsideBeforeItIsDropped) {
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}}));
 }
 
+// A record refused after the run has saved: the copy kept is the file as the run found it, not as
+// the run rewrote it. Kept once a run; a refused record this run wrote is only in the file as it
+// stands, which is kept too.
+TEST_F(StorageTest, TheCopyKeptForARefusedRecordIsTheFileAsTheRunFoundIt) {
+    const Bytes found = RecordFileBytes({{1, "one", "data one"}, {2, "two", "data two"}, {3, "three", "data 3"}});
+    ASSERT_TRUE(WriteFile(path, found));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("a yard visited").get(), "seven"), 1);
+    ASSERT_EQ(storage.WriteRecord(1, Source("one again").get(), "one"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(2, "its round was refused"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(3, "its yard was refused"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(1, "its round was refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), found);
+    EXPECT_EQ(Occurrences(log, "the file as this run found it is kept as " + path + ".damaged.1"), 3u) << log;
+    // Record 1 as this run wrote it went aside with the file as it stood.
+    EXPECT_EQ(ReadFile(path + ".damaged.2"),
+              RecordFileBytes({{7, "seven", "a yard visited"}, {1, "one", "one again"}}));
+    EXPECT_NE(log.find("the file as it stood is kept as " + path + ".damaged.2"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.3"));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{7, "seven", "a yard visited"}}));
+}
+
 TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart) {
     const Bytes older = RecordFileBytes({{1, "one", "older"}});
     const Bytes newer = RecordFileBytes({{1, "one", "newer"}});
     Bytes cut = newer;
     cut.resize(cut.size() - 2);
+    // Its first record whole, the second cut: still a save that never finished.
+    Bytes firstWhole = RecordFileBytes({{1, "one", "newer"}, {2, "two", "the second record"}});
+    firstWhole.resize(firstWhole.size() - 5);
     const struct {
         const char* why;
         const Bytes* file;  // null: no file under the name
@@ -611,7 +696,8 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
         const char* after;
     } cases[] = {{"the file is there: the rename never happened", &older, newer, "older"},
                  {"no file, a whole new one waits", nullptr, newer, "newer"},
-                 {"no file, a cut one waits", nullptr, cut, "<null>"}};
+                 {"no file, a cut one waits", nullptr, cut, "<null>"},
+                 {"no file, a cut one holding one whole record waits", nullptr, firstWhole, "<null>"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(path);
@@ -627,7 +713,73 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
         EXPECT_NE(log.find(path + "2"), std::string::npos) << log;
         EXPECT_FALSE(std::filesystem::exists(path + "2"));
         EXPECT_EQ(Text(storage.ReadRecord(1)), c.after);
+        EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
+        if (c.file == nullptr && c.after == std::string("<null>")) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << "nothing took the file's place";
+        }
     }
+}
+
+// A damaged file met at start-up by the first open alone, before any record is read or saved: it
+// is kept aside whole and the records that read whole take its place.
+TEST_F(StorageTest, ADamagedFileMetAtStartIsKeptAsideAndItsWholeRecordsGoOn) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(path + " was damaged (table entry 2 points outside the file); it is kept as " + path +
+                       ".damaged.1, and the game goes on with the records that could be read whole (1 could not)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}}));
+    EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+}
+
+// A name "<file>.damaged.N" taken by anything, even a link to nothing or a folder, is passed over:
+// the damaged file takes the next free number and what held the names is left as it was.
+TEST_F(StorageTest, KeptAsideNamesTakenByADanglingLinkOrAFolderArePassedOver) {
+    Bytes damaged = Valid();
+    Put32(damaged, 0, 100);
+    ASSERT_TRUE(WriteFile(path, damaged));
+    std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged.1");
+    std::filesystem::create_directory(path + ".damaged.2");
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("it is kept as " + path + ".damaged.3"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path + ".damaged.3"), damaged);
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere"))) << "nothing was written through the link";
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged.2"));
+    EXPECT_TRUE(std::filesystem::is_empty(path + ".damaged.2"));
+}
+
+// The copy of the file as found, written when a record is refused after the run saved, passes over
+// taken names the same way, and never writes through a link.
+TEST_F(StorageTest, TheCopyOfTheFileAsFoundPassesOverTakenNames) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(5, Source("five").get(), "five"), 1);
+    std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged.1");
+    std::filesystem::create_directory(path + ".damaged.2");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("the file as this run found it is kept as " + path + ".damaged.3"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path + ".damaged.3"), Valid());
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_empty(path + ".damaged.2"));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {5, "five", "five"}}));
 }
 
 }  // namespace

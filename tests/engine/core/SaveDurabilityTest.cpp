@@ -21,19 +21,23 @@ namespace {
 
 struct TWriter {
     const char* why;
-    const char* leaf;       // the saved file
-    const char* tempLeaf;   // what the writer writes first
-    std::function<int(CPakTestGame&, const std::string& path, const std::string& text)> save;
+    const char* leaf;      // the saved file
+    const char* tempLeaf;  // what the writer writes first
+    // Saves text at path; why a save failed, when the writer hands it to its caller rather than
+    // telling it on stderr, goes to *why.
+    std::function<int(CPakTestGame&, const std::string& path, const std::string& text, std::string* why)> save;
 };
 
-int SaveThroughMemoryFile(CPakTestGame& game, const std::string& path, const std::string& text) {
+int SaveThroughMemoryFile(CPakTestGame& game, const std::string& path, const std::string& text, std::string* why) {
     CMemoryFile file;
     if (file.Create(static_cast<unsigned>(text.size())) != 1) return 0;
     if (file.WriteData(text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) return 0;
-    return file.FlushDataToFile(&game, path.c_str());
+    const int saved = file.FlushDataToFile(&game, path.c_str());
+    if (why != nullptr) *why = file.FlushError();
+    return saved;
 }
 
-int SaveThroughStorage(CPakTestGame& game, const std::string& path, const std::string& text) {
+int SaveThroughStorage(CPakTestGame& game, const std::string& path, const std::string& text, std::string* /*why*/) {
     CMemoryFile source;
     if (source.Create(static_cast<unsigned>(text.size())) != 1) return 0;
     (void)source.WriteData(text.data(), static_cast<int>(text.size()));
@@ -56,9 +60,9 @@ TEST(SaveDurability, TheTemporaryFileIsFlushedBeforeTheRenameAndTheFolderAfterIt
         const std::string folder = std::filesystem::canonical(dir.root).string();
         const std::string path = folder + "/" + w.leaf;
         const std::string temp = folder + "/" + w.tempLeaf;
-        ASSERT_EQ(w.save(game, path, "first"), 1);
+        ASSERT_EQ(w.save(game, path, "first", nullptr), 1);
         StartFileJournal();
-        const int saved = w.save(game, path, "second");
+        const int saved = w.save(game, path, "second", nullptr);
         const std::vector<std::string> journal = StopFileJournal();
         ASSERT_EQ(saved, 1);
         const std::vector<std::string> expected = {"fsync " + temp, "rename " + temp + " -> " + path,
@@ -73,17 +77,20 @@ TEST(SaveDurability, AFlushThatFailsKeepsThePreviousFileAndRemovesTheTemporaryOn
         CScratchDir dir;
         CPakTestGame game;
         const std::string path = dir.Path(w.leaf);
-        ASSERT_EQ(w.save(game, path, "the player's progress"), 1);
+        ASSERT_EQ(w.save(game, path, "the player's progress", nullptr), 1);
         const Bytes before = ReadFile(path);
         SetFsyncFails(true);
         ::testing::internal::CaptureStderr();
-        const int saved = w.save(game, path, "newer progress that never reached the disk");
-        const std::string log = ::testing::internal::GetCapturedStderr();
+        std::string why;
+        const int saved = w.save(game, path, "newer progress that never reached the disk", &why);
+        const std::string log = ::testing::internal::GetCapturedStderr() + why;
         SetFsyncFails(false);
         EXPECT_EQ(saved, 0);
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_FALSE(std::filesystem::exists(dir.Path(w.tempLeaf)));
-        EXPECT_NE(log.find("could not be flushed to the disk"), std::string::npos) << log;
+        EXPECT_NE(log.find(dir.Path(w.tempLeaf) + " could not be flushed to the disk (Input/output error)"),
+                  std::string::npos)
+            << log;
     }
 }
 

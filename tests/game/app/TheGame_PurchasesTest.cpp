@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,12 +25,19 @@
 #include "testsupport/GamePurchases.h"
 #include "testsupport/GlTestGame.h"
 #include "testsupport/MediaTestGame.h"
+#include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/TestTheGame.h"
 
 namespace {
 
 using gametest::TBanner;
 using mediatest::ToBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 constexpr const char* kCatalogue =
     "purchase = pile\n blackberry_id = sku_pile\n coins = 1000\nend\n"
@@ -112,6 +123,7 @@ protected:
 
     mediatest::CHeadlessGl gl{32, 32};
     CScratchDir dir;
+    CScratchSaveFolder saves;
     CShopGame game;
     TUserProfile* player = nullptr;
 };
@@ -149,16 +161,29 @@ TEST_F(TheGamePurchases, EachAnswerToAPurchaseGivesItsBannerAndChange) {
          {{kAwardCoins, "1,000 Coins added!", ""}},
          1100},
     };
+    const std::string opt = saves.Path("global.opt");
     for (const TPurchaseCase& c : cases) {
         SCOPED_TRACE(c.why);
         Platform(c.pay);
         player->m_nCoins = 100;
+        std::filesystem::remove(opt);
         const int from = Queued();
         game.InAppPurchaseCalled(Entry(c.entry));
         ASSERT_NE(WaitDialog(), nullptr) << "the wait dialog shows while the service answers";
         DrainAnswers();
         EXPECT_EQ(BannersFrom(from), c.banners);
         EXPECT_EQ(player->m_nCoins, c.coins);
+        // Coins paid for with money are on the disk at once; an answer that gives nothing saves
+        // nothing.
+        if (c.coins != 100) {
+            CApplicationData saved;
+            const Bytes bytes = ReadBytes(opt);
+            ASSERT_EQ(saved.ReadAppDataFromBytes(bytes, "global.opt"), 1);
+            ASSERT_EQ(saved.m_Profiles.count, 1);
+            EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, c.coins);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(opt));
+        }
         EXPECT_TRUE(WaitDialog() == nullptr || WaitDialog()->IsDestroyPending()) << "the answer takes it down";
         game.RunProcess();
         EXPECT_EQ(WaitDialog(), nullptr);

@@ -7,17 +7,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RootOnlyScreens.h"
 #include "core/MemFile.h"
+#include "core/MultiRecordFile.h"
 #include "core/QuorvanStorage.h"
 #include "game/farm/FarmManager.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ArenaManager.h"
 #include "game/progress/ResumeRecord.h"
 #include "game/progress/UserProfile.h"
+#include "testsupport/FakeFileHost.h"
 #include "testsupport/GlTestGame.h"
 #include "testsupport/MediaTestGame.h"
 #include "testsupport/SaveFaults.h"
@@ -87,6 +91,19 @@ Bytes Record(int kind, int version, const std::string& name, const Bytes& body) 
     return out;
 }
 
+// A record stored under the arena's id, and why it is refused.
+struct TRefusedRecord {
+    Bytes record;
+    const char* why;
+};
+
+// A stand-in round's body: one number.
+Bytes ShortBody() {
+    Bytes body;
+    PutInt(body, 3);
+    return body;
+}
+
 // The record without its last n bytes.
 Bytes Cut(Bytes bytes, std::size_t n) {
     // erase, not resize: resize's growing branch makes GCC warn under the sanitizers.
@@ -99,26 +116,31 @@ protected:
     void SetUp() override {
         if (!gl.IsValid()) GTEST_SKIP() << "no headless EGL context";
         g_Log.clear();
+        Prepare(game);
+        player = game.GetCurrentProfile();
+    }
+    // A game with the arenas and yards of the test's pak and three players: the third, current,
+    // keeps its records in slot 2, in the second arena and the fourth yard.
+    void Prepare(CResumeGame& g) {
         mediatest::SetCommonPak(
-            game, dir.Path("game.pak"),
+            g, dir.Path("game.pak"),
             {{"ui\\ui_iphone\\ui_main.txt", ToBytes(kTemplate)},
              {"Data\\arenas.txt", ToBytes("arena = arena1\nend\narena = arena2\nend\narena = arena3\nend\n")},
              {"Data\\yards.txt",
               ToBytes("yard = meadow\nend\nyard = pond\nend\nyard = hill\nend\nyard = barn\nend\n")}});
-        ASSERT_NE(MakeGlTestScreen(&game, 320, 480), nullptr);
-        game.m_pArenaManager = new CArenaManager(&game);
-        ASSERT_EQ(game.m_pArenaManager->ReadFile(CommonString("Data\\arenas.txt")), 1);
-        game.m_pFarmManager = new CFarmManager(&game);
-        ASSERT_TRUE(game.m_pFarmManager->ReadYardsDefFromFile(CommonString("Data\\yards.txt")));
-        ASSERT_TRUE(game.InitSaveResumeStorage());
-        // Three players: the third, current, keeps its records in slot 2.
-        ASSERT_TRUE(game.CreateApplicationData());
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(game.CreateNewUserProfile(), i);
-        game.GetAppData()->m_nCurrentProfile = 2;
-        player = game.GetCurrentProfile();
-        ASSERT_EQ(player->m_nStorageSlotId, 2);
-        player->m_CurrentArena = CommonString("arena2");
-        player->m_CurrentYard = CommonString("barn");
+        ASSERT_NE(MakeGlTestScreen(&g, 320, 480), nullptr);
+        g.m_pArenaManager = new CArenaManager(&g);
+        ASSERT_EQ(g.m_pArenaManager->ReadFile(CommonString("Data\\arenas.txt")), 1);
+        g.m_pFarmManager = new CFarmManager(&g);
+        ASSERT_TRUE(g.m_pFarmManager->ReadYardsDefFromFile(CommonString("Data\\yards.txt")));
+        ASSERT_TRUE(g.InitSaveResumeStorage());
+        ASSERT_TRUE(g.CreateApplicationData());
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(g.CreateNewUserProfile(), i);
+        g.GetAppData()->m_nCurrentProfile = 2;
+        TUserProfile* current = g.GetCurrentProfile();
+        ASSERT_EQ(current->m_nStorageSlotId, 2);
+        current->m_CurrentArena = CommonString("arena2");
+        current->m_CurrentYard = CommonString("barn");
     }
     // A running round of the current arena with that body.
     void RunningRound(int body) {
@@ -133,6 +155,29 @@ protected:
         Bytes out(bytes, bytes + record->GetSize());
         (void)record->Close();
         delete record;
+        return out;
+    }
+    // The coins of the current player in the player data on the disk; -1 when it does not read.
+    int SavedCoins() {
+        std::ifstream in(saves.Path("global.opt"), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CApplicationData saved;
+        if (saved.ReadAppDataFromBytes(bytes, "global.opt") != 1 || saved.m_Profiles.count < 3) return -1;
+        return saved.m_Profiles.data[2]->m_nCoins;
+    }
+    // The bytes of a record in a record file of that path; empty when it is not there.
+    static Bytes RecordIn(const std::string& path, int id) {
+        Bytes out;
+        CFakeFileHost host;
+        CQuorvanMultiRecordFile reader(&host);
+        if (reader.OpenMultiRecordFile(path.c_str(), nullptr) != 1) return out;
+        if (IMemFile* record = reader.ReadRecord(id)) {
+            const auto* bytes = static_cast<const std::uint8_t*>(record->GetBuffer());
+            out.assign(bytes, bytes + record->GetSize());
+            (void)record->Close();
+            delete record;
+        }
+        reader.CloseWithoutSaving();
         return out;
     }
     void Store(int id, const Bytes& bytes) {
@@ -243,12 +288,8 @@ TEST_F(TheGameResume, ASaveThatFailsSaysSoAndKeepsTheRecordBefore) {
 }
 
 TEST_F(TheGameResume, DamagedHeadersAreRefusedBeforeTheProfileChanges) {
-    Bytes body;
-    PutInt(body, 3);
-    const struct {
-        Bytes record;
-        const char* why;
-    } cases[] = {
+    const Bytes body = ShortBody();
+    const TRefusedRecord cases[] = {
         {Record(1, 2, "arena3", body), "another version"},
         {Record(1, 1, "arena9", body), "an arena the table does not know"},
         {Record(0, 1, "arena3", body), "kind 0: no resume"},
@@ -300,30 +341,100 @@ TEST_F(TheGameResume, TheRecordIsSavedBeforeThePlayerData) {
     EXPECT_EQ(renames, expected);
 }
 
-// A record that cannot be saved keeps the player data from being saved for the rest of the run:
-// the coins of this run's purchases stay unspent on the disk, with the yards as they were.
-TEST_F(TheGameResume, ARecordThatCannotBeSavedKeepsThePlayerDataAsItWas) {
+// A record that cannot be saved never keeps the player data from being saved, then or later: the
+// failure is told with why, and the next save of the record, once it can be made, goes through.
+TEST_F(TheGameResume, ARecordThatCannotBeSavedLeavesThePlayerDataSavedAndIsTriedAgain) {
     RunningRound(1);
-    player->m_nCoins = 100;
-    ASSERT_EQ(game.SaveAppData(), 1);
-    const std::string appData = saves.Path("global.opt");
-    std::ifstream before(appData, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(saved.empty());
-
-    // The storage cannot write: its file's folder is a plain file.
+    const std::string file = saves.Path("saveresume.dat");
     const std::string blocked = saves.Path("blocked");
     std::ofstream(blocked) << "x";
     game.m_pSaveResumeStorage->SetPathAndCRC((blocked + "/saveresume.dat").c_str(), nullptr);
-    player->m_nCoins = 40;  // spent on what the record would have held
+    player->m_nCoins = 40;
     testing::internal::CaptureStderr();
     game.SaveResumeThenAppData();
-    EXPECT_EQ(game.SaveAppData(), 0) << "nor later in the run";
+    EXPECT_EQ(game.SaveResume(), 0);
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("record arena_arena2 (id 201) could not be saved"), std::string::npos) << told;
-    EXPECT_NE(told.find("appdata: the player data is not saved"), std::string::npos) << told;
-    std::ifstream after(appData, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), saved);
+    EXPECT_NE(told.find("records: " + blocked + "/saveresume.dat: record arena_arena2 (id 201) could not be saved: " +
+                        blocked + "/saveresume.dat2 could not be made (Not a directory)"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(SavedCoins(), 40) << "the player data was saved all the same";
+
+    player->m_nCoins = 55;
+    EXPECT_EQ(game.SaveAppData(), 1) << "and later in the run";
+    EXPECT_EQ(SavedCoins(), 55);
+
+    // The folder mends: the record is saved at the next save point, and the player data with it.
+    game.m_pSaveResumeStorage->SetPathAndCRC(file.c_str(), nullptr);
+    game.Round()->body = 8;
+    player->m_nCoins = 60;
+    game.SaveResumeThenAppData();
+    Bytes body;
+    PutInt(body, 8);
+    EXPECT_EQ(StoredRecord(201), Record(1, 1, "arena2", body));
+    EXPECT_EQ(SavedCoins(), 60);
+    EXPECT_EQ(game.SaveResume(), 1);
+}
+
+// The game object's exit keeps the running round, or the open yard, before anything it reads is
+// taken down, then the player data.
+TEST_F(TheGameResume, TheExitKeepsTheRunningRoundOrTheOpenYard) {
+    for (const bool yard : {false, true}) {
+        SCOPED_TRACE(yard ? "the open yard" : "the running round");
+        auto exiting = std::make_unique<CResumeGame>();
+        Prepare(*exiting);
+        if (yard) {
+            ASSERT_TRUE(exiting->RunFarmWindowScreen());
+        } else {
+            ASSERT_TRUE(exiting->RunGamePlaySurvival());
+            exiting->Round()->m_bRoundStarted = true;
+            exiting->Round()->body = 31;
+        }
+        exiting->GetCurrentProfile()->m_nCoins = yard ? 12 : 21;
+        exiting->m_bInitCompleted = true;
+        exiting.reset();
+        Bytes body;
+        PutInt(body, yard ? 77 : 31);
+        EXPECT_EQ(StoredRecord(yard ? 10203 : 201), yard ? Record(2, 1, "barn", body) : Record(1, 1, "arena2", body));
+        EXPECT_EQ(SavedCoins(), yard ? 12 : 21);
+    }
+}
+
+// Under an arena's id the game writes only rounds: a record there of another kind, or of a kind
+// 0 it never writes, is named, kept aside with the file and dropped when the arena is offered,
+// so the new round the player gets is not saved over it unseen. A record with no bytes holds no
+// round and nothing wrong.
+TEST_F(TheGameResume, ARecordUnderAnArenaThatHoldsNoRoundIsKeptAsideWhenTheArenaIsOffered) {
+    const Bytes body = ShortBody();
+    const TRefusedRecord cases[] = {
+        {Record(0, 1, "arena2", body), "its kind is 0, which the game never writes"},
+        {Bytes(40, 0), "its kind is 0, which the game never writes"},
+        {Record(2, 1, "barn", body), "it is not a round's record"},
+        {Bytes{1, 0, 0}, "it is not a round's record"},
+    };
+    const std::string file = saves.Path("saveresume.dat");
+    int kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Store(201, c.record);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString("arena2")));
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string copy = file + ".damaged." + std::to_string(++kept);
+        EXPECT_NE(
+            told.find("resume: the round kept in record arena_arena2 cannot be resumed (" + std::string(c.why) + ")"),
+            std::string::npos)
+            << told;
+        EXPECT_NE(told.find("kept as " + copy), std::string::npos) << told;
+        EXPECT_EQ(RecordIn(copy, 201), c.record) << "the copy holds the refused record";
+        EXPECT_TRUE(game.m_pSaveResumeStorage->IsRecordEmpty(201));
+    }
+    Store(201, {});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString("arena2")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(game.m_pSaveResumeStorage->IsRecordEmpty(201));
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged." + std::to_string(kept + 1)));
 }
 
 TEST_F(TheGameResume, RemovingAPlayerDeletesEveryRecordOfItsSlot) {

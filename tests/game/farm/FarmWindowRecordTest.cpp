@@ -3,6 +3,7 @@
 // read, is dropped and the yard opens as new (the damaged body told once on stderr).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "YardTestGame.h"
@@ -123,6 +124,19 @@ TEST_F(YardRecordScreenTest, ARecordOfAnotherYardOrKindIsDroppedAndTheYardOpensN
     }
 }
 
+// A record of no bytes is no record: the yard opens fresh, with nothing told and nothing kept
+// aside.
+TEST_F(YardRecordScreenTest, AnEmptyRecordOpensAFreshYardInSilence) {
+    Store(RecordId("yard1"), {});
+    testing::internal::CaptureStderr();
+    CXFarmWindow* yard = Open();
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_NE(yard, nullptr);
+    ExpectNewYard();
+    EXPECT_EQ(told, "");
+    EXPECT_FALSE(std::filesystem::exists(saves.Path("saveresume.dat.damaged.1")));
+}
+
 TEST_F(YardRecordScreenTest, ABodyThatCannotBeReadLeavesANewYardAndNoRecord) {
     const struct {
         const char* what;
@@ -146,7 +160,8 @@ TEST_F(YardRecordScreenTest, ABodyThatCannotBeReadLeavesANewYardAndNoRecord) {
         ExpectNewYard();
         EXPECT_FALSE(HasRecord(RecordId("yard1")));
         EXPECT_EQ(told.rfind("yard: the saved game of yard1 is damaged; the yard opens as new\n", 0), 0u) << told;
-        EXPECT_NE(told.find("(its yard could not be read); the file as it was is kept as "), std::string::npos) << told;
+        EXPECT_NE(told.find("(its yard could not be read); the file as it stood is kept as "), std::string::npos)
+            << told;
     }
 }
 

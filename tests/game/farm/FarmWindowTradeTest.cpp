@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -15,13 +17,16 @@
 
 #include "YardTestGame.h"
 #include "core/MemFile.h"
+#include "core/MultiRecordFile.h"
 #include "core/QuorvanStorage.h"
 #include "game/farm/Chicken.h"
 #include "game/farm/ComicForeground.h"
 #include "game/farm/FarmDecorObject.h"
+#include "game/progress/ApplicationData.h"
 #include "game/progress/ResumeRecord.h"
 #include "game/widgets/ConfirmBuyDialog.h"
 #include "particles/RandomTables.h"
+#include "testsupport/FakeFileHost.h"
 #include "ui/Text.h"
 
 namespace {
@@ -696,6 +701,166 @@ TEST_F(YardTest, EachWayOutSavesTheYardAndThePlayerBeforeItPosts) {
         (void)record->Close();
         delete record;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a trade left on the disk: the yard's record in the record file at `file` (its object count
+// and how many of its entries are of `id`, found by their length and letters, as an entry starts)
+// and the current player's coins in the player data beside it. -1 where a file does not read.
+struct TOnDisk {
+    int objects = -1;
+    int ofId = 0;
+    int coins = -1;
+};
+
+TOnDisk OnDisk(const std::string& folder, int recordId, const std::string& id) {
+    TOnDisk d;
+    CFakeFileHost host;
+    CQuorvanMultiRecordFile records(&host);
+    const std::string file = folder + "saveresume.dat";
+    if (records.OpenMultiRecordFile(file.c_str(), nullptr) == 1) {
+        if (IMemFile* record = records.ReadRecord(recordId)) {
+            const auto* bytes = static_cast<const std::uint8_t*>(record->GetBuffer());
+            const std::vector<std::uint8_t> body(bytes, bytes + record->GetSize());
+            // The header (kind, version, "yard1") is 17 bytes; then the stars, the point count and
+            // four points, then the object count.
+            if (body.size() >= 45) std::memcpy(&d.objects, &body[41], 4);
+            std::vector<std::uint8_t> mark = {static_cast<std::uint8_t>(id.size()), 0, 0, 0};
+            mark.insert(mark.end(), id.begin(), id.end());
+            for (auto at = body.begin(); (at = std::search(at, body.end(), mark.begin(), mark.end())) != body.end();
+                 ++at)
+                ++d.ofId;
+            (void)record->Close();
+            delete record;
+        }
+        records.CloseWithoutSaving();
+    }
+    std::ifstream in(folder + "global.opt", std::ios::binary);
+    const std::vector<std::uint8_t> opt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CApplicationData data;
+    if (data.ReadAppDataFromBytes(opt, "global.opt") == 1 && data.GetCurrentProfile() != nullptr)
+        d.coins = data.GetCurrentProfile()->m_nCoins;
+    return d;
+}
+
+class YardTradeSaveTest : public YardTest {
+protected:
+    int RecordId() { return game.SR_GetRecordId_OfYard(game.GetAppData()->m_nCurrentProfile, CommonString("yard1")); }
+    TOnDisk Disk(const std::string& id) { return OnDisk(saves.Folder(), RecordId(), id); }
+    // The banners queued from the first `from`, as "type title / text".
+    std::vector<std::string> Banners(int from) {
+        std::vector<std::string> all;
+        CAchievementsManager& awards = *game.m_pAchievementsManager;
+        for (int i = from; i < awards.GetNumQueuedMessages(); ++i) {
+            const char* title = awards.GetQueuedTitle(i).GetDataConst();
+            const char* text = awards.GetQueuedText(i).GetDataConst();
+            all.push_back(std::to_string(awards.GetQueuedType(i)) + " " + (title != nullptr ? title : "") + " / " +
+                          (text != nullptr ? text : ""));
+        }
+        return all;
+    }
+};
+
+// A purchase and a sale reach the yard's record and the player data as they are made: the two
+// files never disagree about what was paid for for longer than the moment between their saves.
+TEST_F(YardTradeSaveTest, ATradeReachesTheYardsRecordAndThePlayerDataAsItIsMade) {
+    Open();
+    player->m_nCoins = 100;
+    CFarmObject* hen = Buy("bird1");
+    ASSERT_NE(hen, nullptr);
+    TOnDisk d = Disk("bird1");
+    EXPECT_EQ(d.objects, 1);
+    EXPECT_EQ(d.ofId, 1);
+    EXPECT_EQ(d.coins, 70);
+    ASSERT_NE(Buy("wooden_frog"), nullptr);
+    d = Disk("bird1");
+    EXPECT_EQ(d.objects, 2);
+    EXPECT_EQ(d.coins, 45);
+    Yard()->m_pSelection = hen;
+    Click("btn_confirm_buy_yes");
+    d = Disk("bird1");
+    EXPECT_EQ(d.objects, 1);
+    EXPECT_EQ(d.ofId, 0);
+    EXPECT_EQ(d.coins, 45 + 21) << "70 % of 30";
+}
+
+// A trade the yard's record cannot keep is undone: a purchase is not paid for and its object goes,
+// a sale pays nothing and its object stays where it stood. The player sees the banner of a failed
+// purchase, the log says which trade and why. Once the record can be saved again, trades go
+// through.
+TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
+    Open();
+    player->m_nCoins = 100;
+    CFarmObject* frog = Buy("wooden_frog");
+    ASSERT_NE(frog, nullptr);
+    const TOnDisk saved = Disk("wooden_frog");
+    ASSERT_EQ(saved.ofId, 1);
+    ASSERT_EQ(saved.coins, 75);
+    // The record file's folder becomes a plain file: no save of it can be made.
+    const std::string file = saves.Path("saveresume.dat");
+    const std::string blocked = saves.Path("blocked");
+    std::ofstream(blocked) << "x";
+    game.m_pSaveResumeStorage->SetPathAndCRC((blocked + "/saveresume.dat").c_str(), nullptr);
+
+    const int objects = Farm()->m_Objects.count;
+    int points[kFarmCategoryCount];
+    std::copy(std::begin(Farm()->m_CategoryPoints), std::end(Farm()->m_CategoryPoints), std::begin(points));
+    const int queued = game.m_pAchievementsManager->GetNumQueuedMessages();
+    Played();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Yard()->PurchaseFarmObject(Def("bird1")));
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player->m_nCoins, 75) << "not paid for";
+    EXPECT_EQ(Farm()->m_Objects.count, objects);
+    EXPECT_EQ(Farm()->GetFarmObject("bird1"), nullptr);
+    EXPECT_EQ(player->GetNumFarmObjectPurchased(CommonString("yard1"), CommonString("bird1")), 0);
+    for (int c = 0; c < kFarmCategoryCount; ++c) EXPECT_EQ(Farm()->m_CategoryPoints[c], points[c]) << c;
+    EXPECT_TRUE(Played().empty()) << "no purchase sound";
+    EXPECT_NE(told.find("records: " + blocked + "/saveresume.dat: record yard_yard1 (id " + std::to_string(RecordId()) +
+                        ") could not be saved: " + blocked + "/saveresume.dat2 could not be made (Not a directory)"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("yard: the purchase of bird1 in yard1 is undone: the yard's record could not be saved"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(Banners(queued), std::vector<std::string>{std::to_string(kAwardPurchaseFailed) +
+                                                        " Purchase Cancelled! / Your yard could not be saved"});
+
+    int at = -1;
+    for (int i = 0; i < Farm()->m_Objects.count; ++i)
+        if (Farm()->m_Objects[i] == frog) at = i;
+    ASSERT_GE(at, 0);
+    Yard()->m_pSelection = frog;
+    testing::internal::CaptureStderr();
+    Click("btn_confirm_buy_yes");
+    told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player->m_nCoins, 75) << "nothing paid for the frog";
+    ASSERT_EQ(Farm()->m_Objects.count, objects);
+    EXPECT_EQ(Farm()->m_Objects[at], frog) << "the frog stands where it stood";
+    EXPECT_EQ(Yard()->m_pSelection, frog);
+    EXPECT_EQ(player->GetNumFarmObjectPurchased(CommonString("yard1"), CommonString("wooden_frog")), 1);
+    for (int c = 0; c < kFarmCategoryCount; ++c) EXPECT_EQ(Farm()->m_CategoryPoints[c], points[c]) << c;
+    EXPECT_TRUE(Played().empty()) << "no sale sound";
+    EXPECT_NE(told.find("yard: the sale of wooden_frog in yard1 is undone: the yard's record could not be saved"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(Banners(queued + 1), std::vector<std::string>{std::to_string(kAwardPurchaseFailed) +
+                                                            " Sale Cancelled! / Your yard could not be saved"});
+    const TOnDisk after = Disk("wooden_frog");
+    EXPECT_EQ(after.ofId, 1);
+    EXPECT_EQ(after.coins, 75);
+
+    // The folder mends: the next purchase is kept, and paid for.
+    game.m_pSaveResumeStorage->SetPathAndCRC(file.c_str(), nullptr);
+    ASSERT_NE(Buy("bird1"), nullptr);
+    EXPECT_EQ(player->m_nCoins, 45);
+    const TOnDisk mended = Disk("bird1");
+    EXPECT_EQ(mended.ofId, 1);
+    EXPECT_EQ(mended.objects, 2);
+    EXPECT_EQ(mended.coins, 45);
 }
 
 }  // namespace

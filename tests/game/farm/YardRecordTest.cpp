@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "render/WinDibBitmap.h"
 #include "testsupport/ByteBuilder.h"
 #include "testsupport/MemoryFiles.h"
+#include "testsupport/RefusedAllocation.h"
 
 namespace {
 
@@ -402,6 +404,27 @@ TEST_F(YardRecord, AValueNoYardHoldsIsRefused) {
         ASSERT_EQ(farm->m_Objects.count, 1);
         for (int frame = 0; frame < 3; ++frame) farm->m_Objects[0]->RunProcess();
     }
+}
+
+// An entry's id length is held against the bytes left before any memory is asked for it: a
+// length one past them, or the largest, is refused with no allocation of its size (each armed to
+// be refused, as a machine without that much memory would). A length of exactly the bytes left is
+// one the reader asks memory for.
+TEST_F(YardRecord, AnIdLongerThanTheBytesLeftIsRefusedBeforeItsMemoryIsAskedFor) {
+    // The entry's id length, then 40 bytes: the 40 bytes left.
+    for (const std::int64_t length : {std::int64_t{41}, std::int64_t{0x7FFFFFFF}}) {
+        SCOPED_TRACE(length);
+        const Bytes bytes = Body(0, {0, 0, 0, 0}, 1).Int(length).Zeros(40).bytes;
+        const CRefusedAllocation refusal(static_cast<std::size_t>(length) + 1, CRefusedAllocation::EForm::kThrowing);
+        bool read = true;
+        EXPECT_NO_THROW(read = Read(bytes));
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(refusal.Pending()) << "no memory was asked for the id";
+        EXPECT_EQ(farm->m_Objects.count, 0);
+    }
+    const CRefusedAllocation refusal(41, CRefusedAllocation::EForm::kThrowing);
+    EXPECT_THROW((void)Read(Body(0, {0, 0, 0, 0}, 1).Int(40).Zeros(40).bytes), std::bad_alloc);
+    EXPECT_FALSE(refusal.Pending());
 }
 
 TEST_F(YardRecord, FourPointsAreReadWhereTheyBelong) {

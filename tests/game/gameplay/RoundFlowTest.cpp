@@ -6,9 +6,9 @@
 #include <climits>
 #include <cmath>
 
-#include "RefusedAllocation.h"
 #include "RoundTestGame.h"
 #include "game/gameplay/MarblePowerup.h"
+#include "testsupport/RefusedAllocation.h"
 
 namespace gameplaytest {
 namespace {

@@ -92,7 +92,8 @@ Bytes Build(const TBody& f) {
     b.Int(f.level).Int(f.target).Int(f.cleared).Int(f.easing).Int(f.spawnInterval).Int(f.spawnCounter);
     b.Int(f.pause).Int(f.dragAlpha).Bool(f.nearMiss).Int(f.onPath).Bool(f.pathSound);
     b.Int(f.boostCount);
-    for (int i = 0; i < std::max(f.boostCount, 0) && i < 8; ++i) b.Byte(i < 6 ? f.boosts[i] : 1);
+    // Levels past the sixth are 0, a level every boost table has: only the count can refuse them.
+    for (int i = 0; i < std::max(f.boostCount, 0) && i < 4096; ++i) b.Byte(i < 6 ? f.boosts[i] : 0);
     b.Bool(f.withoutAdStrip);
     return b.bytes;
 }
@@ -535,6 +536,7 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         {"a marble type 104", [](TBody& b) { b.marbleType = 104; }},
         {"a marble type -1", [](TBody& b) { b.marbleType = -1; }},
         {"seven boost levels", [](TBody& b) { b.boostCount = 7; }},
+        {"4,096 boost levels, their bytes present", [](TBody& b) { b.boostCount = 4096; }},
         {"a negative boost count", [](TBody& b) { b.boostCount = -1; }},
         {"a tutorial's body on a round screen", [](TBody& b) { b.tutorial = 1; }},
         {"a path point past the field's left edge", [](TBody& b) { b.firstPointX = -16384 * 256 - 1; }},

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "RefusedAllocation.h"
 #include "TutorialTestGame.h"
+#include "testsupport/RefusedAllocation.h"
 #include "text/QuorvanTextFormat.h"
 
 namespace gameplaytest {

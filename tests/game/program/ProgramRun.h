@@ -63,6 +63,17 @@ inline std::string RunHeadless(const fs::path& program, const fs::path& dumps, c
         status);
 }
 
+#ifdef COBBLE_READ_FAULT_SHIM
+// The settings that put the fault shim (ReadFaultShim.cpp) in front of the program, counting the
+// file operations in the save folder `saves`; AddressSanitizer is told not to insist on coming
+// first.
+inline std::string FaultShimEnv(const fs::path& saves) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "LD_PRELOAD='" COBBLE_READ_FAULT_SHIM "' COBBLE_FAULT_DIR='" + saves.string() +
+           "' ASAN_OPTIONS='verify_asan_link_order=0:" + (asan != nullptr ? asan : "") + "'";
+}
+#endif
+
 // Why a test of the real X window cannot run here, or null when it runs under ctest's xvfb-run:
 // such a test skips itself with the reason.
 inline const char* WhyNoXvfbWindow() {

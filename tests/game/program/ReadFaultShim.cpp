@@ -8,7 +8,9 @@
 // rename, remove, unlink, open, fsync) are counted from 1 in the order the program makes them.
 // With COBBLE_FAULT_LOG each is appended to that file as "<n> <operation> <path>". With
 // COBBLE_FAULT_AT=n and COBBLE_FAULT_KIND, operation n fails once with EIO, ENOSPC or EACCES (its
-// errno; nothing of it is done), or the program is killed (KILL) as it begins.
+// errno; nothing of it is done), or the program is killed (KILL) as it begins. With
+// COBBLE_FAULT_KEEP, each file a rename puts in place in the folder is first copied to that folder
+// as "<n>-<name>", so that a run leaves every version of the save files it wrote.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -34,6 +36,7 @@ F Real(const char* name) {
 struct TFaults {
     std::string dir;
     std::string log;
+    std::string keep;
     long at = 0;
     int error = 0;  // the errno to fail with; 0 with kill set
     bool kill = false;
@@ -51,6 +54,7 @@ TFaults& Faults() {
             while (f.dir.size() > 1 && f.dir.back() == '/') f.dir.pop_back();
         }
         if (const char* l = std::getenv("COBBLE_FAULT_LOG")) f.log = l;
+        if (const char* k = std::getenv("COBBLE_FAULT_KEEP")) f.keep = k;
         if (const char* a = std::getenv("COBBLE_FAULT_AT")) f.at = std::atol(a);
         const char* kind = std::getenv("COBBLE_FAULT_KIND");
         const std::string k = kind != nullptr ? kind : "";
@@ -160,10 +164,37 @@ extern "C" int fclose(std::FILE* stream) {
     return real(stream);
 }
 
+// Copies the file `from`, about to become `to` in the watched folder, into the keep folder as
+// "<n>-<name of to>"; the copy's own operations are not counted.
+static void KeepVersion(const char* from, const std::string& to) {
+    TFaults& f = Faults();
+    if (f.keep.empty() || from == nullptr || f.dir.empty() || to.compare(0, f.dir.size() + 1, f.dir + "/") != 0) return;
+    using TFopen = std::FILE* (*)(const char*, const char*);
+    using TFread = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*);
+    using TFwrite = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
+    using TFclose = int (*)(std::FILE*);
+    static const auto realFopen = Real<TFopen>("fopen");
+    static const auto realFread = Real<TFread>("fread");
+    static const auto realFwrite = Real<TFwrite>("fwrite");
+    static const auto realFclose = Real<TFclose>("fclose");
+    const std::string name = f.keep + "/" + std::to_string(f.count) + "-" + to.substr(to.rfind('/') + 1);
+    f.busy = true;
+    std::FILE* in = realFopen(from, "rb");
+    std::FILE* out = in != nullptr ? realFopen(name.c_str(), "wb") : nullptr;
+    char block[4096];
+    for (std::size_t n; out != nullptr && (n = realFread(block, 1, sizeof block, in)) > 0;)
+        (void)realFwrite(block, 1, n, out);
+    if (out != nullptr) realFclose(out);
+    if (in != nullptr) realFclose(in);
+    f.busy = false;
+}
+
 extern "C" int rename(const char* from, const char* to) {
     using TRename = int (*)(const char*, const char*);
     static const auto real = Real<TRename>("rename");
-    if (!Allowed("rename", Absolute(to))) return -1;
+    const std::string target = Absolute(to);
+    if (!Allowed("rename", target)) return -1;
+    KeepVersion(from, target);
     return real(from, to);
 }
 

@@ -145,15 +145,6 @@ void ExpectInTableIfItBeatsItsLast(const CApplicationData& data, const char* are
 // stand where the swipes expect them), and left alone until marbles of two colours meet; a press
 // opens the statistics, which count up; Continue leads to the play screen, its back button to the
 // start menu, which is left through the quit question.
-struct TSwipe {
-    int frame;
-    int x0, y0, x1, y1;  // display pixels: the marble the path starts on, the marble it ends on
-};
-const TSwipe kSwipes[] = {
-    {600, 577, 337, 577, 1073}, {880, 80, 615, 272, 922},     {940, 647, 466, 695, 812},
-    {1075, 224, 232, 323, 587}, {1180, 514, 1085, 389, 1190}, {1225, 254, 765, 696, 1022},
-    {1270, 614, 417, 684, 561}, {1390, 191, 946, 537, 1187},  {1450, 350, 301, 654, 805},
-};
 constexpr int kFirstMenu = 250, kFirstArena = 345, kTutorialSkip = 500, kGameOver = 2250;
 constexpr double kTutorialPlay[] = {265, 21}, kStatsContinue[] = {275, 500};
 
@@ -169,19 +160,9 @@ std::string FirstRoad() {
     s.Tap(kFirstArena, kArena[0][0], kArena[0][1]);
     s.Dump(kTutorialSkip - 5, "06_tutorial.png");
     s.Tap(kTutorialSkip, kTutorialPlay[0], kTutorialPlay[1]);
-    s.Dump(kSwipes[0].frame - 5, "07_round.png");
-    for (const TSwipe& w : kSwipes) {
-        // The path is drawn in twelve even steps.
-        constexpr int kSteps = 12;
-        const auto at = [&w](int k) {
-            return std::to_string(w.x0 + (w.x1 - w.x0) * k / kSteps) + " " +
-                   std::to_string(w.y0 + (w.y1 - w.y0) * k / kSteps);
-        };
-        s.Line(w.frame, "touch down " + at(0));
-        for (int k = 1; k <= kSteps; ++k) s.Line(w.frame + k, "touch move " + at(k));
-        s.Line(w.frame + kSteps + 1, "touch up " + at(kSteps));
-    }
-    s.Dump(kSwipes[0].frame + 40, "08_first_pop.png");
+    s.Dump(runchecks::kFirstRoundSwipes[0].frame - 5, "07_round.png");
+    runchecks::AddFirstRoundSwipes(s);
+    s.Dump(runchecks::kFirstRoundSwipes[0].frame + 40, "08_first_pop.png");
     s.Dump(kGameOver + 30, "09_game_over.png");
     s.Tap(kGameOver + 40, 160, 300);
     s.Dump(kGameOver + 80, "10_statistics_counting.png");

@@ -48,12 +48,15 @@ inline TPixelCheck Logical(const char* dump, double x0, double y0, double x1, do
     return {dump, D(x0), D(y0), D(x1), D(y1), std::move(test), atLeast, below, what};
 }
 
-// An input script written line by line; touches are given in logical pixels.
+// An input script written line by line; touches are given in logical pixels, for the default
+// display unless `scale` gives the display pixels of a logical one for another.
 struct TScript {
     std::string text;
+    double scale = 2.4;
     void Line(int frame, const std::string& what) { text += std::to_string(frame) + " " + what + "\n"; }
     void Touch(int frame, const char* kind, double x, double y) {
-        Line(frame, std::string("touch ") + kind + " " + std::to_string(D(x)) + " " + std::to_string(D(y)));
+        Line(frame, std::string("touch ") + kind + " " + std::to_string(static_cast<int>(x * scale + 0.5)) + " " +
+                        std::to_string(static_cast<int>(y * scale + 0.5)));
     }
     void Tap(int frame, double x, double y) {
         Touch(frame, "down", x, y);
@@ -61,6 +64,35 @@ struct TScript {
     }
     void Dump(int frame, const char* name) { Line(frame, std::string("dump ") + name); }
 };
+
+// The swipes that play the first round of a first start (the name entry, the first arena pressed
+// at frame 345, the tutorial's Play at frame 500, the virtual clock): each a path drawn from a
+// marble to another of its colour with no marble of another colour near the way. The run draws
+// the same random numbers every time, so the marbles stand where the swipes expect them.
+struct TSwipe {
+    int frame;
+    int x0, y0, x1, y1;  // pixels of the default display: the marble the path starts on, the one it ends on
+};
+inline constexpr TSwipe kFirstRoundSwipes[] = {
+    {600, 577, 337, 577, 1073}, {880, 80, 615, 272, 922},     {940, 647, 466, 695, 812},
+    {1075, 224, 232, 323, 587}, {1180, 514, 1085, 389, 1190}, {1225, 254, 765, 696, 1022},
+    {1270, 614, 417, 684, 561}, {1390, 191, 946, 537, 1187},  {1450, 350, 301, 654, 805},
+};
+
+// The swipes of the first round, each drawn in twelve even steps, at the script's display.
+inline void AddFirstRoundSwipes(TScript& s) {
+    constexpr int kSteps = 12;
+    for (const TSwipe& w : kFirstRoundSwipes) {
+        const auto at = [&w, &s](int k) {
+            const double x = (w.x0 + (w.x1 - w.x0) * k / kSteps) / 2.4, y = (w.y0 + (w.y1 - w.y0) * k / kSteps) / 2.4;
+            return std::to_string(static_cast<int>(x * s.scale + 0.5)) + " " +
+                   std::to_string(static_cast<int>(y * s.scale + 0.5));
+        };
+        s.Line(w.frame, "touch down " + at(0));
+        for (int k = 1; k <= kSteps; ++k) s.Line(w.frame + k, "touch move " + at(k));
+        s.Line(w.frame + kSteps + 1, "touch up " + at(kSteps));
+    }
+}
 
 inline int Count(const TPngPixels& png, const TPixelCheck& c) {
     int n = 0;

@@ -210,6 +210,18 @@ TEST_F(StartMenuTest, CreditsPostTheirScreenAndThePagesOpenInTheBrowser) {
     EXPECT_NE(invoked[1], invoked[2]);
 }
 
+// On a first start the menu's panel is set up before there is any player (the name entry makes
+// one after): its review star stays hidden.
+TEST_F(StartMenuTest, TheStarStaysHiddenOnAFirstStartWithNoPlayerYet) {
+    ASSERT_EQ(Data().m_Profiles.count, 0);
+    CXStartMenu2* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    XWidget* star = menu->FindChildWithWidgetId("btn_sm_review");
+    ASSERT_NE(star, nullptr) << "the panel stands until the name entry takes its place";
+    EXPECT_FALSE(star->IsVisible());
+    EXPECT_EQ(Data().m_Profiles.count, 1) << "the player is made after the panel";
+}
+
 // The star shows from a profile's fifth round; it asks for a review in a dialog of its own in
 // place of the menu panel. Yes opens the game's store page and closes it, No and the back key
 // close it; the profile keeps nothing of it.

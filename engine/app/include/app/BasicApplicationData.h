@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/CommonString.h"
+
 class CGameBase;
 class IFile;
 
@@ -25,6 +27,7 @@ enum EAppDataLoad : int {
     kAppDataMissing = 1,     // no file: a first start
     kAppDataCannotRead = 2,  // a file is there but could not be opened or read (permission, I/O error)
     kAppDataDamaged = 3,     // the file was read whole but its bytes do not decode
+    kAppDataNotRead = 4,     // no load has looked at the file yet (or one stopped before it could)
 };
 
 // The first four characters of text packed into an int, the first in the lowest byte, so that
@@ -68,10 +71,13 @@ public:
     // the object). LastLoad() tells which.
     virtual int ReadAppData(CGameBase* game);
     // Saves it by the serialize method: 1 only when the data was serialised, written to the
-    // temporary file and renamed over "global.opt"; 0 otherwise, and then the previous file stays.
+    // temporary file and renamed over "global.opt"; 0 otherwise (told on stderr with the file and
+    // why), and then the previous file stays.
     virtual int WriteAppData(CGameBase* game);
     int ReadAppData_Method2(CGameBase* game);
     int WriteAppData_Method2(CGameBase* game);
+    // Where the whole-file operations keep the player data: the save directory's "global.opt".
+    static CommonString FilePath(CGameBase* game);
     // What the last ReadAppData(CGameBase*) found.
     EAppDataLoad LastLoad() const { return m_eLastLoad; }
     // Renames a damaged "global.opt" to "global.opt.damaged.N" with the first N from 1 up that no
@@ -104,7 +110,8 @@ public:
     unsigned int m_uBasicVersion = 1;
 
 private:
-    EAppDataLoad m_eLastLoad = kAppDataMissing;
+    // Not "missing" until a load has looked: a save must never take the place of a file no one read.
+    EAppDataLoad m_eLastLoad = kAppDataNotRead;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through
     // a temporary file renamed over path. 0 when any step fails.

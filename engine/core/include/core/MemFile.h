@@ -5,6 +5,8 @@
 // multi-record file are handed out as memory files. The buffer never grows. Seeks are clamped
 // into the buffer, so no byte outside it is ever read or written. One thread at a time.
 
+#include <string>
+
 #include "core/File.h"
 
 // A memory file's own operations after those of IFile.
@@ -73,6 +75,9 @@ public:
     int Attach(void* data, int size) override;
     void* Detach() override;
     void* GetBuffer() override;
+    // Why the last FlushDataToFile failed (the step and the system's reason); empty after one
+    // that succeeded.
+    const std::string& FlushError() const { return flushError; }
 
 protected:
     // Where disk files come from: the game's factory. Tests put a failing disk in its place.
@@ -88,4 +93,5 @@ private:
     unsigned char* cursor = nullptr;
     int size = 0;
     IFile* diskFile = nullptr;
+    std::string flushError;
 };

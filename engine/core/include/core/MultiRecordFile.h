@@ -6,8 +6,10 @@
 // (data size, block offset), then the blocks back to back from 4 + 8N: id, name length L
 // (0 to 98), L name bytes, the data. A save writes the whole file under a temporary name and
 // renames it over the old one only when every byte was written, so a failed save keeps the old
-// file. An optional CRC-16 sum of the file, kept by the caller, is checked at open: a mismatch
-// deletes the file. One thread at a time.
+// file. An optional CRC-16 sum of the file, kept by the caller, is checked at open: a file that
+// does not match is kept aside as "<path>.damaged.N" and the set opens empty (when it cannot be
+// kept aside it stays, and the set refuses every change, as for a file that cannot be read). One
+// thread at a time.
 //
 // What was found at open is kept in the file's report. A missing file is an empty set. A file
 // that is there but cannot be read (refused, an I/O error) opens empty and is never saved over:
@@ -36,6 +38,7 @@ struct TRecordFileReport {
     std::string problem;     // why it cannot be read, or what is damaged
     int recordsDropped = 0;  // records of a damaged file that could not be read whole
     std::string keptAs;      // where the last save kept the damaged file; empty when it did not
+    std::string keptAtOpen;  // where the open kept a file whose check sum did not match
     std::string saveError;   // why the last save failed; empty when it did not
 };
 
@@ -75,6 +78,10 @@ public:
     void DeleteRecord(int id);
     // A malloc copy of record i's data (one byte at least) and its size in *size; null on failure.
     unsigned char* ReadRecordData(int i, int* size);
+    // After an open of a file whose check sum did not match: `moved` when it went aside as
+    // `keptAs` (the set is the empty one in its place, reported damaged), else the set is emptied
+    // and refuses every change, as for a file that cannot be read.
+    void RefuseMismatch(const std::string& what, const std::string& keptAs, bool moved);
 
     int count = 0;
     QuorvanRecordInfo* records[kMaxRecords + 1] = {};
@@ -105,8 +112,9 @@ public:
     // Closes (and so saves) an open set, without storing a check sum.
     virtual ~CQuorvanMultiRecordFile();
 
-    // Opens the file at `path`, first deleting it when `crc` is given and the file's check sum
-    // differs. 0 only when the record set or a disk file object cannot be made.
+    // Opens the file at `path`, first keeping it aside when `crc` is given and the file's check
+    // sum differs (see the top of this file). 0 only when the record set or a disk file object
+    // cannot be made.
     int OpenMultiRecordFile(const char* path, unsigned short* crc);
     // Saves when modified and closes; then stores the file's new check sum in *crc when given.
     // 1, or 0 when the save failed (the old file is kept).

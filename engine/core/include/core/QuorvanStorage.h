@@ -7,7 +7,13 @@
 // but cannot be read runs as empty for the rest of the run and is never written over; every
 // record that cannot be saved because of it is told. A damaged file is kept aside as
 // "<path>.damaged.N" by the first operation that meets it, and the records that could be read
-// whole are saved in its place. Every failed save is told with its record.
+// whole are saved in its place. Every failed save is told with its record and why. The bytes of
+// the file as the run found it are held until the run ends, so that a record refused later in
+// the run is kept aside with the file as the player had it, not as this run rewrote it.
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/CommonString.h"
 
@@ -49,9 +55,12 @@ public:
     // then opens and closes the file once so that an unreadable or damaged file is told and
     // handled before the game reads its first record.
     void RecoverAtStart();
-    // A record its reader refused: told with its name and why, the file as it is kept aside as
-    // "<path>.damaged.N", then the record deleted. When the file cannot be kept aside the record
-    // stays. 1 when the record was dropped.
+    // A record its reader refused: told with its name and why, the file kept aside as
+    // "<path>.damaged.N", then the record deleted. The copy kept is the file as this run found it
+    // (the file itself when nothing was written yet, else the bytes held since the first open; a
+    // copy already kept in this run is not made again); when the refused record was written in
+    // this run, the file as it stands is kept aside too, since only it holds those bytes. When
+    // no copy can be kept the record stays. 1 when the record was dropped.
     int DropDamagedRecord(int id, const char* why);
     // True once the file was found unreadable in this run: nothing is written over it until the
     // run ends.
@@ -67,6 +76,11 @@ private:
     int CloseAndTell(const char* what);
     // Tells, once a run, that the file cannot be read.
     void TellCannotRead(const char* why);
+    // At the first open of the run: holds the bytes of the file as found. False (the file then
+    // counts as unreadable for the run) when it is there but cannot be read whole.
+    bool HoldFileAsFound();
+    // Keeps the file as the run found it aside (once a run); its name, or empty with `error` set.
+    std::string KeepFileAsFound(std::string& error);
 
     IFileHost* m_pGame;
     CQuorvanMultiRecordFile* file = nullptr;
@@ -74,4 +88,13 @@ private:
     unsigned short* crc = nullptr;
     bool m_bCannotRead = false;
     bool m_bToldCannotRead = false;
+    // The file as this run found it: whether it was looked at, whether there was one, its bytes.
+    bool m_bFoundTaken = false;
+    bool m_bFoundThere = false;
+    std::vector<unsigned char> m_Found;
+    // Where the file as found is kept aside in this run; empty while it is not.
+    std::string m_FoundKeptAs;
+    // Whether a save replaced the file in this run, and the ids it wrote.
+    bool m_bWritten = false;
+    std::set<int> m_WrittenIds;
 };

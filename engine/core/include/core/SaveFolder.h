@@ -4,7 +4,11 @@
 // damaged one under a name of its own, so that no save ever takes its place unseen.
 #pragma once
 
+#include <span>
 #include <string>
+
+class IFile;
+class IFileHost;
 
 // Creates the folder of the file at `path` with its parents when they are missing, so that the
 // first save into a fresh save directory is not lost. A folder that cannot be made is left to
@@ -15,16 +19,34 @@ void CreateFolderFor(const char* path);
 // to the disk first, then it is renamed over `path`, then the folder is flushed so that the
 // rename itself survives a power cut. At every moment the disk holds the old file or the new
 // one, never an empty or half-written one. False (and `temp` removed, `path` untouched) when the
-// flush or the rename fails; a folder that cannot be flushed after the rename is only told.
-[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path);
+// flush or the rename fails, with the step and the system's reason in `why`; a folder that cannot
+// be flushed after the rename is only told.
+[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, std::string& why);
+
+// The check of a temporary file just written and closed: empty when the disk file object `file`
+// (taken and deleted here) opens `temp` and finds exactly `size` bytes in it; else why not (the
+// system's reason when it does not open).
+[[nodiscard]] std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size);
 
 // Asked after a save file did not open or did not read whole: false when nothing is at `path`
 // (a missing file, or a link to nothing), true when something is there but cannot be read whole;
-// `reason` then holds the system's reason, asked again of the path.
-[[nodiscard]] bool SaveFileCannotBeRead(const char* path, std::string& reason);
+// `reason` then holds the system's reason, asked again of the path, or, when the path now reads
+// whole (a failure that passed), the reason of the call that failed (`error`, its errno).
+[[nodiscard]] bool SaveFileCannotBeRead(const char* path, std::string& reason, int error = 0);
+
+// Why a read of the save file at `path` failed, in the system's words: a folder in the file's
+// place says so; else the reason of the call that failed (`error`, its errno; 0 counts as EIO).
+[[nodiscard]] std::string ReadFailure(const char* path, int error);
 
 // Renames the file at `path` to `path` + ".damaged.N", N the first number from 1 up that no
 // file, folder or link holds, so a kept copy is never replaced. True with the new name in
 // `kept`; false (the file left where it is) with the reason in `reason` when no free name is
 // found or the rename fails.
 [[nodiscard]] bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason);
+
+// Writes `bytes` as a new file under the first free name "<path>.damaged.N" (as above, never
+// replacing anything) and flushes it to the disk: the copy of a save file as it was found, kept
+// after the file itself has moved on. True with the new name in `kept`; false with the reason in
+// `reason`, and nothing left behind.
+[[nodiscard]] bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::string& kept,
+                                 std::string& reason);

@@ -20,6 +20,7 @@ namespace gametest {
 inline bool StartPaymentPlatform(platform::TPayAnswerPlan pay, std::vector<std::string> owned = {}) {
     bps_shutdown();
     platform::TPlatformSettings s;
+    s.saveDir = platform::CurrentSettings().saveDir;  // the test's own save folder stays
     s.mode = platform::DisplayMode::Headless;
     s.clock = platform::ClockKind::Virtual;
     s.payDelayFrames = 0;

@@ -414,15 +414,15 @@ public:
     XDialog* GetRoundStatsDialog();
 
     // ---- The game in progress (TheGame_Resume.cpp) -----------------------------------------
-    // SR_SaveResume; 1.
+    // Keeps the game in progress (SR_SaveResume) and answers as it does: 1 also when there is
+    // nothing to keep, 0 when the record could not be saved. The yard asks it to keep a trade in
+    // its record before the player data holds it.
     int SaveResume() override;
-    // Keeps the game in progress, then the player data, in that order: the player's coins are
-    // only ever saved as spent when what they bought is already in its yard's record. A record
-    // that could not be saved in this run keeps the player data from being saved for the rest
-    // of the run (told on stderr): the previous player data, with the coins unspent, stays.
+    // Keeps the game in progress, then the player data, in that order. The player data is saved
+    // whatever happened to the record (a failure of either is told on stderr and tried again at
+    // the next save): a trade of the yard, the one change both must hold, was kept in the yard's
+    // record when it was made, or undone.
     void SaveResumeThenAppData() override;
-    // The player data, unless a record could not be saved in this run (see above); 0 then.
-    int SaveAppData() override;
     // Keeps the running arena round, or else the open yard, as its record of "saveresume.dat":
     // 1 also when there is nothing to keep, 0 when the record could not be made or saved (the
     // previous record then stays).
@@ -433,11 +433,15 @@ public:
     // table or the arena or yard is unknown.
     int SR_GetRecordId_OfArena(int profileIndex, const CommonString& arenaName);
     int SR_GetRecordId_OfYard(int profileIndex, const CommonString& yardName);
-    // Whether the current profile has a round of that arena kept.
+    // Whether the current profile has a round of that arena kept. A record there with no bytes
+    // holds none; one of any other kind than a round's is refused (RefuseArenaRecord).
     bool SR_IsResumeAvailable_Arena(const CommonString& arenaName) override;
     // Opens the current profile's kept round of that arena: false without a record, when the
     // record is not a round's, or when it cannot be restored.
     bool SR_LoadResume_Arena(const CommonString& arenaName);
+    // A record under that arena's id that holds no round the game can resume: told on stderr
+    // with why, kept aside with the file and dropped.
+    void RefuseArenaRecord(const CommonString& arenaName, const char* why);
     // Restores an arena round from a record: the header must read whole, with version 1 and an
     // arena the table knows, before the profile's current arena changes and the round opens. A
     // yard record is true with nothing done (the yard screen reads its own).
@@ -524,9 +528,6 @@ public:
     // Set when Init completed: a start-up that failed saves nothing at exit, so player data that
     // could not be read is never replaced by defaults.
     bool m_bInitCompleted = false;
-    // Set when a record of the game in progress could not be saved: the player data is no longer
-    // saved in this run, so it never holds a purchase its yard's record lacks.
-    bool m_bResumeSaveFailed = false;
     // Why the last SR_LoadResume refused its record as damaged; empty when it did not.
     const char* m_pResumeRefusal = nullptr;
 };
