@@ -303,7 +303,9 @@ TEST_P(NewsMessageTest, EveryLineStaysInsideThePanel) {
     }
     CXNewsDialog* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    if (c.message == EMessage::UnreadablePicture) ASSERT_TRUE(PicturesShown()) << "it never stopped loading";
+    if (c.message == EMessage::UnreadablePicture) {
+        ASSERT_TRUE(PicturesShown()) << "it never stopped loading";
+    }
     game.m_pNewsManager->m_bConnectionError = c.message == EMessage::ConnectionError;
     const TImage img = Frame();
     KeepPicture(img, "news", std::string("message_") + c.name + ".png");
