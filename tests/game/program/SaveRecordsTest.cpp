@@ -148,7 +148,8 @@ void WriteRecordFile(const fs::path& path, const std::vector<THandRecord>& recor
 // round record's seeds, with 4,321 points, 6 coins picked up, and its last life: the next marbles
 // of two colours to meet end it.
 THandRecord KeptRound() {
-    std::ifstream in(COBBLE_SOURCE_DIR "/fuzz/corpus/arena_record_fuzz/round_in_play.bin", std::ios::binary);
+    std::ifstream in(COBBLE_SOURCE_DIR "/fuzz/corpus/arena_record_fuzz/round_in_play_with_unit_rays.bin",
+                     std::ios::binary);
     Bytes body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The score, the coins and the lives stand one after another.
     const Bytes fields = {0xE1, 0x10, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0};
