@@ -44,17 +44,27 @@ public:
     int activations = 0;
 };
 
+// Each step adds direction x speed, a 16.16 product, cut down to the 1/65536 below it (so a move
+// up or left of a fraction takes one unit more than a move down or right of the same fraction).
 TEST_F(MarbleTest, FreeMovementAddsTheDirectionTimesTheSpeedIn64Bits) {
     struct TCase {
         TVector2D_16 position, direction;
         FIXED_FLOAT_16 speed;
+        TVector2D_16 moved;
         const char* why;
     } cases[] = {
-        {{100 * kPx, 200 * kPx}, {46341, -46341}, 16384, "a quarter pixel up and right"},
-        {{150 * kPx + 123, 300 * kPx + 7}, {-60547, 25080}, 78643, "fractions on both sides"},
-        {{160 * kPx, 240 * kPx}, {65536, 0}, 40 * kPx, "a product that 32 bits cannot hold"},
-        {{160 * kPx, 240 * kPx}, {-3, -1}, 5, "products below one unit round down"},
-        {{160 * kPx, 240 * kPx}, {0, 65536}, 0, "no speed, no move"},
+        // 46341 x 16384 = 759,250,944, 11585.25 units: 11585 right, 11586 up.
+        {{100 * kPx, 200 * kPx}, {46341, -46341}, 16384, {100 * kPx + 11585, 200 * kPx - 11586},
+         "a quarter pixel up and right"},
+        // -60547 x 78643 = -4,761,597,721, -72656.2 units: -72657; 25080 x 78643 = 1,972,366,440,
+        // 30095.8 units: 30095.
+        {{150 * kPx + 123, 300 * kPx + 7}, {-60547, 25080}, 78643, {150 * kPx - 72534, 300 * kPx + 30102},
+         "fractions on both sides"},
+        // 65536 x 40 x 65536 = 40 x 2^32, past 32 bits: 40 pixels right.
+        {{160 * kPx, 240 * kPx}, {65536, 0}, 40 * kPx, {200 * kPx, 240 * kPx}, "a product that 32 bits cannot hold"},
+        // -15 and -5 are a fraction of a unit below 0: one unit each.
+        {{160 * kPx, 240 * kPx}, {-3, -1}, 5, {160 * kPx - 1, 240 * kPx - 1}, "products below one unit round down"},
+        {{160 * kPx, 240 * kPx}, {0, 65536}, 0, {160 * kPx, 240 * kPx}, "no speed, no move"},
     };
     for (const TCase& c : cases) {
         CMarble* marble = Entered(kMarbleRed, 0, 0);
@@ -63,10 +73,8 @@ TEST_F(MarbleTest, FreeMovementAddsTheDirectionTimesTheSpeedIn64Bits) {
         marble->m_nSpeed = c.speed;
         marble->m_fRollDistance = 3.0f;
         marble->RunMovement();
-        EXPECT_EQ(marble->m_Position.x, c.position.x + ((static_cast<long long>(c.direction.x) * c.speed) >> 16))
-            << c.why;
-        EXPECT_EQ(marble->m_Position.y, c.position.y + ((static_cast<long long>(c.direction.y) * c.speed) >> 16))
-            << c.why;
+        EXPECT_EQ(marble->m_Position.x, c.moved.x) << c.why;
+        EXPECT_EQ(marble->m_Position.y, c.moved.y) << c.why;
         EXPECT_FLOAT_EQ(marble->m_fRollDistance, 3.0f + c.speed / 65536.0f) << c.why;
     }
 }

@@ -65,6 +65,11 @@ TEST_F(JumpStringTest, AScoreGrowsInFourteenFramesHoldsAndWidensAwayWhileRising)
         EXPECT_EQ(text->m_nHoldCounter, 19 - frame);
     }
     FIXED_FLOAT_16 widening = 9830, width = 58982;
+    // The height is 0.9 over the width in the engine's 16.16 division: the width cut to 256ths,
+    // 0.9 x 16 divided by it, times 16. Frame 19: 68812 is 268 256ths, 943712 / 268 = 3521, so
+    // 56336 (exactly 0.9 / 1.05 would be 56174); then 88472 (345), 117962 (460), 157282 (614),
+    // 206432 (806), 265412 (1036) and 334222 (1305).
+    const FIXED_FLOAT_16 heights[] = {56336, 43760, 32816, 24576, 18720, 14560, 11568};
     for (int frame = 19; frame <= 26; ++frame) {
         texts.RunProcess();
         ASSERT_EQ(texts.m_Texts.count, frame < 26 ? 1 : 0) << frame;
@@ -73,7 +78,7 @@ TEST_F(JumpStringTest, AScoreGrowsInFourteenFramesHoldsAndWidensAwayWhileRising)
         width += widening;
         widening += 9830;
         EXPECT_EQ(text->m_nScaleX, width) << frame;
-        EXPECT_EQ(text->m_nScaleY, ((58982LL * 16) / (width >> 8)) * 16) << frame << ": narrower as it widens";
+        EXPECT_EQ(text->m_nScaleY, heights[frame - 19]) << frame << ": narrower as it widens";
         EXPECT_EQ(text->m_nAlpha, 255 - 32 * (frame - 18)) << frame;
         EXPECT_EQ(text->m_Position.y, (300 - frame) * kPx);
     }
