@@ -334,6 +334,8 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
         {300, 250, 0, 87, 0, 125, 250, {{100, 10, 'G'}, {200, 10, 'R'}, {100, 240, 'B'}, {200, 240, 'B'}}},
         // Turned: 80 x 40 at 3.75, 300 x 150 at y 50; the frame's left edge along the top.
         {300, 250, 1, 0, 50, 300, 150, {{75, 60, 'B'}, {225, 60, 'G'}, {75, 190, 'B'}, {225, 190, 'R'}}},
+        // Taller only, upright: 40 x 80 at 5, 200 x 400 at x 50.
+        {300, 400, 0, 50, 0, 200, 400, {{71, 16, 'G'}, {231, 16, 'R'}, {71, 384, 'B'}, {231, 384, 'B'}}},
     };
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
