@@ -315,7 +315,8 @@ private:
 
 TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurface) {
     // The window grew (or turned) after its surface was made 200 x 100; no buffer swap has come
-    // since, so the surface still measures 200 x 100. Each case: the window, the turn, the
+    // since, so the surface still measures 200 x 100; between cases it grows past the last
+    // picture's size too. Each case: the window, the turn, the
     // picture's rectangle worked by hand, and what four of its points show (green top-left,
     // red top-right, blue below in the frame).
     struct TCase {
@@ -326,12 +327,15 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
             char shows;
         } points[4];
     } cases[] = {
-        // 40 x 80 at 3.125: 125 x 250 at x 87 (175 / 2 rounded down).
+        // Half a turn, smaller than the surface one way and larger the other: 40 x 80 at 1.5.
+        {100, 120, 2, 20, 0, 60, 120, {{25, 5, 'B'}, {75, 5, 'B'}, {25, 115, 'R'}, {75, 115, 'G'}}},
+        // Grown past the last picture both ways: 40 x 80 at 3.125, 125 x 250 at x 87 (175 / 2
+        // rounded down).
         {300, 250, 0, 87, 0, 125, 250, {{100, 10, 'G'}, {200, 10, 'R'}, {100, 240, 'B'}, {200, 240, 'B'}}},
         // Turned: 80 x 40 at 3.75, 300 x 150 at y 50; the frame's left edge along the top.
         {300, 250, 1, 0, 50, 300, 150, {{75, 60, 'B'}, {225, 60, 'G'}, {75, 190, 'B'}, {225, 190, 'R'}}},
-        // Half a turn, smaller than the surface one way and larger the other: 40 x 80 at 1.5.
-        {100, 120, 2, 20, 0, 60, 120, {{25, 5, 'B'}, {75, 5, 'B'}, {25, 115, 'R'}, {75, 115, 'G'}}},
+        // Taller only, upright: 40 x 80 at 5, 200 x 400 at x 50.
+        {300, 400, 0, 50, 0, 200, 400, {{71, 16, 'G'}, {231, 16, 'R'}, {71, 384, 'B'}, {231, 384, 'B'}}},
     };
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));

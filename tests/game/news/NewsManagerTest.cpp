@@ -521,6 +521,57 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
     }
 }
 
+TEST_F(NewsSlideshow, OnlyTheItemWhosePicturesAreLostShowsWithoutThemAndItIsToldOnce) {
+    // Two items; both pictures of the second one are damaged once all are on disk, while the
+    // first is on screen.
+    web.Serve(kFeedAddress,
+              "news_item\nnews_id = 3\nurl = www.example.org/three\npictures = one.jpg two.jpg\n"
+              "picture_times = 40 30\npicture_fades = 16 10\nend\n"
+              "news_item\nnews_id = 7\nurl = www.example.org/seven\npictures = two.jpg one.jpg\n"
+              "picture_times = 40 30\npicture_fades = 16 10\nend\n");
+    ASSERT_EQ(news->Init("Cobblebrooks"), 1);
+    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+    ASSERT_EQ(news->GetNumNews(), 2);
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(LoadCurrentItem());
+        if (step < 2) news->GoToNextNewsRecord();
+    }
+    const int shown = news->m_nCurrentItem, damaged = 1 - shown;
+    ASSERT_GE(shown, 0);
+    ASSERT_LE(shown, 1);
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        files[k] = game.SavePath(Text(news->m_LocalItems[damaged].localName[k]).c_str());
+        ASSERT_TRUE(std::filesystem::exists(files[k])) << files[k];
+        std::ofstream(files[k], std::ios::trunc) << "<html>";
+    }
+
+    ::testing::internal::CaptureStderr();
+    news->GoToNextNewsRecord();
+    ASSERT_EQ(news->m_nCurrentItem, damaged);
+    ASSERT_TRUE(LoadCurrentItem()) << "the item never stopped loading";
+    for (int i = 0; i < 30; ++i) news->RunAnimationTick();
+    news->m_ItemLoader.Join();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string line = "news: item " + std::to_string(news->m_LocalItems[damaged].id) + ": the picture " +
+                             files[0] + " is not a whole picture; the item is shown without its pictures\n";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find("news: ", told.find(line) + 1), std::string::npos) << "told once, of the first: " << told;
+    EXPECT_EQ(told.find(files[1]), std::string::npos) << "the second is not tried: " << told;
+    EXPECT_TRUE(news->IsCurrentItemUnreadable());
+
+    // The other item keeps its pictures and shows them.
+    EXPECT_FALSE(news->m_LocalItems[shown].picturesUnreadable);
+    EXPECT_NE(Text(news->m_LocalItems[shown].localName[0]), "");
+    EXPECT_NE(Text(news->m_LocalItems[shown].localName[1]), "");
+    news->GoToNextNewsRecord();
+    ASSERT_EQ(news->m_nCurrentItem, shown);
+    ASSERT_TRUE(LoadCurrentItem());
+    EXPECT_FALSE(news->IsCurrentItemUnreadable());
+    ASSERT_EQ(news->m_Pictures.count, 2);
+    EXPECT_NE(news->GetLayer1(), nullptr);
+}
+
 TEST_F(NewsSlideshow, WithoutWebAccessTheCacheIsWhatShows) {
     platform::SetWebDownloadFunction(nullptr);  // the platform's own: nothing comes
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
