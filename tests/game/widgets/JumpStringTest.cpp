@@ -415,6 +415,15 @@ TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
         std::function<void(TTextFields&)> change;
         bool reads;
     };
+    // A text zooming in from 16.0 to a style's 2.0 by the given step.
+    const auto zoomingIn = [](int step) {
+        return [step](TTextFields& t) {
+            t.appear = 1;
+            t.scale = 131072;
+            t.animation[2] = 16 * kPx;
+            t.animation[3] = step;
+        };
+    };
     const TRow rows[] = {
         {"a start at the field's edge", [](TTextFields& t) { t.params[0] = kEdge; }, true},
         {"a start past it", [](TTextFields& t) { t.params[0] = kEdge + 1; }, false},
@@ -515,22 +524,8 @@ TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
          true},
         // A zoom from 16.0 down to a level's 2.0 has 917,504 to go: steps of 306 get there within
         // 3000 frames, 305 not.
-        {"a zoom that ends in 2999 frames",
-         [](TTextFields& t) {
-             t.appear = 1;
-             t.scale = 131072;
-             t.animation[2] = 16 * kPx;
-             t.animation[3] = 306;
-         },
-         true},
-        {"a zoom that would take 3009",
-         [](TTextFields& t) {
-             t.appear = 1;
-             t.scale = 131072;
-             t.animation[2] = 16 * kPx;
-             t.animation[3] = 305;
-         },
-         false},
+        {"a zoom that ends in 2999 frames", zoomingIn(306), true},
+        {"a zoom that would take 3009", zoomingIn(305), false},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
