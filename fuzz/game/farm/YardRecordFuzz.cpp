@@ -1,7 +1,7 @@
 // The yard record's body from outside bytes, read by CFarmManager::SerializeCurrentYard into a
 // small test yard whose every object class can be made (testsupport/FarmTestYard.h, its pak
-// written once to a scratch file). What reads must stay inside the yard and write back to bytes
-// that read again to the same bytes.
+// written once to a scratch file). What reads must stay inside the yard, write back to bytes
+// that read again to the same bytes, and run and draw a few frames of the yard's own rules.
 #include <unistd.h>
 
 #include <cstdint>
@@ -78,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (points < 0 || points > 1000000000) __builtin_trap();
         const std::vector<std::uint8_t> first = Write(farm);
         if (!Read(farm, first) || Write(farm) != first) __builtin_trap();
+        // Each object read goes on: its frames, its place on the screen and its draws.
+        for (int frame = 0; frame < 8; ++frame)
+            for (int i = 0; i < farm->m_Objects.count; ++i) {
+                CFarmObject* object = farm->m_Objects[i];
+                object->RunProcess();
+                (void)object->GetObjectRect();
+                for (const int pass : {kDrawShadow, kDrawBody, kDrawSelection}) object->Draw(pass);
+            }
     }
     farm->m_Objects.RemoveAll();
     return 0;

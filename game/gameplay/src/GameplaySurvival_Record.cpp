@@ -204,9 +204,10 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
 bool CXGameplaySurvival::HoldsRoundValues() const {
     auto within = [](long long v, long long low, long long high) { return v >= low && v <= high; };
     // The cleared count stays below the level's target in play and meets it only during the
-    // level-up; the marbles on paths are some of the marbles held.
+    // level-up; the marbles on paths are some of the marbles held; the last life lost ends the
+    // round, and a round that is over is never saved.
     return within(m_nScore, 0, INT_MAX) && within(m_nCoinsPickedUp, 0, INT_MAX) &&
-           within(m_nLives, 0, kMaxStoredLives) && within(m_nGameOverClock, 0, kGameOverClockCap) &&
+           within(m_nLives, 1, kMaxStoredLives) && within(m_nGameOverClock, 0, kGameOverClockCap) &&
            within(m_nLevel, 0, kMaxStoredLevel) && within(m_nCleared, 0, m_nLevelTarget) &&
            within(m_nEasingCounter, 0, kEasingFrames) && within(m_nSpawnInterval, 1, kMaxStoredSpawnFrames) &&
            within(m_nSpawnCounter, 0, kMaxStoredSpawnFrames) && within(m_nPauseCounter, -1, kMaxStoredPauseFrames) &&

@@ -268,12 +268,13 @@ int CJumpString::Serialize(SerializeHelper2& h) {
         animated(*v);
     SerializeWithin(h, m_nLeftDecoration, 0, kLastDecoration);
     SerializeWithin(h, m_nRightDecoration, 0, kLastDecoration);
-    // A text zooming or growing in must reach its scale: by steps of the right sign, within the
-    // frames a text may take.
+    // A text zooming or growing in must reach its scale within the frames a text may take: with a
+    // step of the right sign, or at its very next step.
     if (!h.writing && m_nState == kJumpAppear && p.appearMode != 0) {
         const std::int64_t left = p.appearMode == 1 ? static_cast<std::int64_t>(m_nAppearValue) - p.scale
                                                     : static_cast<std::int64_t>(p.scale) - m_nAppearValue;
-        if (m_nAppearStep < 1 || left > static_cast<std::int64_t>(m_nAppearStep) * kMaxStoredFrames) h.ok = false;
+        const std::int64_t step = m_nAppearStep;
+        if (left > (step > 0 ? step * kMaxStoredFrames : step)) h.ok = false;
     }
     return h.Succeeded();
 }

@@ -387,6 +387,8 @@ TEST_F(YardRecord, AValueNoYardHoldsIsRefused) {
         {"a heading 1.0 to the right", points(20), sized(40 * 256, 30 * 256), heading(256, 0), true},
         {"a heading longer than 1.0", points(20), sized(40 * 256, 30 * 256), heading(257, 0), false},
         {"a heading past -1.0", points(20), sized(40 * 256, 30 * 256), heading(0, -257), false},
+        {"a heading 1.0 away", points(20), sized(40 * 256, 30 * 256), heading(0, -256), true},
+        {"a heading 1.0 to the left", points(20), sized(40 * 256, 30 * 256), heading(-256, 0), true},
         {"a heading at the lowest int", points(20), sized(40 * 256, 30 * 256), heading(INT32_MIN, 1), false},
         {"a walk with turns left", points(20), sized(40 * 256, 30 * 256), timed(kChickenWalk, -1000), true},
         {"a timer further below", points(20), sized(40 * 256, 30 * 256), timed(kChickenWalk, -1001), false},

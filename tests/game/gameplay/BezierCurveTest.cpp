@@ -243,6 +243,22 @@ TEST(BezierCurve, OffsetMovesEveryPointAndKeepsTheLengths) {
     EXPECT_TRUE(SamePoint(curve.GetSegment(0)->m_Points[2], TVector2D{150 * 256 + 5 * 256 + 17, 197 * 256}));
 }
 
+// Writing a path saves its points and leaves it as it was: a path moved by part of a pixel keeps
+// the pieces it was moved with, where measuring again would cut them back to whole pixels.
+TEST(BezierCurve, WritingAPathLeavesItAsItIs) {
+    BezierCurve curve;
+    ASSERT_EQ(curve.AddSpline(Px(20, 100), Px(80, 20), Px(150, 200), Px(220, 90)), 1);
+    AddStraight(curve, 220, 90, 220, 150);
+    curve.Offset(5 * 256 + 17, -3 * 256 + 101);
+    const FIXED_FLOAT length = curve.Length();
+    const FIXED_FLOAT probes[] = {0, 1000, length / 3, length - 700, length};
+    TVector2D before[5];
+    for (int i = 0; i < 5; ++i) before[i] = curve.GetPos(probes[i], nullptr);
+    (void)WrittenBy([&](IFile* f) { return curve.Serialize(f, true); });
+    EXPECT_EQ(curve.Length(), length);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(SamePoint(curve.GetPos(probes[i], nullptr), before[i])) << probes[i];
+}
+
 // Three segments as the record stores them: the count, then four points per segment.
 Bytes ThreeSegmentRecord() {
     CByteBuilder b;

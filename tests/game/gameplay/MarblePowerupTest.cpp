@@ -584,8 +584,10 @@ TEST_F(PowerupTest, EachKindReadsFromItsLayoutStartsAFreshLifeAndWritesBackTheSa
         const Bytes golden = PowerupRecord(marble, c.fields);
         game.randoms = {kMarbleRed, 5};
         CMarblePowerup* p = AddPowerup(c.kind, 1, 1);
-        for (int i = 0; i < 500; ++i) p->RunProcess();
-        ASSERT_LT(p->m_nLife, 990);
+        // Into the blink of its last 144 frames.
+        for (int i = 0; i < 900; ++i) p->RunProcess();
+        ASSERT_LT(p->m_nLife, 144);
+        ASSERT_LT(p->m_nBlinkAlpha, 0);
         p->m_bRemoved = false;
         int consumed = 0;
         ASSERT_EQ(ReadFrom(
@@ -664,6 +666,7 @@ TEST_F(PowerupTest, AReadRefusesAValueNoRoundGivesAPowerup) {
         {"the largest frame step kept", [](TPowerupFields& p) { p.frameStep = 16 * 256; }, true},
         {"a frame step one past it", [](TPowerupFields& p) { p.frameStep = 16 * 256 + 1; }, false},
         {"a backward frame step", [](TPowerupFields& p) { p.frameStep = -1; }, false},
+        {"no frame step: the rolling frame shows", [](TPowerupFields& p) { p.frameStep = 0; }, true},
         {"a frame at the highest int", [](TPowerupFields& p) { p.frame = INT32_MAX; }, true},
         {"a negative frame", [](TPowerupFields& p) { p.frame = -1; }, false},
         {"the largest base radius kept", [](TPowerupFields& p) { p.baseRadius = 512 * 256; }, true},

@@ -484,6 +484,7 @@ TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
         {"the largest scale kept", [](TMarbleFields& m) { m.scale = 4 * 65536; }, true},
         {"a scale one past it", [](TMarbleFields& m) { m.scale = 4 * 65536 + 1; }, false},
         {"a negative scale", [](TMarbleFields& m) { m.scale = -1; }, false},
+        {"a scale of 0", [](TMarbleFields& m) { m.scale = 0; }, true},
         {"a turned sprite of a full turn", [](TMarbleFields& m) { m.angleOffset = 360 * 256; }, false},
         {"a full entry indicator", [](TMarbleFields& m) { m.entry = 255 * 256; }, true},
         {"an entry indicator past full", [](TMarbleFields& m) { m.entry = 255 * 256 + 1; }, false},

@@ -120,6 +120,7 @@ TEST(EffectRecords, AReadRefusesAValueNoRoundMakes) {
         {"the largest radius kept", kBomb, 4, 1024 * 256, true},
         {"a radius one past it", kBomb, 4, 1024 * 256 + 1, false},
         {"a negative radius", kBomb, 4, -1, false},
+        {"a bomb of no radius", kBomb, 4, 0, true},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -135,6 +136,11 @@ TEST(EffectRecords, AReadRefusesAValueNoRoundMakes) {
                                                   : read(CBomb{});
         EXPECT_EQ(result, row.reads ? 1 : 0);
     }
+    // A bomb of no duration, its counter at it, is over at its first frame.
+    CByteBuilder over;
+    Vec(over, 160 * 65536, 240 * 65536).Int(0).Int(0).Int(60 * 256);
+    CBomb b;
+    EXPECT_EQ(ReadFrom(over.bytes, [&](IFile* f) { return Move(f, false, b); }), 1);
 }
 
 // A ray's step is a unit vector: one whose larger component is below 0.5 would leave a ray on the

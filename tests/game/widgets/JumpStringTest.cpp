@@ -11,6 +11,7 @@
 
 #include "../gameplay/GameplayTestGame.h"
 #include "../gameplay/RecordBytes.h"
+#include "core/Serializer.h"
 #include "game/widgets/JumpString.h"
 
 namespace {
@@ -419,6 +420,15 @@ TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
         std::function<void(TTextFields&)> change;
         bool reads;
     };
+    // A text zooming in from 16.0 to a style's 2.0 by the given step.
+    const auto zoomingIn = [](int step) {
+        return [step](TTextFields& t) {
+            t.appear = 1;
+            t.scale = 131072;
+            t.animation[2] = 16 * kPx;
+            t.animation[3] = step;
+        };
+    };
     const TRow rows[] = {
         {"a start at the field's edge", [](TTextFields& t) { t.params[0] = kEdge; }, true},
         {"a start past it", [](TTextFields& t) { t.params[0] = kEdge + 1; }, false},
@@ -459,11 +469,68 @@ TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
         {"the last decoration", [](TTextFields& t) { t.right = 3; }, true},
         {"a decoration past it", [](TTextFields& t) { t.left = 4; }, false},
         {"a negative decoration", [](TTextFields& t) { t.right = -1; }, false},
+        {"a style's scale of 0", [](TTextFields& t) { t.scale = 0; }, true},
+        {"no hold", [](TTextFields& t) { t.hold = 0; }, true},
+        {"an appear mode past the last", [](TTextFields& t) { t.appear = 3; }, false},
+        {"a vanish mode of fading only", [](TTextFields& t) { t.vanish = 2; }, true},
+        {"a vanish mode of going at once", [](TTextFields& t) { t.vanish = 0; }, true},
         // 41,126 of the scale are left to grow: steps of 14 get there within 3000 frames, 13 not.
         {"a growth that ends in 2938 frames", [](TTextFields& t) { t.animation[3] = 14; }, true},
         {"a growth that would take 3164", [](TTextFields& t) { t.animation[3] = 13; }, false},
+        {"a growth that ends in 3000 frames to the unit",
+         [](TTextFields& t) {
+             t.animation[2] = 58982 - 13 * 3000;
+             t.animation[3] = 13;
+         },
+         true},
+        {"a unit more to grow",
+         [](TTextFields& t) {
+             t.animation[2] = 58982 - 13 * 3000 - 1;
+             t.animation[3] = 13;
+         },
+         false},
+        {"a unit a frame for 3000 frames",
+         [](TTextFields& t) {
+             t.animation[2] = 58982 - 3000;
+             t.animation[3] = 1;
+         },
+         true},
         {"a growth that never moves", [](TTextFields& t) { t.animation[3] = 0; }, false},
         {"a growth backwards", [](TTextFields& t) { t.animation[3] = -4464; }, false},
+        {"a growth done, with no step",
+         [](TTextFields& t) {
+             t.animation[2] = 58982;
+             t.animation[3] = 0;
+         },
+         true},
+        {"a growth past its scale, stepping back less than it is past",
+         [](TTextFields& t) {
+             t.animation[2] = 58982 + 20;
+             t.animation[3] = -10;
+         },
+         true},
+        {"stepping back further than it is past",
+         [](TTextFields& t) {
+             t.animation[2] = 58982 + 20;
+             t.animation[3] = -30;
+         },
+         false},
+        {"a text shown at once, with no step",
+         [](TTextFields& t) {
+             t.appear = 0;
+             t.animation[3] = 0;
+         },
+         true},
+        {"a text holding, grown, with no step",
+         [](TTextFields& t) {
+             t.state = kJumpHold;
+             t.animation[3] = 0;
+         },
+         true},
+        // A zoom from 16.0 down to a level's 2.0 has 917,504 to go: steps of 306 get there within
+        // 3000 frames, 305 not.
+        {"a zoom that ends in 2999 frames", zoomingIn(306), true},
+        {"a zoom that would take 3009", zoomingIn(305), false},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -475,6 +542,29 @@ TEST_F(JumpStringTest, AReadRefusesAValueNoStyleMakes) {
         CJumpStringManager list(&game, &field);
         EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return list.Serialize(f, false); }), row.reads ? 1 : 0);
     }
+}
+
+// Writing is never refused, whatever a text holds; a text without its style has nothing to write.
+TEST_F(JumpStringTest, WritingTakesAnyTextThatHasItsStyle) {
+    auto* params = new TJumpStringParams();
+    params->scale = INT32_MAX;
+    params->hold = -5;
+    params->appearMode = 2;
+    CJumpString odd(&game, CommonString("odd"), params, INT32_MAX);
+    odd.m_nState = kJumpAppear;
+    odd.m_nAppearStep = 0;
+    odd.m_nAlpha = INT32_MIN;
+    odd.m_nLeftDecoration = 99;
+    CMemoryFile file;
+    ASSERT_EQ(file.Create(1024), 1);
+    SerializeHelper2 writing{&file, true, true, 0};
+    EXPECT_EQ(odd.Serialize(writing), 1);
+    EXPECT_EQ(file.GetCurPos(), (4 + 3) + (4 + 0) + 138) << "the text, an empty style and the 138 bytes of fields";
+
+    CJumpString bare(&game, CommonString("bare"), nullptr, 0);
+    SerializeHelper2 again{&file, true, true, 0};
+    EXPECT_EQ(bare.Serialize(again), 0);
+    EXPECT_FALSE(again.ok);
 }
 
 // A text read at the longest delay, growth and hold the list keeps still runs out: 3000 frames of
