@@ -285,7 +285,7 @@ void CXFarmWindow::SellSelectedObject() {
             m_pSelection = nullptr;
             if (object == m_pJustBought) m_pJustBought = nullptr;
             if (object == m_pPhotoStand) StopCameraFlash();
-            delete object;
+            delete object;  // nothing else holds it now
         }
         TellTradeUndone(game, "Sale Cancelled!", "sale", name.GetDataConst(),
                         m_pYardDef != nullptr ? m_pYardDef->id.GetDataConst() : "");

@@ -740,14 +740,27 @@ TEST_F(StorageTest, ADamagedFileMetAtStartIsKeptAsideAndItsWholeRecordsGoOn) {
     EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
 }
 
+// Takes "<path>.damaged.1" with a link to nothing and "<path>.damaged.2" with an empty folder.
+void TakeAsideNames(const std::string& path, const std::string& nowhere) {
+    std::filesystem::create_symlink(nowhere, path + ".damaged.1");
+    std::filesystem::create_directory(path + ".damaged.2");
+}
+
+// The names TakeAsideNames took are as it left them, and nothing was written through the link.
+void ExpectTakenNamesLeftAlone(const std::string& path, const std::string& nowhere) {
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << "nothing was written through the link";
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged.2"));
+    EXPECT_TRUE(std::filesystem::is_empty(path + ".damaged.2"));
+}
+
 // A name "<file>.damaged.N" taken by anything, even a link to nothing or a folder, is passed over:
 // the damaged file takes the next free number and what held the names is left as it was.
 TEST_F(StorageTest, KeptAsideNamesTakenByADanglingLinkOrAFolderArePassedOver) {
     Bytes damaged = Valid();
     Put32(damaged, 0, 100);
     ASSERT_TRUE(WriteFile(path, damaged));
-    std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged.1");
-    std::filesystem::create_directory(path + ".damaged.2");
+    TakeAsideNames(path, dir.Path("nowhere"));
     CQuorvanStorage storage(&game);
     storage.SetPathAndCRC(path.c_str(), nullptr);
     testing::internal::CaptureStderr();
@@ -755,10 +768,7 @@ TEST_F(StorageTest, KeptAsideNamesTakenByADanglingLinkOrAFolderArePassedOver) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("it is kept as " + path + ".damaged.3"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(path + ".damaged.3"), damaged);
-    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere"))) << "nothing was written through the link";
-    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged.2"));
-    EXPECT_TRUE(std::filesystem::is_empty(path + ".damaged.2"));
+    ExpectTakenNamesLeftAlone(path, dir.Path("nowhere"));
 }
 
 // The copy of the file as found, written when a record is refused after the run saved, passes over
@@ -769,16 +779,13 @@ TEST_F(StorageTest, TheCopyOfTheFileAsFoundPassesOverTakenNames) {
     storage.SetPathAndCRC(path.c_str(), nullptr);
     storage.RecoverAtStart();
     ASSERT_EQ(storage.WriteRecord(5, Source("five").get(), "five"), 1);
-    std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged.1");
-    std::filesystem::create_directory(path + ".damaged.2");
+    TakeAsideNames(path, dir.Path("nowhere"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("the file as this run found it is kept as " + path + ".damaged.3"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(path + ".damaged.3"), Valid());
-    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere")));
-    EXPECT_TRUE(std::filesystem::is_empty(path + ".damaged.2"));
+    ExpectTakenNamesLeftAlone(path, dir.Path("nowhere"));
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {5, "five", "five"}}));
 }
 

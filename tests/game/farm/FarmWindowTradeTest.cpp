@@ -863,4 +863,45 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     EXPECT_EQ(mended.coins, 45);
 }
 
+// A sale the record cannot keep puts its object back where it stood, whether that is the first
+// place of the yard's list, one between or the last.
+TEST_F(YardTradeSaveTest, AnUndoneSalePutsTheObjectBackAtTheFirstAMiddleOrTheLastPlace) {
+    Open();
+    player->m_nCoins = 200;
+    for (const char* id : {"wooden_frog", "bird1", "daisy_patch"}) ASSERT_NE(Buy(id), nullptr) << id;
+    const std::string blocked = saves.Path("blocked");
+    std::ofstream(blocked) << "x";
+    game.m_pSaveResumeStorage->SetPathAndCRC((blocked + "/saveresume.dat").c_str(), nullptr);
+    std::vector<CFarmObject*> before;
+    for (int i = 0; i < Farm()->m_Objects.count; ++i) before.push_back(Farm()->m_Objects[i]);
+    ASSERT_GE(before.size(), 3u);
+    const int coins = player->m_nCoins;
+    for (const std::size_t at : {std::size_t{0}, before.size() / 2, before.size() - 1}) {
+        SCOPED_TRACE(at);
+        Yard()->m_pSelection = before[at];
+        testing::internal::CaptureStderr();
+        Click("btn_confirm_buy_yes");
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(player->m_nCoins, coins);
+        ASSERT_EQ(Farm()->m_Objects.count, static_cast<int>(before.size()));
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(Farm()->m_Objects[static_cast<int>(i)], before[i]) << i;
+        EXPECT_EQ(Yard()->m_pSelection, before[at]);
+    }
+}
+
+// The sale's Yes with nothing selected sells nothing: no coins, no sound, no object gone.
+TEST_F(YardTradeSaveTest, TheSalesYesWithNothingSelectedSellsNothing) {
+    Open();
+    player->m_nCoins = 100;
+    ASSERT_NE(Buy("wooden_frog"), nullptr);
+    const int objects = Farm()->m_Objects.count;
+    Yard()->m_pSelection = nullptr;
+    Played();
+    Click("btn_confirm_buy_yes");
+    EXPECT_EQ(player->m_nCoins, 75);
+    EXPECT_EQ(Farm()->m_Objects.count, objects);
+    EXPECT_TRUE(Played().empty());
+}
+
 }  // namespace
