@@ -187,8 +187,7 @@ TEST(DataFileReaderLines, TheFirstFaultNamesTheMemberTheLineTheKeyAndWhy) {
         {"n = \x01\x1b[2J\n", -1, "Data\\numbers.txt:1: n = ?\?[2J: \"?\?[2J\" is not a whole number"},
         // Printable ASCII runs from the space to '~'; the unit separator, DEL and bytes past 127
         // are not.
-        {"n = a ~\x1f\x7f\x80\xff\n", -1,
-         "Data\\numbers.txt:1: n = a ~????: \"a ~????\" is not a whole number"},
+        {"n = a ~\x1f\x7f\x80\xff\n", -1, "Data\\numbers.txt:1: n = a ~????: \"a ~????\" is not a whole number"},
         {"n = " + std::string(60, '7') + "\n", -1,
          "Data\\numbers.txt:1: n = 7777777777777777777777777777777777777777...: "
          "7777777777777777777777777777777777777777... "
@@ -296,7 +295,7 @@ TEST(DataFileReaderValues, ListsOfOneToThirtyTwoNumbersAndNothingPastThem) {
         for (int i = 0; i < count; ++i) list += std::to_string(i % 10) + (i + 1 < count ? " " : "");
         return TText(list.c_str());
     };
-    const auto fresh = [](int (&targets)[34]) {
+    const auto fresh = [](int(&targets)[34]) {
         for (int& t : targets) t = -1;
     };
     int targets[34];
@@ -312,10 +311,8 @@ TEST(DataFileReaderValues, ListsOfOneToThirtyTwoNumbersAndNothingPastThem) {
         int given, count;
         const char* fault;
     } const cases[] = {
-        {33, 32, "more than 32 numbers where 32 are expected"},
-        {34, 32, "more than 32 numbers where 32 are expected"},
-        {2, 1, "more than 1 numbers where 1 are expected"},
-        {1, 0, "a list of 0 numbers cannot be read"},
+        {33, 32, "more than 32 numbers where 32 are expected"}, {34, 32, "more than 32 numbers where 32 are expected"},
+        {2, 1, "more than 1 numbers where 1 are expected"},     {1, 0, "a list of 0 numbers cannot be read"},
         {33, 33, "a list of 33 numbers cannot be read"},
     };
     for (const TCase& c : cases) {
