@@ -294,6 +294,13 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
          "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no price"},
         {"purchase = \"\"\n  blackberry_id = x\nend\n" + std::string(kBoosts),
          "Data\\addcoins.txt: purchase record 1 has no name", "no name"},
+        {"purchase = a\n  name = n\n  price = p\n  blackberry_id = b\nend\n" + std::string(kBoosts), "",
+         "one-letter names are names"},
+        {"purchase = pouch\n  name = n\n  price = p\nend\n" + std::string(kBoosts),
+         "Data\\addcoins.txt: the purchase pouch has no product id (blackberry_id)", "no product id"},
+        {kBoosts + std::string("purchase = s\n  name = ID_SACK\n"),
+         "Data\\addcoins.txt: the file ends inside the record of the purchase s (no \"end\")",
+         "a one-letter entry cut"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
