@@ -292,6 +292,8 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
         {Pack("pouch", "  hide_from_list = -1\n") + kBoosts, "", "a switch of -1 leaves the entry listed"},
         {Pack("pouch", "  price = \"\"\n") + kBoosts,
          "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no price"},
+        {Pack("pouch", "  name = \"\"\n") + kBoosts,
+         "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no title"},
         {"purchase = \"\"\n  blackberry_id = x\nend\n" + std::string(kBoosts),
          "Data\\addcoins.txt: purchase record 1 has no name", "no name"},
         {"purchase = a\n  name = n\n  price = p\n  blackberry_id = b\nend\n" + std::string(kBoosts), "",
