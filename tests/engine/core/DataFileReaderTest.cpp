@@ -107,6 +107,17 @@ TEST(DataFileReaderNumbers, DecimalsAreFixedPointRoundedHalfAwayFromZero) {
         {"-", 8, INT_MIN, INT_MAX, ENumber::NotANumber, 0},
         {"", 8, INT_MIN, INT_MAX, ENumber::NotANumber, 0},
         {"1.5", 12, INT_MIN, INT_MAX, ENumber::NotANumber, 0},  // only 24.8 and 16.16 are read
+        // Ten digits and more are rounded from the value: sums of ten digits pass 32 bits.
+        {"9.999999999", 8, INT_MIN, INT_MAX, ENumber::Ok, 9.999999999},
+        {"0.002734375", 8, INT_MIN, INT_MAX, ENumber::Ok, 0.002734375},    // 0.7 of a step: 1
+        {"-0.002734375", 8, INT_MIN, INT_MAX, ENumber::Ok, -0.002734375},  // -0.7 of a step: -1
+        // Exactly half a step past an edge rounds away from it: out.
+        {"16.001953125", 8, 0, 16 * 256, ENumber::OutOfRange, 0},
+        {"-0.001953125", 8, 0, 16 * 256, ENumber::OutOfRange, 0},
+        // Half a step below a low edge above 0, or above a high edge below 0, rounds away from 0
+        // onto the edge: in.
+        {"0.998046875", 8, 256, 512, ENumber::Ok, 0.998046875},
+        {"-0.998046875", 8, -512, -256, ENumber::Ok, -0.998046875},
     };
     for (const TCase& c : cases) {
         int out = -12345;
@@ -174,6 +185,9 @@ TEST(DataFileReaderLines, TheFirstFaultNamesTheMemberTheLineTheKeyAndWhy) {
         {"n = 3\nn = x\nn = 4\n", 4, "Data\\numbers.txt:2: n = x: \"x\" is not a whole number"},
         // Bytes no terminal should get, and a value too long to show whole.
         {"n = \x01\x1b[2J\n", -1, "Data\\numbers.txt:1: n = ?\?[2J: \"?\?[2J\" is not a whole number"},
+        // Printable ASCII runs from the space to '~'; the unit separator, DEL and bytes past 127
+        // are not.
+        {"n = a ~\x1f\x7f\x80\xff\n", -1, "Data\\numbers.txt:1: n = a ~????: \"a ~????\" is not a whole number"},
         {"n = " + std::string(60, '7') + "\n", -1,
          "Data\\numbers.txt:1: n = 7777777777777777777777777777777777777777...: "
          "7777777777777777777777777777777777777777... "
@@ -273,6 +287,44 @@ TEST(DataFileReaderValues, ListsWordsSwitchesAndDecimals) {
     EXPECT_EQ(reader.Line(), 0);
 }
 
+TEST(DataFileReaderValues, ListsOfOneToThirtyTwoNumbersAndNothingPastThem) {
+    CDataFileReader reader("Data\\t.txt");
+    // The digits 0 to 9 over and over, `count` of them.
+    const auto digits = [](int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i) list += std::to_string(i % 10) + (i + 1 < count ? " " : "");
+        return TText(list.c_str());
+    };
+    const auto fresh = [](int(&targets)[34]) {
+        for (int& t : targets) t = -1;
+    };
+    int targets[34];
+    for (int count : {1, 2, 31, 32}) {
+        fresh(targets);
+        reader.Start("Data\\t.txt");
+        EXPECT_TRUE(reader.ReadInts(TText("l"), digits(count), count, 0, 9, targets)) << count;
+        for (int i = 0; i < count; ++i) EXPECT_EQ(targets[i], i % 10) << count << " numbers, " << i;
+        for (int i = count; i < 34; ++i) EXPECT_EQ(targets[i], -1) << count << " numbers: nothing past them";
+    }
+    // Longer lists than the 32 asked for, and list lengths the reader does not take.
+    struct TCase {
+        int given, count;
+        const char* fault;
+    } const cases[] = {
+        {33, 32, "more than 32 numbers where 32 are expected"}, {34, 32, "more than 32 numbers where 32 are expected"},
+        {2, 1, "more than 1 numbers where 1 are expected"},     {1, 0, "a list of 0 numbers cannot be read"},
+        {33, 33, "a list of 33 numbers cannot be read"},
+    };
+    for (const TCase& c : cases) {
+        fresh(targets);
+        reader.Start("Data\\t.txt");
+        EXPECT_FALSE(reader.ReadInts(TText("l"), digits(c.given), c.count, 0, 9, targets));
+        const std::string fault = Str(reader.Fault());
+        EXPECT_EQ(fault.substr(fault.rfind(": ") + 2), c.fault) << fault;
+        for (int t : targets) EXPECT_EQ(t, -1) << c.given << " of " << c.count << ": nothing stored";
+    }
+}
+
 // A memory file holding a malloc copy of `bytes`.
 void Fill(CMemoryFile& file, const std::string& bytes) {
     void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
@@ -329,6 +381,9 @@ TEST(DataFileReaderFiles, AHandlerThatAnswersFalseStopsTheReading) {
         return seen.size() < 2;
     }));
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(reader.Line(), 2);
+    reader.Start("y");
+    EXPECT_EQ(reader.Line(), 0) << "the next file's line count starts afresh";
 }
 
 }  // namespace

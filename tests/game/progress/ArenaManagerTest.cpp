@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/Parser.h"
 #include "game/progress/ArenaManager.h"
+#include "game/progress/DataFile.h"
 #include "testsupport/FakeProgressGame.h"
 #include "testsupport/MediaTestGame.h"
 
@@ -223,6 +225,16 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
         {Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not have",
          "an unknown yard would keep the arena locked for ever"},
+        {Block("arena1", "  unlock_by = yard9\n") + Block("arena2") + Block("arena3"),
+         "Data\\arenas.txt: the arena arena1 is unlocked by the yard yard9,", "the first arena's unknown yard"},
+        {Block("arena1") + Block("arena2") + Block("arena3", "  unlock_by = y\n"),
+         "Data\\arenas.txt: the arena arena3 is unlocked by the yard y,", "a one-letter unknown yard"},
+        {Block("arena1", "  bg = \n") + Block("arena2") + Block("arena3"),
+         "Data\\arenas.txt: the arena arena1 has no background (bg)", "the first arena without a background"},
+        {Block("arena1", "  bg = x\n  coin_sprite = c\n") + Block("arena2", "  unlock_by = yard2\n") + Block("arena3"),
+         "", "one-letter names are names"},
+        {three + "arena = x\n", "Data\\arenas.txt: the file ends inside the record of the arena x (no \"end\")",
+         "a one-letter record cut"},
     };
     const char* const yards[] = {"yard1", "yard2"};
     for (const TCase& c : cases) {
@@ -235,6 +247,20 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
         EXPECT_EQ(passed, c.failure[0] == '\0');
         EXPECT_EQ(Text(failure).substr(0, std::strlen(c.failure)), c.failure);
     }
+    // Each coin sprite set must be one the sprite tables define.
+    Mount(Block("arena1") + Block("arena2", "  coin_sprite = Coin_Ruby\n") + Block("arena3"));
+    CArenaManager coins(&game);
+    ASSERT_TRUE(coins.PostConstruct());
+    const auto defines = [](std::vector<std::string> sets) {
+        return TDataNameTest(
+            [sets](const char* name) { return std::find(sets.begin(), sets.end(), name) != sets.end(); });
+    };
+    CommonString told;
+    EXPECT_TRUE(coins.CheckTable(told, yards, defines({"Coin_Gold", "Coin_Ruby"})));
+    EXPECT_FALSE(coins.CheckTable(told, yards, defines({"Coin_Gold"})));
+    EXPECT_EQ(Text(told),
+              "Data\\arenas.txt: the arena arena2 has the coin sprite set Coin_Ruby (coin_sprite), which no sprite "
+              "table defines");
     // Without the yard table the unlock yards are not checked.
     Mount(Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"));
     CArenaManager arenas(&game);

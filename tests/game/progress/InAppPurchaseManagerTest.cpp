@@ -292,8 +292,19 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
         {Pack("pouch", "  hide_from_list = -1\n") + kBoosts, "", "a switch of -1 leaves the entry listed"},
         {Pack("pouch", "  price = \"\"\n") + kBoosts,
          "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no price"},
+        {Pack("pouch", "  name = \"\"\n") + kBoosts,
+         "Data\\addcoins.txt: the listed purchase pouch has no title (name) or no price", "no title"},
         {"purchase = \"\"\n  blackberry_id = x\nend\n" + std::string(kBoosts),
          "Data\\addcoins.txt: purchase record 1 has no name", "no name"},
+        {"purchase = a\n  name = n\n  price = p\n  blackberry_id = b\nend\n" + std::string(kBoosts), "",
+         "one-letter names are names"},
+        {"purchase = pouch\n  name = n\n  price = p\nend\n" + std::string(kBoosts),
+         "Data\\addcoins.txt: the purchase pouch has no product id (blackberry_id)", "no product id"},
+        {Pack("pouch") + "purchase = sack\n  name = n\n  price = p\nend\n" + std::string(kBoosts),
+         "Data\\addcoins.txt: the purchase sack has no product id (blackberry_id)", "a later entry without one"},
+        {kBoosts + std::string("purchase = s\n  name = ID_SACK\n"),
+         "Data\\addcoins.txt: the file ends inside the record of the purchase s (no \"end\")",
+         "a one-letter entry cut"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -353,6 +364,17 @@ TEST(PurchaseCheck, PicturesAndTextsMustBeOnesTheGameHas) {
     EXPECT_EQ(Str(failure),
               "Data\\addcoins.txt: the purchase inapp_upgrade_points names the text ID_BUY "
               "(buttonText_id), which Lang\\texts.csv does not have");
+    // One-letter picture and text names are checked like any other.
+    for (const char* key : {"sprite_id", "desc"}) {
+        const std::string oneLetter = "purchase = inapp_upgrade_points\n  blackberry_id = b\n  hide_from_list = 1\n  " +
+                                      std::string(key) + " = x\nend\n";
+        TParseInput letter = ParseInputOf(oneLetter, "addcoins");
+        CInAppPurchaseManager single(nullptr);
+        ASSERT_EQ(single.ReadInAppPurchaseDefsFromInput(letter), 1);
+        CommonString told;
+        EXPECT_FALSE(single.CheckTable(told, none, none)) << key;
+        EXPECT_NE(Str(told).find(std::string(" x (") + key + ")"), std::string::npos) << Str(told);
+    }
 }
 
 }  // namespace
