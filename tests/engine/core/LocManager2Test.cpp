@@ -188,6 +188,10 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
         EXPECT_EQ(S(table.GetTableDamage()), c.damage) << c.why;
     }
     EXPECT_EQ(S(DescribeLocCsvDamage("", 0)), "no language id in its first row: the file is empty or not a text table");
+    // Only the bytes given are read: a member's bytes may be followed by others, here a quote
+    // that would open a cell and swallow the end of the table.
+    const std::string followed = ",enUS\n,English\nID_A,a\n\"ID_B,b\n";
+    EXPECT_EQ(S(DescribeLocCsvDamage(followed.data(), followed.find('"'))), "");
 }
 
 TEST_F(LocManager2Test, DefaultLanguageWithoutAFile) {
