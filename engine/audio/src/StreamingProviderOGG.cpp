@@ -152,8 +152,7 @@ void CStreamingProviderOGG::Decode(std::size_t wanted) {
             // The file was whole when it was loaded: an end before every frame came means its
             // bytes stopped coming or did not decode while it played.
             const std::int64_t decoded = m_framesDecoded;
-            ov_raw_seek(m_decoder, 0);
-            m_framesDecoded = 0;
+            Rewind();
             if (decoded < m_totalFrames) {
                 StopBroken("its samples stop after " + std::to_string(decoded) + " of its " +
                            std::to_string(m_totalFrames) + " frames");

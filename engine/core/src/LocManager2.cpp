@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/FileHost.h"
 #include "core/MemFile.h"
@@ -135,7 +136,8 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     // The reader stops at a zero byte: the data ends there.
     const void* zero = data != nullptr ? std::memchr(data, '\0', size) : nullptr;
     if (zero != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(zero) - data);
-    sink.endsWithBreak = size > 0 && data[size - 1] == '\n';
+    const std::string_view bytes(data, size);
+    sink.endsWithBreak = bytes.ends_with('\n');
     ParseLocCsv(data, size, kFirstTextRow, sink);
     if (sink.languages < 1)
         return CommonString("no language id in its first row: the file is empty or not a text table");
@@ -152,7 +154,7 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
                                     " a text may hold: it swallows the rows after it";
         return CommonString(what.c_str());
     }
-    if (size > 0 && data[size - 1] != '\n')
+    if (!bytes.empty() && !bytes.ends_with('\n'))
         return CommonString("its last row ends without a line break: the file is cut short");
     return CommonString();
 }

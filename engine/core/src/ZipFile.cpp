@@ -212,22 +212,27 @@ int CBBZipFileReader::FindEndRecord(unsigned char* raw, long& recordPos) {
     // From the end backwards: the record nearest the end whose comment fills exactly the bytes
     // after it. A signature inside a comment is no record unless its own comment fits; the
     // nearest record that does not fit is the one told.
+    // Unsigned counts, so that no record can be looked for before the bytes that were read.
+    const std::size_t span = tail.size(), recordBytes = sizeof(TZipDirHeader);
     const unsigned char* unfit = nullptr;
-    for (long after = 0; after <= window - record; ++after) {
-        const unsigned char* p = tail.data() + (window - record - after);
+    std::size_t unfitAfter = 0;
+    for (std::size_t after = 0; after + recordBytes <= span; ++after) {
+        const unsigned char* p = tail.data() + (span - recordBytes - after);
         if (Get32(p) != kZipEndSignature) continue;
         if (Get16(p + 20) == after) {
-            std::memcpy(raw, p, sizeof(TZipDirHeader));
-            recordPos = pakSize - record - after;
+            std::memcpy(raw, p, recordBytes);
+            recordPos = pakSize - record - static_cast<long>(after);
             return ZipResult::Ok;
         }
-        if (unfit == nullptr) unfit = p;
+        if (unfit == nullptr) {
+            unfit = p;
+            unfitAfter = after;
+        }
     }
     if (unfit != nullptr)
         return FailInit(ZipResult::OpenFailed, "is damaged: its zip end record claims a comment of " +
                                                    std::to_string(Get16(unfit + 20)) + " bytes, but " +
-                                                   std::to_string(tail.data() + window - record - unfit) +
-                                                   " bytes follow it");
+                                                   std::to_string(unfitAfter) + " bytes follow it");
     return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
 }
 

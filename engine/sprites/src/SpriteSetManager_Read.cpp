@@ -176,6 +176,15 @@ int ReadBlockLine(CSpriteSetSettingsParams& p, const TText& name, const TText& v
     return 1;
 }
 
+// Whether the last line read is the file's last and no line break ends it.
+bool EndsWithoutLineBreak(const TParseInput& input) {
+    if (input.lineStart < 0) return false;
+    for (int i = input.lineStart; i < input.size; ++i) {
+        if (input.bytes[i] == '\n' || input.bytes[i] == '\r') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::span<const char> bytes, const char* name,
@@ -188,9 +197,11 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
     TParseInput input = ParseInputOf(bytes, fileName);
     CSpriteSetSettingsParams params;
     bool inBlock = false;
+    bool lastIgnored = false;  // the last line read was skipped outside a block
     TText line, key, value;
     while (Parser::GetNextLine(input, line) != 0) {
         if (report != nullptr) ++report->dataLines;
+        lastIgnored = false;
         if (line == "end") {
             if (inBlock) {
                 inBlock = false;
@@ -207,6 +218,7 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
         value = TText();
         (void)Parser::ReadPropertyFromString(line, key, value);
         if (!inBlock) {
+            lastIgnored = true;
             if (!(key == "set")) {
                 continue;
             }
@@ -216,6 +228,7 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
             if (count < 1) {
                 continue;
             }
+            lastIgnored = false;
             ResetSpriteSetUtilityParams(params);
             params.name = Unquoted(parts[0]);
             params.source = SafeFormat("%s:%d", {fileName, Parser::LineNumberAt(input, input.lineStart)});
@@ -230,6 +243,9 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
     }
     // A block still open at the end of the file is dropped; the report keeps its name.
     if (inBlock && report != nullptr) report->openAtEnd = params.name.Length() > 0 ? params.name : CommonString("?");
+    if (lastIgnored && report != nullptr && EndsWithoutLineBreak(input)) {
+        report->cutLastLine = Parser::LineNumberAt(input, input.lineStart);
+    }
     return 1;
 }
 
@@ -288,6 +304,13 @@ int AddSpriteSetsFromFile(ISpriteHost* game, const CommonString& fileName) {
         std::fprintf(stderr,
                      "sprites: %s is damaged: the file ends inside the block of set %s (no \"end\"): it is cut short\n",
                      fileName.GetDataConst(), report.openAtEnd.GetDataConst());
+        return 0;
+    }
+    if (report.cutLastLine > 0) {
+        std::fprintf(stderr,
+                     "sprites: %s is damaged: its last line (line %d) opens no set and ends without a line break: "
+                     "it is cut short\n",
+                     fileName.GetDataConst(), report.cutLastLine);
         return 0;
     }
     return 1;

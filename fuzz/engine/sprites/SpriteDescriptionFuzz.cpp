@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);
     CSpriteSetManager manager(&game, 40);
     game.m_pSpriteSetManager = &manager;
-    (void)AddSpriteSetsFromBytes(&manager, &game, bytes, "fuzz.txt");
+    TSpriteFileReport report;  // the damage checks of a whole file: an open block, a cut last line
+    (void)AddSpriteSetsFromBytes(&manager, &game, bytes, "fuzz.txt", &report);
     for (int i = 0; i < manager.GetNumSpriteSets(); ++i) {
         CSpriteSet* set = manager.GetSpriteSetAt(i);
         (void)FormatSpritePattern(set->m_File.GetDataConst(), set->m_b);

@@ -175,6 +175,22 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
          "swallows every row after it",
          "a doubled quote is a quote inside the text, not its end"},
+        {",\"enUS\",deDE\n,English,Deutsch\nID_A,a,b\n", "", "quoted language ids"},
+        {",e\n,English\nID_A,a\n", "", "a language id of one letter"},
+        {",\"en\n\n\n\n\n\n\n\n\nUS\",deDE\n,English\nID_A,a\n",
+         "the quoted cell opened on line 1 (in a row without a key) runs over 9 line breaks before its closing quote, "
+         "more than the 8 a text may hold: it swallows the rows after it",
+         "a quote of the id row swallows the rows after it"},
+        {",enUS\n,English\nA,\"b\nC,c\n",
+         "the quoted cell opened on line 3 (in the row of A) is never closed: it runs to the end of the file and "
+         "swallows every row after it",
+         "a key of one letter"},
+        {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9", "its last row ends without a line break: the file is cut short",
+         "cut inside a quoted text of 8 line breaks, as many as a text may hold"},
+        {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9\n10",
+         "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
+         "swallows every row after it",
+         "an open quote of 9 line breaks at an end without a line break"},
     };
     CScratchDir dir;
     int n = 0;
@@ -188,6 +204,10 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
         EXPECT_EQ(S(table.GetTableDamage()), c.damage) << c.why;
     }
     EXPECT_EQ(S(DescribeLocCsvDamage("", 0)), "no language id in its first row: the file is empty or not a text table");
+    // Only the bytes given are read: a member's bytes may be followed by others, here a quote
+    // that would open a cell and swallow the end of the table.
+    const std::string followed = ",enUS\n,English\nID_A,a\n\"ID_B,b\n";
+    EXPECT_EQ(S(DescribeLocCsvDamage(followed.data(), followed.find('"'))), "");
 }
 
 TEST_F(LocManager2Test, DefaultLanguageWithoutAFile) {

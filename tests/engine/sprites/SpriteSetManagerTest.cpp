@@ -205,6 +205,22 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
         {whole + "set = three\n    file = \"three.png\"\n ", 0, "one two ",
          "sprites: ui\\sets.txt is damaged: the file ends inside the block of set three (no \"end\"): it is cut short\n",
          "cut before a set's end"},
+        {whole + "set", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: its last line (line 7) opens no set and ends without a line break: it is "
+         "cut short\n",
+         "cut inside the word that opens the next set"},
+        {whole + "\n  se", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: its last line (line 8) opens no set and ends without a line break: it is "
+         "cut short\n",
+         "cut two letters into a line after a blank one"},
+        {whole + "set =\n", 1, "one two ", "", "a set line without a name, its line ended: skipped"},
+        {whole + "file = stray.png\r", 1, "one two ", "", "a stray line ended by CR alone: skipped"},
+        {"set = one\nfile = one.png\nend", 1, "one ", "", "the last \"end\" without its line break"},
+        {whole + "stray // a comment", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: its last line (line 7) opens no set and ends without a line break: it is "
+         "cut short\n",
+         "a stray word before a comment, the file ending on that line"},
+        {whole + "stray\n// a comment", 1, "one two ", "", "only a comment after the last line break"},
     };
     for (const TCase& c : cases) {
         game.m_Manager->DestroySpriteSets();

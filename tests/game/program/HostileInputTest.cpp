@@ -308,6 +308,11 @@ TEST_F(HostilePak, DamagedSpriteTablesAndSkinsEndWithStatusOneNamingTheMember) {
          {"sprites: ui\\chicken_sprites.txt is damaged: it is empty (0 bytes, no line), so it declares no sprite set",
           " failed: the sprite-set file ui\\chicken_sprites.txt"},
          "the birds' sprite table of 0 bytes"},
+        {"cut 'ui\\chicken_sprites.txt'",
+         {"sprites: ui\\chicken_sprites.txt is damaged: its last line (line ",
+          ") opens no set and ends without a line break: it is cut short",
+          " failed: the sprite-set file ui\\chicken_sprites.txt"},
+         "the birds' sprite table cut in half, in the word that opens its next set"},
         {"replace 'ui\\ui_sprites2.txt' 'set = btn_green_l' 'set = btn_green_large'",
          {" failed: ui\\ui_iphone\\ui_main.txt: the widget btn_Play names the sprite set btn_green_l (its set), "
           "which no sprite table declares"},

@@ -78,13 +78,18 @@ struct TSpriteFileReport {
     int dataLines = 0;       // lines that are neither blank nor comments
     int setBlocks = 0;       // `set` lines that opened a block
     CommonString openAtEnd;  // the set whose block was still open when the file ended; empty when none
+    // The line number of a last line that ends the file without a line break outside any block
+    // and is neither "end" nor a `set` line that opens one (the part of a line a cut left); 0
+    // when none.
+    int cutLastLine = 0;
 };
 
 // Reads a sprite-set description file (through the game's memory files) and adds its sets to
 // the game's manager. 1 when the whole file was read; 0 when the game or its manager is missing,
 // the file cannot be opened, a set cannot be added, an atlas_indexes line is malformed, the file
 // is empty (no line but blanks and comments), has lines but not one set (not a description at
-// all), or ends inside a set's block (it was cut short). Each refusal is one line on stderr naming
+// all), ends inside a set's block, or ends in a part of a line outside the blocks (it was cut
+// short). Each refusal is one line on stderr naming
 // the file. Sets added before a failure stay; each set keeps "FILE:LINE" of its `set` line in
 // m_Source.
 [[nodiscard]] int AddSpriteSetsFromFile(ISpriteHost* game, const CommonString& fileName);
