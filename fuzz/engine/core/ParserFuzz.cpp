@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,16 +93,40 @@ void UseLine(const CommonStringRS<50>& line) {
 
 using ENumber = CDataFileReader::ENumber;
 
-// The forms of the two kinds of number, written as patterns: an optional '-' and digits, and an
-// optional '-' and digits with one '.' at most (on either side of it or alone after digits).
-const std::regex kWhole("-?[0-9]+");
-const std::regex kDecimal("-?([0-9]+[.]?[0-9]*|[.][0-9]+)");
-// Longer values are not held against the patterns, so that the run stays quick.
+// The forms of the two kinds of number: an optional '-' and digits, and an optional '-' and
+// digits with one '.' at most (on either side of it or alone after digits). Written as a scan of
+// the grammar rather than with <regex>, whose inlined automaton GCC 12 warns about at -O1.
+std::size_t DigitsAt(const char* text, std::size_t at) {
+    std::size_t end = at;
+    while (text[end] >= '0' && text[end] <= '9') ++end;
+    return end - at;
+}
+
+bool IsWholeForm(const char* text) {  // -?[0-9]+
+    const std::size_t at = text[0] == '-' ? 1 : 0;
+    const std::size_t digits = DigitsAt(text, at);
+    return digits > 0 && text[at + digits] == '\0';
+}
+
+bool IsDecimalForm(const char* text) {  // -?([0-9]+[.]?[0-9]*|[.][0-9]+)
+    std::size_t at = text[0] == '-' ? 1 : 0;
+    const std::size_t before = DigitsAt(text, at);
+    at += before;
+    if (text[at] == '.') {
+        const std::size_t after = DigitsAt(text, at + 1);
+        if (before == 0 && after == 0) return false;
+        at += 1 + after;
+    } else if (before == 0) {
+        return false;
+    }
+    return text[at] == '\0';
+}
+// Longer values are not held against the forms, so that the run stays quick.
 constexpr std::size_t kLongestMatched = 64;
 
 // A whole number as the C library reads it, in int range.
 ENumber ReferenceWholeNumber(const char* text, long long& value) {
-    if (!std::regex_match(text, kWhole)) return ENumber::NotANumber;
+    if (!IsWholeForm(text)) return ENumber::NotANumber;
     errno = 0;
     value = std::strtoll(text, nullptr, 10);
     return errno == ERANGE || value < INT_MIN || value > INT_MAX ? ENumber::OutOfRange : ENumber::Ok;
@@ -111,7 +134,7 @@ ENumber ReferenceWholeNumber(const char* text, long long& value) {
 
 // A decimal as the C library reads it, scaled to 24.8.
 ENumber ReferenceDecimal(const char* text, double& scaled) {
-    if (!std::regex_match(text, kDecimal)) return ENumber::NotANumber;
+    if (!IsDecimalForm(text)) return ENumber::NotANumber;
     scaled = std::strtod(text, nullptr) * 256.0;
     return scaled >= INT_MIN - 0.5 && scaled <= INT_MAX + 0.5 ? ENumber::Ok : ENumber::OutOfRange;
 }
