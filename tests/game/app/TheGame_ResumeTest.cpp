@@ -68,12 +68,14 @@ public:
 class CResumeGame : public CTestTheGame {
 public:
     XGameRoot* NewScreen(EScreen kind, int a, int b) override {
-        if (kind == EScreen::Gameplay) return new CStandInRound(this);
+        if (kind == EScreen::Gameplay) return roundOpens ? new CStandInRound(this) : nullptr;
         if (kind == EScreen::Farm) return new CStandInYard(this);
         if (kind == EScreen::Play) return new CRootOnlyPlay(this);
         return CTheGame::NewScreen(kind, a, b);
     }
     CStandInRound* Round() { return static_cast<CStandInRound*>(m_pGameplayScreen); }
+    // False: the round's screen cannot be made, as when memory runs out.
+    bool roundOpens = true;
 };
 
 void PutInt(Bytes& out, std::int32_t v) {
@@ -406,35 +408,103 @@ TEST_F(TheGameResume, TheExitKeepsTheRunningRoundOrTheOpenYard) {
 // round and nothing wrong.
 TEST_F(TheGameResume, ARecordUnderAnArenaThatHoldsNoRoundIsKeptAsideWhenTheArenaIsOffered) {
     const Bytes body = ShortBody();
-    const TRefusedRecord cases[] = {
-        {Record(0, 1, "arena2", body), "its kind is 0, which the game never writes"},
-        {Bytes(40, 0), "its kind is 0, which the game never writes"},
-        {Record(2, 1, "barn", body), "it is not a round's record"},
-        {Bytes{1, 0, 0}, "it is not a round's record"},
+    // The player (and so its slot), the arena, and the record's id: 100 x slot + the arena's index.
+    const struct {
+        Bytes record;
+        const char* why;
+        int player;
+        const char* arena;
+        int id;
+    } cases[] = {
+        {Record(0, 1, "arena2", body), "its kind is 0, which the game never writes", 2, "arena2", 201},
+        {Bytes(40, 0), "its kind is 0, which the game never writes", 2, "arena2", 201},
+        {Record(2, 1, "barn", body), "it is not a round's record", 2, "arena2", 201},
+        {Bytes{1, 0, 0}, "it is not a round's record", 2, "arena2", 201},
+        {Record(2, 1, "barn", body), "it is not a round's record", 0, "arena1", 0},
+        {Record(0, 1, "arena3", body), "its kind is 0, which the game never writes", 1, "arena3", 102},
     };
     const std::string file = saves.Path("saveresume.dat");
     int kept = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        Store(201, c.record);
+        SCOPED_TRACE(std::string(c.why) + ", record " + std::to_string(c.id));
+        Store(c.id, c.record);
+        game.GetAppData()->m_nCurrentProfile = c.player;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString("arena2")));
+        EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString(c.arena)));
         const std::string told = testing::internal::GetCapturedStderr();
         const std::string copy = file + ".damaged." + std::to_string(++kept);
-        EXPECT_NE(
-            told.find("resume: the round kept in record arena_arena2 cannot be resumed (" + std::string(c.why) + ")"),
-            std::string::npos)
+        EXPECT_NE(told.find("resume: the round kept in record arena_" + std::string(c.arena) + " cannot be resumed (" +
+                            std::string(c.why) + ")"),
+                  std::string::npos)
             << told;
         EXPECT_NE(told.find("kept as " + copy), std::string::npos) << told;
-        EXPECT_EQ(RecordIn(copy, 201), c.record) << "the copy holds the refused record";
-        EXPECT_TRUE(game.m_pSaveResumeStorage->IsRecordEmpty(201));
+        EXPECT_EQ(RecordIn(copy, c.id), c.record) << "the copy holds the refused record";
+        EXPECT_TRUE(game.m_pSaveResumeStorage->IsRecordEmpty(c.id));
     }
+    game.GetAppData()->m_nCurrentProfile = 2;
     Store(201, {});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString("arena2")));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(game.m_pSaveResumeStorage->IsRecordEmpty(201));
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged." + std::to_string(kept + 1)));
+}
+
+// A sound record whose round cannot be opened is not the record's fault: it is neither refused
+// nor dropped, and it resumes once the round opens.
+TEST_F(TheGameResume, ASoundRecordWhoseRoundCannotOpenIsKept) {
+    RunningRound(6);
+    ASSERT_EQ(game.SR_SaveResume(), 1);
+    game.SafeDeleteChildren();
+    const Bytes before = StoredRecord(201);
+    Bytes body;
+    PutInt(body, 6);
+    ASSERT_EQ(before, Record(1, 1, "arena2", body));
+
+    game.roundOpens = false;
+    g_Log.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game.SR_LoadResume_Arena(CommonString("arena2")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StoredRecord(201), before);
+    EXPECT_FALSE(std::filesystem::exists(saves.Path("saveresume.dat.damaged.1")));
+
+    game.roundOpens = true;
+    EXPECT_TRUE(game.SR_LoadResume_Arena(CommonString("arena2")));
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"round loaded, version 1", "resumed 6"}));
+}
+
+// Told to refuse a record while the game has no player data, or no record storage, the game only
+// says so: no record of any slot is dropped, and nothing is reached through a missing storage.
+TEST_F(TheGameResume, ARefusalWithoutPlayerDataOrStorageDropsNothing) {
+    const Bytes round = Record(1, 1, "arena1", ShortBody());
+    Store(0, round);  // slot 0's first arena: the id a missing player must not be taken for
+    Store(201, round);
+    struct TCase {
+        const char* why;
+        bool withData, withStorage;
+    };
+    for (const TCase c :
+         {TCase{"no player data", false, true}, TCase{"no storage", true, false}, TCase{"neither", false, false}}) {
+        SCOPED_TRACE(c.why);
+        CBasicApplicationData* data = game.m_pAppData;
+        CQuorvanStorage* storage = game.m_pSaveResumeStorage;
+        if (!c.withData) game.m_pAppData = nullptr;
+        if (!c.withStorage) game.m_pSaveResumeStorage = nullptr;
+        testing::internal::CaptureStderr();
+        game.RefuseArenaRecord(CommonString("arena1"), "a test's refusal");
+        game.RefuseArenaRecord(CommonString("arena2"), "a test's refusal");
+        const std::string told = testing::internal::GetCapturedStderr();
+        game.m_pAppData = data;
+        game.m_pSaveResumeStorage = storage;
+        EXPECT_NE(told.find("the round kept in record arena_arena1 cannot be resumed (a test's refusal)"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("kept as"), std::string::npos) << told;
+        EXPECT_EQ(StoredRecord(0), round);
+        EXPECT_EQ(StoredRecord(201), round);
+    }
+    EXPECT_FALSE(std::filesystem::exists(saves.Path("saveresume.dat.damaged.1")));
 }
 
 TEST_F(TheGameResume, RemovingAPlayerDeletesEveryRecordOfItsSlot) {
