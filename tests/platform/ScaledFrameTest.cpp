@@ -5,6 +5,7 @@
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -180,6 +181,16 @@ protected:
         glDisable(GL_SCISSOR_TEST);
     }
 
+    // A frame green throughout.
+    static void DrawGreenFrame() {
+        glViewport(0, 0, kFrameW, kFrameH);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kFrameW, kFrameH);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
     // Reads w x h pixels from the bottom-left of what is current; rows top first.
     static std::vector<std::vector<int>> Read(int w, int h) {
         std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * h * 4);
@@ -291,8 +302,10 @@ TEST_F(ScaledFrameTargetTest, ATurnedFrameIsShownTurnedClockwiseByWholeQuarters)
 // presenter drew into. Here it keeps it for the test.
 class CKeepingSink final : public IPictureSink {
 public:
-    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int)) : read_(read) {}
+    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int), bool refuses = false)
+        : read_(read), refuses_(refuses) {}
     bool ShowDrawnPicture(int widthPx, int heightPx) override {
+        ++asked;
         picture = read_(widthPx, heightPx);
         // Lit: some light at all (a picture's edge pixels are blended with its outside).
         std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
@@ -304,13 +317,15 @@ public:
                 const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
                 lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
             }
-        return true;
+        return !refuses_;
     }
+    int asked = 0;
     std::vector<std::vector<int>> picture;
     std::vector<std::vector<bool>> lit;
 
 private:
     std::vector<std::vector<int>> (*read_)(int, int);
+    bool refuses_;
 };
 
 TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurface) {
@@ -336,6 +351,14 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
         {300, 250, 1, 0, 50, 300, 150, {{75, 60, 'B'}, {225, 60, 'G'}, {75, 190, 'B'}, {225, 190, 'R'}}},
         // Taller only, upright: 40 x 80 at 5, 200 x 400 at x 50.
         {300, 400, 0, 50, 0, 200, 400, {{71, 16, 'G'}, {231, 16, 'R'}, {71, 384, 'B'}, {231, 384, 'B'}}},
+        // Wider only, upright: 40 x 80 at 5 still, 200 x 400 at x 100.
+        {400, 400, 0, 100, 0, 200, 400, {{121, 16, 'G'}, {281, 16, 'R'}, {121, 384, 'B'}, {281, 384, 'B'}}},
+        // One pixel wide: 40 x 80 at 1/40, 1 x 2 at y 49; its lower pixel shows the frame's foot
+        // (its upper one lies on the green and red boundary).
+        {1, 100, 0, 0, 49, 1, 2, {{0, 50, 'B'}, {0, 50, 'B'}, {0, 50, 'B'}, {0, 50, 'B'}}},
+        // One pixel tall, turned: 80 x 40 at 1/40, 2 x 1 at x 49; its left pixel shows the frame's
+        // foot (its right one lies on the green and red boundary).
+        {100, 1, 1, 49, 0, 2, 1, {{49, 0, 'B'}, {49, 0, 'B'}, {49, 0, 'B'}, {49, 0, 'B'}}},
     };
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
@@ -358,6 +381,116 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
             }
         for (const auto& p : c.points) EXPECT_EQ(sink.picture[p.y][p.x], p.shows) << p.x << "," << p.y;
     }
+    target.Release(display_);
+}
+
+// The window shows every frame, whether the sink shows it or the buffer swap has to: a sink that
+// cannot show it, a window with no pixels (minimised) and one larger than the GL can make a
+// buffer for all leave it to the swap, which never shows an older picture.
+TEST_F(ScaledFrameTargetTest, WhatNoSinkShowsTheSwapShowsInstead) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &largest);
+    ASSERT_GT(largest, 0);
+    // Each case: the window, whether the sink refuses, whether it is asked, and whether the
+    // surface then shows the picture (50 x 100 at x 75, red above blue) or is black throughout
+    // (the picture of a window with no pixels is empty; that of a huge one lies beyond the
+    // surface's 200 x 100).
+    struct TCase {
+        int windowW, windowH;
+        bool refuses, asked, pictureOnSurface;
+    } cases[] = {
+        {kWindowW, kWindowH, true, true, true},       {0, kWindowH, false, false, false},
+        {kWindowW, 0, false, false, false},           {largest + 1, kWindowH, false, false, false},
+        {kWindowW, largest + 1, false, false, false},
+    };
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.windowW << "x" << c.windowH);
+        // The surface green all over first: a quarter turn fills it.
+        DrawGreenFrame();
+        ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 1));
+        DrawFrame();
+        CKeepingSink sink(&Read, c.refuses);
+        EXPECT_EQ(target.Present(display_, window_, c.windowW, c.windowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(sink.asked, c.asked ? 1 : 0);
+        EXPECT_EQ(eglGetCurrentContext(), game_);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+        const auto shown = Read(kWindowW, kWindowH);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, game_));
+        for (int y = 0; y < kWindowH; ++y)
+            for (int x = 0; x < kWindowW; ++x) {
+                const bool inside = c.pictureOnSurface && x >= 75 && x < 125;
+                const int expected = !inside ? 0 : y < kWindowH / 2 ? 'R' : 'B';
+                if (shown[y][x] != expected) {
+                    ADD_FAILURE() << "at " << x << "," << y << " shows " << shown[y][x] << ", not " << expected;
+                    break;
+                }
+            }
+        // The next frame a sink can take is its again, whole.
+        CKeepingSink next(&Read);
+        ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &next));
+        ASSERT_EQ(next.asked, 1);
+        for (const int y : {0, 49}) {
+            EXPECT_EQ(next.picture[y][74], 0);
+            EXPECT_EQ(next.picture[y][75], 'R');
+            EXPECT_EQ(next.picture[y][124], 'R');
+            EXPECT_EQ(next.picture[y][125], 0);
+        }
+        for (const int y : {50, 99}) EXPECT_EQ(next.picture[y][100], 'B');
+    }
+    target.Release(display_);
+}
+
+// Without a frame target (never made, failed, or released) presenting is the window's own buffer
+// swap of what the game drew into it; a released target can be made again.
+TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
+    CKeepingSink sink(&Read);
+    CScaledFrameTarget target;
+    // What the game drew into the window itself, unscaled at its foot-left: red over blue.
+    const auto drawnUnscaled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        glViewport(0, 0, kWindowW, kWindowH);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawFrame();
+        EXPECT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(eglGetCurrentContext(), game_);
+        EXPECT_EQ(sink.asked, 0);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+        const auto shown = Read(kWindowW, kWindowH);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, game_));
+        // The frame covers rows 20 to 99 and columns 0 to 39 of the window, green beyond it.
+        for (const int x : {0, kFrameW - 1}) {
+            EXPECT_EQ(shown[20][x], 'R');
+            EXPECT_EQ(shown[59][x], 'R');
+            EXPECT_EQ(shown[60][x], 'B');
+            EXPECT_EQ(shown[99][x], 'B');
+            EXPECT_EQ(shown[19][x], 'G');
+        }
+        EXPECT_EQ(shown[99][kFrameW], 'G');
+        EXPECT_EQ(shown[0][kWindowW - 1], 'G');
+    };
+    drawnUnscaled("never attached");
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    EXPECT_FALSE(target.Attach(display_, config_, 0, kFrameH));
+    EXPECT_FALSE(target.IsAttached());
+    drawnUnscaled("a failed attach");
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    target.Release(display_);
+    drawnUnscaled("released");
+
+    // Made again after its release, it shows the frame scaled as before.
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    DrawFrame();
+    CKeepingSink again(&Read);
+    ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &again), EGL_TRUE);
+    EXPECT_EQ(eglGetCurrentContext(), game_);
+    ASSERT_EQ(again.asked, 1);
+    EXPECT_EQ(again.picture[10][74], 0);
+    EXPECT_EQ(again.picture[10][75], 'R');
+    EXPECT_EQ(again.picture[90][124], 'B');
+    EXPECT_EQ(again.picture[90][125], 0);
     target.Release(display_);
 }
 
