@@ -306,6 +306,9 @@ public:
         : read_(read), refuses_(refuses) {}
     bool ShowDrawnPicture(int widthPx, int heightPx) override {
         ++asked;
+        presenter = eglGetCurrentContext();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
         picture = read_(widthPx, heightPx);
         // Lit: some light at all (a picture's edge pixels are blended with its outside).
         std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
@@ -320,6 +323,9 @@ public:
         return !refuses_;
     }
     int asked = 0;
+    // What the picture was drawn with: the presenting context and its buffer's names.
+    EGLContext presenter = EGL_NO_CONTEXT;
+    GLint framebuffer = 0, renderbuffer = 0;
     std::vector<std::vector<int>> picture;
     std::vector<std::vector<bool>> lit;
 
@@ -492,6 +498,46 @@ TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
     EXPECT_EQ(again.picture[90][124], 'B');
     EXPECT_EQ(again.picture[90][125], 0);
     target.Release(display_);
+}
+
+// The GL objects the target makes go with it: the picture buffer when it is remade for a new
+// window size, the frame target, the picture buffer and the presenting context on release.
+TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
+    const auto isFramebuffer = reinterpret_cast<PFNGLISFRAMEBUFFEROESPROC>(eglGetProcAddress("glIsFramebufferOES"));
+    const auto isRenderbuffer = reinterpret_cast<PFNGLISRENDERBUFFEROESPROC>(eglGetProcAddress("glIsRenderbufferOES"));
+    const auto attachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
+        eglGetProcAddress("glGetFramebufferAttachmentParameterivOES"));
+    ASSERT_TRUE(isFramebuffer && isRenderbuffer && attachment);
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    GLint frameBuffer = 0, frameTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
+    attachment(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &frameTexture);
+    ASSERT_NE(frameBuffer, 0);
+    ASSERT_TRUE(glIsTexture(frameTexture));
+    DrawFrame();
+    CKeepingSink first(&Read), second(&Read);
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &first));
+    ASSERT_TRUE(target.Present(display_, window_, 300, 250, 0, &second));
+    ASSERT_EQ(first.asked + second.asked, 2);
+    // Remade for the larger window: the first buffer is gone (its names free, or the new one's).
+    ASSERT_NE(first.framebuffer, 0);
+    ASSERT_NE(first.renderbuffer, 0);
+    EXPECT_TRUE(second.framebuffer == first.framebuffer || !isFramebuffer(first.framebuffer));
+    EXPECT_TRUE(second.renderbuffer == first.renderbuffer || !isRenderbuffer(first.renderbuffer));
+    EXPECT_TRUE(isFramebuffer(second.framebuffer));
+    EXPECT_TRUE(isRenderbuffer(second.renderbuffer));
+    target.Release(display_);
+    EXPECT_EQ(eglGetCurrentContext(), game_);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    EXPECT_EQ(bound, 0) << "the game draws into the window again";
+    EXPECT_FALSE(isFramebuffer(frameBuffer));
+    EXPECT_FALSE(glIsTexture(frameTexture));
+    EXPECT_FALSE(isFramebuffer(second.framebuffer));
+    EXPECT_FALSE(isRenderbuffer(second.renderbuffer));
+    EGLint config = 0;
+    EXPECT_FALSE(eglQueryContext(display_, second.presenter, EGL_CONFIG_ID, &config)) << "the presenter is gone";
 }
 
 }  // namespace
