@@ -498,6 +498,12 @@ TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
     EXPECT_EQ(again.picture[90][124], 'B');
     EXPECT_EQ(again.picture[90][125], 0);
     target.Release(display_);
+
+    // Released with no context current (the game's already gone), it is no longer attached.
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    ASSERT_TRUE(eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    target.Release(display_);
+    EXPECT_FALSE(target.IsAttached());
 }
 
 // The GL objects the target makes go with it: the picture buffer when it is remade for a new
@@ -508,6 +514,12 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     const auto attachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
         eglGetProcAddress("glGetFramebufferAttachmentParameterivOES"));
     ASSERT_TRUE(isFramebuffer && isRenderbuffer && attachment);
+    // A texture of the game's own, made before the target: only the target's objects may go.
+    GLuint own = 0;
+    glGenTextures(1, &own);
+    glBindTexture(GL_TEXTURE_2D, own);
+    const unsigned char texel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
     GLint frameBuffer = 0, frameTexture = 0;
@@ -516,10 +528,14 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     ASSERT_NE(frameBuffer, 0);
     ASSERT_TRUE(glIsTexture(frameTexture));
     DrawFrame();
-    CKeepingSink first(&Read), second(&Read);
+    CKeepingSink first(&Read), same(&Read), second(&Read);
     ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &first));
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &same));
     ASSERT_TRUE(target.Present(display_, window_, 300, 250, 0, &second));
-    ASSERT_EQ(first.asked + second.asked, 2);
+    ASSERT_EQ(first.asked + same.asked + second.asked, 3);
+    // The window's size unchanged, its buffer is kept, not made anew each frame.
+    EXPECT_EQ(same.framebuffer, first.framebuffer);
+    EXPECT_EQ(same.renderbuffer, first.renderbuffer);
     // Remade for the larger window: the first buffer is gone (its names free, or the new one's).
     ASSERT_NE(first.framebuffer, 0);
     ASSERT_NE(first.renderbuffer, 0);
@@ -527,6 +543,7 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     EXPECT_TRUE(second.renderbuffer == first.renderbuffer || !isRenderbuffer(first.renderbuffer));
     EXPECT_TRUE(isFramebuffer(second.framebuffer));
     EXPECT_TRUE(isRenderbuffer(second.renderbuffer));
+    EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the frame target stays";
     target.Release(display_);
     EXPECT_EQ(eglGetCurrentContext(), game_);
     GLint bound = -1;
@@ -538,6 +555,11 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     EXPECT_FALSE(isRenderbuffer(second.renderbuffer));
     EGLint config = 0;
     EXPECT_FALSE(eglQueryContext(display_, second.presenter, EGL_CONFIG_ID, &config)) << "the presenter is gone";
+    // Made and released again, the game's texture is still there.
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    target.Release(display_);
+    EXPECT_TRUE(glIsTexture(own));
+    glDeleteTextures(1, &own);
 }
 
 }  // namespace
