@@ -498,12 +498,6 @@ TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
     EXPECT_EQ(again.picture[90][124], 'B');
     EXPECT_EQ(again.picture[90][125], 0);
     target.Release(display_);
-
-    // Released with no context current (the game's already gone), it is no longer attached.
-    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
-    ASSERT_TRUE(eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
-    target.Release(display_);
-    EXPECT_FALSE(target.IsAttached());
 }
 
 // The GL objects the target makes go with it: the picture buffer when it is remade for a new
@@ -559,6 +553,46 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
     target.Release(display_);
     EXPECT_TRUE(glIsTexture(own));
+    glDeleteTextures(1, &own);
+}
+
+// The game's context lost: the target is released with no context current, then made again in
+// the game's new context, whose names start afresh. Nothing of the old one may be taken for its.
+TEST_F(ScaledFrameTargetTest, AfterItsContextIsLostTheTargetIsMadeAgainInANewOne) {
+    const auto isFramebuffer = reinterpret_cast<PFNGLISFRAMEBUFFEROESPROC>(eglGetProcAddress("glIsFramebufferOES"));
+    ASSERT_NE(isFramebuffer, nullptr);
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    DrawFrame();
+    CKeepingSink before(&Read);
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &before));
+    ASSERT_TRUE(eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    target.Release(display_);
+    EXPECT_FALSE(target.IsAttached());
+
+    // The new context (the reader's, of another share group) with a texture of the game's own.
+    ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+    GLuint own = 0;
+    glGenTextures(1, &own);
+    glBindTexture(GL_TEXTURE_2D, own);
+    const unsigned char texel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
+    ASSERT_NE(frameBuffer, 0);
+    DrawFrame();
+    CKeepingSink after(&Read);
+    ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &after), EGL_TRUE);
+    EXPECT_EQ(eglGetCurrentContext(), reader_);
+    ASSERT_EQ(after.asked, 1);
+    EXPECT_EQ(after.picture[10][74], 0);
+    EXPECT_EQ(after.picture[10][75], 'R');
+    EXPECT_EQ(after.picture[90][124], 'B');
+    EXPECT_EQ(after.picture[90][125], 0);
+    EXPECT_TRUE(glIsTexture(own)) << "the game's texture";
+    EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the new frame target";
+    target.Release(display_);
     glDeleteTextures(1, &own);
 }
 
