@@ -121,6 +121,42 @@ TEST(ScaledFrame, ANewWindowTakesAtMostNineTenthsOfTheWorkAreaAndIsNeverEnlarged
     }
 }
 
+// What the X window's shared-memory sink does with a picture: reads it back from what the
+// presenter drew into. Here it keeps it for the test.
+class CKeepingSink final : public IPictureSink {
+public:
+    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int), bool refuses = false)
+        : read_(read), refuses_(refuses) {}
+    bool ShowDrawnPicture(int widthPx, int heightPx) override {
+        ++asked;
+        presenter = eglGetCurrentContext();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
+        picture = read_(widthPx, heightPx);
+        // Lit: some light at all (a picture's edge pixels are blended with its outside).
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        lit.assign(heightPx, std::vector<bool>(widthPx));
+        for (int y = 0; y < heightPx; ++y)
+            for (int x = 0; x < widthPx; ++x) {
+                const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
+                lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
+            }
+        return !refuses_;
+    }
+    int asked = 0;
+    // What the picture was drawn with: the presenting context and its buffer's names.
+    EGLContext presenter = EGL_NO_CONTEXT;
+    GLint framebuffer = 0, renderbuffer = 0;
+    std::vector<std::vector<int>> picture;
+    std::vector<std::vector<bool>> lit;
+
+private:
+    std::vector<std::vector<int>> (*read_)(int, int);
+    bool refuses_;
+};
+
 // Real GL: a game context whose frame is drawn into the target, and a "window" (a pbuffer) of
 // another shape that the target is presented into.
 class ScaledFrameTargetTest : public PlatformTest {
@@ -189,6 +225,33 @@ protected:
         glClearColor(0, 1, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A 1 x 1 texture of the game's own, in the current context.
+    static GLuint MakeOwnTexture() {
+        GLuint own = 0;
+        glGenTextures(1, &own);
+        glBindTexture(GL_TEXTURE_2D, own);
+        const unsigned char texel[4] = {1, 2, 3, 4};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        return own;
+    }
+
+    // Draws the frame and presents it to a sink at the window's size: the sink gets the picture,
+    // 50 x 100 at x 75, red above blue, bars beside; the game's context is current again.
+    void ExpectASinkShowsTheFrame(CScaledFrameTarget& target, EGLContext game) {
+        DrawFrame();
+        CKeepingSink sink(&Read);
+        ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(eglGetCurrentContext(), game);
+        ASSERT_EQ(sink.asked, 1);
+        for (const int y : {0, 49, 50, 99}) {
+            const int colour = y < kWindowH / 2 ? 'R' : 'B';
+            EXPECT_EQ(sink.picture[y][74], 0) << "row " << y;
+            EXPECT_EQ(sink.picture[y][75], colour) << "row " << y;
+            EXPECT_EQ(sink.picture[y][124], colour) << "row " << y;
+            EXPECT_EQ(sink.picture[y][125], 0) << "row " << y;
+        }
     }
 
     // Reads w x h pixels from the bottom-left of what is current; rows top first.
@@ -298,42 +361,6 @@ TEST_F(ScaledFrameTargetTest, ATurnedFrameIsShownTurnedClockwiseByWholeQuarters)
     target.Release(display_);
 }
 
-// What the X window's shared-memory sink does with a picture: reads it back from what the
-// presenter drew into. Here it keeps it for the test.
-class CKeepingSink final : public IPictureSink {
-public:
-    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int), bool refuses = false)
-        : read_(read), refuses_(refuses) {}
-    bool ShowDrawnPicture(int widthPx, int heightPx) override {
-        ++asked;
-        presenter = eglGetCurrentContext();
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
-        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
-        picture = read_(widthPx, heightPx);
-        // Lit: some light at all (a picture's edge pixels are blended with its outside).
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        lit.assign(heightPx, std::vector<bool>(widthPx));
-        for (int y = 0; y < heightPx; ++y)
-            for (int x = 0; x < widthPx; ++x) {
-                const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
-                lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
-            }
-        return !refuses_;
-    }
-    int asked = 0;
-    // What the picture was drawn with: the presenting context and its buffer's names.
-    EGLContext presenter = EGL_NO_CONTEXT;
-    GLint framebuffer = 0, renderbuffer = 0;
-    std::vector<std::vector<int>> picture;
-    std::vector<std::vector<bool>> lit;
-
-private:
-    std::vector<std::vector<int>> (*read_)(int, int);
-    bool refuses_;
-};
-
 TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurface) {
     // The window grew (or turned) after its surface was made 200 x 100; no buffer swap has come
     // since, so the surface still measures 200 x 100; between cases it grows past the last
@@ -434,16 +461,7 @@ TEST_F(ScaledFrameTargetTest, WhatNoSinkShowsTheSwapShowsInstead) {
                 }
             }
         // The next frame a sink can take is its again, whole.
-        CKeepingSink next(&Read);
-        ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &next));
-        ASSERT_EQ(next.asked, 1);
-        for (const int y : {0, 49}) {
-            EXPECT_EQ(next.picture[y][74], 0);
-            EXPECT_EQ(next.picture[y][75], 'R');
-            EXPECT_EQ(next.picture[y][124], 'R');
-            EXPECT_EQ(next.picture[y][125], 0);
-        }
-        for (const int y : {50, 99}) EXPECT_EQ(next.picture[y][100], 'B');
+        ExpectASinkShowsTheFrame(target, game_);
     }
     target.Release(display_);
 }
@@ -488,15 +506,7 @@ TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
 
     // Made again after its release, it shows the frame scaled as before.
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
-    DrawFrame();
-    CKeepingSink again(&Read);
-    ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &again), EGL_TRUE);
-    EXPECT_EQ(eglGetCurrentContext(), game_);
-    ASSERT_EQ(again.asked, 1);
-    EXPECT_EQ(again.picture[10][74], 0);
-    EXPECT_EQ(again.picture[10][75], 'R');
-    EXPECT_EQ(again.picture[90][124], 'B');
-    EXPECT_EQ(again.picture[90][125], 0);
+    ExpectASinkShowsTheFrame(target, game_);
     target.Release(display_);
 }
 
@@ -509,11 +519,7 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
         eglGetProcAddress("glGetFramebufferAttachmentParameterivOES"));
     ASSERT_TRUE(isFramebuffer && isRenderbuffer && attachment);
     // A texture of the game's own, made before the target: only the target's objects may go.
-    GLuint own = 0;
-    glGenTextures(1, &own);
-    glBindTexture(GL_TEXTURE_2D, own);
-    const unsigned char texel[4] = {1, 2, 3, 4};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    const GLuint own = MakeOwnTexture();
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
     GLint frameBuffer = 0, frameTexture = 0;
@@ -572,24 +578,12 @@ TEST_F(ScaledFrameTargetTest, AfterItsContextIsLostTheTargetIsMadeAgainInANewOne
 
     // The new context (the reader's, of another share group) with a texture of the game's own.
     ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
-    GLuint own = 0;
-    glGenTextures(1, &own);
-    glBindTexture(GL_TEXTURE_2D, own);
-    const unsigned char texel[4] = {1, 2, 3, 4};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    const GLuint own = MakeOwnTexture();
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
     GLint frameBuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
     ASSERT_NE(frameBuffer, 0);
-    DrawFrame();
-    CKeepingSink after(&Read);
-    ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &after), EGL_TRUE);
-    EXPECT_EQ(eglGetCurrentContext(), reader_);
-    ASSERT_EQ(after.asked, 1);
-    EXPECT_EQ(after.picture[10][74], 0);
-    EXPECT_EQ(after.picture[10][75], 'R');
-    EXPECT_EQ(after.picture[90][124], 'B');
-    EXPECT_EQ(after.picture[90][125], 0);
+    ExpectASinkShowsTheFrame(target, reader_);
     EXPECT_TRUE(glIsTexture(own)) << "the game's texture";
     EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the new frame target";
     target.Release(display_);
