@@ -5,6 +5,7 @@
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +121,42 @@ TEST(ScaledFrame, ANewWindowTakesAtMostNineTenthsOfTheWorkAreaAndIsNeverEnlarged
     }
 }
 
+// What the X window's shared-memory sink does with a picture: reads it back from what the
+// presenter drew into. Here it keeps it for the test.
+class CKeepingSink final : public IPictureSink {
+public:
+    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int), bool refuses = false)
+        : read_(read), refuses_(refuses) {}
+    bool ShowDrawnPicture(int widthPx, int heightPx) override {
+        ++asked;
+        presenter = eglGetCurrentContext();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
+        picture = read_(widthPx, heightPx);
+        // Lit: some light at all (a picture's edge pixels are blended with its outside).
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        lit.assign(heightPx, std::vector<bool>(widthPx));
+        for (int y = 0; y < heightPx; ++y)
+            for (int x = 0; x < widthPx; ++x) {
+                const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
+                lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
+            }
+        return !refuses_;
+    }
+    int asked = 0;
+    // What the picture was drawn with: the presenting context and its buffer's names.
+    EGLContext presenter = EGL_NO_CONTEXT;
+    GLint framebuffer = 0, renderbuffer = 0;
+    std::vector<std::vector<int>> picture;
+    std::vector<std::vector<bool>> lit;
+
+private:
+    std::vector<std::vector<int>> (*read_)(int, int);
+    bool refuses_;
+};
+
 // Real GL: a game context whose frame is drawn into the target, and a "window" (a pbuffer) of
 // another shape that the target is presented into.
 class ScaledFrameTargetTest : public PlatformTest {
@@ -178,6 +215,43 @@ protected:
         glClearColor(0, 1, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A frame green throughout.
+    static void DrawGreenFrame() {
+        glViewport(0, 0, kFrameW, kFrameH);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kFrameW, kFrameH);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A 1 x 1 texture of the game's own, in the current context.
+    static GLuint MakeOwnTexture() {
+        GLuint own = 0;
+        glGenTextures(1, &own);
+        glBindTexture(GL_TEXTURE_2D, own);
+        const unsigned char texel[4] = {1, 2, 3, 4};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        return own;
+    }
+
+    // Draws the frame and presents it to a sink at the window's size: the sink gets the picture,
+    // 50 x 100 at x 75, red above blue, bars beside; the game's context is current again.
+    void ExpectASinkShowsTheFrame(CScaledFrameTarget& target, EGLContext game) {
+        DrawFrame();
+        CKeepingSink sink(&Read);
+        ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(eglGetCurrentContext(), game);
+        ASSERT_EQ(sink.asked, 1);
+        for (const int y : {0, 49, 50, 99}) {
+            const int colour = y < kWindowH / 2 ? 'R' : 'B';
+            EXPECT_EQ(sink.picture[y][74], 0) << "row " << y;
+            EXPECT_EQ(sink.picture[y][75], colour) << "row " << y;
+            EXPECT_EQ(sink.picture[y][124], colour) << "row " << y;
+            EXPECT_EQ(sink.picture[y][125], 0) << "row " << y;
+        }
     }
 
     // Reads w x h pixels from the bottom-left of what is current; rows top first.
@@ -287,32 +361,6 @@ TEST_F(ScaledFrameTargetTest, ATurnedFrameIsShownTurnedClockwiseByWholeQuarters)
     target.Release(display_);
 }
 
-// What the X window's shared-memory sink does with a picture: reads it back from what the
-// presenter drew into. Here it keeps it for the test.
-class CKeepingSink final : public IPictureSink {
-public:
-    explicit CKeepingSink(std::vector<std::vector<int>> (*read)(int, int)) : read_(read) {}
-    bool ShowDrawnPicture(int widthPx, int heightPx) override {
-        picture = read_(widthPx, heightPx);
-        // Lit: some light at all (a picture's edge pixels are blended with its outside).
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(widthPx) * heightPx * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        lit.assign(heightPx, std::vector<bool>(widthPx));
-        for (int y = 0; y < heightPx; ++y)
-            for (int x = 0; x < widthPx; ++x) {
-                const unsigned char* p = &bytes[(static_cast<std::size_t>(heightPx - 1 - y) * widthPx + x) * 4];
-                lit[y][x] = p[0] > 16 || p[1] > 16 || p[2] > 16;
-            }
-        return true;
-    }
-    std::vector<std::vector<int>> picture;
-    std::vector<std::vector<bool>> lit;
-
-private:
-    std::vector<std::vector<int>> (*read_)(int, int);
-};
-
 TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurface) {
     // The window grew (or turned) after its surface was made 200 x 100; no buffer swap has come
     // since, so the surface still measures 200 x 100; between cases it grows past the last
@@ -336,6 +384,14 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
         {300, 250, 1, 0, 50, 300, 150, {{75, 60, 'B'}, {225, 60, 'G'}, {75, 190, 'B'}, {225, 190, 'R'}}},
         // Taller only, upright: 40 x 80 at 5, 200 x 400 at x 50.
         {300, 400, 0, 50, 0, 200, 400, {{71, 16, 'G'}, {231, 16, 'R'}, {71, 384, 'B'}, {231, 384, 'B'}}},
+        // Wider only, upright: 40 x 80 at 5 still, 200 x 400 at x 100.
+        {400, 400, 0, 100, 0, 200, 400, {{121, 16, 'G'}, {281, 16, 'R'}, {121, 384, 'B'}, {281, 384, 'B'}}},
+        // One pixel wide: 40 x 80 at 1/40, 1 x 2 at y 49; its lower pixel shows the frame's foot
+        // (its upper one lies on the green and red boundary).
+        {1, 100, 0, 0, 49, 1, 2, {{0, 50, 'B'}, {0, 50, 'B'}, {0, 50, 'B'}, {0, 50, 'B'}}},
+        // One pixel tall, turned: 80 x 40 at 1/40, 2 x 1 at x 49; its left pixel shows the frame's
+        // foot (its right one lies on the green and red boundary).
+        {100, 1, 1, 49, 0, 2, 1, {{49, 0, 'B'}, {49, 0, 'B'}, {49, 0, 'B'}, {49, 0, 'B'}}},
     };
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
@@ -359,6 +415,179 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
         for (const auto& p : c.points) EXPECT_EQ(sink.picture[p.y][p.x], p.shows) << p.x << "," << p.y;
     }
     target.Release(display_);
+}
+
+// The window shows every frame, whether the sink shows it or the buffer swap has to: a sink that
+// cannot show it, a window with no pixels (minimised) and one larger than the GL can make a
+// buffer for all leave it to the swap, which never shows an older picture.
+TEST_F(ScaledFrameTargetTest, WhatNoSinkShowsTheSwapShowsInstead) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &largest);
+    ASSERT_GT(largest, 0);
+    // Each case: the window, whether the sink refuses, whether it is asked, and whether the
+    // surface then shows the picture (50 x 100 at x 75, red above blue) or is black throughout
+    // (the picture of a window with no pixels is empty; that of a huge one lies beyond the
+    // surface's 200 x 100).
+    struct TCase {
+        int windowW, windowH;
+        bool refuses, asked, pictureOnSurface;
+    } cases[] = {
+        {kWindowW, kWindowH, true, true, true},       {0, kWindowH, false, false, false},
+        {kWindowW, 0, false, false, false},           {largest + 1, kWindowH, false, false, false},
+        {kWindowW, largest + 1, false, false, false},
+    };
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.windowW << "x" << c.windowH);
+        // The surface green all over first: a quarter turn fills it.
+        DrawGreenFrame();
+        ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 1));
+        DrawFrame();
+        CKeepingSink sink(&Read, c.refuses);
+        EXPECT_EQ(target.Present(display_, window_, c.windowW, c.windowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(sink.asked, c.asked ? 1 : 0);
+        EXPECT_EQ(eglGetCurrentContext(), game_);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+        const auto shown = Read(kWindowW, kWindowH);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, game_));
+        for (int y = 0; y < kWindowH; ++y)
+            for (int x = 0; x < kWindowW; ++x) {
+                const bool inside = c.pictureOnSurface && x >= 75 && x < 125;
+                const int expected = !inside ? 0 : y < kWindowH / 2 ? 'R' : 'B';
+                if (shown[y][x] != expected) {
+                    ADD_FAILURE() << "at " << x << "," << y << " shows " << shown[y][x] << ", not " << expected;
+                    break;
+                }
+            }
+        // The next frame a sink can take is its again, whole.
+        ExpectASinkShowsTheFrame(target, game_);
+    }
+    target.Release(display_);
+}
+
+// Without a frame target (never made, failed, or released) presenting is the window's own buffer
+// swap of what the game drew into it; a released target can be made again.
+TEST_F(ScaledFrameTargetTest, WithoutATargetPresentingIsThePlainSwap) {
+    CKeepingSink sink(&Read);
+    CScaledFrameTarget target;
+    // What the game drew into the window itself, unscaled at its foot-left: red over blue.
+    const auto drawnUnscaled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        glViewport(0, 0, kWindowW, kWindowH);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawFrame();
+        EXPECT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
+        EXPECT_EQ(eglGetCurrentContext(), game_);
+        EXPECT_EQ(sink.asked, 0);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+        const auto shown = Read(kWindowW, kWindowH);
+        ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, game_));
+        // The frame covers rows 20 to 99 and columns 0 to 39 of the window, green beyond it.
+        for (const int x : {0, kFrameW - 1}) {
+            EXPECT_EQ(shown[20][x], 'R');
+            EXPECT_EQ(shown[59][x], 'R');
+            EXPECT_EQ(shown[60][x], 'B');
+            EXPECT_EQ(shown[99][x], 'B');
+            EXPECT_EQ(shown[19][x], 'G');
+        }
+        EXPECT_EQ(shown[99][kFrameW], 'G');
+        EXPECT_EQ(shown[0][kWindowW - 1], 'G');
+    };
+    drawnUnscaled("never attached");
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    EXPECT_FALSE(target.Attach(display_, config_, 0, kFrameH));
+    EXPECT_FALSE(target.IsAttached());
+    drawnUnscaled("a failed attach");
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    target.Release(display_);
+    drawnUnscaled("released");
+
+    // Made again after its release, it shows the frame scaled as before.
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    ExpectASinkShowsTheFrame(target, game_);
+    target.Release(display_);
+}
+
+// The GL objects the target makes go with it: the picture buffer when it is remade for a new
+// window size, the frame target, the picture buffer and the presenting context on release.
+TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
+    const auto isFramebuffer = reinterpret_cast<PFNGLISFRAMEBUFFEROESPROC>(eglGetProcAddress("glIsFramebufferOES"));
+    const auto isRenderbuffer = reinterpret_cast<PFNGLISRENDERBUFFEROESPROC>(eglGetProcAddress("glIsRenderbufferOES"));
+    const auto attachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
+        eglGetProcAddress("glGetFramebufferAttachmentParameterivOES"));
+    ASSERT_TRUE(isFramebuffer && isRenderbuffer && attachment);
+    // A texture of the game's own, made before the target: only the target's objects may go.
+    const GLuint own = MakeOwnTexture();
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    GLint frameBuffer = 0, frameTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
+    attachment(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &frameTexture);
+    ASSERT_NE(frameBuffer, 0);
+    ASSERT_TRUE(glIsTexture(frameTexture));
+    DrawFrame();
+    CKeepingSink first(&Read), same(&Read), second(&Read);
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &first));
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &same));
+    ASSERT_TRUE(target.Present(display_, window_, 300, 250, 0, &second));
+    ASSERT_EQ(first.asked + same.asked + second.asked, 3);
+    // The window's size unchanged, its buffer is kept, not made anew each frame.
+    EXPECT_EQ(same.framebuffer, first.framebuffer);
+    EXPECT_EQ(same.renderbuffer, first.renderbuffer);
+    // Remade for the larger window: the first buffer is gone (its names free, or the new one's).
+    ASSERT_NE(first.framebuffer, 0);
+    ASSERT_NE(first.renderbuffer, 0);
+    EXPECT_TRUE(second.framebuffer == first.framebuffer || !isFramebuffer(first.framebuffer));
+    EXPECT_TRUE(second.renderbuffer == first.renderbuffer || !isRenderbuffer(first.renderbuffer));
+    EXPECT_TRUE(isFramebuffer(second.framebuffer));
+    EXPECT_TRUE(isRenderbuffer(second.renderbuffer));
+    EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the frame target stays";
+    target.Release(display_);
+    EXPECT_EQ(eglGetCurrentContext(), game_);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    EXPECT_EQ(bound, 0) << "the game draws into the window again";
+    EXPECT_FALSE(isFramebuffer(frameBuffer));
+    EXPECT_FALSE(glIsTexture(frameTexture));
+    EXPECT_FALSE(isFramebuffer(second.framebuffer));
+    EXPECT_FALSE(isRenderbuffer(second.renderbuffer));
+    EGLint config = 0;
+    EXPECT_FALSE(eglQueryContext(display_, second.presenter, EGL_CONFIG_ID, &config)) << "the presenter is gone";
+    // Made and released again, the game's texture is still there.
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    target.Release(display_);
+    EXPECT_TRUE(glIsTexture(own));
+    glDeleteTextures(1, &own);
+}
+
+// The game's context lost: the target is released with no context current, then made again in
+// the game's new context, whose names start afresh. Nothing of the old one may be taken for its.
+TEST_F(ScaledFrameTargetTest, AfterItsContextIsLostTheTargetIsMadeAgainInANewOne) {
+    const auto isFramebuffer = reinterpret_cast<PFNGLISFRAMEBUFFEROESPROC>(eglGetProcAddress("glIsFramebufferOES"));
+    ASSERT_NE(isFramebuffer, nullptr);
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    DrawFrame();
+    CKeepingSink before(&Read);
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &before));
+    ASSERT_TRUE(eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    target.Release(display_);
+    EXPECT_FALSE(target.IsAttached());
+
+    // The new context (the reader's, of another share group) with a texture of the game's own.
+    ASSERT_TRUE(eglMakeCurrent(display_, window_, window_, reader_));
+    const GLuint own = MakeOwnTexture();
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
+    ASSERT_NE(frameBuffer, 0);
+    ExpectASinkShowsTheFrame(target, reader_);
+    EXPECT_TRUE(glIsTexture(own)) << "the game's texture";
+    EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the new frame target";
+    target.Release(display_);
+    glDeleteTextures(1, &own);
 }
 
 }  // namespace
