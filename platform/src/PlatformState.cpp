@@ -15,13 +15,14 @@ TPlatformState& State() {
 
 void ResetState() {
     TPlatformState& s = State();
-    TPlatformSettings keep = s.settings;
-    const bool chosen = s.settingsChosen;
     if (s.bpsReady) bps_shutdown();  // gives the signal handlers back
     if (s.backend) s.backend->DestroyWindow();
-    s = TPlatformState{};
-    s.settings = std::move(keep);
-    s.settingsChosen = chosen;
+    // A fresh state that keeps the settings chosen, moved in whole (GCC 12 at -O3 took the
+    // default-made temporary's strings for uninitialised when it was assigned and then patched).
+    TPlatformState fresh;
+    fresh.settings = std::move(s.settings);
+    fresh.settingsChosen = s.settingsChosen;
+    s = std::move(fresh);
 }
 
 void LogCall(std::string line) { State().log.push_back(std::move(line)); }
