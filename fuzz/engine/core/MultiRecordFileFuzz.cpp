@@ -25,11 +25,29 @@ public:
     IFile* CreateDiskFile() override { return new CiPhoneFile(); }
 };
 
-const std::string& ScratchPath() {
-    static const std::string path =
+// A folder of this process's own: the file under test, and the damaged copies the record file
+// keeps aside beside it, are removed before each input and when the process ends, so a run
+// leaves nothing behind in the temporary folder.
+const std::string& ScratchDir() {
+    static const std::string dir =
         (std::filesystem::temp_directory_path() / ("cobble_record_fuzz_" + std::to_string(std::random_device{}())))
             .string();
-    return path;
+    return dir;
+}
+
+void RemoveScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchDir(), ec);
+}
+
+std::string FreshScratchPath() {
+    // Registered after the name is made, so it runs before the name is destroyed.
+    static const bool cleanAtExit = (ScratchDir(), std::atexit(RemoveScratchDir), true);
+    (void)cleanAtExit;
+    RemoveScratchDir();
+    std::error_code ec;
+    std::filesystem::create_directories(ScratchDir(), ec);
+    return ScratchDir() + "/records.dat";
 }
 
 void Add32(Bytes& b, std::uint32_t v) {
@@ -57,7 +75,7 @@ Bytes BaseFile() {
 }
 
 void Exercise(const Bytes& bytes) {
-    const std::string& path = ScratchPath();
+    const std::string path = FreshScratchPath();
     if (!pakwriter::WriteBytesToFile(path, bytes)) return;
     {
         CFuzzRecordFile file;
@@ -78,7 +96,6 @@ void Exercise(const Bytes& bytes) {
     if (!again.OpenMultiRecordFile(path.c_str(), nullptr)) std::abort();
     if (again.recordSet->count > 0 && again.IsRecordEmpty(424242)) std::abort();
     (void)again.CloseMultiRecordFile(nullptr);
-    std::remove(path.c_str());
 }
 
 }  // namespace
