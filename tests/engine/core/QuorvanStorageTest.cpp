@@ -490,6 +490,8 @@ struct TReadFaults {
     std::string target;
     int openErrno = 0;
     long readBudget = -1;  // -1: reads never fail
+    bool once = false;     // the disk mends after its first failed read
+    bool cut = false;      // a failed read comes back short without a reason, as from a file cut meanwhile
 };
 
 class CReadFaultFile : public CiPhoneFile {
@@ -506,7 +508,9 @@ public:
     int ReadData(void* buffer, int count) override {
         if (watched && faults->readBudget >= 0) {
             if (faults->readBudget < count) {
-                faults->readBudget = 0;
+                const long left = faults->readBudget;
+                faults->readBudget = faults->once ? -1 : 0;
+                if (faults->cut) return left > 0 ? CiPhoneFile::ReadData(buffer, static_cast<int>(left)) : 0;
                 errno = EIO;
                 return -1;
             }
@@ -549,19 +553,25 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         const char* why;
         int openErrno;
         long readBudget;
+        bool once, cut;
         const char* told;  // the reason given
     } cases[] = {
-        {"permission denied", EACCES, -1, "Permission denied"},
-        {"an I/O error at open", EIO, -1, "Input/output error"},
-        {"a read error in the count", 0, 2, "a read error (Input/output error)"},
-        {"a read error in the table", 0, 9, "a read error (Input/output error)"},
-        {"a read error in a block's head", 0, 24, "a read error (Input/output error)"},
-        {"a read error as the file found is held", 0, 44, "a read error (Input/output error)"},
-        {"a read error in a record's data", 0, 104, "the data of record 1 could not be read (Input/output error)"}};
+        {"permission denied", EACCES, -1, false, false, "Permission denied"},
+        {"an I/O error at open", EIO, -1, false, false, "Input/output error"},
+        {"a read error in the count", 0, 2, false, false, "a read error (Input/output error)"},
+        {"a read error in the table", 0, 9, false, false, "a read error (Input/output error)"},
+        {"a read error in a block's head", 0, 24, false, false, "a read error (Input/output error)"},
+        {"a read error as the file found is held", 0, 44, false, false, "a read error (Input/output error)"},
+        {"one read error as the file found is held, the disk mended at once", 0, 44, true, false,
+         "a read error (Input/output error)"},
+        {"a read cut short with no reason as the file found is held", 0, 44, false, true,
+         "a read error (Input/output error)"},
+        {"a read error in a record's data", 0, 104, false, false,
+         "the data of record 1 could not be read (Input/output error)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(WriteFile(path, whole));
-        TReadFaults faults{path, c.openErrno, c.readBudget};
+        TReadFaults faults{path, c.openErrno, c.readBudget, c.once, c.cut};
         CReadFaultStorage storage(&faults);
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
@@ -593,11 +603,12 @@ TEST_F(StorageTest, ADamagedFileIsKeptAsideUnderANumberOfItsOwnAndItsWholeRecord
     Put32(first, 16, 5000);  // the second entry points past the end
     Bytes second = Valid();
     Put32(second, 0, 100);  // a bad count: nothing can be read
+    const Bytes empty;      // not even a count
     const struct {
         const Bytes& bytes;
         const char* kept;
         const char* one;
-    } runs[] = {{first, ".damaged.1", "data one"}, {second, ".damaged.2", "<null>"}};
+    } runs[] = {{first, ".damaged.1", "data one"}, {second, ".damaged.2", "<null>"}, {empty, ".damaged.3", "<null>"}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.kept);
         ASSERT_TRUE(WriteFile(path, run.bytes));
@@ -787,6 +798,200 @@ TEST_F(StorageTest, TheCopyOfTheFileAsFoundPassesOverTakenNames) {
     EXPECT_EQ(ReadFile(path + ".damaged.3"), Valid());
     ExpectTakenNamesLeftAlone(path, dir.Path("nowhere"));
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {5, "five", "five"}}));
+}
+
+// A check sum that stops matching after the run saved: the file the open moves aside is the one
+// this run wrote, and a record refused later still keeps the file as the run found it.
+TEST_F(StorageTest, AFileMovedAsideForItsCheckSumLaterInTheRunIsNotTheFileAsFound) {
+    const Bytes found = Valid();
+    ASSERT_TRUE(WriteFile(path, found));
+    unsigned short crc = ChunkedSum(found);
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), &crc);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    const Bytes written = ReadFile(path);
+    crc = static_cast<unsigned short>(crc + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.IsRecordEmpty(1), 1);
+    EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(8, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), written);
+    EXPECT_EQ(ReadFile(path + ".damaged.2"), found);
+    EXPECT_EQ(ReadFile(path + ".damaged.3"), RecordFileBytes({{8, "eight", "eight"}}));
+    EXPECT_NE(log.find("the file as this run found it is kept as " + path + ".damaged.2, the file as it stood is kept as " +
+                       path + ".damaged.3"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({}));
+}
+
+// A file moved aside for its check sum at the first open is the file as the run found it.
+TEST_F(StorageTest, AFileMovedAsideForItsCheckSumAtStartIsTheFileAsFound) {
+    const Bytes found = Valid();
+    ASSERT_TRUE(WriteFile(path, found));
+    unsigned short crc = static_cast<unsigned short>(ChunkedSum(found) + 1);
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), &crc);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(7, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), found);
+    EXPECT_EQ(ReadFile(path + ".damaged.2"), RecordFileBytes({{7, "seven", "seven"}}));
+    EXPECT_NE(log.find("record seven (id 7) was refused (refused); the file as this run found it is kept as " + path +
+                       ".damaged.1, the file as it stood is kept as " + path + ".damaged.2"),
+              std::string::npos)
+        << log;
+}
+
+// The first refusal before any save moves the file aside; that copy stands for the file as found
+// at every later refusal, which keeps no second copy of it.
+TEST_F(StorageTest, TheFileMovedAsideAtTheFirstRefusalIsNotCopiedAgain) {
+    const Bytes found = RecordFileBytes({{1, "one", "data one"}, {2, "two", "data two"}, {3, "three", "data 3"}});
+    ASSERT_TRUE(WriteFile(path, found));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(2, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), found);
+    EXPECT_EQ(Occurrences(log, "the file as this run found it is kept as " + path + ".damaged.1, and"), 2u) << log;
+    EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{3, "three", "data 3"}}));
+}
+
+// A damaged file kept aside at the first save stands for the file as found: a record refused
+// after the run saved keeps no second copy of it.
+TEST_F(StorageTest, ADamagedFileKeptAsideAtStartStandsForTheFileAsFound) {
+    Bytes damaged = RecordFileBytes({{1, "one", "data one"}, {2, "two", "data two"}, {3, "three", "data 3"}});
+    Put32(damaged, 24, 5000);  // the third entry points past the end
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+    EXPECT_NE(log.find("record one (id 1) was refused (refused); the file as this run found it is kept as " + path +
+                       ".damaged.1, and the record dropped"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {7, "seven", "seven"}}));
+}
+
+// A refusal in a run that has only read: the file goes aside by a rename. When the rename fails
+// the record stays, the reason is told, and the folder is as it was.
+TEST_F(StorageTest, ARefusalWhoseSaveFailsInARunThatOnlyReadLeavesTheFolderAsItWas) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(Text(storage.ReadRecord(1)), "data one");
+    testing::internal::CaptureStderr();
+    SetRenameFails(true);
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 0);
+    SetRenameFails(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("record one (id 1) was refused (refused), and it stays: the damaged file could not be kept "
+                       "aside as " +
+                       path + ".damaged.1 (Input/output error)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), Valid());
+    EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+}
+
+// A record file that can make one disk file only: the set's own open takes it.
+class COneDiskFileRecordFile : public CQuorvanMultiRecordFile {
+public:
+    using CQuorvanMultiRecordFile::CQuorvanMultiRecordFile;
+    IFile* CreateDiskFile() override { return made++ == 0 ? CQuorvanMultiRecordFile::CreateDiskFile() : nullptr; }
+
+private:
+    int made = 0;
+};
+
+class COneDiskFileStorage : public CQuorvanStorage {
+public:
+    explicit COneDiskFileStorage(IFileHost* game) : CQuorvanStorage(game), host(game) {}
+
+protected:
+    CQuorvanMultiRecordFile* CreateRecordFile() override { return new COneDiskFileRecordFile(host); }
+
+private:
+    IFileHost* host;
+};
+
+TEST_F(StorageTest, RecordsAreReadWhenNoCopyOfTheFileAsFoundCanBeHeld) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    COneDiskFileStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_EQ(Text(storage.ReadRecord(1)), "data one");
+    EXPECT_EQ(Text(storage.ReadRecord(2)), "data two");
+    EXPECT_EQ(storage.IsRecordEmpty(3), 1);
+}
+
+TEST_F(StorageTest, AWriteTheSetRefusesFailsAndCloseWithNothingOpenSucceeds) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_EQ(storage.Close(), 1) << "nothing open, nothing failed";
+    ASSERT_EQ(storage.WriteRecord(1, Source("kept").get(), "one"), 1);
+    const Bytes before = ReadFile(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(2, Source("x").get(), CommonString(std::string(99, 'n').c_str())), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" (id 2) was refused (a name too long"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(storage.Close(), 1);
+}
+
+// A refused record this run wrote, with no file found at start: the file as it stands is the
+// only copy, and no file as found is claimed.
+TEST_F(StorageTest, ARefusalWithNoFileFoundAtStartKeepsTheFileAsItStands) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(7, "refused"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "records: " + path + ": record seven (id 7) was refused (refused); the file as it stood is kept as " +
+                  path + ".damaged.1, and the record dropped\n");
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), RecordFileBytes({{7, "seven", "seven"}}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({}));
+}
+
+// When no copy of the file as found can be kept after the run saved, the file as it stands must go
+// aside instead; when that fails too, the refused record stays.
+TEST_F(StorageTest, ARefusedRecordStaysWhenNoCopyOfTheFileCanBeKept) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    const Bytes before = ReadFile(path);
+    for (int n = 1; n <= 999; ++n)
+        std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged." + std::to_string(n));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(path + ": the file as this run found it could not be kept (no free name was found)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("record one (id 1) was refused (refused), and it stays: the damaged file could not be kept "
+                       "aside (no free name was found)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(Text(storage.ReadRecord(1)), "data one");
 }
 
 }  // namespace
