@@ -313,10 +313,14 @@ int QuorvanRecordSet::Save() {
         file = nullptr;
     }
     // A damaged file is the player's: it goes aside under a name of its own before the new one
-    // takes its place, and when it cannot, nothing takes its place.
+    // takes its place, and when it cannot, nothing takes its place. The new file is on the disk
+    // first, so that a flush that fails leaves the damaged file under its name.
     if (ok && keepAsideAtSave) {
         std::string kept, reason;
-        if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
+        if (!FlushFileToDisk(temp.c_str(), reason)) {
+            report.saveError = reason;
+            ok = false;
+        } else if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
             report.saveError =
                 "the damaged file could not be kept aside" + (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
             ok = false;

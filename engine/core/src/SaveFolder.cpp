@@ -63,13 +63,22 @@ void CreateFolderFor(const char* path) {
     std::filesystem::create_directories(parent, ignored);
 }
 
+bool FlushFileToDisk(const char* path, std::string& why) {
+    if (path == nullptr) {
+        why = "no file name";
+        return false;
+    }
+    if (SyncPath(path, false)) return true;
+    why = std::string(path) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    return false;
+}
+
 bool ReplaceFileDurably(const char* temp, const char* path, std::string& why) {
     if (temp == nullptr || path == nullptr) {
         why = "no file name";
         return false;
     }
-    if (!SyncPath(temp, false)) {
-        why = std::string(temp) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    if (!FlushFileToDisk(temp, why)) {
         std::remove(temp);
         return false;
     }

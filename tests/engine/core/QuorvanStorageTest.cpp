@@ -994,4 +994,29 @@ TEST_F(StorageTest, ARefusedRecordStaysWhenNoCopyOfTheFileCanBeKept) {
     EXPECT_EQ(Text(storage.ReadRecord(1)), "data one");
 }
 
+// A save of a damaged file whose new bytes do not reach the disk: the damaged file keeps its name
+// and its whole records, and the next save keeps it aside and carries them over.
+TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    SetFsyncFails(true);
+    EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+    SetFsyncFails(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), damaged);
+    EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}}));
+}
+
 }  // namespace
