@@ -233,6 +233,11 @@ const TDamaged kDamaged[] = {
          return Bytes{1, 0};
      },
      false, false},
+    {"cut one byte short of the count",
+     [] {
+         return Bytes{1, 0, 0};
+     },
+     false, false},
     {"an empty file", [] { return Bytes{}; }, false, false},
     {"second block cut short",
      [] {
@@ -334,6 +339,9 @@ TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
         std::string::npos)
         << log;
     EXPECT_EQ(ReadFile(path + ".damaged.1"), before);
+    EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({})) << "an empty set takes its place";
+    EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
     EXPECT_EQ(storage.WriteRecord(2, Source("after").get(), "two"), 1);
     EXPECT_EQ(Text(storage.ReadRecord(2)), "after");
     EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
@@ -484,14 +492,19 @@ TEST_F(StorageTest, StorageWithoutDiskFilesReportsTheFileAsUnopenable) {
     EXPECT_EQ(plain.ReadRecord(1), nullptr);
 }
 
-// A disk whose reads of one file fail: its open with `openErrno`, or every read once `readBudget`
-// bytes of it were read, as a refused permission or a bad sector does.
+// A disk whose reads of one file fail: its open with `openErrno`, its size, or every read once
+// `readBudget` bytes of it were read, as a refused permission or a bad sector does.
 struct TReadFaults {
-    std::string target;
+    std::string target = {};
     int openErrno = 0;
     long readBudget = -1;  // -1: reads never fail
     bool once = false;     // the disk mends after its first failed read
-    bool cut = false;      // a failed read comes back short without a reason, as from a file cut meanwhile
+    // Failures give no reason in errno (a read comes back short, as from a file cut meanwhile),
+    // and calls that succeed leave a stale errno behind, as library calls may.
+    bool quiet = false;
+    int atOpen = 0;  // the open and size faults hit only this open of the file (from 1), 0: every open
+    bool sizeFails = false;
+    int opens = 0;
 };
 
 class CReadFaultFile : public CiPhoneFile {
@@ -499,29 +512,42 @@ public:
     explicit CReadFaultFile(TReadFaults* faults) : faults(faults) {}
     int Open(IFileHost* host, const char* name, unsigned mode) override {
         watched = faults->target == name && (mode & FileMode::Read) != 0;
-        if (watched && faults->openErrno != 0) {
-            errno = faults->openErrno;
+        if (watched) ++faults->opens;
+        faulty = watched && (faults->atOpen == 0 || faults->atOpen == faults->opens);
+        if (faulty && faults->openErrno != 0) {
+            if (!faults->quiet) errno = faults->openErrno;
             return 0;
         }
-        return CiPhoneFile::Open(host, name, mode);
+        return Stale(CiPhoneFile::Open(host, name, mode));
+    }
+    int GetSize() override {
+        if (faulty && faults->sizeFails) {
+            if (!faults->quiet) errno = EIO;
+            return -1;
+        }
+        return Stale(CiPhoneFile::GetSize());
     }
     int ReadData(void* buffer, int count) override {
         if (watched && faults->readBudget >= 0) {
             if (faults->readBudget < count) {
                 const long left = faults->readBudget;
                 faults->readBudget = faults->once ? -1 : 0;
-                if (faults->cut) return left > 0 ? CiPhoneFile::ReadData(buffer, static_cast<int>(left)) : 0;
+                if (faults->quiet) return left > 0 ? CiPhoneFile::ReadData(buffer, static_cast<int>(left)) : 0;
                 errno = EIO;
                 return -1;
             }
             faults->readBudget -= count;
         }
-        return CiPhoneFile::ReadData(buffer, count);
+        return Stale(CiPhoneFile::ReadData(buffer, count));
     }
 
 private:
+    int Stale(int result) {
+        if (watched && faults->quiet) errno = ENOENT;
+        return result;
+    }
     TReadFaults* faults;
-    bool watched = false;
+    bool watched = false, faulty = false;
 };
 
 class CReadFaultRecordFile : public CQuorvanMultiRecordFile {
@@ -549,29 +575,50 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
     // An open reads the count and table (20 bytes), then each block's head and name (11 bytes
     // each here); the run's first open then holds the whole file as found (58 bytes); a record's
     // data is read after that.
-    const struct {
+    struct TCase {
         const char* why;
-        int openErrno;
-        long readBudget;
-        bool once, cut;
-        const char* told;  // the reason given
-    } cases[] = {
-        {"permission denied", EACCES, -1, false, false, "Permission denied"},
-        {"an I/O error at open", EIO, -1, false, false, "Input/output error"},
-        {"a read error in the count", 0, 2, false, false, "a read error (Input/output error)"},
-        {"a read error in the table", 0, 9, false, false, "a read error (Input/output error)"},
-        {"a read error in a block's head", 0, 24, false, false, "a read error (Input/output error)"},
-        {"a read error as the file found is held", 0, 44, false, false, "a read error (Input/output error)"},
-        {"one read error as the file found is held, the disk mended at once", 0, 44, true, false,
-         "a read error (Input/output error)"},
-        {"a read cut short with no reason as the file found is held", 0, 44, false, true,
-         "a read error (Input/output error)"},
-        {"a read error in a record's data", 0, 104, false, false,
-         "the data of record 1 could not be read (Input/output error)"}};
-    for (const auto& c : cases) {
+        int openErrno = 0;
+        long readBudget = -1;
+        bool once = false, quiet = false;
+        int atOpen = 0;
+        bool sizeFails = false;
+        const char* told = "";  // the reason given
+    };
+    const TCase cases[] = {
+        {.why = "permission denied", .openErrno = EACCES, .told = "Permission denied"},
+        {.why = "an I/O error at open", .openErrno = EIO, .told = "Input/output error"},
+        {.why = "a read error in the count", .readBudget = 2, .told = "a read error (Input/output error)"},
+        {.why = "a read error in the table", .readBudget = 9, .told = "a read error (Input/output error)"},
+        {.why = "a read error in a block's head", .readBudget = 24, .told = "a read error (Input/output error)"},
+        {.why = "a read error as the file found is held",
+         .readBudget = 44,
+         .told = "a read error (Input/output error)"},
+        {.why = "one read error as the file found is held, the disk mended at once",
+         .readBudget = 44,
+         .once = true,
+         .told = "a read error (Input/output error)"},
+        {.why = "a read cut short with no reason as the file found is held",
+         .readBudget = 44,
+         .quiet = true,
+         .told = "a read error (Input/output error)"},
+        // The file reads whole again when asked why: the failed call's own reason, here none.
+        {.why = "the open that would hold the file as found fails with no reason",
+         .openErrno = EIO,
+         .quiet = true,
+         .atOpen = 2,
+         .told = "a read error"},
+        {.why = "the size of the file as found cannot be told, with no reason",
+         .quiet = true,
+         .atOpen = 2,
+         .sizeFails = true,
+         .told = "its size cannot be told (Input/output error)"},
+        {.why = "a read error in a record's data",
+         .readBudget = 104,
+         .told = "the data of record 1 could not be read (Input/output error)"}};
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(WriteFile(path, whole));
-        TReadFaults faults{path, c.openErrno, c.readBudget, c.once, c.cut};
+        TReadFaults faults{path, c.openErrno, c.readBudget, c.once, c.quiet, c.atOpen, c.sizeFails};
         CReadFaultStorage storage(&faults);
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
@@ -1017,6 +1064,86 @@ TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}}));
+}
+
+// The set itself, met by a disk that fails: it opens as a set that cannot be read, holds no
+// record, names the reason, and saves nothing over the file.
+TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {
+    struct TCase {
+        const char* why;
+        Bytes bytes;
+        TReadFaults faults;
+        const char* problem;
+    };
+    const TCase cases[] = {
+        {"permission denied", Valid(), {.openErrno = EACCES}, "Permission denied"},
+        // The file reads whole again when asked why: the failed call's own reason, here none.
+        {"an open that fails with no reason", Valid(), {.openErrno = EIO, .quiet = true}, "a read error"},
+        {"a size that cannot be told, with no reason", Valid(), {.quiet = true, .sizeFails = true},
+         "its size cannot be told (Input/output error)"},
+        {"a count cut short with no reason", Valid(), {.readBudget = 2, .quiet = true},
+         "a read error (Input/output error)"},
+        {"the count of a set saved empty", RecordFileBytes({}), {.readBudget = 0},
+         "a read error (Input/output error)"},
+        {"a read error after the first record's id", Valid(), {.readBudget = 24}, "a read error (Input/output error)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        TReadFaults faults = c.faults;
+        faults.target = path;
+        CReadFaultRecordFile file(nullptr, &faults);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+        EXPECT_EQ(file.report.problem, c.problem);
+        faults = TReadFaults{};
+        EXPECT_EQ(file.IsRecordEmpty(1), 1);
+        EXPECT_EQ(file.IsRecordEmpty(2), 1);
+        EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
+        EXPECT_EQ(file.WriteRecord(3, Source("three").get(), "three"), 0);
+        file.DeleteRecord(1);
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1) << "nothing changed, nothing to save";
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    }
+}
+
+// A check sum that does not match: the set reports the file damaged and where it was kept, or,
+// when it could not be kept, a file that cannot be read, with no record of it.
+TEST_F(StorageTest, ASetWhoseCheckSumDiffersReportsWhatBecameOfTheFile) {
+    const Bytes whole = Valid();
+    for (const bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails ? "it cannot be kept aside" : "it is kept aside");
+        std::filesystem::remove(path + ".damaged.1");
+        ASSERT_TRUE(WriteFile(path, whole));
+        unsigned short crc = static_cast<unsigned short>(ChunkedSum(whole) + 1);
+        CQuorvanMultiRecordFile file(&game);
+        SetRenameFails(renameFails);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), &crc), 1);
+        SetRenameFails(false);
+        const std::string mismatch = "its check sum does not match the one kept for it";
+        if (renameFails) {
+            EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+            EXPECT_EQ(file.report.problem,
+                      mismatch + ", and it could not be kept aside as " + path + ".damaged.1 (Input/output error)");
+            EXPECT_EQ(file.report.keptAtOpen, "");
+        } else {
+            EXPECT_EQ(file.report.state, ERecordFileState::kDamaged);
+            EXPECT_EQ(file.report.problem, mismatch);
+            EXPECT_EQ(file.report.keptAtOpen, path + ".damaged.1");
+            EXPECT_EQ(ReadFile(path + ".damaged.1"), whole);
+        }
+        EXPECT_EQ(file.IsRecordEmpty(1), 1);
+        EXPECT_EQ(file.IsRecordEmpty(2), 1);
+        EXPECT_EQ(file.WriteRecord(3, Source("three").get(), "three"), renameFails ? 0 : 1);
+        EXPECT_EQ(file.CloseMultiRecordFile(&crc), 1);
+        if (renameFails) {
+            EXPECT_EQ(ReadFile(path), whole);
+        } else {
+            EXPECT_EQ(ReadFile(path), RecordFileBytes({{3, "three", "three"}}));
+            EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
+        }
+    }
 }
 
 }  // namespace
