@@ -246,6 +246,13 @@ const TDamaged kDamaged[] = {
          return b;
      },
      true, false},
+    {"second block cut one byte short",
+     [] {
+         Bytes b = Valid();
+         b.pop_back();
+         return b;
+     },
+     true, false},
 };
 
 TEST_F(StorageTest, DamagedFilesKeepTheRecordsThatReadWhole) {
@@ -315,6 +322,7 @@ TEST_F(StorageTest, NamesTooLongToReadBackAreRefusedOnWrite) {
     ASSERT_EQ(file.CloseMultiRecordFile(nullptr), 1);
     ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
     EXPECT_EQ(Text(file.ReadRecord(2)), "y");
+    EXPECT_STREQ(file.GetRecordName(2).GetDataConst(), std::string(98, 'n').c_str());
 }
 
 TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
@@ -504,6 +512,7 @@ struct TReadFaults {
     bool quiet = false;
     int atOpen = 0;  // the open and size faults hit only this open of the file (from 1), 0: every open
     bool sizeFails = false;
+    bool seekFails = false;
     int opens = 0;
 };
 
@@ -526,6 +535,13 @@ public:
             return -1;
         }
         return Stale(CiPhoneFile::GetSize());
+    }
+    int Seek(long offset, int mode) override {
+        if (faulty && faults->seekFails) {
+            if (!faults->quiet) errno = EIO;
+            return 0;
+        }
+        return Stale(CiPhoneFile::Seek(offset, mode));
     }
     int ReadData(void* buffer, int count) override {
         if (watched && faults->readBudget >= 0) {
@@ -1086,6 +1102,15 @@ TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {
         {"the count of a set saved empty", RecordFileBytes({}), {.readBudget = 0},
          "a read error (Input/output error)"},
         {"a read error after the first record's id", Valid(), {.readBudget = 24}, "a read error (Input/output error)"},
+        {"a read cut short with no reason in the first name", Valid(), {.readBudget = 29, .quiet = true},
+         "a read error (Input/output error)"},
+        {"a seek to the first block that fails with no reason", Valid(), {.quiet = true, .seekFails = true},
+         "a seek failed (Input/output error)"},
+        // The last block holds no name and no data: its name length ends the file.
+        {"a read error in the name length that ends the file",
+         RecordFileBytes({{1, "one", "data one"}, {2, "", ""}}),
+         {.readBudget = 35},
+         "a read error (Input/output error)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
