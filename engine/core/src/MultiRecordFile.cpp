@@ -227,8 +227,12 @@ unsigned char* QuorvanRecordSet::ReadRecordData(int i, int* sizeOut) {
         if (r->size > 0) std::memcpy(copy, r->data, static_cast<std::size_t>(r->size));
     } else if (r->size > 0) {
         errno = 0;
-        const bool read = file != nullptr && r->dataOffset >= 0 && file->Seek(r->dataOffset, FileSeek::Start) &&
-                          file->ReadData(copy, r->size) == r->size;
+        bool read = file != nullptr && r->dataOffset >= 0 && file->Seek(r->dataOffset, FileSeek::Start);
+        if (read) {
+            // A seek that succeeds may leave errno set: the read's own reason, or none, counts.
+            errno = 0;
+            read = file->ReadData(copy, r->size) == r->size;
+        }
         if (!read) {
             // The table said these bytes are there: the disk failed to give them.
             const int error = errno;

@@ -630,6 +630,10 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
          .told = "its size cannot be told (Input/output error)"},
         {.why = "a read error in a record's data",
          .readBudget = 104,
+         .told = "the data of record 1 could not be read (Input/output error)"},
+        {.why = "a record's data cut short with no reason",
+         .readBudget = 104,
+         .quiet = true,
          .told = "the data of record 1 could not be read (Input/output error)"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -1169,6 +1173,23 @@ TEST_F(StorageTest, ASetWhoseCheckSumDiffersReportsWhatBecameOfTheFile) {
             EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
         }
     }
+}
+
+// A record with no data needs no read: a disk that fails after the open fails only the records
+// whose bytes it must give.
+TEST_F(StorageTest, ARecordWithNoDataReadsWhenTheDiskFailsAfterTheOpen) {
+    ASSERT_TRUE(WriteFile(path, RecordFileBytes({{7, "seven", ""}, {1, "one", "data one"}})));
+    TReadFaults faults;
+    faults.target = path;
+    CReadFaultRecordFile file(nullptr, &faults);
+    ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+    ASSERT_EQ(file.report.state, ERecordFileState::kWhole);
+    faults.seekFails = true;
+    EXPECT_EQ(Text(file.ReadRecord(7)), "");
+    EXPECT_EQ(file.report.state, ERecordFileState::kWhole);
+    EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
+    EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+    EXPECT_EQ(file.report.problem, "the data of record 1 could not be read (Input/output error)");
 }
 
 }  // namespace
