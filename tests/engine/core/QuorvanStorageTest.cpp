@@ -887,8 +887,8 @@ TEST_F(StorageTest, AFileMovedAsideForItsCheckSumLaterInTheRunIsNotTheFileAsFoun
     EXPECT_EQ(ReadFile(path + ".damaged.1"), written);
     EXPECT_EQ(ReadFile(path + ".damaged.2"), found);
     EXPECT_EQ(ReadFile(path + ".damaged.3"), RecordFileBytes({{8, "eight", "eight"}}));
-    EXPECT_NE(log.find("the file as this run found it is kept as " + path + ".damaged.2, the file as it stood is kept as " +
-                       path + ".damaged.3"),
+    EXPECT_NE(log.find("the file as this run found it is kept as " + path +
+                       ".damaged.2, the file as it stood is kept as " + path + ".damaged.3"),
               std::string::npos)
         << log;
     EXPECT_EQ(ReadFile(path), RecordFileBytes({}));
@@ -1069,16 +1069,25 @@ TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
     ASSERT_TRUE(WriteFile(path, damaged));
     CQuorvanStorage storage(&game);
     storage.SetPathAndCRC(path.c_str(), nullptr);
-    testing::internal::CaptureStderr();
-    SetFsyncFails(true);
-    EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
-    SetFsyncFails(false);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(ReadFile(path), damaged);
-    EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    // Every flush failing, then only the first: a flush that would pass a moment later must not
+    // let the new file take the damaged one's place.
+    for (const bool everyFlush : {true, false}) {
+        SCOPED_TRACE(everyFlush ? "every flush fails" : "one flush fails");
+        testing::internal::CaptureStderr();
+        if (everyFlush)
+            SetFsyncFails(true);
+        else
+            FailNextFsyncs(1);
+        EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+        SetFsyncFails(false);
+        FailNextFsyncs(0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ReadFile(path), damaged);
+        EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    }
     testing::internal::CaptureStderr();
     EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
     testing::internal::GetCapturedStderr();
@@ -1099,16 +1108,23 @@ TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {
         {"permission denied", Valid(), {.openErrno = EACCES}, "Permission denied"},
         // The file reads whole again when asked why: the failed call's own reason, here none.
         {"an open that fails with no reason", Valid(), {.openErrno = EIO, .quiet = true}, "a read error"},
-        {"a size that cannot be told, with no reason", Valid(), {.quiet = true, .sizeFails = true},
+        {"a size that cannot be told, with no reason",
+         Valid(),
+         {.quiet = true, .sizeFails = true},
          "its size cannot be told (Input/output error)"},
-        {"a count cut short with no reason", Valid(), {.readBudget = 2, .quiet = true},
+        {"a count cut short with no reason",
+         Valid(),
+         {.readBudget = 2, .quiet = true},
          "a read error (Input/output error)"},
-        {"the count of a set saved empty", RecordFileBytes({}), {.readBudget = 0},
-         "a read error (Input/output error)"},
+        {"the count of a set saved empty", RecordFileBytes({}), {.readBudget = 0}, "a read error (Input/output error)"},
         {"a read error after the first record's id", Valid(), {.readBudget = 24}, "a read error (Input/output error)"},
-        {"a read cut short with no reason in the first name", Valid(), {.readBudget = 29, .quiet = true},
+        {"a read cut short with no reason in the first name",
+         Valid(),
+         {.readBudget = 29, .quiet = true},
          "a read error (Input/output error)"},
-        {"a seek to the first block that fails with no reason", Valid(), {.quiet = true, .seekFails = true},
+        {"a seek to the first block that fails with no reason",
+         Valid(),
+         {.quiet = true, .seekFails = true},
          "a seek failed (Input/output error)"},
         // The last block holds no name and no data: its name length ends the file.
         {"a read error in the name length that ends the file",

@@ -11,6 +11,7 @@
 namespace {
 bool g_RenameFails = false;
 bool g_FsyncFails = false;
+int g_FsyncFailuresLeft = 0;
 std::mutex g_JournalLock;
 bool g_Journaling = false;
 std::vector<std::string> g_Journal;
@@ -31,6 +32,7 @@ std::string PathOfDescriptor(int fd) {
 
 void SetRenameFails(bool fails) { g_RenameFails = fails; }
 void SetFsyncFails(bool fails) { g_FsyncFails = fails; }
+void FailNextFsyncs(int count) { g_FsyncFailuresLeft = count; }
 
 void StartFileJournal() {
     std::lock_guard<std::mutex> hold(g_JournalLock);
@@ -47,7 +49,8 @@ std::vector<std::string> StopFileJournal() {
 // A save flushes its finished temporary file and, after the rename, its folder.
 extern "C" int fsync(int fd) {
     Note("fsync " + PathOfDescriptor(fd));
-    if (g_FsyncFails) {
+    if (g_FsyncFails || g_FsyncFailuresLeft > 0) {
+        if (g_FsyncFailuresLeft > 0) --g_FsyncFailuresLeft;
         errno = EIO;
         return -1;
     }

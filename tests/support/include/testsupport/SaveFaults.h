@@ -29,6 +29,8 @@ private:
 void SetRenameFails(bool fails);
 // While set, every fsync() of the test program fails with EIO.
 void SetFsyncFails(bool fails);
+// The next `count` fsync() calls of the test program fail with EIO, the later ones succeed.
+void FailNextFsyncs(int count);
 
 // Starts recording every rename() and fsync() of the test program, in order, as
 // "rename <from> -> <to>" and "fsync <path of the descriptor>"; Stop returns the lines and ends it.
