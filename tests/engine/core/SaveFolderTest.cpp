@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "PakFixtures.h"
 #include "core/SaveFolder.h"
+#include "testsupport/SaveFaults.h"
 
 using namespace paktest;
 
@@ -62,6 +65,63 @@ TEST(SaveFolder, AKeptNameTheSystemCannotLookUpLeavesTheFileInPlace) {
     EXPECT_EQ(reason, told);
     EXPECT_EQ(ReadFile(path), damaged);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1);
+}
+
+TEST(SaveFolder, AReplaceOrAFlushWithoutANameFails) {
+    CScratchDir dir;
+    const std::string path = dir.Path("global.opt");
+    ASSERT_TRUE(WriteFile(path, Bytes{7}));
+    ASSERT_TRUE(WriteFile(path + ".tmp", Bytes{8}));
+    const std::string temp = path + ".tmp";
+    const struct {
+        bool temp, target;  // which of the two names is given
+    } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(ReplaceFileDurably(c.temp ? temp.c_str() : nullptr, c.target ? path.c_str() : nullptr, why));
+        EXPECT_EQ(why, "no file name");
+    }
+    std::string why;
+    EXPECT_FALSE(FlushFileToDisk(nullptr, why));
+    EXPECT_EQ(why, "no file name");
+    EXPECT_EQ(ReadFile(path), Bytes{7});
+    EXPECT_EQ(ReadFile(temp), Bytes{8});
+}
+
+TEST(SaveFolder, ARenameThatFailsRemovesTheTemporaryFileAndKeepsTheOldOne) {
+    CScratchDir dir;
+    const std::string path = dir.Path("global.opt");
+    const std::string temp = path + ".tmp";
+    ASSERT_TRUE(WriteFile(path, Bytes{1}));
+    ASSERT_TRUE(WriteFile(temp, Bytes{2}));
+    std::string why;
+    SetRenameFails(true);
+    const bool replaced = ReplaceFileDurably(temp.c_str(), path.c_str(), why);
+    SetRenameFails(false);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(why, temp + " could not be renamed into place (Input/output error)");
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_EQ(ReadFile(path), Bytes{1});
+}
+
+// A file named with no folder lives in the working folder, and that is the folder flushed after
+// the rename.
+TEST(SaveFolder, AFileWithNoFolderInItsNameFlushesTheWorkingFolder) {
+    CScratchDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root);
+    const std::string folder = std::filesystem::current_path().string();
+    ASSERT_TRUE(WriteFile("global.opt.tmp", Bytes{3}));
+    std::string why;
+    StartFileJournal();
+    const bool replaced = ReplaceFileDurably("global.opt.tmp", "global.opt", why);
+    const std::vector<std::string> journal = StopFileJournal();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(replaced) << why;
+    const std::vector<std::string> expected = {"fsync " + folder + "/global.opt.tmp",
+                                               "rename global.opt.tmp -> global.opt", "fsync " + folder};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(ReadFile(dir.Path("global.opt")), Bytes{3});
 }
 
 }  // namespace
