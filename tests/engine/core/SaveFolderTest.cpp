@@ -2,6 +2,7 @@
 // or the folder cannot tell.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -122,6 +123,29 @@ TEST(SaveFolder, AFileWithNoFolderInItsNameFlushesTheWorkingFolder) {
                                                "rename global.opt.tmp -> global.opt", "fsync " + folder};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(ReadFile(dir.Path("global.opt")), Bytes{3});
+}
+
+// The reasons a failed read or check is told with: the failed call's own, EIO when it gave none,
+// and a folder in the file's place named as such.
+TEST(SaveFolder, ReadFailuresAndFailedChecksNameTheirReason) {
+    CScratchDir dir;
+    const std::string file = dir.Path("saveresume.dat");
+    ASSERT_TRUE(WriteFile(file, Bytes{1, 2}));
+    const struct {
+        const char* path;
+        int error;
+        const char* told;
+    } cases[] = {{file.c_str(), EACCES, "Permission denied"},
+                 {file.c_str(), 0, "Input/output error"},
+                 {dir.root.c_str(), EACCES, "Is a directory"},
+                 {nullptr, ENOENT, "No such file or directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path != nullptr ? c.path : "no name");
+        EXPECT_EQ(ReadFailure(c.path, c.error), c.told);
+    }
+    // No file object to read it back with, errno left set by an earlier call.
+    errno = ENOENT;
+    EXPECT_EQ(CheckWritten(nullptr, nullptr, file, 2), file + " could not be read back (Input/output error)");
 }
 
 }  // namespace
