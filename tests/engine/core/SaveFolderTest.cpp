@@ -1,6 +1,7 @@
 // Keeping a damaged save file aside: the names it may take, and what happens when none is free
 // or the folder cannot tell.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -146,6 +147,47 @@ TEST(SaveFolder, ReadFailuresAndFailedChecksNameTheirReason) {
     // No file object to read it back with, errno left set by an earlier call.
     errno = ENOENT;
     EXPECT_EQ(CheckWritten(nullptr, nullptr, file, 2), file + " could not be read back (Input/output error)");
+}
+
+// A copy kept aside holds exactly the bytes given, readable by all and writable by the player, under
+// the first free number.
+TEST(SaveFolder, ACopyKeptAsideHoldsTheBytesGiven) {
+    CScratchDir dir;
+    const std::string path = dir.Path("saveresume.dat");
+    const mode_t before = ::umask(022);
+    const Bytes copies[] = {{}, {9}, {1, 2, 3, 4, 5, 6, 7}};
+    int n = 0;
+    for (const Bytes& bytes : copies) {
+        SCOPED_TRACE(bytes.size());
+        std::string kept, reason;
+        ASSERT_TRUE(KeepCopyAside(path.c_str(), bytes, kept, reason)) << reason;
+        EXPECT_EQ(kept, path + ".damaged." + std::to_string(++n));
+        EXPECT_EQ(ReadFile(kept), bytes);
+        using std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(kept).permissions(),
+                  perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    }
+    ::umask(before);
+    std::string kept, reason;
+    EXPECT_FALSE(KeepCopyAside(nullptr, copies[2], kept, reason));
+    EXPECT_FALSE(KeepDamagedFileAside(nullptr, kept, reason));
+}
+
+// A copy that cannot be made or reach the disk fails with the system's reason and leaves nothing.
+TEST(SaveFolder, ACopyThatCannotBeWrittenOrFlushedFailsAndLeavesNothing) {
+    CScratchDir dir;
+    const Bytes bytes = {1, 2, 3};
+    std::string kept, reason;
+    EXPECT_FALSE(KeepCopyAside(dir.Path("missing/saveresume.dat").c_str(), bytes, kept, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    const std::string path = dir.Path("saveresume.dat");
+    reason.clear();
+    SetFsyncFails(true);
+    const bool copied = KeepCopyAside(path.c_str(), bytes, kept, reason);
+    SetFsyncFails(false);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(reason, "Input/output error");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.root));
 }
 
 }  // namespace
