@@ -1138,6 +1138,7 @@ TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {
         TReadFaults faults = c.faults;
         faults.target = path;
         CReadFaultRecordFile file(nullptr, &faults);
+        errno = ENOENT;  // as an earlier call may leave it
         ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
         EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
         EXPECT_EQ(file.report.problem, c.problem);
