@@ -1202,6 +1202,7 @@ TEST_F(StorageTest, ARecordWithNoDataReadsWhenTheDiskFailsAfterTheOpen) {
     ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
     ASSERT_EQ(file.report.state, ERecordFileState::kWhole);
     faults.seekFails = true;
+    faults.quiet = true;  // the failed seek gives no reason; the calls before it left errno set
     EXPECT_EQ(Text(file.ReadRecord(7)), "");
     EXPECT_EQ(file.report.state, ERecordFileState::kWhole);
     EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
