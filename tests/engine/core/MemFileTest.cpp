@@ -230,6 +230,14 @@ private:
     std::function<IFile*()> makeDiskFile;
 };
 
+// A folder holding a save of global.opt made before, and the game whose disk files a flush uses.
+struct TPreviousSave {
+    explicit TPreviousSave(const std::string& previous) { EXPECT_TRUE(WriteFile(path, ToBytes(previous))); }
+    CScratchDir dir;
+    CPakTestGame game;
+    std::string path = dir.Path("global.opt");
+};
+
 TEST(MemFileFlush, WritesUpToTheCursorAndCreatesTheDirectory) {
     CScratchDir dir;
     CPakTestGame game;
@@ -243,10 +251,9 @@ TEST(MemFileFlush, WritesUpToTheCursorAndCreatesTheDirectory) {
 }
 
 TEST(MemFileFlush, NothingToWriteFailsAndLeavesTheOldFile) {
-    CScratchDir dir;
-    CPakTestGame game;
-    const std::string path = dir.Path("global.opt");
-    ASSERT_TRUE(WriteFile(path, ToBytes("previous")));
+    TPreviousSave saved("previous");
+    CPakTestGame& game = saved.game;
+    const std::string& path = saved.path;
     CMemoryFile f;
     ASSERT_EQ(f.Create(100), 1);
     EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
@@ -282,10 +289,9 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
-        CScratchDir dir;
-        CPakTestGame game;
-        const std::string path = dir.Path("global.opt");
-        ASSERT_TRUE(WriteFile(path, ToBytes("previous save")));
+        TPreviousSave saved("previous save");
+        CPakTestGame& game = saved.game;
+        const std::string& path = saved.path;
         CFailingDiskMemoryFile f(c.makeDiskFile);
         ASSERT_EQ(f.Create(64), 1);
         ASSERT_EQ(f.WriteData("a newer and longer save", 23), 23);
@@ -359,10 +365,9 @@ TEST(MemFileFlush, EachFailingStepIsToldWithItsOwnReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        CScratchDir dir;
-        CPakTestGame game;
-        const std::string path = dir.Path("global.opt");
-        ASSERT_TRUE(WriteFile(path, ToBytes("previous save")));
+        TPreviousSave saved("previous save");
+        CPakTestGame& game = saved.game;
+        const std::string& path = saved.path;
         const TDiskFaults faults = c.faults;
         CFailingDiskMemoryFile f([faults]() -> IFile* { return new CErrnoDiskFile(faults); });
         ASSERT_EQ(f.Create(64), 1);
@@ -380,10 +385,9 @@ TEST(MemFileFlush, EachFailingStepIsToldWithItsOwnReason) {
 // A flush with no name, an empty name or no disk file fails and says why; one byte is enough to
 // save, and a save that goes through after a failure leaves no reason behind.
 TEST(MemFileFlush, BadNamesAndNoDiskFileFailAndOneByteSaves) {
-    CScratchDir dir;
-    CPakTestGame game;
-    const std::string path = dir.Path("global.opt");
-    ASSERT_TRUE(WriteFile(path, ToBytes("previous")));
+    TPreviousSave saved("previous");
+    CPakTestGame& game = saved.game;
+    const std::string& path = saved.path;
     CFailingDiskMemoryFile none([]() -> IFile* { return nullptr; });
     ASSERT_EQ(none.Create(8), 1);
     ASSERT_EQ(none.WriteData("x", 1), 1);
