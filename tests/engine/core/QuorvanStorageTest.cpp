@@ -1202,9 +1202,10 @@ TEST_F(StorageTest, ARecordWithNoDataReadsWhenTheDiskFailsAfterTheOpen) {
     ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
     ASSERT_EQ(file.report.state, ERecordFileState::kWhole);
     faults.seekFails = true;
-    faults.quiet = true;  // the failed seek gives no reason; the calls before it left errno set
+    faults.quiet = true;  // the failed seek gives no reason
     EXPECT_EQ(Text(file.ReadRecord(7)), "");
     EXPECT_EQ(file.report.state, ERecordFileState::kWhole);
+    errno = ENOENT;  // as an earlier call may leave it
     EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
     EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
     EXPECT_EQ(file.report.problem, "the data of record 1 could not be read (Input/output error)");
