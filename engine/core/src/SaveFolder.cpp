@@ -159,6 +159,7 @@ bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::
         }
         bool ok = true;
         for (std::size_t at = 0; ok && at < bytes.size();) {
+            errno = 0;  // a write that moves nothing may give no reason of its own
             const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
             if (wrote < 0 && errno == EINTR) continue;
             ok = wrote > 0;

@@ -190,4 +190,40 @@ TEST(SaveFolder, ACopyThatCannotBeWrittenOrFlushedFailsAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.root));
 }
 
+// The writes and the close of a copy kept aside, as a disk or a signal may answer them: an
+// interrupted or short write is carried on, a failed one or a failed close fails the copy with
+// its reason, and nothing is left behind.
+TEST(SaveFolder, ACopyCarriesOnThroughInterruptedOrShortWritesAndFailsOnFailedOnes) {
+    const Bytes bytes = {1, 2, 3, 4, 5, 6, 7};
+    const struct {
+        const char* why;
+        TKeptCopyFaults faults;
+        const char* failure;  // null: the copy is made whole
+    } cases[] = {
+        {"two interrupted writes", {.interruptions = 2}, nullptr},
+        {"a short first write, errno left set", {.shortFirstWrite = true, .staleErrno = EINTR}, nullptr},
+        {"a refused write", {.writeErrno = EPERM}, "Operation not permitted"},
+        {"a write that moves nothing", {.noProgress = true}, "Input/output error"},
+        {"a failed close", {.closeErrno = EDQUOT}, "Disk quota exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CScratchDir dir;
+        const std::string path = dir.Path("saveresume.dat");
+        std::string kept, reason;
+        SetKeptCopyFaults(c.faults);
+        const bool copied = KeepCopyAside(path.c_str(), bytes, kept, reason);
+        ClearKeptCopyFaults();
+        if (c.failure == nullptr) {
+            ASSERT_TRUE(copied) << reason;
+            EXPECT_EQ(kept, path + ".damaged.1");
+            EXPECT_EQ(ReadFile(kept), bytes);
+        } else {
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(reason, c.failure);
+            EXPECT_TRUE(std::filesystem::is_empty(dir.root));
+        }
+    }
+}
+
 }  // namespace
