@@ -226,4 +226,24 @@ TEST(SaveFolder, ACopyCarriesOnThroughInterruptedOrShortWritesAndFailsOnFailedOn
     }
 }
 
+// A name free when looked up and taken before the copy is opened, even by a link to nothing, is
+// passed over: the copy takes the next number and nothing is written through the link.
+TEST(SaveFolder, ACopyPassesOverANameTakenJustBeforeItsOpen) {
+    CScratchDir dir;
+    const std::string path = dir.Path("saveresume.dat");
+    const std::string nowhere = dir.Path("nowhere");
+    const Bytes bytes = {1, 2, 3};
+    TKeptCopyFaults faults;
+    faults.takenBeforeOpen = nowhere.c_str();
+    std::string kept, reason;
+    SetKeptCopyFaults(faults);
+    const bool copied = KeepCopyAside(path.c_str(), bytes, kept, reason);
+    ClearKeptCopyFaults();
+    ASSERT_TRUE(copied) << reason;
+    EXPECT_EQ(kept, path + ".damaged.2");
+    EXPECT_EQ(ReadFile(kept), bytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << "nothing was written through the link";
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include "testsupport/SaveFaults.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -122,4 +124,24 @@ extern "C" int close(int fd) {
     if (!failing) return closed;
     errno = g_KeptCopyFaults.closeErrno;
     return -1;
+}
+
+// A kept copy is made with open(O_CREAT | O_EXCL); a name may be taken between its look-up and
+// that open.
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (g_KeptCopyFaultsSet && g_KeptCopyFaults.takenBeforeOpen != nullptr && (flags & O_CREAT) != 0 &&
+        std::string(path).find(".damaged.") != std::string::npos) {
+        (void)::symlink(g_KeptCopyFaults.takenBeforeOpen, path);
+        g_KeptCopyFaults.takenBeforeOpen = nullptr;
+    }
+    using TOpen = int (*)(const char*, int, ...);
+    static const auto real = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
 }

@@ -41,6 +41,8 @@ struct TKeptCopyFaults {
     bool shortFirstWrite = false;  // the first write that moves anything moves one byte
     int staleErrno = 0;            // left in errno by every write that succeeds
     int closeErrno = 0;            // the close fails with it
+    // The first kept name opened is taken just before, by a link to this path, as by another program.
+    const char* takenBeforeOpen = nullptr;
 };
 void SetKeptCopyFaults(const TKeptCopyFaults& faults);
 void ClearKeptCopyFaults();
