@@ -227,8 +227,12 @@ unsigned char* QuorvanRecordSet::ReadRecordData(int i, int* sizeOut) {
         if (r->size > 0) std::memcpy(copy, r->data, static_cast<std::size_t>(r->size));
     } else if (r->size > 0) {
         errno = 0;
-        const bool read = file != nullptr && r->dataOffset >= 0 && file->Seek(r->dataOffset, FileSeek::Start) &&
-                          file->ReadData(copy, r->size) == r->size;
+        bool read = file != nullptr && r->dataOffset >= 0 && file->Seek(r->dataOffset, FileSeek::Start);
+        if (read) {
+            // A seek that succeeds may leave errno set: the read's own reason, or none, counts.
+            errno = 0;
+            read = file->ReadData(copy, r->size) == r->size;
+        }
         if (!read) {
             // The table said these bytes are there: the disk failed to give them.
             const int error = errno;
@@ -313,10 +317,14 @@ int QuorvanRecordSet::Save() {
         file = nullptr;
     }
     // A damaged file is the player's: it goes aside under a name of its own before the new one
-    // takes its place, and when it cannot, nothing takes its place.
+    // takes its place, and when it cannot, nothing takes its place. The new file is on the disk
+    // first, so that a flush that fails leaves the damaged file under its name.
     if (ok && keepAsideAtSave) {
         std::string kept, reason;
-        if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
+        if (!FlushFileToDisk(temp.c_str(), reason)) {
+            report.saveError = reason;
+            ok = false;
+        } else if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
             report.saveError =
                 "the damaged file could not be kept aside" + (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
             ok = false;

@@ -63,13 +63,22 @@ void CreateFolderFor(const char* path) {
     std::filesystem::create_directories(parent, ignored);
 }
 
+bool FlushFileToDisk(const char* path, std::string& why) {
+    if (path == nullptr) {
+        why = "no file name";
+        return false;
+    }
+    if (SyncPath(path, false)) return true;
+    why = std::string(path) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    return false;
+}
+
 bool ReplaceFileDurably(const char* temp, const char* path, std::string& why) {
     if (temp == nullptr || path == nullptr) {
         why = "no file name";
         return false;
     }
-    if (!SyncPath(temp, false)) {
-        why = std::string(temp) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    if (!FlushFileToDisk(temp, why)) {
         std::remove(temp);
         return false;
     }
@@ -150,6 +159,7 @@ bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::
         }
         bool ok = true;
         for (std::size_t at = 0; ok && at < bytes.size();) {
+            errno = 0;  // a write that moves nothing may give no reason of its own
             const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
             if (wrote < 0 && errno == EINTR) continue;
             ok = wrote > 0;

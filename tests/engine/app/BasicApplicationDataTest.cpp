@@ -199,7 +199,8 @@ public:
 };
 
 // How reading one file of the disk goes wrong.
-enum class EReadFault { kNone, kPermissionDenied, kReadError };
+// kOpenFailsWithNoReason: the open fails and sets no errno, and the file reads whole when asked why.
+enum class EReadFault { kNone, kPermissionDenied, kReadError, kOpenFailsWithNoReason };
 
 // A disk file that cannot open, or cannot read, the one file at `target`; every other file is the
 // real disk's.
@@ -212,6 +213,7 @@ public:
             errno = EACCES;
             return 0;
         }
+        if (m_bTarget && m_Fault == EReadFault::kOpenFailsWithNoReason) return 0;
         return CiPhoneFile::Open(game, name, mode);
     }
     int ReadData(void* buffer, int count) override {
@@ -454,6 +456,114 @@ TEST_F(AppDataFileTest, RawMethodSavesAndLoadsTheSettingsRecordThroughTheSameFil
     ASSERT_EQ(back.ReadAppData(static_cast<CGameBase*>(&game)), 1);
     EXPECT_EQ(back.m_nMusicVolume, 65);
     EXPECT_EQ(back.m_nOrientationMode, 2);
+}
+
+// Both ways of reading the file, the raw records and the serializer: what each load finds is
+// told by LastLoad, and a file that is there but unreadable is named with the reason.
+TEST_F(AppDataFileTest, EachLoadTellsWhatItFound) {
+    struct TCase {
+        const char* why;
+        EReadFault fault;
+        bool present;
+        int loaded;
+        EAppDataLoad found;
+        const char* told;  // on stderr; "" for nothing
+    };
+    const TCase cases[] = {
+        {"a whole file", EReadFault::kNone, true, 1, kAppDataLoaded, ""},
+        {"no file", EReadFault::kNone, false, 0, kAppDataMissing, ""},
+        {"permission denied", EReadFault::kPermissionDenied, true, 0, kAppDataCannotRead,
+         "cannot be read (Permission denied)"},
+        {"an open that fails with no reason", EReadFault::kOpenFailsWithNoReason, true, 0, kAppDataCannotRead,
+         "cannot be read (a read error)"},
+    };
+    for (const bool raw : {true, false}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(raw ? "raw records, " : "serializer, ") + c.why);
+            std::filesystem::remove_all(saveDir);
+            CSaveGame game(saveDir);
+            CBasicApplicationData* data = raw ? new CBasicApplicationData() : new CSerializedData();
+            game.m_pAppData = data;
+            if (raw) SetRawSettings(*data);
+            if (c.present) {
+                ASSERT_EQ(game.SaveAppData(), 1);
+            }
+            ASSERT_EQ(data->ReadAppData(static_cast<CGameBase*>(&game)), c.present ? 1 : 0);
+            game.readFault = c.fault;
+            ::testing::internal::CaptureStderr();
+            errno = ENOENT;  // as an earlier call may leave it
+            EXPECT_EQ(data->ReadAppData(static_cast<CGameBase*>(&game)), c.loaded);
+            const std::string log = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(data->LastLoad(), c.found);
+            if (*c.told == '\0') {
+                EXPECT_EQ(log, "");
+            } else {
+                EXPECT_NE(log.find("appdata: " + path + ": " + c.told), std::string::npos) << log;
+            }
+            // Read with no game, nothing was looked at.
+            EXPECT_EQ(data->ReadAppData(static_cast<CGameBase*>(nullptr)), 0);
+            EXPECT_EQ(data->LastLoad(), kAppDataNotRead);
+        }
+    }
+}
+
+TEST_F(AppDataFileTest, ADamagedRawFileIsToldDamaged) {
+    CSaveGame game(saveDir);
+    CBasicApplicationData* raw = new CBasicApplicationData();
+    game.m_pAppData = raw;
+    Bytes record = RawSettingsRecord();
+    record.resize(record.size() / 2);
+    WriteAll(path, record);
+    EXPECT_EQ(raw->ReadAppData(static_cast<CGameBase*>(&game)), 0);
+    EXPECT_EQ(raw->LastLoad(), kAppDataDamaged);
+}
+
+// No game: nothing to write, nothing to set aside. A set-aside that works says so.
+TEST_F(AppDataFileTest, SavesAndSetAsidesWithoutAGameFailAndOneThatWorksSucceeds) {
+    CBasicApplicationData data;
+    EXPECT_EQ(data.WriteAppData(static_cast<CGameBase*>(nullptr)), 0);
+    EXPECT_EQ(data.SetAsideAppDataFile(nullptr), 0);
+    const Bytes damaged = SettingsPart("damage");
+    WriteAll(path, damaged);
+    CSaveGame game(saveDir);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(data.SetAsideAppDataFile(&game), 1);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "appdata: " + path + " was damaged; it is kept as " + path + ".damaged.1\n");
+    EXPECT_EQ(ReadAll(path + ".damaged.1"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// With every kept name taken, a damaged file stays and nothing is saved over it.
+TEST_F(AppDataFileTest, ADamagedFileWithNoFreeNameToKeepItIsNotSavedOver) {
+    const Bytes damaged = SettingsPart("damage");
+    WriteAll(path, damaged);
+    for (int n = 1; n <= 999; ++n)
+        std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged." + std::to_string(n));
+    CSaveGame game(saveDir);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+    EXPECT_EQ(game.SaveAppData(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        log.find("appdata: " + path + ": damaged, and no free name was found to keep it; nothing is saved over it"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(ReadAll(path), damaged);
+}
+
+// A save with no memory file to write through fails and says so; the file on the disk stays.
+TEST_F(AppDataFileTest, ASaveWithNoMemoryFileFailsAndKeepsThePreviousFile) {
+    Save(20, {9, 9});
+    const Bytes previous = ReadAll(path);
+    CSaveGame game(saveDir);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+    game.noFileObjects = true;
+    EXPECT_EQ(game.SaveAppData(), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("appdata: " + path + ": could not be saved: no memory for it"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(path), previous);
 }
 
 }  // namespace

@@ -230,6 +230,14 @@ private:
     std::function<IFile*()> makeDiskFile;
 };
 
+// A folder holding a save of global.opt made before, and the game whose disk files a flush uses.
+struct TPreviousSave {
+    explicit TPreviousSave(const std::string& previous) { EXPECT_TRUE(WriteFile(path, ToBytes(previous))); }
+    CScratchDir dir;
+    CPakTestGame game;
+    std::string path = dir.Path("global.opt");
+};
+
 TEST(MemFileFlush, WritesUpToTheCursorAndCreatesTheDirectory) {
     CScratchDir dir;
     CPakTestGame game;
@@ -243,10 +251,9 @@ TEST(MemFileFlush, WritesUpToTheCursorAndCreatesTheDirectory) {
 }
 
 TEST(MemFileFlush, NothingToWriteFailsAndLeavesTheOldFile) {
-    CScratchDir dir;
-    CPakTestGame game;
-    const std::string path = dir.Path("global.opt");
-    ASSERT_TRUE(WriteFile(path, ToBytes("previous")));
+    TPreviousSave saved("previous");
+    CPakTestGame& game = saved.game;
+    const std::string& path = saved.path;
     CMemoryFile f;
     ASSERT_EQ(f.Create(100), 1);
     EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
@@ -282,10 +289,9 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
-        CScratchDir dir;
-        CPakTestGame game;
-        const std::string path = dir.Path("global.opt");
-        ASSERT_TRUE(WriteFile(path, ToBytes("previous save")));
+        TPreviousSave saved("previous save");
+        CPakTestGame& game = saved.game;
+        const std::string& path = saved.path;
         CFailingDiskMemoryFile f(c.makeDiskFile);
         ASSERT_EQ(f.Create(64), 1);
         ASSERT_EQ(f.WriteData("a newer and longer save", 23), 23);
@@ -302,6 +308,105 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
     ASSERT_EQ(f.WriteData("short", 5), 5);
     EXPECT_EQ(f.FlushDataToFile(&game, dir.Path("global.opt").c_str()), 1);
     EXPECT_EQ(f.FlushError(), "");
+}
+
+// A disk file whose open, writes or close fail with a given errno, or with none at all (-1), and
+// whose calls that succeed leave a stale errno behind, as library calls may.
+struct TDiskFaults {
+    int openErrno = 0, writeErrno = 0, closeErrno = 0;
+};
+
+class CErrnoDiskFile : public CiPhoneFile {
+public:
+    explicit CErrnoDiskFile(TDiskFaults faults) : faults(faults) {}
+    int Open(IFileHost* host, const char* name, unsigned mode) override {
+        if (faults.openErrno != 0) return Fail(faults.openErrno, 0);
+        return Stale(CiPhoneFile::Open(host, name, mode));
+    }
+    int WriteData(const void* data, int count) override {
+        if (faults.writeErrno != 0) return Fail(faults.writeErrno, count > 1 ? CiPhoneFile::WriteData(data, 1) : 0);
+        return Stale(CiPhoneFile::WriteData(data, count));
+    }
+    int Close() override {
+        const int closed = CiPhoneFile::Close();
+        return faults.closeErrno != 0 ? Fail(faults.closeErrno, 0) : Stale(closed);
+    }
+
+private:
+    static int Fail(int error, int result) {
+        if (error > 0) errno = error;
+        return result;
+    }
+    static int Stale(int result) {
+        errno = ENOENT;
+        return result;
+    }
+    TDiskFaults faults;
+};
+
+TEST(MemFileFlush, EachFailingStepIsToldWithItsOwnReason) {
+    const struct {
+        const char* why;
+        TDiskFaults faults;
+        const char* told;  // the reason, the temporary file's path standing for {}
+    } cases[] = {
+        {"the open is refused", {.openErrno = EPERM}, "{} could not be made (Operation not permitted)"},
+        {"the open fails with no reason", {.openErrno = -1}, "{} could not be made (Input/output error)"},
+        {"a write is refused", {.writeErrno = EPERM}, "writing {} failed (Operation not permitted)"},
+        {"a write comes back short with no reason", {.writeErrno = -1}, "writing {} failed (Input/output error)"},
+        {"the close fails", {.closeErrno = EDQUOT}, "writing {} failed (Disk quota exceeded)"},
+        {"the close fails with no reason", {.closeErrno = -1}, "writing {} failed (Input/output error)"},
+        {"a write and the close fail: the write's reason",
+         {.writeErrno = EPERM, .closeErrno = EDQUOT},
+         "writing {} failed (Operation not permitted)"},
+        {"a write fails with no reason, then the close: the close's",
+         {.writeErrno = -1, .closeErrno = EDQUOT},
+         "writing {} failed (Disk quota exceeded)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TPreviousSave saved("previous save");
+        CPakTestGame& game = saved.game;
+        const std::string& path = saved.path;
+        const TDiskFaults faults = c.faults;
+        CFailingDiskMemoryFile f([faults]() -> IFile* { return new CErrnoDiskFile(faults); });
+        ASSERT_EQ(f.Create(64), 1);
+        ASSERT_EQ(f.WriteData("a newer save", 12), 12);
+        errno = ENOENT;  // as an earlier call may leave it
+        EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
+        std::string told = c.told;
+        told.replace(told.find("{}"), 2, path + ".tmp");
+        EXPECT_EQ(f.FlushError(), told);
+        EXPECT_EQ(ReadFile(path), ToBytes("previous save"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+// A flush with no name, an empty name or no disk file fails and says why; one byte is enough to
+// save, and a save that goes through after a failure leaves no reason behind.
+TEST(MemFileFlush, BadNamesAndNoDiskFileFailAndOneByteSaves) {
+    TPreviousSave saved("previous");
+    CPakTestGame& game = saved.game;
+    const std::string& path = saved.path;
+    CFailingDiskMemoryFile none([]() -> IFile* { return nullptr; });
+    ASSERT_EQ(none.Create(8), 1);
+    ASSERT_EQ(none.WriteData("x", 1), 1);
+    EXPECT_EQ(none.FlushDataToFile(&game, path.c_str()), 0);
+    EXPECT_EQ(none.FlushError(), "no disk file could be made");
+    EXPECT_EQ(none.FlushDataToFile(&game, nullptr), 0);
+    EXPECT_EQ(none.FlushError(), "nothing to write");
+    EXPECT_EQ(none.FlushDataToFile(&game, ""), 0);
+    EXPECT_EQ(none.FlushError(), "nothing to write");
+    EXPECT_EQ(ReadFile(path), ToBytes("previous"));
+
+    CMemoryFile f;
+    ASSERT_EQ(f.Create(8), 1);
+    ASSERT_EQ(f.WriteData("y", 1), 1);
+    EXPECT_EQ(f.FlushDataToFile(&game, ""), 0);
+    EXPECT_EQ(f.FlushError(), "nothing to write");
+    EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 1);
+    EXPECT_EQ(f.FlushError(), "");
+    EXPECT_EQ(ReadFile(path), ToBytes("y"));
 }
 
 }  // namespace

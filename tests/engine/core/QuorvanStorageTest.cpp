@@ -233,11 +233,23 @@ const TDamaged kDamaged[] = {
          return Bytes{1, 0};
      },
      false, false},
+    {"cut one byte short of the count",
+     [] {
+         return Bytes{1, 0, 0};
+     },
+     false, false},
     {"an empty file", [] { return Bytes{}; }, false, false},
     {"second block cut short",
      [] {
          Bytes b = Valid();
          b.erase(b.end() - 3, b.end());
+         return b;
+     },
+     true, false},
+    {"second block cut one byte short",
+     [] {
+         Bytes b = Valid();
+         b.pop_back();
          return b;
      },
      true, false},
@@ -310,6 +322,7 @@ TEST_F(StorageTest, NamesTooLongToReadBackAreRefusedOnWrite) {
     ASSERT_EQ(file.CloseMultiRecordFile(nullptr), 1);
     ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
     EXPECT_EQ(Text(file.ReadRecord(2)), "y");
+    EXPECT_STREQ(file.GetRecordName(2).GetDataConst(), std::string(98, 'n').c_str());
 }
 
 TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
@@ -334,6 +347,9 @@ TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
         std::string::npos)
         << log;
     EXPECT_EQ(ReadFile(path + ".damaged.1"), before);
+    EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({})) << "an empty set takes its place";
+    EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
     EXPECT_EQ(storage.WriteRecord(2, Source("after").get(), "two"), 1);
     EXPECT_EQ(Text(storage.ReadRecord(2)), "after");
     EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
@@ -484,12 +500,20 @@ TEST_F(StorageTest, StorageWithoutDiskFilesReportsTheFileAsUnopenable) {
     EXPECT_EQ(plain.ReadRecord(1), nullptr);
 }
 
-// A disk whose reads of one file fail: its open with `openErrno`, or every read once `readBudget`
-// bytes of it were read, as a refused permission or a bad sector does.
+// A disk whose reads of one file fail: its open with `openErrno`, its size, or every read once
+// `readBudget` bytes of it were read, as a refused permission or a bad sector does.
 struct TReadFaults {
-    std::string target;
+    std::string target = {};
     int openErrno = 0;
     long readBudget = -1;  // -1: reads never fail
+    bool once = false;     // the disk mends after its first failed read
+    // Failures give no reason in errno (a read comes back short, as from a file cut meanwhile),
+    // and calls that succeed leave a stale errno behind, as library calls may.
+    bool quiet = false;
+    int atOpen = 0;  // the open and size faults hit only this open of the file (from 1), 0: every open
+    bool sizeFails = false;
+    bool seekFails = false;
+    int opens = 0;
 };
 
 class CReadFaultFile : public CiPhoneFile {
@@ -497,27 +521,49 @@ public:
     explicit CReadFaultFile(TReadFaults* faults) : faults(faults) {}
     int Open(IFileHost* host, const char* name, unsigned mode) override {
         watched = faults->target == name && (mode & FileMode::Read) != 0;
-        if (watched && faults->openErrno != 0) {
-            errno = faults->openErrno;
+        if (watched) ++faults->opens;
+        faulty = watched && (faults->atOpen == 0 || faults->atOpen == faults->opens);
+        if (faulty && faults->openErrno != 0) {
+            if (!faults->quiet) errno = faults->openErrno;
             return 0;
         }
-        return CiPhoneFile::Open(host, name, mode);
+        return Stale(CiPhoneFile::Open(host, name, mode));
+    }
+    int GetSize() override {
+        if (faulty && faults->sizeFails) {
+            if (!faults->quiet) errno = EIO;
+            return -1;
+        }
+        return Stale(CiPhoneFile::GetSize());
+    }
+    int Seek(long offset, int mode) override {
+        if (faulty && faults->seekFails) {
+            if (!faults->quiet) errno = EIO;
+            return 0;
+        }
+        return Stale(CiPhoneFile::Seek(offset, mode));
     }
     int ReadData(void* buffer, int count) override {
         if (watched && faults->readBudget >= 0) {
             if (faults->readBudget < count) {
-                faults->readBudget = 0;
+                const long left = faults->readBudget;
+                faults->readBudget = faults->once ? -1 : 0;
+                if (faults->quiet) return left > 0 ? CiPhoneFile::ReadData(buffer, static_cast<int>(left)) : 0;
                 errno = EIO;
                 return -1;
             }
             faults->readBudget -= count;
         }
-        return CiPhoneFile::ReadData(buffer, count);
+        return Stale(CiPhoneFile::ReadData(buffer, count));
     }
 
 private:
+    int Stale(int result) {
+        if (watched && faults->quiet) errno = ENOENT;
+        return result;
+    }
     TReadFaults* faults;
-    bool watched = false;
+    bool watched = false, faulty = false;
 };
 
 class CReadFaultRecordFile : public CQuorvanMultiRecordFile {
@@ -545,23 +591,54 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
     // An open reads the count and table (20 bytes), then each block's head and name (11 bytes
     // each here); the run's first open then holds the whole file as found (58 bytes); a record's
     // data is read after that.
-    const struct {
+    struct TCase {
         const char* why;
-        int openErrno;
-        long readBudget;
-        const char* told;  // the reason given
-    } cases[] = {
-        {"permission denied", EACCES, -1, "Permission denied"},
-        {"an I/O error at open", EIO, -1, "Input/output error"},
-        {"a read error in the count", 0, 2, "a read error (Input/output error)"},
-        {"a read error in the table", 0, 9, "a read error (Input/output error)"},
-        {"a read error in a block's head", 0, 24, "a read error (Input/output error)"},
-        {"a read error as the file found is held", 0, 44, "a read error (Input/output error)"},
-        {"a read error in a record's data", 0, 104, "the data of record 1 could not be read (Input/output error)"}};
-    for (const auto& c : cases) {
+        int openErrno = 0;
+        long readBudget = -1;
+        bool once = false, quiet = false;
+        int atOpen = 0;
+        bool sizeFails = false;
+        const char* told = "";  // the reason given
+    };
+    const TCase cases[] = {
+        {.why = "permission denied", .openErrno = EACCES, .told = "Permission denied"},
+        {.why = "an I/O error at open", .openErrno = EIO, .told = "Input/output error"},
+        {.why = "a read error in the count", .readBudget = 2, .told = "a read error (Input/output error)"},
+        {.why = "a read error in the table", .readBudget = 9, .told = "a read error (Input/output error)"},
+        {.why = "a read error in a block's head", .readBudget = 24, .told = "a read error (Input/output error)"},
+        {.why = "a read error as the file found is held",
+         .readBudget = 44,
+         .told = "a read error (Input/output error)"},
+        {.why = "one read error as the file found is held, the disk mended at once",
+         .readBudget = 44,
+         .once = true,
+         .told = "a read error (Input/output error)"},
+        {.why = "a read cut short with no reason as the file found is held",
+         .readBudget = 44,
+         .quiet = true,
+         .told = "a read error (Input/output error)"},
+        // The file reads whole again when asked why: the failed call's own reason, here none.
+        {.why = "the open that would hold the file as found fails with no reason",
+         .openErrno = EIO,
+         .quiet = true,
+         .atOpen = 2,
+         .told = "a read error"},
+        {.why = "the size of the file as found cannot be told, with no reason",
+         .quiet = true,
+         .atOpen = 2,
+         .sizeFails = true,
+         .told = "its size cannot be told (Input/output error)"},
+        {.why = "a read error in a record's data",
+         .readBudget = 104,
+         .told = "the data of record 1 could not be read (Input/output error)"},
+        {.why = "a record's data cut short with no reason",
+         .readBudget = 104,
+         .quiet = true,
+         .told = "the data of record 1 could not be read (Input/output error)"}};
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(WriteFile(path, whole));
-        TReadFaults faults{path, c.openErrno, c.readBudget};
+        TReadFaults faults{path, c.openErrno, c.readBudget, c.once, c.quiet, c.atOpen, c.sizeFails};
         CReadFaultStorage storage(&faults);
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
@@ -593,11 +670,12 @@ TEST_F(StorageTest, ADamagedFileIsKeptAsideUnderANumberOfItsOwnAndItsWholeRecord
     Put32(first, 16, 5000);  // the second entry points past the end
     Bytes second = Valid();
     Put32(second, 0, 100);  // a bad count: nothing can be read
+    const Bytes empty;      // not even a count
     const struct {
         const Bytes& bytes;
         const char* kept;
         const char* one;
-    } runs[] = {{first, ".damaged.1", "data one"}, {second, ".damaged.2", "<null>"}};
+    } runs[] = {{first, ".damaged.1", "data one"}, {second, ".damaged.2", "<null>"}, {empty, ".damaged.3", "<null>"}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.kept);
         ASSERT_TRUE(WriteFile(path, run.bytes));
@@ -787,6 +865,350 @@ TEST_F(StorageTest, TheCopyOfTheFileAsFoundPassesOverTakenNames) {
     EXPECT_EQ(ReadFile(path + ".damaged.3"), Valid());
     ExpectTakenNamesLeftAlone(path, dir.Path("nowhere"));
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {5, "five", "five"}}));
+}
+
+// A check sum that stops matching after the run saved: the file the open moves aside is the one
+// this run wrote, and a record refused later still keeps the file as the run found it.
+TEST_F(StorageTest, AFileMovedAsideForItsCheckSumLaterInTheRunIsNotTheFileAsFound) {
+    const Bytes found = Valid();
+    ASSERT_TRUE(WriteFile(path, found));
+    unsigned short crc = ChunkedSum(found);
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), &crc);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    const Bytes written = ReadFile(path);
+    crc = static_cast<unsigned short>(crc + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.IsRecordEmpty(1), 1);
+    EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(8, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), written);
+    EXPECT_EQ(ReadFile(path + ".damaged.2"), found);
+    EXPECT_EQ(ReadFile(path + ".damaged.3"), RecordFileBytes({{8, "eight", "eight"}}));
+    EXPECT_NE(log.find("the file as this run found it is kept as " + path +
+                       ".damaged.2, the file as it stood is kept as " + path + ".damaged.3"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({}));
+}
+
+// A file moved aside for its check sum at the first open is the file as the run found it.
+TEST_F(StorageTest, AFileMovedAsideForItsCheckSumAtStartIsTheFileAsFound) {
+    const Bytes found = Valid();
+    ASSERT_TRUE(WriteFile(path, found));
+    unsigned short crc = static_cast<unsigned short>(ChunkedSum(found) + 1);
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), &crc);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(7, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), found);
+    EXPECT_EQ(ReadFile(path + ".damaged.2"), RecordFileBytes({{7, "seven", "seven"}}));
+    EXPECT_NE(log.find("record seven (id 7) was refused (refused); the file as this run found it is kept as " + path +
+                       ".damaged.1, the file as it stood is kept as " + path + ".damaged.2"),
+              std::string::npos)
+        << log;
+}
+
+// The first refusal before any save moves the file aside; that copy stands for the file as found
+// at every later refusal, which keeps no second copy of it.
+TEST_F(StorageTest, TheFileMovedAsideAtTheFirstRefusalIsNotCopiedAgain) {
+    const Bytes found = RecordFileBytes({{1, "one", "data one"}, {2, "two", "data two"}, {3, "three", "data 3"}});
+    ASSERT_TRUE(WriteFile(path, found));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(2, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), found);
+    EXPECT_EQ(Occurrences(log, "the file as this run found it is kept as " + path + ".damaged.1, and"), 2u) << log;
+    EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{3, "three", "data 3"}}));
+}
+
+// A damaged file kept aside at the first save stands for the file as found: a record refused
+// after the run saved keeps no second copy of it.
+TEST_F(StorageTest, ADamagedFileKeptAsideAtStartStandsForTheFileAsFound) {
+    Bytes damaged = RecordFileBytes({{1, "one", "data one"}, {2, "two", "data two"}, {3, "three", "data 3"}});
+    Put32(damaged, 24, 5000);  // the third entry points past the end
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+    EXPECT_NE(log.find("record one (id 1) was refused (refused); the file as this run found it is kept as " + path +
+                       ".damaged.1, and the record dropped"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{2, "two", "data two"}, {7, "seven", "seven"}}));
+}
+
+// A refusal in a run that has only read: the file goes aside by a rename. When the rename fails
+// the record stays, the reason is told, and the folder is as it was.
+TEST_F(StorageTest, ARefusalWhoseSaveFailsInARunThatOnlyReadLeavesTheFolderAsItWas) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(Text(storage.ReadRecord(1)), "data one");
+    testing::internal::CaptureStderr();
+    SetRenameFails(true);
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 0);
+    SetRenameFails(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("record one (id 1) was refused (refused), and it stays: the damaged file could not be kept "
+                       "aside as " +
+                       path + ".damaged.1 (Input/output error)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), Valid());
+    EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+}
+
+// A record file that can make one disk file only: the set's own open takes it.
+class COneDiskFileRecordFile : public CQuorvanMultiRecordFile {
+public:
+    using CQuorvanMultiRecordFile::CQuorvanMultiRecordFile;
+    IFile* CreateDiskFile() override { return made++ == 0 ? CQuorvanMultiRecordFile::CreateDiskFile() : nullptr; }
+
+private:
+    int made = 0;
+};
+
+class COneDiskFileStorage : public CQuorvanStorage {
+public:
+    explicit COneDiskFileStorage(IFileHost* game) : CQuorvanStorage(game), host(game) {}
+
+protected:
+    CQuorvanMultiRecordFile* CreateRecordFile() override { return new COneDiskFileRecordFile(host); }
+
+private:
+    IFileHost* host;
+};
+
+TEST_F(StorageTest, RecordsAreReadWhenNoCopyOfTheFileAsFoundCanBeHeld) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    COneDiskFileStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_EQ(Text(storage.ReadRecord(1)), "data one");
+    EXPECT_EQ(Text(storage.ReadRecord(2)), "data two");
+    EXPECT_EQ(storage.IsRecordEmpty(3), 1);
+}
+
+TEST_F(StorageTest, AWriteTheSetRefusesFailsAndCloseWithNothingOpenSucceeds) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_EQ(storage.Close(), 1) << "nothing open, nothing failed";
+    ASSERT_EQ(storage.WriteRecord(1, Source("kept").get(), "one"), 1);
+    const Bytes before = ReadFile(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(2, Source("x").get(), CommonString(std::string(99, 'n').c_str())), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" (id 2) was refused (a name too long"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(storage.Close(), 1);
+}
+
+// A refused record this run wrote, with no file found at start: the file as it stands is the
+// only copy, and no file as found is claimed.
+TEST_F(StorageTest, ARefusalWithNoFileFoundAtStartKeepsTheFileAsItStands) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(7, "refused"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "records: " + path + ": record seven (id 7) was refused (refused); the file as it stood is kept as " +
+                  path + ".damaged.1, and the record dropped\n");
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), RecordFileBytes({{7, "seven", "seven"}}));
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({}));
+}
+
+// When no copy of the file as found can be kept after the run saved, the file as it stands must go
+// aside instead; when that fails too, the refused record stays.
+TEST_F(StorageTest, ARefusedRecordStaysWhenNoCopyOfTheFileCanBeKept) {
+    ASSERT_TRUE(WriteFile(path, Valid()));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    storage.RecoverAtStart();
+    ASSERT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    const Bytes before = ReadFile(path);
+    for (int n = 1; n <= 999; ++n)
+        std::filesystem::create_symlink(dir.Path("nowhere"), path + ".damaged." + std::to_string(n));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.DropDamagedRecord(1, "refused"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(path + ": the file as this run found it could not be kept (no free name was found)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("record one (id 1) was refused (refused), and it stays: the damaged file could not be kept "
+                       "aside (no free name was found)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(Text(storage.ReadRecord(1)), "data one");
+}
+
+// A save of a damaged file whose new bytes do not reach the disk: the damaged file keeps its name
+// and its whole records, and the next save keeps it aside and carries them over.
+TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    // Every flush failing, then only the first: a flush that would pass a moment later must not
+    // let the new file take the damaged one's place.
+    for (const bool everyFlush : {true, false}) {
+        SCOPED_TRACE(everyFlush ? "every flush fails" : "one flush fails");
+        testing::internal::CaptureStderr();
+        if (everyFlush)
+            SetFsyncFails(true);
+        else
+            FailNextFsyncs(1);
+        EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+        SetFsyncFails(false);
+        FailNextFsyncs(0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ReadFile(path), damaged);
+        EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}}));
+}
+
+// The set itself, met by a disk that fails: it opens as a set that cannot be read, holds no
+// record, names the reason, and saves nothing over the file.
+TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {
+    struct TCase {
+        const char* why;
+        Bytes bytes;
+        TReadFaults faults;
+        const char* problem;
+    };
+    const TCase cases[] = {
+        {"permission denied", Valid(), {.openErrno = EACCES}, "Permission denied"},
+        // The file reads whole again when asked why: the failed call's own reason, here none.
+        {"an open that fails with no reason", Valid(), {.openErrno = EIO, .quiet = true}, "a read error"},
+        {"a size that cannot be told, with no reason",
+         Valid(),
+         {.quiet = true, .sizeFails = true},
+         "its size cannot be told (Input/output error)"},
+        {"a count cut short with no reason",
+         Valid(),
+         {.readBudget = 2, .quiet = true},
+         "a read error (Input/output error)"},
+        {"the count of a set saved empty", RecordFileBytes({}), {.readBudget = 0}, "a read error (Input/output error)"},
+        {"a read error after the first record's id", Valid(), {.readBudget = 24}, "a read error (Input/output error)"},
+        {"a read cut short with no reason in the first name",
+         Valid(),
+         {.readBudget = 29, .quiet = true},
+         "a read error (Input/output error)"},
+        {"a seek to the first block that fails with no reason",
+         Valid(),
+         {.quiet = true, .seekFails = true},
+         "a seek failed (Input/output error)"},
+        // The last block holds no name and no data: its name length ends the file.
+        {"a read error in the name length that ends the file",
+         RecordFileBytes({{1, "one", "data one"}, {2, "", ""}}),
+         {.readBudget = 35},
+         "a read error (Input/output error)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        TReadFaults faults = c.faults;
+        faults.target = path;
+        CReadFaultRecordFile file(nullptr, &faults);
+        errno = ENOENT;  // as an earlier call may leave it
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+        EXPECT_EQ(file.report.problem, c.problem);
+        faults = TReadFaults{};
+        EXPECT_EQ(file.IsRecordEmpty(1), 1);
+        EXPECT_EQ(file.IsRecordEmpty(2), 1);
+        EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
+        EXPECT_EQ(file.WriteRecord(3, Source("three").get(), "three"), 0);
+        file.DeleteRecord(1);
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1) << "nothing changed, nothing to save";
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+    }
+}
+
+// A check sum that does not match: the set reports the file damaged and where it was kept, or,
+// when it could not be kept, a file that cannot be read, with no record of it.
+TEST_F(StorageTest, ASetWhoseCheckSumDiffersReportsWhatBecameOfTheFile) {
+    const Bytes whole = Valid();
+    for (const bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails ? "it cannot be kept aside" : "it is kept aside");
+        std::filesystem::remove(path + ".damaged.1");
+        ASSERT_TRUE(WriteFile(path, whole));
+        unsigned short crc = static_cast<unsigned short>(ChunkedSum(whole) + 1);
+        CQuorvanMultiRecordFile file(&game);
+        SetRenameFails(renameFails);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), &crc), 1);
+        SetRenameFails(false);
+        const std::string mismatch = "its check sum does not match the one kept for it";
+        if (renameFails) {
+            EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+            EXPECT_EQ(file.report.problem,
+                      mismatch + ", and it could not be kept aside as " + path + ".damaged.1 (Input/output error)");
+            EXPECT_EQ(file.report.keptAtOpen, "");
+        } else {
+            EXPECT_EQ(file.report.state, ERecordFileState::kDamaged);
+            EXPECT_EQ(file.report.problem, mismatch);
+            EXPECT_EQ(file.report.keptAtOpen, path + ".damaged.1");
+            EXPECT_EQ(ReadFile(path + ".damaged.1"), whole);
+        }
+        EXPECT_EQ(file.IsRecordEmpty(1), 1);
+        EXPECT_EQ(file.IsRecordEmpty(2), 1);
+        EXPECT_EQ(file.WriteRecord(3, Source("three").get(), "three"), renameFails ? 0 : 1);
+        EXPECT_EQ(file.CloseMultiRecordFile(&crc), 1);
+        if (renameFails) {
+            EXPECT_EQ(ReadFile(path), whole);
+        } else {
+            EXPECT_EQ(ReadFile(path), RecordFileBytes({{3, "three", "three"}}));
+            EXPECT_EQ(crc, ChunkedSum(ReadFile(path)));
+        }
+    }
+}
+
+// A record with no data needs no read: a disk that fails after the open fails only the records
+// whose bytes it must give.
+TEST_F(StorageTest, ARecordWithNoDataReadsWhenTheDiskFailsAfterTheOpen) {
+    ASSERT_TRUE(WriteFile(path, RecordFileBytes({{7, "seven", ""}, {1, "one", "data one"}})));
+    TReadFaults faults;
+    faults.target = path;
+    CReadFaultRecordFile file(nullptr, &faults);
+    ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+    ASSERT_EQ(file.report.state, ERecordFileState::kWhole);
+    faults.seekFails = true;
+    faults.quiet = true;  // the failed seek gives no reason
+    EXPECT_EQ(Text(file.ReadRecord(7)), "");
+    EXPECT_EQ(file.report.state, ERecordFileState::kWhole);
+    errno = ENOENT;  // as an earlier call may leave it
+    EXPECT_EQ(Text(file.ReadRecord(1)), "<null>");
+    EXPECT_EQ(file.report.state, ERecordFileState::kCannotRead);
+    EXPECT_EQ(file.report.problem, "the data of record 1 could not be read (Input/output error)");
 }
 
 }  // namespace

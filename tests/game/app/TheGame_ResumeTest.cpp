@@ -524,4 +524,69 @@ TEST_F(TheGameResume, RemovingAPlayerDeletesEveryRecordOfItsSlot) {
     EXPECT_FALSE(game.m_pSaveResumeStorage->IsRecordEmpty(101));
 }
 
+// A record loaded as it stands: a round of any known arena, the first too, resumes and becomes the
+// current arena; a yard's record is left to the yard screen, a kind 0 refused, and without a
+// player or an arena table nothing is resumed. Only a resumed round changes the player.
+TEST_F(TheGameResume, ALoadedRecordResumesOnlyARoundOfAKnownArena) {
+    const struct {
+        const char* why;
+        Bytes record;
+        bool withPlayer, withArenas;
+        bool loads;
+        const char* arena;  // the current arena after the load
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a round of the first arena",
+         Record(1, 1, "arena1", ShortBody()),
+         true,
+         true,
+         true,
+         "arena1",
+         {"round loaded, version 1", "resumed 3"}},
+        {"a round of the last arena",
+         Record(1, 1, "arena3", ShortBody()),
+         true,
+         true,
+         true,
+         "arena3",
+         {"round loaded, version 1", "resumed 3"}},
+        {"a yard's record", Record(2, 1, "barn", ShortBody()), true, true, true, "arena2", {}},
+        {"kind 0", Record(0, 1, "arena1", ShortBody()), true, true, false, "arena2", {}},
+        {"no current player", Record(1, 1, "arena1", ShortBody()), false, true, false, "arena2", {}},
+        {"no arena table", Record(1, 1, "arena1", ShortBody()), true, false, false, "arena2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        game.SafeDeleteChildren();
+        player->m_CurrentArena = CommonString("arena2");
+        CMemoryFile record;
+        ASSERT_EQ(record.Create(static_cast<unsigned>(c.record.size())), 1);
+        ASSERT_EQ(record.WriteData(c.record.data(), static_cast<int>(c.record.size())),
+                  static_cast<int>(c.record.size()));
+        ASSERT_EQ(record.Seek(0, FileSeek::Start), 1);
+        CArenaManager* arenas = game.m_pArenaManager;
+        if (!c.withArenas) game.m_pArenaManager = nullptr;
+        if (!c.withPlayer) game.GetAppData()->m_nCurrentProfile = 3;
+        g_Log.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SR_LoadResume(&record), c.loads);
+        testing::internal::GetCapturedStderr();
+        game.m_pArenaManager = arenas;
+        game.GetAppData()->m_nCurrentProfile = 2;
+        EXPECT_STREQ(player->m_CurrentArena.GetDataConst(), c.arena);
+        EXPECT_EQ(g_Log, c.log);
+        EXPECT_EQ(game.m_pGameplayScreen != nullptr, !c.log.empty()) << "a round opens only to resume";
+    }
+}
+
+// Removing a player while the game has no record storage reaches nothing through it.
+TEST_F(TheGameResume, RemovingAPlayerWithoutAStorageTouchesNoRecord) {
+    Store(201, Record(1, 1, "arena2", ShortBody()));
+    CQuorvanStorage* storage = game.m_pSaveResumeStorage;
+    game.m_pSaveResumeStorage = nullptr;
+    game.SR_DeleteResume(2);
+    game.m_pSaveResumeStorage = storage;
+    EXPECT_EQ(StoredRecord(201), Record(1, 1, "arena2", ShortBody()));
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include "testsupport/SaveFaults.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -11,6 +13,9 @@
 namespace {
 bool g_RenameFails = false;
 bool g_FsyncFails = false;
+int g_FsyncFailuresLeft = 0;
+TKeptCopyFaults g_KeptCopyFaults;
+bool g_KeptCopyFaultsSet = false;
 std::mutex g_JournalLock;
 bool g_Journaling = false;
 std::vector<std::string> g_Journal;
@@ -31,6 +36,15 @@ std::string PathOfDescriptor(int fd) {
 
 void SetRenameFails(bool fails) { g_RenameFails = fails; }
 void SetFsyncFails(bool fails) { g_FsyncFails = fails; }
+void FailNextFsyncs(int count) { g_FsyncFailuresLeft = count; }
+void SetKeptCopyFaults(const TKeptCopyFaults& faults) {
+    g_KeptCopyFaults = faults;
+    g_KeptCopyFaultsSet = true;
+}
+void ClearKeptCopyFaults() {
+    g_KeptCopyFaults = TKeptCopyFaults{};
+    g_KeptCopyFaultsSet = false;
+}
 
 void StartFileJournal() {
     std::lock_guard<std::mutex> hold(g_JournalLock);
@@ -47,7 +61,8 @@ std::vector<std::string> StopFileJournal() {
 // A save flushes its finished temporary file and, after the rename, its folder.
 extern "C" int fsync(int fd) {
     Note("fsync " + PathOfDescriptor(fd));
-    if (g_FsyncFails) {
+    if (g_FsyncFails || g_FsyncFailuresLeft > 0) {
+        if (g_FsyncFailuresLeft > 0) --g_FsyncFailuresLeft;
         errno = EIO;
         return -1;
     }
@@ -67,4 +82,66 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     using TRename = int (*)(const char*, const char*);
     static const auto real = reinterpret_cast<TRename>(dlsym(RTLD_NEXT, "rename"));
     return real(from, to);
+}
+
+namespace {
+// Whether the descriptor is of a copy kept aside ("<save>.damaged.N"), while faults are set.
+bool KeptCopy(int fd) { return g_KeptCopyFaultsSet && PathOfDescriptor(fd).find(".damaged.") != std::string::npos; }
+}  // namespace
+
+// A kept copy is written with write() and closed with close() on its own descriptor.
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+    using TWrite = ssize_t (*)(int, const void*, size_t);
+    static const auto real = reinterpret_cast<TWrite>(dlsym(RTLD_NEXT, "write"));
+    if (KeptCopy(fd)) {
+        TKeptCopyFaults& f = g_KeptCopyFaults;
+        if (f.interruptions > 0) {
+            --f.interruptions;
+            errno = EINTR;
+            return -1;
+        }
+        if (f.writeErrno != 0) {
+            errno = f.writeErrno;
+            return -1;
+        }
+        if (f.noProgress) return 0;
+        if (f.shortFirstWrite && count > 1) {
+            f.shortFirstWrite = false;
+            count = 1;
+        }
+        const ssize_t wrote = real(fd, buffer, count);
+        if (f.staleErrno != 0) errno = f.staleErrno;
+        return wrote;
+    }
+    return real(fd, buffer, count);
+}
+
+extern "C" int close(int fd) {
+    using TClose = int (*)(int);
+    static const auto real = reinterpret_cast<TClose>(dlsym(RTLD_NEXT, "close"));
+    const bool failing = KeptCopy(fd) && g_KeptCopyFaults.closeErrno != 0;
+    const int closed = real(fd);
+    if (!failing) return closed;
+    errno = g_KeptCopyFaults.closeErrno;
+    return -1;
+}
+
+// A kept copy is made with open(O_CREAT | O_EXCL); a name may be taken between its look-up and
+// that open.
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (g_KeptCopyFaultsSet && g_KeptCopyFaults.takenBeforeOpen != nullptr && (flags & O_CREAT) != 0 &&
+        std::string(path).find(".damaged.") != std::string::npos) {
+        (void)::symlink(g_KeptCopyFaults.takenBeforeOpen, path);
+        g_KeptCopyFaults.takenBeforeOpen = nullptr;
+    }
+    using TOpen = int (*)(const char*, int, ...);
+    static const auto real = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
 }

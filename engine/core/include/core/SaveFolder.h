@@ -15,6 +15,9 @@ class IFileHost;
 // the open that follows, which then fails and says so.
 void CreateFolderFor(const char* path);
 
+// Flushes the closed file at `path` to the disk. False with the system's reason in `why`.
+[[nodiscard]] bool FlushFileToDisk(const char* path, std::string& why);
+
 // Puts the finished, closed temporary file `temp` in the place of `path`: its bytes are flushed
 // to the disk first, then it is renamed over `path`, then the folder is flushed so that the
 // rename itself survives a power cut. At every moment the disk holds the old file or the new

@@ -29,6 +29,23 @@ private:
 void SetRenameFails(bool fails);
 // While set, every fsync() of the test program fails with EIO.
 void SetFsyncFails(bool fails);
+// The next `count` fsync() calls of the test program fail with EIO, the later ones succeed.
+void FailNextFsyncs(int count);
+
+// Faults of the writes and the close of a copy kept aside ("<save>.damaged.N"), the only files
+// written with write() and closed with close() on their own descriptor.
+struct TKeptCopyFaults {
+    int interruptions = 0;         // the first writes fail with EINTR
+    int writeErrno = 0;            // every write fails with it
+    bool noProgress = false;       // every write moves nothing and gives no reason
+    bool shortFirstWrite = false;  // the first write that moves anything moves one byte
+    int staleErrno = 0;            // left in errno by every write that succeeds
+    int closeErrno = 0;            // the close fails with it
+    // The first kept name opened is taken just before, by a link to this path, as by another program.
+    const char* takenBeforeOpen = nullptr;
+};
+void SetKeptCopyFaults(const TKeptCopyFaults& faults);
+void ClearKeptCopyFaults();
 
 // Starts recording every rename() and fsync() of the test program, in order, as
 // "rename <from> -> <to>" and "fsync <path of the descriptor>"; Stop returns the lines and ends it.
