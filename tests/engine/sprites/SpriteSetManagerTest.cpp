@@ -1,6 +1,8 @@
 // The sprite-set registry and the description-file reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -196,6 +198,8 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
         {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n", 0, "",
          "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 3 lines opens a set\n",
          "bytes of another kind of file"},
+        {"x", 0, "", "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 1 lines opens a set\n",
+         "a file of one byte"},
         {"file = stray.png\nend\n", 0, "",
          "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 2 lines opens a set\n",
          "lines outside any set"},
@@ -221,6 +225,18 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
          "cut short\n",
          "a stray word before a comment, the file ending on that line"},
         {whole + "stray\n// a comment", 1, "one two ", "", "only a comment after the last line break"},
+        {whole + "stray\nend", 1, "one two ", "", "a whole \"end\" closing nothing after a stray line, ending the file"},
+        {whole + "set =\nset = three\nfile = three.png\nend\n", 1, "one two three ", "",
+         "a set line without a name between sets: skipped, the sets after it read"},
+        {whole + "set = \"\"\nfile = x.png\n", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set ? (no \"end\"): it is cut short\n",
+         "cut inside the block of a set whose name is empty"},
+        {whole + "set = b\nfile = b.png\n", 0, "one two ",
+         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set b (no \"end\"): it is cut short\n",
+         "cut inside the block of a set of a one-letter name"},
+        {whole + "set = s\natlas_indexes = i%d, 0\nend\n", 0, "one two ",
+         "sprites: ui\\sets.txt:8: atlas_indexes needs a pattern, a first index and a count\n",
+         "a malformed line inside a block fails the read"},
     };
     for (const TCase& c : cases) {
         game.m_Manager->DestroySpriteSets();
@@ -232,13 +248,34 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
     }
     // The byte reader itself keeps the rule of the format: the open block is dropped, the read
     // succeeds, and the report tells what it saw.
-    const std::string cut = whole + "set = three\nfile = three.png\n";
-    TSpriteFileReport report;
-    game.m_Manager->DestroySpriteSets();
-    EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>(cut.data(), cut.size()), "t", &report), 1);
-    EXPECT_EQ(report.setBlocks, 3);
-    EXPECT_EQ(report.dataLines, 8);
-    EXPECT_STREQ(report.openAtEnd.GetDataConst(), "three");
+    const std::string stray = whole + "stray\n";
+    struct TReportCase {
+        std::string text;
+        std::size_t size;  // the bytes read: the first `size` of the text
+        int setBlocks;
+        int dataLines;
+        const char* openAtEnd;
+        int cutLastLine;
+        const char* why;
+    } const reports[] = {
+        {whole + "set = three\nfile = three.png\n", std::string::npos, 3, 8, "three", 0, "cut inside a block"},
+        {whole + "set = tutoria", std::string::npos, 3, 7, "tutoria", 0,
+         "a set line ending the file opens a block: it is no stray line"},
+        {"stray", std::string::npos, 0, 1, "", 1, "one stray word, the file's only line"},
+        {stray, stray.size() - 1, 2, 7, "", 7, "the bytes end before the line break that follows them in memory"},
+        {stray, stray.size(), 2, 7, "", 0, "the same line with its line break"},
+    };
+    for (const TReportCase& r : reports) {
+        SCOPED_TRACE(r.why);
+        TSpriteFileReport report;
+        game.m_Manager->DestroySpriteSets();
+        const std::size_t size = std::min(r.size, r.text.size());
+        EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>(r.text.data(), size), "t", &report), 1);
+        EXPECT_EQ(report.setBlocks, r.setBlocks);
+        EXPECT_EQ(report.dataLines, r.dataLines);
+        EXPECT_EQ(std::string(report.openAtEnd.Length() > 0 ? report.openAtEnd.GetDataConst() : ""), r.openAtEnd);
+        EXPECT_EQ(report.cutLastLine, r.cutLastLine);
+    }
 }
 
 // Each set keeps the member and line that declared it, and a set that fails to load says why:
