@@ -96,7 +96,8 @@ TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
     struct sigaction mine {};
     mine.sa_handler = TestsOwnHandler;
     sigemptyset(&mine.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
     ::sigaction(SIGINT, &mine, &oldInt);
     ::sigaction(SIGTERM, &mine, &oldTerm);
     Start();

@@ -624,7 +624,8 @@ TEST_F(OggStreamTest, TheTestsPageCrcIsTheEncodersOwn) {
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : ogg.size();
         const Bytes page(ogg.begin() + static_cast<long>(starts[k]), ogg.begin() + static_cast<long>(end));
-        const std::uint32_t stored = page[22] | (page[23] << 8) | (page[24] << 16) | (static_cast<std::uint32_t>(page[25]) << 24);
+        const std::uint32_t stored =
+            page[22] | (page[23] << 8) | (page[24] << 16) | (static_cast<std::uint32_t>(page[25]) << 24);
         EXPECT_EQ(OggPageCrc(page), stored) << "page " << k;
     }
 }
@@ -656,13 +657,15 @@ TEST_F(OggStreamTest, TheEndOfAFileIsJudgedOnItsLastWholePage) {
         {empty, passes, "one page of 27 bytes, the whole file"},
         {Joined({first, empty}), passes, "a last page of no segments"},
         {Joined({first, OggPage(kContinued | kLast, 1, {255, 255, 7})}), passes, "a last page of three segments"},
-        {Joined({first, OggPage(kContinued, 1, {40})}), notEnded, "a last page that continues a packet but no end flag"},
+        {Joined({first, OggPage(kContinued, 1, {40})}), notEnded,
+         "a last page that continues a packet but no end flag"},
         {Joined({first, OggPage(kLast, 0x01000002u, {3})}), passes, "a sequence number of four bytes"},
         {Joined({first, misnamed}),
          "its last Ogg page is cut short (" + std::to_string(misnamed.size()) +
              " bytes of an unfinished page end the file): the file is cut short",
          "a last page without the capture pattern is no page"},
-        {Joined({Bytes{0x55}, Bytes(empty.begin(), empty.end() - 1)}), noPage, "26 bytes of a header after a stray byte"},
+        {Joined({Bytes{0x55}, Bytes(empty.begin(), empty.end() - 1)}), noPage,
+         "26 bytes of a header after a stray byte"},
         {Bytes(empty.begin(), empty.begin() + 20), noPage, "20 bytes of a header"},
         {lacingCut, cutAlone, "the only page cut inside its lacing values"},
         {Bytes(first.begin(), first.begin() + 27), cutAlone, "the only page cut after its header"},

@@ -75,7 +75,8 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
         {withList(0, {}), EFdbResult::BadGlyphCount, true, 0, "its glyph count 0 is outside 1..224", "zero codes"},
         {withList(225, all), EFdbResult::BadGlyphCount, true, 0, "its glyph count 225 is outside 1..224",
          "one code too many"},
-        {withList(-1, {}), EFdbResult::BadGlyphCount, true, 0, "its glyph count -1 is outside 1..224", "negative count"},
+        {withList(-1, {}), EFdbResult::BadGlyphCount, true, 0, "its glyph count -1 is outside 1..224",
+         "negative count"},
         {withList(3, {65, 66}), EFdbResult::ShortGlyphList, true, 0,
          "its glyph list of 3 codes ends after 2: the file is cut short", "the list is cut short"},
     };
@@ -362,15 +363,26 @@ TEST(BitmapFontReload, AReloadWhoseMetricsFailKeepsNoLayoutOfTheFontBefore) {
         bool widthsGone;
         const char* why;
     } const cases[] = {
-        {{}, false, "font: Images\\font.jpg: no metrics file (Images\\font.jpg.fdb or Images\\font.fdb)\n", true,
+        {{},
+         false,
+         "font: Images\\font.jpg: no metrics file (Images\\font.jpg.fdb or Images\\font.fdb)\n",
+         true,
          "no metrics file"},
-        {{{"Images\\font.fdb", Bytes{0x10}}}, false,
+        {{{"Images\\font.fdb", Bytes{0x10}}},
+         false,
          "font: Images\\font.fdb is damaged: its width table ends after 1 of its 2688 bytes (0 of the 224 codes "
          "whole): the file is cut short\n",
-         true, "a metrics file of one byte"},
-        {{{"Images\\font.fdb", badCount.Encode()}}, false,
-         "font: Images\\font.fdb is damaged: its glyph count 300 is outside 1..224\n", false, "a glyph count out of range"},
-        {{{"Images\\font.fdb", good.Encode()}}, true, "font: Images\\font.jpg: out of memory reading its metrics\n", true,
+         true,
+         "a metrics file of one byte"},
+        {{{"Images\\font.fdb", badCount.Encode()}},
+         false,
+         "font: Images\\font.fdb is damaged: its glyph count 300 is outside 1..224\n",
+         false,
+         "a glyph count out of range"},
+        {{{"Images\\font.fdb", good.Encode()}},
+         true,
+         "font: Images\\font.jpg: out of memory reading its metrics\n",
+         true,
          "no memory file for the metrics"},
     };
     for (const TCase& c : cases) {
