@@ -262,6 +262,13 @@ def test_programs(test_dir):
             elif take:
                 sources.append(w)
         programs[m.group(1)] = (test_dir, sources)
+    # A program named by the variable of a foreach loop (cobble_test(${suite} ...) inside
+    # foreach(suite a_tests b_tests)): one program per name, its sources left unknown.
+    for m in re.finditer(r"foreach\(\s*(\w+)\s+([^)]*)\)(.*?)endforeach", text, re.S):
+        if re.search(r"cobble_test\(\s*\$\{%s\}" % re.escape(m.group(1)), m.group(3)):
+            for name in m.group(2).split():
+                if re.fullmatch(r"\w+", name):
+                    programs[name] = (test_dir, [])
     return programs
 
 

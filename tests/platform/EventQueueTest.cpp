@@ -82,6 +82,37 @@ TEST_F(EventQueueTest, TerminationSignalBecomesOneNavigatorExit) {
     }
 }
 
+void TestsOwnHandler(int) {}
+
+sighandler_t HandlerOf(int sig) {
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    return now.sa_handler;
+}
+
+// The platform takes the termination signals while its event queue runs; a reset (each test
+// starts with one) gives them back to whoever had them before, with a queue running or not.
+TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
+    struct sigaction mine {};
+    mine.sa_handler = TestsOwnHandler;
+    sigemptyset(&mine.sa_mask);
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
+    ::sigaction(SIGINT, &mine, &oldInt);
+    ::sigaction(SIGTERM, &mine, &oldTerm);
+    Start();
+    EXPECT_NE(HandlerOf(SIGINT), &TestsOwnHandler) << "the platform takes them while it runs";
+    EXPECT_NE(HandlerOf(SIGTERM), &TestsOwnHandler);
+    UseSettings(Headless());
+    EXPECT_EQ(HandlerOf(SIGINT), &TestsOwnHandler);
+    EXPECT_EQ(HandlerOf(SIGTERM), &TestsOwnHandler);
+    UseSettings(Headless());  // no queue runs: nothing is given back twice
+    EXPECT_EQ(HandlerOf(SIGINT), &TestsOwnHandler);
+    EXPECT_EQ(HandlerOf(SIGTERM), &TestsOwnHandler);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+}
+
 // The first signal asks for the shut-down with saves; when that hangs, the second must still
 // end the process, whether or not the first was handled yet.
 TEST_F(EventQueueTest, SecondTerminationSignalEndsTheProcessAtOnce) {

@@ -196,6 +196,9 @@ int CBitmapFontText::LoadFont(const char* path) {
 
     std::unique_ptr<CMemoryFile> file(m_pGame->CreateMemoryFileObject());
     if (file == nullptr) {
+        std::fprintf(stderr, "font: %s: out of memory reading its metrics\n", path);
+        ResetMetrics();
+        ForgetLayout();
         return 0;
     }
     std::string metrics = full + ".fdb";
@@ -268,6 +271,7 @@ void CBitmapFontText::ForgetLayout() {
         m_GlyphRects[c] = TGlyphRect();
         m_Advances[c] = 0;
     }
+    m_nCellWidth = m_nCellHeight = 0;
     m_nSpaceWidth = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -570,6 +571,121 @@ TEST_F(StreamTest, AWavWhoseBytesStopWhilePlayingIsToldOnceAndStops) {
     EXPECT_FALSE(p.IsPlaying());
     EXPECT_TRUE(p.WasFoundBroken());
     for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], i < 1000 ? static_cast<short>(i + 1) : 0) << i;
+}
+
+// The Ogg page CRC, table-driven (polynomial 0x04C11DB7, most significant bit first, starting
+// from 0), over a page whose CRC field counts as zero. Checked against the encoder's pages below.
+std::uint32_t OggPageCrc(const Bytes& page) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r << 1) ^ ((r & 0x80000000u) != 0 ? 0x04C11DB7u : 0u);
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+// One Ogg page made by hand: header flags, sequence number, lacing values, a body of as many bytes
+// as they add up to, and its CRC.
+Bytes OggPage(std::uint8_t flags, std::uint32_t sequence, const std::vector<std::uint8_t>& lacing) {
+    Bytes page = {'O', 'g', 'g', 'S', 0, flags};
+    for (int i = 0; i < 8; ++i) page.push_back(0);  // granule position
+    PutLe32(page, 0x1234);                          // serial number
+    PutLe32(page, sequence);
+    PutLe32(page, 0);  // CRC, set below
+    page.push_back(static_cast<std::uint8_t>(lacing.size()));
+    page.insert(page.end(), lacing.begin(), lacing.end());
+    std::size_t body = 0;
+    for (const std::uint8_t l : lacing) body += l;
+    for (std::size_t i = 0; i < body; ++i) page.push_back(static_cast<std::uint8_t>(0x40 + i % 37));
+    const std::uint32_t crc = OggPageCrc(page);
+    for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    return page;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& b : parts) all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+TEST_F(OggStreamTest, TheTestsPageCrcIsTheEncodersOwn) {
+    const Bytes& ogg = LongOgg();
+    const std::vector<std::size_t> starts = PageStarts(ogg);
+    ASSERT_GE(starts.size(), 4u);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : ogg.size();
+        const Bytes page(ogg.begin() + static_cast<long>(starts[k]), ogg.begin() + static_cast<long>(end));
+        const std::uint32_t stored =
+            page[22] | (page[23] << 8) | (page[24] << 16) | (static_cast<std::uint32_t>(page[25]) << 24);
+        EXPECT_EQ(OggPageCrc(page), stored) << "page " << k;
+    }
+}
+
+// The end of a file judged on pages made by hand: a file whose end passes goes on to the decoder,
+// which finds no Vorbis headers in them; one whose end does not is refused for what its end is.
+TEST_F(OggStreamTest, TheEndOfAFileIsJudgedOnItsLastWholePage) {
+    constexpr std::uint8_t kContinued = 0x01, kFirst = 0x02, kLast = 0x04;
+    const std::string passes = "its Ogg Vorbis headers do not decode";
+    const std::string notEnded = "its last Ogg page does not end the stream: the file is cut short";
+    const std::string cutAlone = "its last Ogg page is cut short: the file is cut short";
+    const std::string noPage = "ends in no Ogg page";
+    const Bytes first = OggPage(kFirst, 0, {30});
+    const Bytes empty = OggPage(kLast, 1, {});  // a page of no segments: its header is all of it
+    Bytes misnamed = OggPage(kLast, 1, {5});
+    misnamed[3] = 'X';  // "OggX", its CRC made to match
+    {
+        const std::uint32_t crc = OggPageCrc(misnamed);
+        for (int i = 0; i < 4; ++i) misnamed[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+    const Bytes fiveSegments = OggPage(kFirst, 0, {9, 9, 9, 9, 9});
+    const Bytes lacingCut(fiveSegments.begin(), fiveSegments.begin() + 30);
+    const Bytes bodyCut(first.begin(), first.end() - 1);
+    struct TCase {
+        Bytes bytes;
+        std::string told;
+        const char* why;
+    } const cases[] = {
+        {empty, passes, "one page of 27 bytes, the whole file"},
+        {Joined({first, empty}), passes, "a last page of no segments"},
+        {Joined({first, OggPage(kContinued | kLast, 1, {255, 255, 7})}), passes, "a last page of three segments"},
+        {Joined({first, OggPage(kContinued, 1, {40})}), notEnded,
+         "a last page that continues a packet but no end flag"},
+        {Joined({first, OggPage(kLast, 0x01000002u, {3})}), passes, "a sequence number of four bytes"},
+        {Joined({first, misnamed}),
+         "its last Ogg page is cut short (" + std::to_string(misnamed.size()) +
+             " bytes of an unfinished page end the file): the file is cut short",
+         "a last page without the capture pattern is no page"},
+        {Joined({Bytes{0x55}, Bytes(empty.begin(), empty.end() - 1)}), noPage,
+         "26 bytes of a header after a stray byte"},
+        {Bytes(empty.begin(), empty.begin() + 20), noPage, "20 bytes of a header"},
+        {lacingCut, cutAlone, "the only page cut inside its lacing values"},
+        {Bytes(first.begin(), first.begin() + 27), cutAlone, "the only page cut after its header"},
+        {bodyCut, cutAlone, "the only page cut inside its body"},
+        {Bytes{'O'}, noPage, "one byte"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CStreamingProviderOGG p(&game);
+        EXPECT_FALSE(p.LoadStreamFromFile(MemoryFileOver(c.bytes), "music.ogg"));
+        EXPECT_EQ(p.GetLoadFailure(), c.told);
+    }
+    // A file whose bytes cannot be read, one byte or many.
+    for (const Bytes& bytes : {Bytes{'O'}, Joined({first, empty})}) {
+        CStoppingFile* file = StoppingFileOver(bytes);
+        file->limit = 0;
+        CStreamingProviderOGG p(&game);
+        EXPECT_FALSE(p.LoadStreamFromFile(file, "music.ogg"));
+        EXPECT_EQ(p.GetLoadFailure(), "cannot be read") << bytes.size();
+    }
 }
 
 TEST_F(OggStreamTest, BrokenFilesFailToLoad) {

@@ -146,6 +146,13 @@ TEST(WavFormat, EffectsAndStreamsGiveTheSameReasonForAFileTheyRefuse) {
         {noData, "has no data chunk"},
         {with([](TWavSpec& s) { s.dataSizeField = 100; }),
          "its data chunk claims 100 bytes, but only 12 follow its header: the file is cut short"},
+        {with([](TWavSpec& s) { s.dataSizeField = 13; }),
+         "its data chunk claims 13 bytes, but only 12 follow its header: the file is cut short"},
+        {with([](TWavSpec& s) {
+             s.data.clear();
+             s.dataSizeField = 1;
+         }),
+         "its data chunk claims 1 bytes, but only 0 follow its header: the file is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

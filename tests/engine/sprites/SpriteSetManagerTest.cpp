@@ -1,6 +1,8 @@
 // The sprite-set registry and the description-file reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -179,11 +181,19 @@ TEST_F(SpriteSetManagerTest, FilesAreReadThroughTheGamesPaks) {
 // the file and what is wrong.
 TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
     const std::string whole = "set = one\nfile = one.png\nend\nset = two\nfile = two.png\nend\n";
+    const auto openAtEnd = [](const std::string& set) {
+        return "sprites: ui\\sets.txt is damaged: the file ends inside the block of set " + set +
+               " (no \"end\"): it is cut short\n";
+    };
+    const auto cutLine = [](int line) {
+        return "sprites: ui\\sets.txt is damaged: its last line (line " + std::to_string(line) +
+               ") opens no set and ends without a line break: it is cut short\n";
+    };
     struct TCase {
         std::string text;
         int result;
         const char* names;
-        const char* told;
+        std::string told;
         const char* why;
     } const cases[] = {
         {whole, 1, "one two ", "", "a whole file"},
@@ -196,31 +206,34 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
         {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n", 0, "",
          "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 3 lines opens a set\n",
          "bytes of another kind of file"},
+        {"x", 0, "",
+         "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 1 lines opens a set\n",
+         "a file of one byte"},
         {"file = stray.png\nend\n", 0, "",
          "sprites: ui\\sets.txt is damaged: not a sprite-set description: none of its 2 lines opens a set\n",
          "lines outside any set"},
-        {whole + "set = tutoria", 0, "one two ",
-         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set tutoria (no \"end\"): it is cut short\n",
-         "cut inside a set's name"},
-        {whole + "set = three\n    file = \"three.png\"\n ", 0, "one two ",
-         "sprites: ui\\sets.txt is damaged: the file ends inside the block of set three (no \"end\"): it is cut short\n",
+        {whole + "set = tutoria", 0, "one two ", openAtEnd("tutoria"), "cut inside a set's name"},
+        {whole + "set = three\n    file = \"three.png\"\n ", 0, "one two ", openAtEnd("three"),
          "cut before a set's end"},
-        {whole + "set", 0, "one two ",
-         "sprites: ui\\sets.txt is damaged: its last line (line 7) opens no set and ends without a line break: it is "
-         "cut short\n",
-         "cut inside the word that opens the next set"},
-        {whole + "\n  se", 0, "one two ",
-         "sprites: ui\\sets.txt is damaged: its last line (line 8) opens no set and ends without a line break: it is "
-         "cut short\n",
-         "cut two letters into a line after a blank one"},
+        {whole + "set", 0, "one two ", cutLine(7), "cut inside the word that opens the next set"},
+        {whole + "\n  se", 0, "one two ", cutLine(8), "cut two letters into a line after a blank one"},
         {whole + "set =\n", 1, "one two ", "", "a set line without a name, its line ended: skipped"},
         {whole + "file = stray.png\r", 1, "one two ", "", "a stray line ended by CR alone: skipped"},
         {"set = one\nfile = one.png\nend", 1, "one ", "", "the last \"end\" without its line break"},
-        {whole + "stray // a comment", 0, "one two ",
-         "sprites: ui\\sets.txt is damaged: its last line (line 7) opens no set and ends without a line break: it is "
-         "cut short\n",
+        {whole + "stray // a comment", 0, "one two ", cutLine(7),
          "a stray word before a comment, the file ending on that line"},
         {whole + "stray\n// a comment", 1, "one two ", "", "only a comment after the last line break"},
+        {whole + "stray\nend", 1, "one two ", "",
+         "a whole \"end\" closing nothing after a stray line, ending the file"},
+        {whole + "set =\nset = three\nfile = three.png\nend\n", 1, "one two three ", "",
+         "a set line without a name between sets: skipped, the sets after it read"},
+        {whole + "set = \"\"\nfile = x.png\n", 0, "one two ", openAtEnd("?"),
+         "cut inside the block of a set whose name is empty"},
+        {whole + "set = b\nfile = b.png\n", 0, "one two ", openAtEnd("b"),
+         "cut inside the block of a set of a one-letter name"},
+        {whole + "set = s\natlas_indexes = i%d, 0\nend\n", 0, "one two ",
+         "sprites: ui\\sets.txt:8: atlas_indexes needs a pattern, a first index and a count\n",
+         "a malformed line inside a block fails the read"},
     };
     for (const TCase& c : cases) {
         game.m_Manager->DestroySpriteSets();
@@ -232,13 +245,34 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
     }
     // The byte reader itself keeps the rule of the format: the open block is dropped, the read
     // succeeds, and the report tells what it saw.
-    const std::string cut = whole + "set = three\nfile = three.png\n";
-    TSpriteFileReport report;
-    game.m_Manager->DestroySpriteSets();
-    EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>(cut.data(), cut.size()), "t", &report), 1);
-    EXPECT_EQ(report.setBlocks, 3);
-    EXPECT_EQ(report.dataLines, 8);
-    EXPECT_STREQ(report.openAtEnd.GetDataConst(), "three");
+    const std::string stray = whole + "stray\n";
+    struct TReportCase {
+        std::string text;
+        std::size_t size;  // the bytes read: the first `size` of the text
+        int setBlocks;
+        int dataLines;
+        const char* openAtEnd;
+        int cutLastLine;
+        const char* why;
+    } const reports[] = {
+        {whole + "set = three\nfile = three.png\n", std::string::npos, 3, 8, "three", 0, "cut inside a block"},
+        {whole + "set = tutoria", std::string::npos, 3, 7, "tutoria", 0,
+         "a set line ending the file opens a block: it is no stray line"},
+        {"stray", std::string::npos, 0, 1, "", 1, "one stray word, the file's only line"},
+        {stray, stray.size() - 1, 2, 7, "", 7, "the bytes end before the line break that follows them in memory"},
+        {stray, stray.size(), 2, 7, "", 0, "the same line with its line break"},
+    };
+    for (const TReportCase& r : reports) {
+        SCOPED_TRACE(r.why);
+        TSpriteFileReport report;
+        game.m_Manager->DestroySpriteSets();
+        const std::size_t size = std::min(r.size, r.text.size());
+        EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>(r.text.data(), size), "t", &report), 1);
+        EXPECT_EQ(report.setBlocks, r.setBlocks);
+        EXPECT_EQ(report.dataLines, r.dataLines);
+        EXPECT_EQ(std::string(report.openAtEnd.Length() > 0 ? report.openAtEnd.GetDataConst() : ""), r.openAtEnd);
+        EXPECT_EQ(report.cutLastLine, r.cutLastLine);
+    }
 }
 
 // Each set keeps the member and line that declared it, and a set that fails to load says why:

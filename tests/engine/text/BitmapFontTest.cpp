@@ -42,6 +42,7 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
         EFdbResult result;
         bool inset;
         int glyphs;
+        const char* told;  // what is said after "font: t.fdb is damaged: "; "" when it is taken
         const char* why;
     };
     auto withList = [&](std::int32_t count, std::vector<std::uint8_t> codes) {
@@ -55,22 +56,29 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
     std::vector<std::uint8_t> all;
     for (int c = 32; c < 256; ++c) all.push_back(static_cast<std::uint8_t>(c));
     const TCase cases[] = {
-        {Bytes(full.begin(), full.begin() + 2688), EFdbResult::Ok, false, 0, "ABC block only"},
-        {full, EFdbResult::Ok, true, 0, "with the inset"},
-        {Bytes(full.begin(), full.begin() + 2689), EFdbResult::ShortHeader, false, 0, "one byte of an inset"},
-        {Bytes(full.begin(), full.begin() + 2691), EFdbResult::ShortHeader, false, 0, "three bytes of an inset"},
+        {Bytes(full.begin(), full.begin() + 2688), EFdbResult::Ok, false, 0, "", "ABC block only"},
+        {full, EFdbResult::Ok, true, 0, "", "with the inset"},
+        {Bytes(full.begin(), full.begin() + 2689), EFdbResult::ShortHeader, false, 0,
+         "its vertical inset ends after 1 of its 4 bytes: the file is cut short", "one byte of an inset"},
+        {Bytes(full.begin(), full.begin() + 2691), EFdbResult::ShortHeader, false, 0,
+         "its vertical inset ends after 3 of its 4 bytes: the file is cut short", "three bytes of an inset"},
         {[&] {
              Bytes b = full;
              b.insert(b.end(), {5, 0});
              return b;
          }(),
-         EFdbResult::ShortHeader, true, 0, "two bytes of a glyph count"},
-        {withList(10, {65, 66, 67, 68, 69, 70, 71, 72, 73, 74}), EFdbResult::Ok, true, 10, "ten codes"},
-        {withList(224, all), EFdbResult::Ok, true, 224, "the largest list"},
-        {withList(0, {}), EFdbResult::BadGlyphCount, true, 0, "zero codes"},
-        {withList(225, all), EFdbResult::BadGlyphCount, true, 0, "one code too many"},
-        {withList(-1, {}), EFdbResult::BadGlyphCount, true, 0, "negative count"},
-        {withList(3, {65, 66}), EFdbResult::ShortGlyphList, true, 0, "the list is cut short"},
+         EFdbResult::ShortHeader, true, 0, "its glyph count ends after 2 of its 4 bytes: the file is cut short",
+         "two bytes of a glyph count"},
+        {withList(1, {65}), EFdbResult::Ok, true, 1, "", "the smallest list"},
+        {withList(10, {65, 66, 67, 68, 69, 70, 71, 72, 73, 74}), EFdbResult::Ok, true, 10, "", "ten codes"},
+        {withList(224, all), EFdbResult::Ok, true, 224, "", "the largest list"},
+        {withList(0, {}), EFdbResult::BadGlyphCount, true, 0, "its glyph count 0 is outside 1..224", "zero codes"},
+        {withList(225, all), EFdbResult::BadGlyphCount, true, 0, "its glyph count 225 is outside 1..224",
+         "one code too many"},
+        {withList(-1, {}), EFdbResult::BadGlyphCount, true, 0, "its glyph count -1 is outside 1..224",
+         "negative count"},
+        {withList(3, {65, 66}), EFdbResult::ShortGlyphList, true, 0,
+         "its glyph list of 3 codes ends after 2: the file is cut short", "the list is cut short"},
     };
     for (const TCase& c : cases) {
         TFdbData out;
@@ -82,7 +90,7 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
             EXPECT_EQ(out.glyphCount, c.glyphs) << c.why;
             EXPECT_EQ(log, "") << c.why;
         } else {
-            EXPECT_EQ(log.rfind("font: t.fdb is damaged: ", 0), 0u) << c.why << ": " << log;
+            EXPECT_EQ(log, std::string("font: t.fdb is damaged: ") + c.told + "\n") << c.why;
         }
         EXPECT_EQ(out.abc[255].C, -255) << c.why;
     }
@@ -90,6 +98,19 @@ TEST(FdbDecode, SizeRulesGlyphListFormsAndCountLimits) {
     ASSERT_EQ(DecodeFdb(withList(10, {65, 66, 67, 68, 69, 70, 71, 72, 73, 74}), "t.fdb", out), EFdbResult::Ok);
     EXPECT_EQ(out.verticalInset, 12);
     EXPECT_EQ(out.glyphs[9], 74);
+    // Decoded again into the same data, a file without the inset and the list keeps neither, and
+    // one refused keeps no width of the file before.
+    ASSERT_EQ(DecodeFdb(Bytes(full.begin(), full.begin() + 2688), "t.fdb", out), EFdbResult::Ok);
+    EXPECT_FALSE(out.hasInset);
+    EXPECT_EQ(out.verticalInset, 0);
+    EXPECT_EQ(out.glyphCount, 0);
+    EXPECT_EQ(out.glyphs[9], 0);
+    EXPECT_EQ(out.abc[65].B, 130u);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DecodeFdb(Bytes(full.begin(), full.begin() + 100), "t.fdb", out), EFdbResult::ShortWidthTable);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.abc[65].B, 0u);
+    EXPECT_EQ(out.abc[255].C, 0);
 }
 
 // A width table that ends early would leave every later code without a width: its captions and
@@ -135,6 +156,7 @@ TEST(FdbDecode, AbsurdSizesAreRefusedNamingTheCodeAndTheValue) {
     } const cases[] = {
         {'A', -1000, 20, 1000, -1000, ""},
         {'A', 1001, 1001, 4, 1000, ""},  // the lead and width come from the space when laid out
+        {'z', 4, 20, -1000, 0, ""},
         {' ', 1000, 1000, 4, 0, ""},
         {'A', -1001, 20, 4, 0, "the lead (A) of code 65 is -1001 quarter pixels"},
         {'A', INT32_MIN, 20, 4, 0, "the lead (A) of code 65 is -2147483648 quarter pixels"},
@@ -302,6 +324,118 @@ TEST_F(BitmapFontTest, LoadFailures) {
                  {"Images\\font.fdb", second.Encode()}});
     ASSERT_EQ(font->LoadFont("Images\\font.jpg"), 1);
     EXPECT_EQ(font->GetVerticalInset(), 4);
+}
+
+namespace {
+
+// A game whose n-th memory file (counting from 1) cannot be made, as when memory runs out.
+class CMemoryFileFailingGame : public CMediaTestGame {
+public:
+    CMemoryFile* CreateMemoryFileObject() override {
+        return ++made == failAt ? nullptr : CMediaTestGame::CreateMemoryFileObject();
+    }
+    int made = 0;
+    int failAt = 0;
+};
+
+}  // namespace
+
+// A reload whose metrics cannot be had, for whatever reason, says why naming the file, and keeps
+// no layout of the font before: no cell, rectangle, advance, space width or glyph list of it may
+// stand over the new glyph image. Widths of the font before are kept by none; those of a file
+// read whole but refused may stay.
+TEST(BitmapFontReload, AReloadWhoseMetricsFailKeepsNoLayoutOfTheFontBefore) {
+    TFdb good;
+    good.Set(' ', 0, 8, 4);
+    good.Set('_', 0, 16, 0);
+    good.Set('A', 4, 24, 4);
+    good.Set(255, 8, 40, 12);
+    good.inset = 8;
+    good.withCount = true;
+    good.count = 3;
+    good.codes = {'A', '_', 255};
+    TFdb badCount = good;
+    badCount.count = 300;
+    struct TCase {
+        std::vector<std::pair<std::string, Bytes>> metrics;
+        bool noMemoryFile;
+        const char* told;
+        bool widthsGone;
+        const char* why;
+    } const cases[] = {
+        {{},
+         false,
+         "font: Images\\font.jpg: no metrics file (Images\\font.jpg.fdb or Images\\font.fdb)\n",
+         true,
+         "no metrics file"},
+        {{{"Images\\font.fdb", Bytes{0x10}}},
+         false,
+         "font: Images\\font.fdb is damaged: its width table ends after 1 of its 2688 bytes (0 of the 224 codes "
+         "whole): the file is cut short\n",
+         true,
+         "a metrics file of one byte"},
+        {{{"Images\\font.fdb", badCount.Encode()}},
+         false,
+         "font: Images\\font.fdb is damaged: its glyph count 300 is outside 1..224\n",
+         false,
+         "a glyph count out of range"},
+        {{{"Images\\font.fdb", good.Encode()}},
+         true,
+         "font: Images\\font.jpg: out of memory reading its metrics\n",
+         true,
+         "no memory file for the metrics"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CMemoryFileFailingGame game;
+        game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {255, 255, 255, 0}))},
+                     {"Images\\font.fdb", good.Encode()}});
+        CBitmapFontText font(&game);
+        ASSERT_EQ(font.LoadFont("Images\\font.jpg"), 1);
+        // Three codes in one row: cells of 160 / 3 by 140; code 255 in the third from x = 320 / 3.
+        EXPECT_EQ(font.GetCharWidth(), 53);
+        EXPECT_EQ(font.GetCellHeight(), 140);
+        EXPECT_EQ(font.GetGlyphCount(), 3);
+        EXPECT_EQ(font.GetVerticalInset(), 8);
+        EXPECT_EQ(font.GetSpaceWidth(), 4);
+        int A = 0, B = 0, C = 0;
+        font.GetABCWidth(255, A, B, C);
+        EXPECT_EQ(A, 8);
+        EXPECT_EQ(B, 40);
+        EXPECT_EQ(C, 12);
+        EXPECT_EQ(font.GetAdvance(255), (40 + 12) / 4);
+        EXPECT_EQ(font.GetGlyphRect(255).left, 106);
+        EXPECT_EQ(font.GetGlyphRect(255).right, 106 + (8 + 40) / 4);
+
+        std::vector<std::pair<std::string, Bytes>> pak = c.metrics;
+        pak.emplace_back("Images\\font_rgba.png", EncodePng(MakeImage(16, 14, {255, 255, 255, 0})));
+        game.SetPak(pak);
+        // The metrics file is the last memory file a load makes.
+        if (c.noMemoryFile) game.failAt = 2 * game.made;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(font.LoadFont("Images\\font.jpg"), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told);
+        EXPECT_NE(font.GetGlyphImage(), nullptr) << "the new glyph image stays loaded";
+        EXPECT_EQ(font.GetCharWidth(), 0);
+        EXPECT_EQ(font.GetCellHeight(), 0);
+        EXPECT_EQ(font.GetGlyphCount(), 0);
+        EXPECT_EQ(font.GetSpaceWidth(), 0);
+        for (const int code : {int{'A'}, int{'_'}, 255}) {
+            EXPECT_EQ(font.GetAdvance(code), 0) << code;
+            EXPECT_EQ(font.GetGlyphRect(code).left, 0) << code;
+            EXPECT_EQ(font.GetGlyphRect(code).right, 0) << code;
+            EXPECT_EQ(font.GetGlyphRect(code).bottom, 0) << code;
+        }
+        if (c.widthsGone) {
+            EXPECT_EQ(font.GetVerticalInset(), 0);
+            for (const int code : {int{'A'}, 255}) {
+                font.GetABCWidth(code, A, B, C);
+                EXPECT_EQ(A, 0) << code;
+                EXPECT_EQ(B, 0) << code;
+                EXPECT_EQ(C, 0) << code;
+            }
+        }
+    }
 }
 
 TEST_F(BitmapFontTest, EveryBakedFormLoadsWithTheBakedMetrics) {

@@ -36,7 +36,7 @@ TEST(TemplateReferences, EveryImageOfEveryRecordInRecordOrder) {
         "progress = bar\n set_empty = bar_bg\n file_full = ui\\bar_full.png\nend\n"
         "tuner = volume\n tunerId = track\n tunerFrame = 2\n fullId = track_full\n handleId = knob\nend\n"
         "tiledBG = frame9\n single_set = 1\n center = tiles\nend\n"
-        "tiledBG = frame3\n top = edge_top\n center = middle\n bottom = edge_bottom\nend\n"
+        "tiledBG = frame3\n left_top = corner\n top = edge_top\n center = middle\n bottom = edge_bottom\nend\n"
         "text = caption\n caption = \"Hello\"\nend\n");
     ASSERT_NE(templ, nullptr);
     // Written out from the template above: a button draws frame 1 while pressed; a set drawn at
@@ -56,9 +56,33 @@ TEST(TemplateReferences, EveryImageOfEveryRecordInRecordOrder) {
               "volume fullId set track_full 1\n"
               "volume handleId set knob 1\n"
               "frame9 center set tiles 9\n"
+              "frame3 left_top set corner 1\n"
               "frame3 top set edge_top 1\n"
               "frame3 center set middle 1\n"
               "frame3 bottom set edge_bottom 1\n");
+}
+
+// A set drawn at frame 0, or at a frame below it, still needs one frame; a set key left empty
+// names no set.
+TEST(TemplateReferences, ASetDrawnAtFrameZeroOrBelowNeedsOneFrame) {
+    const auto templ = Parse(
+        "image = still\n set = stars\nend\n"
+        "image = back\n set = stars\n frame = -3\nend\n"
+        "image = noset\n set = \"\"\nend\n"
+        "checkBox = box0\n set = box\n set_checked = box_ticked\nend\n"
+        "checkBox = boxneg\n set = box\n frame = -2\nend\n"
+        "progress = bar2\n set_empty = bar_bg\n frame_empty = -1\n set_full = bar_fg\nend\n"
+        "progress = bar3\n set_full = bar_fg\n frame_full = -4\nend\n");
+    ASSERT_NE(templ, nullptr);
+    EXPECT_EQ(Listed(*templ),
+              "still set set stars 1\n"
+              "back set set stars 1\n"
+              "box0 set set box 1\n"
+              "box0 checked set set box_ticked 1\n"
+              "boxneg set set box 1\n"
+              "bar2 empty set set bar_bg 1\n"
+              "bar2 full set set bar_fg 1\n"
+              "bar3 full set set bar_fg 1\n");
 }
 
 TEST(TemplateReferences, ATemplateWithoutImagesListsNothing) {
