@@ -27,6 +27,15 @@ protected:
         return widget;
     }
     int Band() { return root.FindFreeBandTop(kNoticeW, kNoticeH, kGap, kScreenW, kScreenH); }
+    // A plain widget leaves its children to its owner: the tree goes from its leaves.
+    static void FreeChildren(CXElement* element) {
+        for (int i = element->GetChildCount() - 1; i >= 0; --i) {
+            CXElement* child = element->GetChildPtrAt(i);
+            FreeChildren(child);
+            SAFE_FREE_XELEMENT(child);
+        }
+    }
+    ~GameRootBand() override { FreeChildren(&root); }
 
     std::deque<TWidget> records;  // before the root: its children point at them
     XGameRoot root{nullptr};
@@ -67,10 +76,7 @@ TEST_F(GameRootBand, TheLowestBandClearOfTheWidgetsAcrossTheNoticesColumns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        for (int i = root.GetChildCount() - 1; i >= 0; --i) {
-            CXElement* child = root.GetChildPtrAt(i);
-            SAFE_FREE_XELEMENT(child);
-        }
+        FreeChildren(&root);
         for (const TRect& r : c.widgets) Add(r.kind, r.x, r.y, r.w, r.h);
         EXPECT_EQ(Band(), c.top);
     }
