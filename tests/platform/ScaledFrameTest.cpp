@@ -543,6 +543,17 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     EXPECT_TRUE(second.renderbuffer == first.renderbuffer || !isRenderbuffer(first.renderbuffer));
     EXPECT_TRUE(isFramebuffer(second.framebuffer));
     EXPECT_TRUE(isRenderbuffer(second.renderbuffer));
+    // The larger window's whole picture: 40 x 80 at 3.125 times is 125 x 250 at x 87 (175 / 2),
+    // red above row 125, blue below, bars beside. The last column is blended with what lies past
+    // the frame, so the row is tested one column inside.
+    ASSERT_EQ(second.picture.size(), 250u);
+    for (const int y : {0, 124, 125, 249}) {
+        const int colour = y < 125 ? 'R' : 'B';
+        EXPECT_EQ(second.picture[y][86], 0) << "row " << y;
+        EXPECT_EQ(second.picture[y][87], colour) << "row " << y;
+        EXPECT_EQ(second.picture[y][210], colour) << "row " << y;
+        EXPECT_EQ(second.picture[y][212], 0) << "row " << y;
+    }
     EXPECT_TRUE(isFramebuffer(frameBuffer)) << "the frame target stays";
     target.Release(display_);
     EXPECT_EQ(eglGetCurrentContext(), game_);
@@ -555,9 +566,13 @@ TEST_F(ScaledFrameTargetTest, WhatTheTargetMadeIsDeletedWhenRemadeOrReleased) {
     EXPECT_FALSE(isRenderbuffer(second.renderbuffer));
     EGLint config = 0;
     EXPECT_FALSE(eglQueryContext(display_, second.presenter, EGL_CONFIG_ID, &config)) << "the presenter is gone";
-    // Made and released again, the game's texture is still there.
+    // Made, shown once and released again: its picture buffer goes; the game's texture stays.
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    CKeepingSink again(&Read);
+    ASSERT_TRUE(target.Present(display_, window_, kWindowW, kWindowH, 0, &again));
+    ASSERT_NE(again.renderbuffer, 0);
     target.Release(display_);
+    EXPECT_FALSE(isRenderbuffer(again.renderbuffer));
     EXPECT_TRUE(glIsTexture(own));
     glDeleteTextures(1, &own);
 }

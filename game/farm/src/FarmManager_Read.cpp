@@ -281,6 +281,11 @@ bool CFarmManager::ReadYardsDefFromFile(CommonString path) {
 bool CFarmManager::ReadObjectDefsFromFile(YardDef* yard) {
     if (yard == nullptr || m_pGame == nullptr) return false;
     m_ReadFailure = CommonString();
+    // Without a file the path would be the data folder itself: tell the key that is missing.
+    if (yard->file.Length() < 1) {
+        return RefuseDataFile(m_ReadFailure, kMemberYards, "the yard %s names no object file (file)",
+                              OpenBlockName(yard->id).GetDataConst());
+    }
     m_pYardBeingRead = yard;
     const CommonString path = m_pGame->GetModuleDirectory() + CommonString("Data\\") + yard->file;
     const bool opened = ReadPakDataFile(m_pGame, path, [this](IFile* file) { return ReadObjectDefsFromFile(file); });

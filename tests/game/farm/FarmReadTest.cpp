@@ -10,6 +10,7 @@
 #include "game/farm/FarmManager.h"
 #include "testsupport/FakeFarmGame.h"
 #include "testsupport/MediaTestGame.h"
+#include "testsupport/RefusedAllocation.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST_F(FarmRead, YardBlockRulesAndLookups) {
     CFarmManager farm(&game);
     ASSERT_TRUE(farm.PostConstruct());
     ASSERT_EQ(farm.GetNumYards(), 3);
+    EXPECT_EQ(Text(farm.GetYardDef(0)->id), "a") << "a key outside a block opens no yard";
     EXPECT_EQ(Text(farm.GetYardDef(0)->name), "A");
     EXPECT_EQ(Text(farm.GetYardDef(1)->id), "b");
     EXPECT_EQ(farm.GetYardIndex(CommonString("a")), 2);
@@ -261,6 +263,8 @@ TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
         {"anim_speed = 100", ""},
         {"obj_shadow_angle = -360", ""},
         {"spot = \"jumping\"", ""},
+        {"effects_shape_seg = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20", ""},
+        {"effects_shape =", "Data\\o.txt:2: effects_shape = : 0 numbers where pairs of 2 to 20 are expected"},
         {"price = many", "Data\\o.txt:2: price = many: \"many\" is not a whole number"},
         {"price = -15", "Data\\o.txt:2: price = -15: -15 is outside 0 to 1000000"},
         {"price = 99999999999", "Data\\o.txt:2: price = 99999999999: 99999999999 is outside 0 to 1000000"},
@@ -305,13 +309,16 @@ TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
     }
     // A refused value leaves its field and lists as they were.
     Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
-           {"o.txt", "bird = b\nprice = 5\nprice = x\neffects_shape = 1 2 3\nspot_point = 4\nend\n"}});
+           {"o.txt",
+            "bird = b\nprice = 5\nprice = x\neffects_shape = 1 2 3\nspot_point = 4\neffects_shape_seg = 1 x\n"
+            "end\n"}});
     CFarmManager farm(&game);
     EXPECT_FALSE(farm.PostConstruct());
     const FarmObjectDef& def = *farm.GetYardDef(0)->objects[kCategoryBirds][0];
     EXPECT_EQ(def.price, 5);
     EXPECT_EQ(def.effectShape.count, 0);
     EXPECT_EQ(def.spotPoints.count, 0);
+    EXPECT_FALSE(def.effectShapeIsPoints);
     EXPECT_EQ(Text(farm.ReadFailure()), "Data\\o.txt:3: price = x: \"x\" is not a whole number") << "the first fault";
 
     // The yard table: "yard = y", "file = o.txt", the line (line 3), "end".
@@ -349,6 +356,15 @@ TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
         EXPECT_EQ(yardTable.GetYardDef(0)->objects[kCategoryBirds].count, c.failure[0] == '\0' ? 1 : 0)
             << "no object file is read after a damaged yard table";
     }
+    // Refused yard conditions leave the yard's own: no yard to wait for, the stars as they were.
+    Mount({{"yards.txt", "yard = y\nfile = o.txt\nunlock_after = y0 2 3\nshow_after = y0, 9\nend\n"},
+           {"o.txt", "bird = b\nend\n"}});
+    CFarmManager conditions(&game);
+    EXPECT_FALSE(conditions.PostConstruct());
+    EXPECT_EQ(Text(conditions.GetYardDef(0)->unlockAfter), "");
+    EXPECT_EQ(conditions.GetYardDef(0)->unlockStars, 1);
+    EXPECT_EQ(Text(conditions.GetYardDef(0)->showAfter), "");
+    EXPECT_EQ(conditions.GetYardDef(0)->showStars, 0);
 }
 
 TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {
@@ -441,6 +457,8 @@ TEST_F(FarmRead, ObjectFilesWithNoObjectsOrPricesOutOfBoundsAreRefused) {
         {"a file cut inside an object's block",
          "bird = b\nprice = 5\nend\nplant = apple_tree\n    name = \"Apple Tree\"\n    price = 35\n    flag = movable",
          false, "Data\\y1.txt: the file ends inside the block of the object apple_tree (no \"end\"): it is cut short"},
+        {"a file cut inside the block of an object of one letter", "bird = b\nprice = 5", false,
+         "Data\\y1.txt: the file ends inside the block of the object b (no \"end\"): it is cut short"},
         {"a file cut inside a keyword's name", "bird = b\nend\ndecor = ", false,
          "Data\\y1.txt: the file ends inside the block of the object ? (no \"end\"): it is cut short"},
     };
@@ -503,6 +521,8 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
         "yard = y1\nfile = o.txt\nend\nyard = y2\nfile = o.txt\n  show_after = y1, 1\n"
         "  unlock_after = all_previous, 2\nend\n";
     const std::vector<std::string> sets = {"bg", "fountain", "fountain_icon", "hen_icon"};
+    std::string thousand = "decor = yard_bg\n  default = 1\nend\n";
+    for (int i = 1; i < 1000; ++i) thousand += "decor = d" + std::to_string(i) + "\nend\n";
     const auto known = [](std::vector<std::string> names) {
         return [names](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     };
@@ -540,6 +560,17 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
         {two, objects, 2, without("hen_icon"),
          "Data\\o.txt: the object bird1 shows the sprite set hen_icon (icon_sprite), which no sprite table defines",
          "an unknown icon"},
+        {"yard = y1\nfile = o.txt\n  show_after = z, 1\nend\n", objects, 1, sets,
+         "Data\\yards.txt: the yard y1 names the yard z (show_after), which the table does not have",
+         "an unknown yard of one letter"},
+        {two, objects + "bird = bird2\n  sprite = x\nend\n", 2, sets,
+         "Data\\o.txt: the object bird2 shows the sprite set x (sprite), which no sprite table defines",
+         "an unknown sprite set of one letter"},
+        {two, objects + "bird = bird3\n  effects_name = e\nend\n", 2, sets,
+         "Data\\o.txt: the object bird3 has the effect Effects\\e.pfd (effects_name), which the pak does not hold",
+         "an unknown effect of one letter"},
+        {two, "decor = yard_bg\n  default = 1\nend\n", 2, sets, "", "a yard of its background alone"},
+        {two, thousand, 2, sets, "", "a thousand objects"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -560,6 +591,128 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
               "Data\\o.txt: the object fountain has the effect Effects\\spray.pfd (effects_name), which "
               "the pak does not hold");
     EXPECT_TRUE(farm.CheckTables(failure, 2)) << "without the tests the references are not looked up";
+}
+
+// Each flag word sets its own flag and no other.
+TEST_F(FarmRead, EachFlagWordSetsItsOwnFlag) {
+    const struct {
+        const char* word;
+        unsigned flags;
+        bool canRotate;
+    } cases[] = {{"movable", 0x02u, true}, {"ground", 0x08u, true}, {"norotate", 0u, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
+               {"o.txt", std::string("bird = b\nflag = ") + c.word + "\nend\n"}});
+        CFarmManager farm(&game);
+        ASSERT_TRUE(farm.PostConstruct()) << Text(farm.ReadFailure());
+        const FarmObjectDef& def = *farm.GetYardDef(0)->objects[kCategoryBirds][0];
+        EXPECT_EQ(def.flags, c.flags);
+        EXPECT_EQ(def.canRotate, c.canRotate);
+    }
+}
+
+// The colours fill their own three bytes whichever comes first, and lines that are no property,
+// inside a block or outside one, are passed over.
+TEST_F(FarmRead, SkyColoursInEitherOrderAndLinesThatAreNoProperty) {
+    Mount({{"yards.txt",
+            "a note that is no property\n"
+            "yard = y\n  just words\n  sky_color_bottom = 1 2 3\n  sky_color_top = 4 5 6\n  file = o.txt\nend\n"},
+           {"o.txt", "bird = b\nend\n"}});
+    CFarmManager farm(&game);
+    ASSERT_TRUE(farm.PostConstruct()) << Text(farm.ReadFailure());
+    ASSERT_EQ(farm.GetNumYards(), 1);
+    const YardDef* y = farm.GetYardDef(0);
+    EXPECT_EQ(Text(y->file), "o.txt");
+    const int bottom[3] = {1, 2, 3}, top[3] = {4, 5, 6};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(y->skyBottom[c], bottom[c]) << c;
+        EXPECT_EQ(y->skyTop[c], top[c]) << c;
+    }
+}
+
+TEST_F(FarmRead, SpotNamesAndTheirTypes) {
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"eat", 1},     {"drink", 2},   {"heat", 3}, {"smile", 4}, {"music", 5}, {"question", 6},
+                 {"picture", 7}, {"jumping", 8}, {"", 0},     {"Eat", 0},   {"eats", 0},  {"swim", 0}};
+    for (const auto& c : cases) EXPECT_EQ(SpotTypeFromName(CommonString(c.name)), c.type) << c.name;
+}
+
+// A file that fails to read is told until the next read by path succeeds; no read leaves a yard
+// or an object open behind it.
+TEST_F(FarmRead, TheFailureIsTheLastReadsAndNothingStaysOpen) {
+    EXPECT_FALSE(CFarmManager(nullptr).PostConstruct()) << "no game, no tables";
+
+    Mount({{"yards.txt", "yard = y1\nfile = good.txt\nend\nyard = y2\nfile = cut.txt\nend\n"},
+           {"good.txt", "bird = b\nend\n"},
+           {"cut.txt", "bird = c\nprice = 5\n"}});
+    CFarmManager farm(&game);
+    const CommonString yards = game.GetModuleDirectory() + CommonString("Data\\yards.txt");
+    const CommonString missing = game.GetModuleDirectory() + CommonString("Data\\nothing.txt");
+    EXPECT_FALSE(farm.ReadYardsDefFromFile(missing));
+    EXPECT_EQ(Text(farm.ReadFailure()), "Data\\yards.txt: cannot be opened or read in the paks");
+    ASSERT_TRUE(farm.ReadYardsDefFromFile(yards));
+    EXPECT_EQ(Text(farm.ReadFailure()), "");
+    ASSERT_EQ(farm.GetNumYards(), 2);
+
+    EXPECT_FALSE(farm.ReadObjectDefsFromFile(farm.GetYardDef(1)));
+    EXPECT_EQ(Text(farm.ReadFailure()),
+              "Data\\cut.txt: the file ends inside the block of the object c (no \"end\"): it is cut short");
+    EXPECT_EQ(farm.m_pYardBeingRead, nullptr);
+    EXPECT_EQ(farm.m_pDefBeingRead, nullptr);
+    EXPECT_TRUE(farm.ReadObjectDefsFromFile(farm.GetYardDef(0)));
+    EXPECT_EQ(Text(farm.ReadFailure()), "");
+    EXPECT_EQ(farm.m_pYardBeingRead, nullptr);
+
+    // A yard table cut inside a block leaves no yard open for the object lines read next.
+    CFarmManager cut(nullptr);
+    const std::string text = "yard = y1\nfile = o.txt\n";
+    TParseInput input = ParseInputOf({text.data(), text.size()}, "yards.txt");
+    ASSERT_TRUE(cut.ReadYardsDefFromInput(input));
+    EXPECT_EQ(cut.m_pYardBeingRead, nullptr);
+    // Object lines without a yard being read define nothing.
+    const std::string objects = "bird = b\nprice = 5\nend\n";
+    TParseInput objectInput = ParseInputOf({objects.data(), objects.size()}, "objects.txt");
+    EXPECT_TRUE(cut.ReadObjectDefsFromInput(objectInput));
+    for (const auto& category : cut.GetYardDef(0)->objects) EXPECT_EQ(category.count, 0);
+}
+
+// A yard without a file, and object files named by one letter, are named in what is told.
+TEST_F(FarmRead, TheObjectFileIsNamedInWhatIsTold) {
+    Mount({{"yards.txt", "yard = y1\n  name = Meadow\nend\n"}, {"o", "bird = b\nend\n"}});
+    CFarmManager none(&game);
+    EXPECT_FALSE(none.PostConstruct());
+    EXPECT_EQ(Text(none.ReadFailure()), "Data\\yards.txt: the yard y1 names no object file (file)");
+    CommonString failure;
+    EXPECT_FALSE(none.CheckTables(failure, 0));
+    EXPECT_EQ(Text(failure), "the object file: 0 objects for the yard y1, where 1 to 1000 are expected");
+
+    Mount({{"yards.txt", "yard = y1\nfile = o\nend\n"}, {"o", "bird = b\nprice = x\nend\n"}});
+    CFarmManager letter(&game);
+    EXPECT_FALSE(letter.PostConstruct());
+    EXPECT_EQ(Text(letter.ReadFailure()), "Data\\o:2: price = x: \"x\" is not a whole number");
+}
+
+// Memory that runs out while a table is read fails the read; nothing half made is kept.
+TEST_F(FarmRead, MemoryRunningOutFailsTheRead) {
+    Mount({{"yards.txt", "yard = y1\nfile = o.txt\nend\n"}, {"o.txt", "bird = b\nend\n"}});
+    {
+        CFarmManager farm(&game);
+        CRefusedAllocation refusal(sizeof(YardDef));
+        EXPECT_FALSE(farm.PostConstruct());
+        EXPECT_FALSE(refusal.Pending());
+        EXPECT_EQ(farm.GetNumYards(), 0);
+    }
+    {
+        CFarmManager farm(&game);
+        ASSERT_TRUE(farm.ReadYardsDefFromFile(game.GetModuleDirectory() + CommonString("Data\\yards.txt")));
+        CRefusedAllocation refusal(sizeof(FarmObjectDef));
+        EXPECT_FALSE(farm.ReadObjectDefsFromFile(farm.GetYardDef(0)));
+        EXPECT_FALSE(refusal.Pending());
+        EXPECT_EQ(farm.GetYardDef(0)->objects[kCategoryBirds].count, 0);
+    }
 }
 
 }  // namespace

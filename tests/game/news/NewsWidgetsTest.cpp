@@ -429,6 +429,55 @@ TEST_F(NewsWidgetsTest, ThePictureIsCentredOnThePlaceholderAndATapOpensItsLink) 
     EXPECT_EQ(game.m_pNewsManager->m_nCurrentItem, 1) << "wrapping";
 }
 
+// An item whose picture cannot be read shows no picture to tap: a press held from the item before
+// ends without a link, and a tap where that picture was opens nothing.
+TEST_F(NewsWidgetsTest, AnItemWhosePictureCannotBeReadOpensNoLink) {
+    StartNews(2);
+    std::remove(saves.Path("news_2_0.jpg").c_str());
+    CXNewsDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PicturesShown());
+    (void)Frame();
+    const TCoordRect2D r = dialog->GetPictureRect();
+    const int inX = (r.x >> 8) + 10, inY = (r.y >> 8) + 10;
+    ASSERT_GT(r.width >> 8, 10);
+    (void)Invoked();
+    Touch(XPOINTER_PRESS, inX, inY);
+    ASSERT_TRUE(dialog->IsPicturePressed()) << "the first item's picture is there";
+
+    EXPECT_EQ(dialog->OnMessage(dialog, XMSG_CLICK, XIdParam("btn_news_next"), 0), 1);
+    ASSERT_TRUE(PicturesShown());
+    ASSERT_TRUE(game.m_pNewsManager->IsCurrentItemUnreadable());
+    const TImage held = Frame();
+    EXPECT_TRUE(BoxIn(held, 0, 0, 320, 480, PictureRed).Empty()) << "no picture, the first item's neither";
+    const auto pressShade = [](const Pixel& p) { return p[2] > p[0] + 40 && p[2] > p[1] + 40; };
+    EXPECT_TRUE(BoxIn(held, r.x >> 8, r.y >> 8, (r.x + r.width) >> 8, (r.y + r.height) >> 8, pressShade).Empty())
+        << "no press shade over the message";
+    Touch(XPOINTER_RELEASE, inX, inY);
+    EXPECT_FALSE(dialog->IsPicturePressed());
+    EXPECT_TRUE(Invoked().empty());
+
+    Touch(XPOINTER_PRESS, inX, inY);
+    EXPECT_FALSE(dialog->IsPicturePressed());
+    Touch(XPOINTER_RELEASE, inX, inY);
+    EXPECT_TRUE(Invoked().empty());
+}
+
+// The only item's picture opens its link as well.
+TEST_F(NewsWidgetsTest, ATapOnTheOnlyItemOpensItsLink) {
+    StartNews(1);
+    CXNewsDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PicturesShown());
+    (void)Frame();
+    const TCoordRect2D r = dialog->GetPictureRect();
+    ASSERT_GT(r.width >> 8, 10);
+    (void)Invoked();
+    Touch(XPOINTER_PRESS, (r.x >> 8) + 10, (r.y >> 8) + 10);
+    Touch(XPOINTER_RELEASE, (r.x >> 8) + 10, (r.y >> 8) + 10);
+    EXPECT_EQ(Invoked(), std::vector<std::string>{"http://www.example.org/item1"});
+}
+
 TEST_F(NewsWidgetsTest, TheSlideshowAndTheDotsStandStillWhileTheDialogFades) {
     StartNews(1);
     CXNewsDialog* dialog = OpenDialog(1);

@@ -75,9 +75,26 @@ TEST_F(AwardQueueTest, PostConstructNeedsBothSpriteSets) {
     CProgressTestGame bare;
     CAwardManager noSets(&bare);
     EXPECT_EQ(noSets.PostConstruct(), 0);
+    EXPECT_EQ(Str(noSets.ReadFailure()), "the award banner's sprite set AchAwardedBg, which no sprite table defines");
+    EXPECT_EQ(noSets.GetRestingTop(), 0) << "no banner: nothing to ask the screen for";
+    // Without the achievements an achievement's message shows no icon of its own.
+    noSets.ShowAwardMsg(kAwardAchievement + 1, CommonString("a"), CommonString("b"));
+    EXPECT_EQ(noSets.GetIcon(), nullptr);
     bare.m_pSpriteSetManager = new CSpriteSetManager(&bare, 4);
     ASSERT_EQ(bare.m_pSpriteSetManager->AddSpriteSetSingle("AchAwardedBg", "bg.png", "", 1, 1, false, false), 1);
     EXPECT_EQ(noSets.PostConstruct(), 0);
+    EXPECT_EQ(Str(noSets.ReadFailure()), "the award banner's sprite set AchAwarded, which no sprite table defines");
+    EXPECT_EQ(Str(banner->ReadFailure()), "") << "both sets there";
+}
+
+TEST_F(AwardQueueTest, ANewMessageStartsItsFadeAfresh) {
+    banner->ShowAwardMsg(kAwardCoins, CommonString("a"), CommonString("b"));
+    for (int frame = 0; frame < 5; ++frame) banner->RunProcess();
+    ASSERT_EQ(banner->GetAlpha(), 80);
+    banner->ShowAwardMsg(kAwardInfo, CommonString("c"), CommonString("d"));
+    EXPECT_EQ(banner->GetAlpha(), 0);
+    EXPECT_EQ(banner->GetHold(), 132);
+    EXPECT_EQ(banner->GetType(), kAwardInfo);
 }
 
 TEST_F(AwardQueueTest, ThreeAwardsInOneFrameShowOneBannerAfterAnother) {
@@ -289,8 +306,16 @@ TEST_F(BannerDrawTest, OutsideARoundItRestsWhereTheScreenHasRoomAndSlidesInFromT
     const struct {
         int rest, alpha, top, bottom;
     } cases[] = {
-        {70, 255, 70, 109}, {70, 128, 94, 119}, {70, 16, 116, 119},
-        {30, 255, 30, 69},  {30, 128, 0, 35},   {40, 128, 0, 39},
+        {70, 255, 70, 109},
+        {70, 128, 94, 119},
+        {70, 16, 116, 119},
+        {30, 255, 30, 69},
+        {30, 128, 0, 35},
+        {40, 128, 0, 39},
+        // -40 + 70 x 160 / 255 = 3.9; 120 - 50 x 112 / 255 = 98.0; 120 - 50 x 224 / 255 = 76.1.
+        {30, 160, 3, 42},
+        {70, 112, 98, 119},
+        {70, 224, 76, 115},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "resting at " << c.rest << ", alpha " << c.alpha);

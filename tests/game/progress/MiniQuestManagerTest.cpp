@@ -115,6 +115,7 @@ TEST_F(MiniQuestTest, AMissingFileFailsTheStartUp) {
     mediatest::SetCommonPak(game, dir.Path("empty.pak"), {{"Data\\other.txt", mediatest::ToBytes("x")}});
     CMiniQuestManager none(&game);
     EXPECT_FALSE(none.PostConstruct());
+    EXPECT_FALSE(CMiniQuestManager(nullptr).PostConstruct()) << "no game, no table";
 }
 
 TEST_F(MiniQuestTest, TheQuestDefinedLastHoldsASharedObject) {
@@ -333,6 +334,8 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
     sixtyFive = sixtyFour + "  quest = more\n    buy1 = a\n    buy2 = b\n  end\n";
     std::string sixtyFiveSets = QuestSet("y1") + QuestSet("y2");
     for (int i = 3; i <= 65; ++i) sixtyFiveSets += QuestSet("y1");
+    std::string sixtyFourSets = QuestSet("y1") + QuestSet("y2");
+    for (int i = 3; i <= 64; ++i) sixtyFourSets += QuestSet("y1");
     struct TCase {
         std::string table;
         const char* failure;  // empty: the table passes
@@ -361,6 +364,22 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y1") + "quests_for_yard = y2\n  quest = \"\"\n",
          "Data\\miniquests.txt: the file ends inside the quest ? of the yard y2 (no \"end\"): it is cut short",
          "a table cut after a quest without an id"},
+        {QuestSet("y1") + "quests_for_yard = z\n  quest = q\n",
+         "Data\\miniquests.txt: the file ends inside the quest q of the yard z (no \"end\"): it is cut short",
+         "a table cut inside the set of a yard of one letter"},
+        {QuestSet("y1") + "quests_for_yard = \"\"\n",
+         "Data\\miniquests.txt: the file ends inside the quests of the yard ? (no \"end\"): it is cut short",
+         "a table cut inside a set without a yard"},
+        {sixtyFourSets, "", "64 sets are the edge"},
+        {"quests_for_yard = y1\n  quest = q\n    buy1 = a\n  end\nend\n" + QuestSet("y2"),
+         "Data\\miniquests.txt: the quest q of the yard y1 lacks an object to buy (buy1, buy2)", "no buy2"},
+        {"quests_for_yard = y1\n  quest = q\n    buy2 = b\n  end\nend\n" + QuestSet("y2"),
+         "Data\\miniquests.txt: the quest q of the yard y1 lacks an object to buy (buy1, buy2)", "no buy1"},
+        {"quests_for_yard = y1\n  quest = q1\n    buy1 = a\n    buy2 = b\n  end\n  quest = q2\n    buy1 = a\n  "
+         "end\nend\n" +
+             QuestSet("y2"),
+         "Data\\miniquests.txt: the quest q2 of the yard y1 lacks an object to buy (buy1, buy2)",
+         "a good quest, then one without buy2"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y9"),
          "Data\\miniquests.txt: set 3 names the yard y9, which Data\\yards.txt does not have", "an unknown yard"},
         {sixtyFiveSets, "Data\\miniquests.txt: 65 quest sets, more than the 64 a table may have", "too many sets"},
@@ -402,6 +421,23 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         const std::string told = failure.GetDataConst() != nullptr ? failure.GetDataConst() : "";
         EXPECT_EQ(told.substr(0, std::strlen(c.failure)), c.failure);
     }
+}
+
+// A read tells its own file's state: a file cut short before it is not told again.
+TEST(MiniQuestCheck, AReadAfterACutFileTellsOnlyItsOwn) {
+    const std::string cut = QuestSet("y1") + QuestSet("y2") + "quests_for_yard = y1\n", empty;
+    CMiniQuestManager manager(nullptr);
+    TParseInput first = ParseInputOf(cut, "quests");
+    ASSERT_TRUE(manager.ReadQuestDefsFromInput(first));
+    const char* const yards[] = {"y1", "y2"};
+    CommonString failure;
+    EXPECT_FALSE(manager.CheckTable(failure, yards));
+    EXPECT_EQ(Str(failure),
+              "Data\\miniquests.txt: the file ends inside the quests of the yard y1 (no \"end\"): it is cut short");
+    TParseInput second = ParseInputOf(empty, "quests");
+    ASSERT_TRUE(manager.ReadQuestDefsFromInput(second));
+    failure = CommonString();
+    EXPECT_TRUE(manager.CheckTable(failure, yards)) << Str(failure);
 }
 
 TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
