@@ -325,8 +325,7 @@ int QuorvanRecordSet::Save() {
             report.saveError = reason;
             ok = false;
         } else if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
-            report.saveError =
-                "the damaged file could not be kept aside" + (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
+            report.saveError = "the damaged file could not be kept aside" + AsideFailure(kept, reason);
             ok = false;
         } else {
             report.keptAs = kept;
@@ -380,9 +379,7 @@ int CQuorvanMultiRecordFile::OpenMultiRecordFile(const char* filePath, unsigned 
             std::string reason;
             mismatch = "its check sum does not match the one kept for it";
             moved = KeepDamagedFileAside(filePath, kept, reason);
-            if (!moved)
-                mismatch +=
-                    ", and it could not be kept aside" + (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
+            if (!moved) mismatch += ", and it could not be kept aside" + AsideFailure(kept, reason);
         }
     }
     recordSet = new (std::nothrow) QuorvanRecordSet(m_pGame, this);

@@ -120,8 +120,7 @@ std::string CQuorvanStorage::KeepFileAsFound(std::string& error) {
     }
     std::string kept, reason;
     if (!KeepCopyAside(path.GetDataConst(), m_Found, kept, reason)) {
-        error = "the file as this run found it could not be kept" + (kept.empty() ? "" : " as " + kept) + " (" +
-                reason + ")";
+        error = "the file as this run found it could not be kept" + AsideFailure(kept, reason);
         return {};
     }
     m_FoundKeptAs = kept;

@@ -146,6 +146,10 @@ bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reas
     return true;
 }
 
+std::string AsideFailure(const std::string& kept, const std::string& reason) {
+    return (kept.empty() ? "" : " as " + kept) + " (" + reason + ")";
+}
+
 bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::string& kept, std::string& reason) {
     if (path == nullptr) return false;
     for (int n = 1;; ++n) {

@@ -47,6 +47,10 @@ void CreateFolderFor(const char* path);
 // found or the rename fails.
 [[nodiscard]] bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason);
 
+// The end of a message about a copy that could not be kept aside: " as <name>" when a name had
+// been chosen, then the reason in brackets.
+[[nodiscard]] std::string AsideFailure(const std::string& kept, const std::string& reason);
+
 // Writes `bytes` as a new file under the first free name "<path>.damaged.N" (as above, never
 // replacing anything) and flushes it to the disk: the copy of a save file as it was found, kept
 // after the file itself has moved on. True with the new name in `kept`; false with the reason in
