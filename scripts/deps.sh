@@ -25,5 +25,31 @@ done
 echo "deps: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another package manager may hold apt's locks for minutes (on a fresh machine, its automatic
+# updates): an apt-get that finds a lock held (dpkg's, or the package lists' that `update`
+# takes) is tried again every 5 seconds, up to DEPS_LOCK_WAIT seconds in all (600 by default),
+# saying once that it waits. Its messages are shown once it has run.
+lock_wait=${DEPS_LOCK_WAIT:-600}
+start=$SECONDS
+told=""
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+apt_get() {
+  while :; do
+    if $sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors"; then
+      cat "$errors" >&2
+      return 0
+    fi
+    if ! grep -q "Could not get lock" "$errors" || [ $((SECONDS - start)) -ge "$lock_wait" ]; then
+      cat "$errors" >&2
+      return 1
+    fi
+    if [ -z "$told" ]; then
+      echo "deps: another package manager holds apt's lock; waiting for it (up to ${lock_wait} s)" >&2
+      told=1
+    fi
+    sleep 5
+  done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
