@@ -2,8 +2,8 @@
 # The whole fault sweep of the two save files, outside `make test` (which runs its short form):
 # every file operation of the exit save with a round suspended, and of a yard purchase's save and
 # the exit after it, is failed (EIO, ENOSPC, EACCES) and killed in turn, the program started again
-# on what was left, and the counts printed. It runs the program over a thousand times;
-# COBBLE_SWEEP_JOBS runs (default 3) go at once. Status 1 when any run broke a rule, or when a
+# on what was left, and the counts printed. It is some 460 runs of the program and takes about
+# 45 minutes; COBBLE_SWEEP_JOBS runs (default 3) go at once. Status 1 when any run broke a rule, or when a
 # scenario did not do what it is there for (no round kept and resumed, no hen bought).
 # Usage: scripts/save-fault-sweep.sh [build dir, default build/release]
 set -euo pipefail

@@ -528,7 +528,7 @@ TEST(SaveFaultSweep, AFewOperationsOfEachSaveWithEachErrnoAndAKill) {
 
 // Every operation of the saves swept, failed with each errno and killed, in turn; the counts are
 // printed. Only with COBBLE_SAVE_SWEEP=full (scripts/save-fault-sweep.sh): it runs the program
-// a thousand times and more.
+// some 460 times, about 45 minutes.
 TEST(SaveFaultSweep, EveryOperationOfEachSave) {
     const char* mode = std::getenv("COBBLE_SAVE_SWEEP");
     if (mode == nullptr || std::string(mode) != "full")
