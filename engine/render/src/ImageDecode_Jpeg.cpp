@@ -192,7 +192,8 @@ void Quorvan_jpeg_error_exit(j_common_ptr cinfo) {
     siglongjmp(err->jump, 1);
 }
 
-// Warnings (a premature end among them) are expected on damaged files; stay quiet.
+// Warnings (extraneous bytes before a marker and the like) are expected on damaged files and
+// leave a whole image; stay quiet. Data that ends early is an error (FillInputBuffer).
 void QuietOutputMessage(j_common_ptr) {}
 
 // libjpeg source manager reading 4096 bytes at a time from an IFile or from a span.
@@ -225,14 +226,11 @@ struct CJpgStreamReader {
             self->startOfFile = false;
             return TRUE;
         }
-        int n = self->Read(self->buffer, kJpegInputBufferSize);
+        const int n = self->Read(self->buffer, kJpegInputBufferSize);
         if (n <= 0) {
-            if (self->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-            WARNMS(cinfo, JWRN_JPEG_EOF);
-            // A fake end-of-image marker lets libjpeg finish with what it has.
-            self->buffer[0] = 0xFF;
-            self->buffer[1] = JPEG_EOI;
-            n = 2;
+            // Data that ends before the end-of-image marker is a failed picture, not a partial
+            // one: libjpeg would only warn and fill the rest of the image with grey.
+            ERREXIT(cinfo, self->startOfFile ? JERR_INPUT_EMPTY : JERR_INPUT_EOF);
         }
         self->pub.next_input_byte = self->buffer;
         self->pub.bytes_in_buffer = static_cast<std::size_t>(n);

@@ -174,16 +174,15 @@ TEST(ImageDecodeTest, JpegFailuresAndTruncation) {
     EXPECT_FALSE(DecodeJpeg(MakeSolidJpeg(8, 8, 1, 2, 3, 4), "cmyk.jpg", {}, &img)) << "four components refused";
     EXPECT_EQ(img.pixels, nullptr);
     EXPECT_FALSE(DecodeJpeg(MakeSolidPng(8, 8, 1, 2, 3), "png.jpg", {}, &img));
-    // A truncated JPEG decodes what it has; libjpeg fills the rest.
+    // A truncated JPEG is refused, not decoded in part (more in ImageDecode_JpegTest.cpp).
     // Noise in the lower rows keeps the entropy-coded data long, so the cut falls inside it.
     std::vector<std::uint8_t> rgb(64 * 64 * 3, 77);
     for (std::size_t i = 64 * 16 * 3; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
     const auto jpg = MakeJpeg(64, 64, rgb, 3);
     const std::vector<std::uint8_t> cut(jpg.begin(), jpg.begin() + static_cast<long>(jpg.size() * 2 / 3));
-    ASSERT_TRUE(DecodeJpeg(cut, "cut.jpg", {}, &img));
-    EXPECT_EQ(img.width, 64);
-    EXPECT_EQ(img.height, 64);
-    EXPECT_NEAR((Pixel16(img, 0) >> 11) << 3, 77, 8) << "the part that was there is decoded";
+    EXPECT_FALSE(DecodeJpeg(cut, "cut.jpg", {}, &img));
+    EXPECT_EQ(img.pixels, nullptr);
+    EXPECT_STREQ(szJPGLastError, "Premature end of input file");
 }
 
 }  // namespace

@@ -24,17 +24,7 @@ namespace {
 
 constexpr int kW = 301, kH = 519;
 
-std::vector<std::uint8_t> PhotoLike(int w = kW, int h = kH) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-    std::uint32_t seed = 99;
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const std::size_t pixel = i / 3;
-        const int x = static_cast<int>(pixel % w), y = static_cast<int>(pixel / w);
-        rgb[i] = static_cast<std::uint8_t>((x * (1 + i % 3) + y * 2 + (seed >> 27)) & 255);
-    }
-    return rgb;
-}
+std::vector<std::uint8_t> PhotoLike(int w = kW, int h = kH) { return PhotoLikeRgb(w, h); }
 
 struct TReference {
     int width = 0, height = 0, components = 0;
@@ -204,3 +194,58 @@ TEST(JpegDecode, StreamAndBytesGiveTheSamePlanes) {
 }
 
 }  // namespace
+
+// A picture whose data ends before its end-of-image marker is a failed picture, through both
+// entry points and every way of decoding its rows: cut inside the scan data at a half and at
+// six tenths (a photograph's size, where the header is a few hundred bytes), and with only the
+// end marker missing. libjpeg on its own would only warn and fill the rest with grey.
+TEST(JpegDecode, DataThatEndsEarlyIsAFailedPicture) {
+    const std::vector<std::uint8_t> jpeg = MakeJpeg(320, 240, PhotoLike(320, 240), 3, 85);
+    // Where the scan data begins: after the start-of-scan marker's segment.
+    std::size_t scan = 0;
+    for (std::size_t i = 0; i + 3 < jpeg.size() && scan == 0; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+    ASSERT_GT(scan, 0u);
+    ASSERT_LT(scan, jpeg.size() / 4) << "a photograph is mostly scan data";
+    ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+    TDecodeOptions turned, withAlpha, halved;
+    turned.orientation = 1;
+    withAlpha.wantAlpha = true;
+    halved.halve = true;
+    const struct {
+        const char* why;
+        TDecodeOptions options;
+    } ways[] = {{"rows straight into the plane", {}},
+                {"a turned plane", turned},
+                {"with an alpha plane", withAlpha},
+                {"halved", halved}};
+    for (const std::size_t keep : {jpeg.size() / 2, jpeg.size() * 6 / 10, jpeg.size() - 2}) {
+        const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<long>(keep));
+        for (const auto& way : ways) {
+            for (const bool stream : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << keep << " of " << jpeg.size() << " bytes, " << way.why
+                                                  << (stream ? ", from a stream" : ", from bytes"));
+                CDecodedImage img;
+                ::testing::internal::CaptureStderr();
+                bool decoded;
+                if (stream) {
+                    std::unique_ptr<CMemoryFile> file(MemoryFileOver(cut));
+                    decoded = DecodeJpegStream(file.get(), "cut.jpg", way.options, &img);
+                } else {
+                    decoded = DecodeJpeg(cut, "cut.jpg", way.options, &img);
+                }
+                const std::string told = ::testing::internal::GetCapturedStderr();
+                EXPECT_FALSE(decoded);
+                EXPECT_EQ(img.pixels, nullptr);
+                EXPECT_EQ(img.alpha, nullptr);
+                EXPECT_EQ(told, "image: cut.jpg: JPEG error: Premature end of input file\n");
+            }
+        }
+    }
+    // The whole picture decodes, every way.
+    for (const auto& way : ways) {
+        CDecodedImage img;
+        EXPECT_TRUE(DecodeJpeg(jpeg, "whole.jpg", way.options, &img)) << way.why;
+    }
+}

@@ -439,6 +439,12 @@ TEST_F(NewsSlideshow, AFailedPictureDownloadIsAConnectionError) {
     EXPECT_EQ(web.Requests("http://www.hollowfen.example/news/iphone/two.jpg"), 2);
 }
 
+// A photograph-sized JPEG (320 x 240) in place of the file, cut to tenths of its bytes.
+void WritePhotoCut(const std::string& path, int tenths) {
+    const std::vector<std::uint8_t> photo = MakeJpeg(320, 240, PhotoLikeRgb(320, 240), 3, 85);
+    WriteFile(path, std::vector<std::uint8_t>(photo.begin(), photo.begin() + static_cast<long>(photo.size()) * tenths / 10));
+}
+
 TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
     // Each case damages the second picture of a cached item between two openings of the dialog.
     // The JPEG decoder says first what it found wrong in a file it was given.
@@ -454,6 +460,11 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
          "is not a whole picture", "image: stream: JPEG error: "},
         {"not a picture", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "<html>"; },
          "is not a whole picture", "image: stream: JPEG error: Not a JPEG file"},
+        // A photograph cut inside its scan data: the top of it would decode, over grey.
+        {"a photograph written to half", [](const std::string& path) { WritePhotoCut(path, 5); },
+         "is not a whole picture", "image: stream: JPEG error: Premature end of input file"},
+        {"a photograph written to six tenths", [](const std::string& path) { WritePhotoCut(path, 6); },
+         "is not a whole picture", "image: stream: JPEG error: Premature end of input file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);

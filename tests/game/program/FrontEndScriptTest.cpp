@@ -16,6 +16,7 @@
 
 #include "../news/NewsCacheBytes.h"
 #include "ProgramRun.h"
+#include "testsupport/ImageFixtures.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/ScratchDir.h"
 
@@ -164,45 +165,78 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
     EXPECT_EQ(ReadSaved(dir.root / "saves").firstName, "Ad");
 }
 
-// The start menu's news with a cache of today that keeps one item whose picture file is gone
-// (deleted, or never written): the dialog says the picture cannot be read, the engine tells it
-// once, and the dialog's Close button closes it as always.
-TEST(FrontEndScript, ANewsItemWhosePictureIsGoneShowsWithoutItAndItsDialogCloses) {
-    CScratchDir dir;
-    const fs::path shots = ShotsFolder("front-end-news-picture-gone");
-    const fs::path saves = dir.root / "saves";
-    WriteSeededPlayer(saves, [](TUserProfile&) {});
-    CCacheBytes cache;
-    cache.HeadOfToday(1);
-    cache.Item(1, "www.example.org/spring-fair", 0, "news_1_0.jpg");
-    WriteBytes((saves / "news.fed").string(), cache.bytes);
+// A photograph-sized JPEG (320 x 240, some 40 KB) cut to tenths of its bytes: the cut falls inside
+// its scan data, where libjpeg alone would decode the top of it over grey.
+std::vector<std::uint8_t> PhotoCut(int tenths) {
+    const std::vector<std::uint8_t> photo = MakeJpeg(320, 240, PhotoLikeRgb(320, 240), 3, 85);
+    return {photo.begin(), photo.begin() + static_cast<long>(photo.size()) * tenths / 10};
+}
 
-    // The menu stands by frame 250; the news button is at the top, the dialog's Close at its foot.
-    const std::string script = Tap(260, kNews[0], kNews[1]) + Line(400, "dump news.png") +
-                               Tap(410, kNewsClose[0], kNewsClose[1]) + Line(460, "dump closed.png") +
-                               Line(470, "key back") + Line(505, "key back") + Line(540, "dump never.png");
-    std::ofstream(dir.root / "run.script") << script;
-    int status = -1;
-    const std::string output = RunHeadless(
-        COBBLE_GAME_PATH, shots, saves, "COBBLE_FRAMES=2000 COBBLE_SCRIPT='" + dir.Path("run.script") + "'", &status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_FALSE(fs::exists(shots / "never.png")) << "the back key on the quit question left the game";
-    const std::string told = "news: item 1: the picture " + (saves / "news_1_0.jpg").string() +
-                             " cannot be read; the item is shown without its pictures\n";
-    const std::size_t first = output.find(told);
-    EXPECT_NE(first, std::string::npos) << output;
-    EXPECT_EQ(output.find("news: ", first + 1), std::string::npos) << "told once: " << output;
-    EXPECT_EQ(output.find("fopen"), std::string::npos) << output;
-    // The headline's (255, 128, 128) in the picture's place, then the menu again.
-    const auto headline = [](const std::vector<int>& p) { return p[0] > 235 && p[1] > 100 && p[1] < 155; };
-    CheckDumps(shots,
-               {
-                   {"news.png", 200, 300, 570, 700, headline, 400, 1 << 30, "\"Picture unavailable.\""},
-                   {"news.png", 200, 300, 570, 700, White, 1500, 1 << 30, "the reason under it"},
-                   Welcome("closed.png", "Close closed the news"),
-                   {"closed.png", 100, 0, 660, 110, Sky, 30000, 1 << 30, "no dialog left open"},
-               },
-               output);
+// The start menu's news with a cache of today that keeps one item whose picture file is gone
+// (deleted, or never written) or was written only in part: the dialog says the picture cannot be
+// read, the engine tells it once (after the decoder's own line for a part), and the dialog's
+// Close button closes it as always.
+TEST(FrontEndScript, ANewsItemWhosePictureIsGoneOrCutShowsWithoutItAndItsDialogCloses) {
+    const struct {
+        const char* why;
+        int tenths;  // of a photograph written; 0: no file
+        const char* told;
+        const char* decoderSays;  // null: nothing
+    } cases[] = {
+        {"gone", 0, "cannot be read", nullptr},
+        {"cut at a half", 5, "is not a whole picture", "image: stream: JPEG error: Premature end of input file\n"},
+        {"cut at six tenths", 6, "is not a whole picture",
+         "image: stream: JPEG error: Premature end of input file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CScratchDir dir;
+        const fs::path shots = ShotsFolder(c.tenths == 0 ? "front-end-news-picture-gone"
+                                                         : c.tenths == 5 ? "front-end-news-picture-cut-50"
+                                                                         : "front-end-news-picture-cut-60");
+        const fs::path saves = dir.root / "saves";
+        WriteSeededPlayer(saves, [](TUserProfile&) {});
+        CCacheBytes cache;
+        cache.HeadOfToday(1);
+        cache.Item(1, "www.example.org/spring-fair", 0, "news_1_0.jpg");
+        WriteBytes((saves / "news.fed").string(), cache.bytes);
+        if (c.tenths > 0) WriteBytes((saves / "news_1_0.jpg").string(), PhotoCut(c.tenths));
+
+        // The menu stands by frame 250; the news button is at the top, the dialog's Close at its foot.
+        const std::string script = Tap(260, kNews[0], kNews[1]) + Line(400, "dump news.png") +
+                                   Tap(410, kNewsClose[0], kNewsClose[1]) + Line(460, "dump closed.png") +
+                                   Line(470, "key back") + Line(505, "key back") + Line(540, "dump never.png");
+        std::ofstream(dir.root / "run.script") << script;
+        int status = -1;
+        const std::string output =
+            RunHeadless(COBBLE_GAME_PATH, shots, saves,
+                        "COBBLE_FRAMES=2000 COBBLE_SCRIPT='" + dir.Path("run.script") + "'", &status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_FALSE(fs::exists(shots / "never.png")) << "the back key on the quit question left the game";
+        const std::string told = "news: item 1: the picture " + (saves / "news_1_0.jpg").string() + " " + c.told +
+                                 "; the item is shown without its pictures\n";
+        const std::size_t first = output.find(told);
+        EXPECT_NE(first, std::string::npos) << output;
+        EXPECT_EQ(output.find("news: ", first + 1), std::string::npos) << "told once: " << output;
+        EXPECT_EQ(output.find("fopen"), std::string::npos) << output;
+        const std::size_t decoder = output.find("image: ");
+        if (c.decoderSays == nullptr) {
+            EXPECT_EQ(decoder, std::string::npos) << output;
+        } else {
+            EXPECT_NE(output.find(std::string(c.decoderSays) + told), std::string::npos) << output;
+            EXPECT_EQ(output.find("image: ", decoder + 1), std::string::npos) << "said once: " << output;
+        }
+        // The headline's (255, 128, 128) in the picture's place, then the menu again.
+        const auto headline = [](const std::vector<int>& p) { return p[0] > 235 && p[1] > 100 && p[1] < 155; };
+        CheckDumps(shots,
+                   {
+                       {"news.png", 200, 300, 570, 700, headline, 400, 1 << 30, "\"Picture unavailable.\""},
+                       {"news.png", 200, 300, 570, 700, White, 1500, 1 << 30, "the reason under it"},
+                       Welcome("closed.png", "Close closed the news"),
+                       {"closed.png", 100, 0, 660, 110, Sky, 30000, 1 << 30, "no dialog left open"},
+                   },
+                   output);
+    }
 }
 
 // A saves folder with the player "Ada", made once by the real program for the tests below and
@@ -237,9 +271,29 @@ const fs::path& AdaSaves() {
 
 struct TDamage {
     const char* what;
-    const char* pakedit;  // pakedit.py's options
+    std::string pakedit;  // pakedit.py's options
     std::vector<const char*> told;
 };
+
+// pakedit.py's options that put the start menu's title in the pak as a JPEG (the loaders take a
+// JPEG of a picture's name before its PNG) cut to tenths of its bytes, the PNG left out. The file
+// stays for the test program's run.
+std::string TitleAsCutJpeg(int tenths) {
+    const fs::path file =
+        fs::temp_directory_path() / ("cobble_title_cut_" + std::to_string(::getpid()) + "_" + std::to_string(tenths));
+    WriteBytes(file.string(), PhotoCut(tenths));
+    static std::vector<fs::path> made;
+    struct TRemove {
+        ~TRemove() {
+            std::error_code ec;
+            for (const fs::path& p : made) fs::remove(p, ec);
+        }
+    };
+    static TRemove remove;
+    made.push_back(file);
+    return "--remove 'i_vga\\ui\\startmenu\\menu_title.png' --put 'i_vga\\ui\\startmenu\\menu_title.jpg=" +
+           file.string() + "'";
+}
 
 TEST(FrontEndScript, ADamagedStartMenuImageOrTemplateIsToldAndTheRunEndsWithStatusOneAndItsSaves) {
     ASSERT_EQ(ReadSaved(AdaSaves()).firstName, "Ada");
@@ -256,6 +310,15 @@ TEST(FrontEndScript, ADamagedStartMenuImageOrTemplateIsToldAndTheRunEndsWithStat
         {"no template",
          "--remove 'ui\\ui_iphone\\ui_main.txt'",
          {"game: start-up loader: loading step ", " failed: ui\\ui_iphone\\ui_main.txt cannot be read"}},
+        // The title as a JPEG written to a half and to six tenths: refused, not shown in part.
+        {"a title image that is a photograph cut at a half",
+         TitleAsCutJpeg(5),
+         {"image: i_vga\\ui\\startmenu\\menu_title.jpg: JPEG error: Premature end of input file\n",
+          "game: message 1001: the screen root_START_MENU could not be opened: the image ", "menu_title cannot be loaded"}},
+        {"a title image that is a photograph cut at six tenths",
+         TitleAsCutJpeg(6),
+         {"image: i_vga\\ui\\startmenu\\menu_title.jpg: JPEG error: Premature end of input file\n",
+          "game: message 1001: the screen root_START_MENU could not be opened: the image ", "menu_title cannot be loaded"}},
     };
     for (const TDamage& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,7 @@
 """Copies the game's pak with planned changes, for the program tests.
 
   pakedit.py SRC DST [--drop-roots a,b] [--add-text FILE] [--cut-template-at TEXT]
-                     [--garble MEMBER] [--remove MEMBER]
+                     [--garble MEMBER] [--remove MEMBER] [--put MEMBER=FILE]
 
 --drop-roots      the root records of those names leave ui_main.txt (a record runs from its
                   first line, at the line's start, to the next "end" at a line's start)
@@ -10,6 +10,7 @@
 --cut-template-at ui_main.txt ends just before the first line that starts with TEXT
 --garble          the member's bytes become bytes no reader takes
 --remove          the member is left out
+--put             the member (added, or in place of one of that name) holds the file's bytes
 """
 import argparse
 import zipfile
@@ -39,11 +40,13 @@ def main():
     p.add_argument("--cut-template-at")
     p.add_argument("--garble", action="append", default=[])
     p.add_argument("--remove", action="append", default=[])
+    p.add_argument("--put", action="append", default=[])
     a = p.parse_args()
+    put = dict(item.split("=", 1) for item in a.put)
     src = zipfile.ZipFile(a.src)
     with zipfile.ZipFile(a.dst, "w") as dst:
         for info in src.infolist():
-            if info.filename in a.remove:
+            if info.filename in a.remove or info.filename in put:
                 continue
             data = src.read(info)
             if info.filename in a.garble:
@@ -60,6 +63,9 @@ def main():
                     text += open(a.add_text, encoding="latin-1").read()
                 data = text.encode("latin-1")
             dst.writestr(info, data)
+        for member, path in sorted(put.items()):
+            with open(path, "rb") as f:
+                dst.writestr(zipfile.ZipInfo(member, date_time=(2020, 1, 1, 0, 0, 0)), f.read())
 
 
 if __name__ == "__main__":

@@ -64,7 +64,8 @@ std::vector<std::uint8_t> MakeSolidPng(int w, int h, std::uint8_t r, std::uint8_
     return MakePng(w, h, rgba, PNG_COLOR_TYPE_RGB_ALPHA);
 }
 
-std::vector<std::uint8_t> MakeJpeg(int w, int h, const std::vector<std::uint8_t>& rgb, int components) {
+std::vector<std::uint8_t> MakeJpeg(int w, int h, const std::vector<std::uint8_t>& rgb, int components,
+                                   int quality) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -77,7 +78,7 @@ std::vector<std::uint8_t> MakeJpeg(int w, int h, const std::vector<std::uint8_t>
     cinfo.input_components = components;
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : (components == 4 ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -101,6 +102,18 @@ std::vector<std::uint8_t> MakeSolidJpeg(int w, int h, std::uint8_t r, std::uint8
     std::vector<std::uint8_t> rgb;
     for (int i = 0; i < w * h; ++i) rgb.insert(rgb.end(), {r, g, b});
     return MakeJpeg(w, h, rgb, components);
+}
+
+std::vector<std::uint8_t> PhotoLikeRgb(int w, int h) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    std::uint32_t seed = 99;
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::size_t pixel = i / 3;
+        const int x = static_cast<int>(pixel % w), y = static_cast<int>(pixel / w);
+        rgb[i] = static_cast<std::uint8_t>((x * (1 + i % 3) + y * 2 + (seed >> 27)) & 255);
+    }
+    return rgb;
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
