@@ -177,6 +177,10 @@ int CTheGame::OnGraffitiChar(int code) {
             m_pAboutScreen->DoBackAction();
         return 1;
     }
+    // A first-run hint over the play screen closes first, one level at a time.
+    if (m_pPlayScreen != nullptr && m_pPlayScreen->FindModalChild() == nullptr &&
+        m_pPlayScreen->AnswerBackKeyOverHint())
+        return 1;
     const TBackKeyRow rows[] = {
         {m_pPlayScreen, "btn_arenas_menu"},      {m_pFarmWindow, "btn_CloseShop"},
         {m_pFarmShopScreen, "btn_buy_close"},    {m_pAchScreen, "btn_AchievementsOK"},

@@ -275,11 +275,20 @@ int CXPlayScreen::NotifyPointerEvent(int x, int y, int type) {
     XWidget* target = m_pHint->GetFocusWidget();
     if (target != nullptr && target->IsVisible() && target->Contains(x, y))
         return XDialog::NotifyPointerEvent(x, y, type);
-    if (type == XPOINTER_PRESS && m_pHint->IsShown() && m_pHint->HitTestCloseButton(x, y)) {
-        m_pHint->FadeOut();
-        CGameBase* game = ScreensGameOf(this);
-        if (TUserProfile* profile = game != nullptr ? CurrentProfileOf(game) : nullptr)
-            profile->m_HintFlags[m_pHint->GetKind()] = true;
-    }
+    if (type == XPOINTER_PRESS && m_pHint->IsShown() && m_pHint->HitTestCloseButton(x, y)) CloseHint();
     return 1;
+}
+
+bool CXPlayScreen::AnswerBackKeyOverHint() {
+    if (m_pHint == nullptr) return false;
+    // A hint that still comes or already goes takes the key and waits, as its close button does.
+    if (m_pHint->IsShown()) CloseHint();
+    return true;
+}
+
+void CXPlayScreen::CloseHint() {
+    m_pHint->FadeOut();
+    CGameBase* game = ScreensGameOf(this);
+    if (TUserProfile* profile = game != nullptr ? CurrentProfileOf(game) : nullptr)
+        profile->m_HintFlags[m_pHint->GetKind()] = true;
 }

@@ -15,6 +15,7 @@
 #include "core/Parser.h"
 #include "core/QuorvanStorage.h"
 #include "game/widgets/FullScreenTutorial.h"
+#include "game/widgets/GameMessages.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/screens/AddCoinsDialog.h"
@@ -368,6 +369,52 @@ TEST_F(PlayScreenCases, ClosingAHintMarksOnlyItsOwnKindSeen) {
                                            player->m_HintFlags[kHintPlayBoostsButton]};
         EXPECT_EQ(flags, c.after);
         EXPECT_TRUE(game.posts.empty()) << "the close button opens nothing";
+    }
+}
+
+// The back key over a hint closes the hint, as its close button does, and the screen stays: one
+// level at a time. A second back key while it fades waits; once it is gone the key is the
+// screen's again and goes to the menu.
+TEST_F(PlayScreenCases, TheBackKeyClosesAHintAndThenLeavesTheScreen) {
+    const struct {
+        const char* why;
+        bool arena, yard, boosts;  // seen before the visit
+        int coins;
+        bool boostsOpen;
+        int kind;
+        std::array<bool, 3> after;  // arena, yard, boosts
+    } cases[] = {
+        {"the arena hint", false, false, false, 0, false, 0, {true, false, false}},
+        {"the yard hint", true, false, true, 500, false, 1, {true, true, true}},
+        {"the boosts hint", true, true, false, 0, true, 2, {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        NewPlayer();
+        HintsSeen(c.arena, c.yard, c.boosts);
+        player->m_nCoins = c.coins;
+        player->m_AchievementFlags[kBoostsUnlockedAchievement] = c.boostsOpen ? 1 : 0;
+        player->m_bTutorialOn = false;
+        CXPlayScreen* screen = Open();
+        ASSERT_NE(screen, nullptr);
+        Ticks(1);
+        ASSERT_NE(screen->m_pHint, nullptr);
+        ASSERT_EQ(screen->m_pHint->GetKind(), c.kind);
+        // Still fading in: the key closes it all the same.
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        EXPECT_TRUE(screen->m_pHint->IsFading());
+        EXPECT_EQ(game.m_pPlayScreen, screen);
+        const std::array<bool, 3> flags = {player->m_HintFlags[kHintPlayArenaButton],
+                                           player->m_HintFlags[kHintPlayYardButton],
+                                           player->m_HintFlags[kHintPlayBoostsButton]};
+        EXPECT_EQ(flags, c.after) << "seen, as its close button marks it";
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        EXPECT_TRUE(game.posts.empty()) << "the screen is not left while the hint goes";
+        Ticks(20);
+        EXPECT_EQ(screen->m_pHint, nullptr);
+        EXPECT_TRUE(game.posts.empty());
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        EXPECT_EQ(game.posts, (std::vector<TPost>{{MSG_RUN_START_MENU, 0, 0}})) << "then back to the menu";
     }
 }
 

@@ -49,6 +49,10 @@ public:
     // While a hint is up only its target takes touches; a press on its close button closes it.
     int NotifyPointerEvent(int x, int y, int type) override;
     int OnMessage(CXElement* sender, int code, XWPARAM wparam, int lparam) override;
+    // The back key while a hint is up: the hint closes as its close button closes it (true); a
+    // hint still coming or going takes the key and waits. False without a hint: the key is the
+    // screen's.
+    bool AnswerBackKeyOverHint();
 
     // Posts 1005 (the tutorial) in the first arena while the profile's tutorial switch is on,
     // else 1002 (a new round in the current arena).
@@ -88,6 +92,8 @@ private:
     // The overlay of that kind pointed at the target's centre (a little above it), replacing the
     // one up; nothing without the target.
     void ShowButtonTutorial(int kind, const char* target, const char* text);
+    // The hint up fades out and its flag is set: it is not shown again.
+    void CloseHint();
     int OnCommand(CXElement* sender, int code, XWPARAM wparam, int lparam);
     // The command of an arena or a yard button, or of a coin-shop entry: false when the id is
     // none of theirs.
