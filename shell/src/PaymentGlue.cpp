@@ -20,10 +20,20 @@ bool IsGrantingState(int state) {
            state == PAYMENTSERVICE_ITEM_STATE_RENEWED;
 }
 
+// The service's own reason for a failed request, on stderr: the game's banner names no reason.
+void PrintPaymentError(bps_event_t* event, int errorId) {
+    const char* text = paymentservice_event_get_error_text(event);
+    std::fprintf(stderr, "Payment System error: ID: %d  Text: %s\n", errorId, text ? text : "N/A");
+}
+
 void HandlePurchaseAnswer(IInAppPurchaseEvents& target, bps_event_t* event, int response) {
     int result = kPurchaseSuccess;
     if (response == FAILURE_RESPONSE) {
-        result = TranslatePurchaseErrorId(paymentservice_event_get_error_id(event));
+        const int errorId = paymentservice_event_get_error_id(event);
+        result = TranslatePurchaseErrorId(errorId);
+        // A cancel is the player's own choice, and an item already bought is granted: neither is
+        // an error to tell.
+        if (result == kPurchaseError) PrintPaymentError(event, errorId);
     } else if (response != SUCCESS_RESPONSE) {
         return;
     }
@@ -60,8 +70,8 @@ void HandleExistingPurchasesAnswer(IInAppPurchaseEvents& target, bps_event_t* ev
     if (response != FAILURE_RESPONSE) return;
     const int errorId = paymentservice_event_get_error_id(event);
     target.InAppPurchaseFinished(nullptr, TranslateExistingPurchasesErrorId(errorId));
+    PrintPaymentError(event, errorId);
     const char* text = paymentservice_event_get_error_text(event);
-    std::fprintf(stderr, "Payment System error: ID: %d  Text: %s\n", errorId, text ? text : "N/A");
     DBG("Payment System error: ID: %d  Text: %s\n", errorId, text ? text : "N/A");
 }
 

@@ -128,6 +128,34 @@ TEST_F(PaymentGlueTest, RestoreFailureReportsTheCodeAndShowsTheServiceText) {
     EXPECT_EQ(g_record.purchases, (TFinished{{"-", 3}}));
 }
 
+// A purchase the service refuses: the game shows its banner (no reason in it), so the service's
+// reason goes to stderr, as a restore's does, and no alert is shown. A cancel and an item
+// already bought are no errors and print nothing.
+TEST_F(PaymentGlueTest, APurchaseFailurePrintsTheServicesReason) {
+    const struct {
+        int errorId;
+        const char* text;  // null: the answer has none
+        int result;
+        const char* printed;
+    } cases[] = {
+        {7, "Card declined", 2, "Payment System error: ID: 7  Text: Card declined\n"},
+        {3, nullptr, 2, "Payment System error: ID: 3  Text: N/A\n"},
+        {1, "Purchase cancelled by the user", 1, ""},
+        {5, "Already purchased", 0, ""},
+    };
+    g_pGame = CreateGameObject();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorId);
+        g_record.purchases.clear();
+        (void)platform::TakeCallLog();
+        ::testing::internal::CaptureStderr();
+        Deliver(Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, c.errorId, {{"coins_5", 0}}, c.text));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed);
+        EXPECT_EQ(g_record.purchases, (TFinished{{"coins_5", c.result}}));
+        EXPECT_EQ(Find(platform::TakeCallLog(), "dialog_show"), -1) << "no alert over the banner";
+    }
+}
+
 TEST_F(PaymentGlueTest, AnswersAreDroppedWithoutGameOrPurchaseManager) {
     Deliver(Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_1", 0}}));  // no game object
     g_testGame.hasPurchaseManager = false;
