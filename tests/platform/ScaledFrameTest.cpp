@@ -8,7 +8,9 @@
 #include <GLES/glext.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "PlatformFixture.h"
@@ -413,6 +415,56 @@ TEST_F(ScaledFrameTargetTest, ASinkGetsTheWholePictureOfAWindowLargerThanItsSurf
                 }
             }
         for (const auto& p : c.points) EXPECT_EQ(sink.picture[p.y][p.x], p.shows) << p.x << "," << p.y;
+    }
+    target.Release(display_);
+}
+
+// The window's picture keeps the frame's eight bits a channel where the driver offers buffers of
+// that depth: four shades apart by less than a 16-bit buffer's steps (1/32 of red and blue, 1/64
+// of green) come back exactly, where a 16-bit picture would show them banded into fewer.
+TEST_F(ScaledFrameTargetTest, ThePictureKeepsEightBitsAChannelWhereTheDriverOffersThem) {
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr || std::string(extensions).find("GL_OES_rgb8_rgba8") == std::string::npos)
+        GTEST_SKIP() << "the driver offers no 8-bit buffers";
+    // Each quarter of the frame: (its left, its bottom in GL rows) and its shade.
+    const struct {
+        int left, bottom;
+        std::uint8_t r, g, b;
+    } quarters[] = {{0, kFrameH / 2, 11, 23, 35}, {kFrameW / 2, kFrameH / 2, 12, 21, 37},
+                    {0, 0, 201, 130, 9},           {kFrameW / 2, 0, 202, 131, 10}};
+    CScaledFrameTarget target;
+    ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
+    glViewport(0, 0, kFrameW, kFrameH);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto& q : quarters) {
+        glScissor(q.left, q.bottom, kFrameW / 2, kFrameH / 2);
+        glClearColor(q.r / 255.0f, q.g / 255.0f, q.b / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // Exact bytes, red, green and blue in one value.
+    CKeepingSink sink([](int w, int h) {
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        std::vector<std::vector<int>> rows(h, std::vector<int>(w));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &bytes[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+                rows[y][x] = p[0] << 16 | p[1] << 8 | p[2];
+            }
+        return rows;
+    });
+    ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
+    ASSERT_EQ(sink.asked, 1);
+    // The picture is 50 x 100 at x 75 (1.25 times the frame); points well inside each quarter,
+    // clear of the linear filter's blend at the edges between them.
+    const struct {
+        int x, y, quarter;
+    } points[] = {{78, 4, 0}, {97, 45, 0}, {103, 4, 1}, {121, 45, 1}, {78, 55, 2}, {97, 96, 2}, {103, 55, 3}, {121, 96, 3}};
+    for (const auto& p : points) {
+        const auto& q = quarters[p.quarter];
+        EXPECT_EQ(sink.picture[p.y][p.x], q.r << 16 | q.g << 8 | q.b) << p.x << "," << p.y;
     }
     target.Release(display_);
 }

@@ -9,6 +9,7 @@
 #include "game/progress/UserProfile.h"
 #include "game/screens/PlayerDialogs.h"
 #include "game/screens/StartMenu.h"
+#include "game/widgets/GameMessages.h"
 #include "platform/Control.h"
 #include "render/DibBitmap.h"
 #include "render/GlesApi.h"
@@ -68,6 +69,23 @@ TEST_F(StartMenuTest, ANamedPlayerIsWelcomedAndAnUnnamedOneAskedForAName) {
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->m_bNewProfile);
     EXPECT_FALSE(entry->IsCancelShown()) << "a player without a name must give one";
+}
+
+// The way back from the credits opens the menu on its options. A player can reach the credits
+// only once named, so the menu then has no name entry; were the current player unnamed, the
+// entry the menu opens with stays alone, with no options over it or under it.
+TEST_F(StartMenuTest, TheMenuOpensOnItsOptionsOnlyWithoutANameEntry) {
+    for (const char* name : {"Sam", ""}) {
+        SCOPED_TRACE(*name != 0 ? "a named player" : "an unnamed player");
+        AddPlayer(name);
+        ASSERT_EQ(game.OnMessage(&game, MSG_RUN_START_MENU, static_cast<XWPARAM>(START_MENU_WITH_OPTIONS), 0), 1);
+        CXStartMenu2* menu = game.m_pStartMenu;
+        ASSERT_NE(menu, nullptr);
+        Ticks(40);
+        const bool unnamed = *name == 0;
+        EXPECT_EQ(menu->FindChildWithWidgetId("dlg_EnterName") != nullptr, unnamed);
+        EXPECT_EQ(menu->FindChildWithWidgetId("dlg_options") != nullptr, !unnamed);
+    }
 }
 
 TEST_F(StartMenuTest, ThePanelComesBackFromItsDialogsWithItsWelcome) {
