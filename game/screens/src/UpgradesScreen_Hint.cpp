@@ -17,12 +17,12 @@ constexpr int kBoostsHint = kHintBoosts;
 constexpr const char* kHintAnchor = "img_upgrades_dummy10";
 constexpr const char* kHintText =
     "You will earn\none Boost Coin each time\nyou gain new XP Level.\nSpend Boost Coins to enable and upgrade Boosts!";
-// The text box: two thirds of the screen wide and 100 high, 64 below the anchor's middle; on the
-// narrowest screen it moves 20 pixels left, clear of the counter it points at.
+// The text box: the screen's width less a fortieth at each side, so that each line of the text
+// keeps to one line of the panel, and 100 high, 64 below the anchor's middle. The arrow stands on
+// the panel's right part, under the counter it points at, clear of the screen's title.
 constexpr int kHintBoxHeight = 100;
 constexpr int kHintBoxDrop = 64;
-constexpr int kNarrowScreen = 320;
-constexpr int kNarrowShift = 20;
+constexpr int kHintBoxMarginShare = 40;
 
 }  // namespace
 
@@ -74,9 +74,8 @@ bool CXUpgradesScreen::RunBoostPointsTutorial() {
     if (game == nullptr || anchor == nullptr || back == nullptr) return false;
     const TCoordRect2D r = anchor->GetDrawingRect();
     const int w = back->m_Width;
-    const int boxWidth = 2 * w / 3;
-    TCoordRect2D box{(w - boxWidth) / 2, r.y + r.height / 2 + kHintBoxDrop, boxWidth, kHintBoxHeight};
-    if (w == kNarrowScreen) box.x -= kNarrowShift;
+    const int margin = w / kHintBoxMarginShare;
+    const TCoordRect2D box{margin, r.y + r.height / 2 + kHintBoxDrop, w - 2 * margin, kHintBoxHeight};
     auto* hint = new (std::nothrow)
         CTiledBGTutorial(game, kBoostsHint, r.x + r.width / 2, r.y + r.height / 2, kHintText, box, anchor);
     if (hint == nullptr) return false;

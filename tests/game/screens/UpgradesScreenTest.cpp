@@ -24,6 +24,7 @@
 #include "platform/Control.h"
 #include "render/DibBitmap.h"
 #include "sprites/SpriteSet.h"
+#include "text/BitmapFont.h"
 #include "ui/TextMulti.h"
 
 namespace {
@@ -495,13 +496,30 @@ TEST_F(BoostsTest, TheHintWaitsForAnOpenDialogAndPointsAtTheCounter) {
     Ticks(12);
     CFocusedTutorial* hint = screen->GetHint();
     ASSERT_NE(hint, nullptr);
-    // The text box is two thirds of the screen wide and 100 high, centred less 20 pixels on this
-    // 320-wide screen, 64 below the anchor's middle; the panel is centred on it.
+    // The text box is the screen's width less 8 at each side (a fortieth of 320) and 100 high,
+    // 64 below the anchor's middle; the panel is centred on it.
     const TCoordRect2D anchor = screen->FindChildWithWidgetId("img_upgrades_dummy10")->GetDrawingRect();
-    const double boxX = (320 - 213) / 2 - 20, boxY = anchor.y + anchor.height / 2 + 64;
+    const double boxY = anchor.y + anchor.height / 2 + 64;
     const TCoordRect2D panel = static_cast<CTiledBGTutorial*>(hint)->GetPanel();
-    EXPECT_NEAR(panel.x + panel.width / 2.0, boxX + 213 / 2.0, 1.0);
+    EXPECT_NEAR(panel.x + panel.width / 2.0, 160, 1.0);
+    EXPECT_GE(panel.x, 0);
+    EXPECT_LE(panel.x + panel.width, 320);
     EXPECT_NEAR(panel.y + panel.height / 2.0, boxY + 50, 8.0);
+    // The anchor lies under the boost-point counter at the top right, right of the centred title;
+    // the arrow stands on the panel's right part and points up at it.
+    EXPECT_GE(anchor.x, 240);
+    EXPECT_LE(anchor.x + anchor.width, 320);
+    EXPECT_GE(hint->GetArrowX(), 200);
+    EXPECT_LT(hint->GetArrowY(), panel.y);
+    // Each line of the text keeps to one line of the panel; only the last, longest one may break,
+    // into two.
+    CBitmapFontText* font = game.GetGameFont(kGameFontSmall);
+    ASSERT_NE(font, nullptr);
+    const int width = hint->GetTextWidth() >> 8;
+    for (const char* line : {"You will earn", "one Boost Coin each time", "you gain new XP Level."})
+        EXPECT_LE(font->Length2(line), width) << line;
+    const bool lastFits = font->Length2("Spend Boost Coins to enable and upgrade Boosts!") <= width;
+    EXPECT_EQ((hint->GetTextHeight() >> 8) / font->GetCharHeight(), lastFits ? 4 : 5);
 }
 
 TEST_F(BoostsTest, WithoutItsAnchorTheHintIsNotShownThisVisit) {
