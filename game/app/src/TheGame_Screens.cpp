@@ -289,12 +289,24 @@ void CTheGame::Pause() {
     if (m_pGameplayScreen != nullptr) m_pGameplayScreen->Pause();
 }
 
+namespace {
+
+// A little air between a notice and what it stands beside.
+int NoticeGap(const IDibBitmap* back) { return std::max(1, back->m_Width / 80); }
+
+}  // namespace
+
+int CTheGame::GetNoticeRoom() {
+    const IDibBitmap* back = m_Screen.m_pBackBuffer;
+    const int banner = m_pAwardManager != nullptr ? m_pAwardManager->GetBannerHeight() : 0;
+    return back != nullptr && banner > 0 ? banner + NoticeGap(back) : 0;
+}
+
 int CTheGame::GetNoticeTop(int width, int height) {
     XGameRoot* root = AsGameRoot(GetActiveObjectPtr());
     const IDibBitmap* back = m_Screen.m_pBackBuffer;
     if (root == nullptr || back == nullptr) return 0;
-    // A little air between the notice and what it stands beside.
-    const int gap = std::max(1, back->m_Width / 80);
+    const int gap = NoticeGap(back);
     const int top = root->FindFreeBandTop(width, height, gap, back->m_Width, back->m_Height);
     // A screen full to its foot (a shop's list): over the list's last, cut-off row rather than
     // the title and the counters at the top.

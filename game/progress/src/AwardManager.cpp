@@ -75,6 +75,11 @@ void CAwardManager::RunProcess() {
     }
 }
 
+int CAwardManager::GetBannerHeight() const {
+    const IDibBitmap* background = m_pBackground != nullptr ? m_pBackground->GetFrame(0) : nullptr;
+    return background != nullptr ? background->m_Height : 0;
+}
+
 int CAwardManager::GetRestingTop() const {
     IRunningRound* round = m_pHost != nullptr ? m_pHost->GetRunningRound() : nullptr;
     if (round == nullptr) {

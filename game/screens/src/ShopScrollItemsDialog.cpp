@@ -22,6 +22,12 @@ CXShopScrollItemsDialog::CXShopScrollItemsDialog(CXElement* parent, TTemplate* t
 
 CXShopScrollItemsDialog::~CXShopScrollItemsDialog() = default;
 
+int CXShopScrollItemsDialog::OnInitWidget() {
+    // A purchase's banner then rests below the rows, not over the last one's title and text.
+    if (IScreensHost* host = ScreensHostOf(this)) m_nBottomMargin = host->GetNoticeRoom();
+    return CXScrollDialogBase::OnInitWidget();
+}
+
 bool CXShopScrollItemsDialog::CreateScrollItems() {
     if (ShowsCoinShop()) return CreateScrollItemsAddCoins();
     return CreateScrollItemsShop();

@@ -227,7 +227,20 @@ std::vector<TCoordRect2D> XGameRoot::GetVisibleWidgetRects() {
 
 int XGameRoot::FindFreeBandTop(int width, int height, int gap, int screenWidth, int screenHeight) {
     if (width <= 0 || height <= 0 || height > screenHeight) return -1;
-    const std::vector<TCoordRect2D> taken = GetVisibleWidgetRects();
+    // A dialog that fills the screen (a shop) hides the screen under it: its own children count,
+    // not it nor what it covers. The topmost one, when several are open.
+    CXElement* shown = this;
+    for (int i = GetChildCount() - 1; i >= 0; --i) {
+        CXElement* child = GetChildPtrAt(i);
+        if (child == nullptr || !child->IsWidget() || !child->IsVisible()) continue;
+        const TCoordRect2D r = static_cast<XWidget*>(child)->GetDrawingRect();
+        if (r.x <= 0 && r.y <= 0 && r.x + r.width >= screenWidth && r.y + r.height >= screenHeight) {
+            shown = child;
+            break;
+        }
+    }
+    std::vector<TCoordRect2D> taken;
+    CollectVisibleWidgetRects(shown, taken);
     const int left = (screenWidth - width) >> 1, right = left + width;
     // From the foot up: the first band whose rows, with the gap around them, meet no widget that
     // stands across the notice's columns.

@@ -36,7 +36,11 @@ constexpr const char* kTemplate =
     "dialog = dlg_edge\n size = 8, 40\nend\n"
     "image = img_divider\n size = 320, 4\nend\n"
     "dialog = dlg_full\n size = 320, 480\nend\n"
-    "action = acn_full\n create = dlg_full\nend\n";
+    "action = acn_full\n create = dlg_full\nend\n"
+    // A shop: a dialog the size of the screen whose list stops 56 above the foot (52..424).
+    "dialog = dlg_shop\n size = 320, 480\n child = dlg_shop_list\n position = 0, 52\n end\nend\n"
+    "dialog = dlg_shop_list\n size = 320, 372\nend\n"
+    "action = acn_shop\n create = dlg_shop\nend\n";
 
 class CNoticeGame : public CTestTheGame {
 public:
@@ -87,10 +91,21 @@ TEST_F(TheGameNotice, TheBannerRestsInTheLowestBandFreeOfTheScreensWidgets) {
         for (const char* id : c.hidden) Widget(id)->Hide();
         EXPECT_EQ(game.GetNoticeTop(c.width, c.height), c.top);
     }
-    // A dialog the size of the screen leaves no room: the foot, over the strip.
+    // A dialog the size of the screen hides the screen: only its own widgets count. With none,
+    // the foot, over the screen's strip under it.
     for (const char* id : {"dlg_top", "dlg_row", "dlg_foot", "dlg_edge"}) Widget(id)->Show();
     ASSERT_EQ(game.m_pPlayScreen->XDialog::DoAction(CommonString("acn_full")), 1);
     EXPECT_EQ(game.GetNoticeTop(300, 48), 432);
+    // A shop over it (the topmost such dialog) whose list leaves 56 at the foot: a notice up to
+    // 52 high rests there, 4 below the list's end (480 - 52 = 428 = 424 + 4); a taller one finds
+    // no band (nor above the list, from 52) and rests at the foot, over the list's end.
+    ASSERT_EQ(game.m_pPlayScreen->XDialog::DoAction(CommonString("acn_shop")), 1);
+    EXPECT_EQ(game.GetNoticeTop(300, 48), 432);
+    EXPECT_EQ(game.GetNoticeTop(300, 52), 428);
+    EXPECT_EQ(game.GetNoticeTop(300, 53), 427);
+    // Without the shop's list, the play screen's strip under it still does not count.
+    game.m_pPlayScreen->FindChildWithWidgetId("dlg_shop_list")->Hide();
+    EXPECT_EQ(game.GetNoticeTop(300, 60), 420);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ enum { kCombo, kLife, kCoinBonus, kRayBomb, kColourBomb, kFireBall };
 // boost-point offer's Buy; the coin shop's first row's (the pouch's) buy button.
 constexpr double kMenuPlay[] = {160, 379};
 constexpr double kPlayBoosts[] = {60, 486}, kPlayCoins[] = {260, 22};
-constexpr double kHintClose[] = {230, 50}, kBack[] = {26, 24}, kMore[] = {264, 512};
+constexpr double kHintClose[] = {299, 76}, kBack[] = {26, 24}, kMore[] = {264, 512};
 constexpr double kUndo[] = {102, 512}, kReset[] = {210, 512}, kResetYes[] = {226, 326}, kOfferBuy[] = {226, 334};
 constexpr double kRowBuyX = 276;
 constexpr double RowBuyY(int row) { return 63 + 60 * row + 42; }
@@ -170,6 +170,8 @@ TEST(ShopRoad, BoostsAndACoinPackBoughtInTheRealProgram) {
         return n;
     };
     EXPECT_LT(changed("03_boosts.png", "06b_points_banner.png", 48, 0, 240, 48), 50) << "the boosts' title";
+    // The boost-point hint leaves the title clear: its arrow stands under the counter.
+    EXPECT_LT(changed("03_boosts.png", "02_boosts_with_hint.png", 48, 0, 240, 48), 50) << "the title under the hint";
     EXPECT_LT(changed("15_coins_credited.png", "16_coins_banner.png", 0, 0, 320, 480), 200)
         << "the coin shop above the banner";
     // The boost-point hint over the rows on the first visit, darker than the rows it covers,

@@ -328,6 +328,7 @@ public:
     // without a profile (nothing drawn).
     FIXED_FLOAT_16 DrawNumCoins(int a, float scale) override;
     FIXED_FLOAT_16 DrawNumUpgradePoints(int a) override;
+    int GetNoticeRoom() override;
     // There is no mute icon: nothing is drawn and no touch is taken (0).
     void DrawMuteIcon();
     int NotifyPointerEventMuteIcon(int x, int y, int type);

@@ -51,6 +51,8 @@ public:
     // has no modal dialog open, else the screen's top; outside a round where the screen has room
     // for it (IProgressHost::GetNoticeTop).
     int GetRestingTop() const;
+    // The banner's height in pixels (its background's); 0 before the sets are taken.
+    int GetBannerHeight() const;
 
 private:
     // The icon drawn for the current message, or null.

@@ -54,6 +54,10 @@ public:
     // coins (IFarmHost::DrawNumCoins) and of the unspent boost points, drawn the same way.
     virtual CSpriteSet* GetCoinsIcon() = 0;
     virtual FIXED_FLOAT_16 DrawNumUpgradePoints(int a) = 0;
+    // The room a list that would run to the screen's foot (a shop's) leaves below it, so that the
+    // award banner rests there over none of its rows: the banner's height and the air kept around
+    // it (IProgressHost::GetNoticeTop); 0 before the banner is made.
+    virtual int GetNoticeRoom() = 0;
     // Deletes every kept round and yard of the profile at that index.
     virtual void SR_DeleteResume(int profileIndex) = 0;
 

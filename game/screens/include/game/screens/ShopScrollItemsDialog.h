@@ -24,6 +24,9 @@ public:
                             IScrollDialogContainer* container);
     ~CXShopScrollItemsDialog() override;
 
+    // Leaves room below the list for the award banner (IScreensHost::GetNoticeRoom), then sets
+    // the list up as every scroll list.
+    int OnInitWidget() override;
     int GetScrollItemHeight(int /*category*/) override { return 120; }
     int GetScrollItemBorderSize() override { return 8; }
     int GetVerticalEdgesOffset() override { return 20; }

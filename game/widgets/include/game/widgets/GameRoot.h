@@ -74,7 +74,8 @@ public:
     // Where a notice `width` x `height` pixels, centred across a screen `screenWidth` x
     // `screenHeight`, covers none of the screen's visible widgets that show something to read or
     // touch (GetVisibleWidgetRects), each kept `gap` pixels clear: the top of the lowest such
-    // band, or -1 when there is none.
+    // band, or -1 when there is none. Over a dialog that fills the screen (a shop) only the
+    // dialog's own widgets count.
     int FindFreeBandTop(int width, int height, int gap, int screenWidth, int screenHeight);
     // The drawing rectangles of the screen's visible widgets and their visible children that show
     // something to read or touch: buttons, texts, dialogs, bars, sliders, check boxes. Plain
