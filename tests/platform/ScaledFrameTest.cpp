@@ -256,18 +256,26 @@ protected:
         }
     }
 
-    // Reads w x h pixels from the bottom-left of what is current; rows top first.
-    static std::vector<std::vector<int>> Read(int w, int h) {
+    // Reads w x h pixels from the bottom-left of what is current, each as `value` makes it of its
+    // red, green, blue and alpha bytes; rows top first.
+    static std::vector<std::vector<int>> ReadPixels(int w, int h, int (*value)(const unsigned char* rgba)) {
         std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         std::vector<std::vector<int>> rows(h, std::vector<int>(w));
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = &bytes[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-                rows[y][x] = p[0] > 128 ? 'R' : p[1] > 128 ? 'G' : p[2] > 128 ? 'B' : 0;
-            }
+            for (int x = 0; x < w; ++x) rows[y][x] = value(&bytes[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4]);
         return rows;
+    }
+    // Each pixel as the colour it mostly is: 'R', 'G', 'B' or 0.
+    static std::vector<std::vector<int>> Read(int w, int h) {
+        return ReadPixels(w, h, [](const unsigned char* p) {
+            return p[0] > 128 ? 'R' : p[1] > 128 ? 'G' : p[2] > 128 ? 'B' : 0;
+        });
+    }
+    // Each pixel's exact red, green and blue bytes in one value.
+    static std::vector<std::vector<int>> ReadExact(int w, int h) {
+        return ReadPixels(w, h, [](const unsigned char* p) { return p[0] << 16 | p[1] << 8 | p[2]; });
     }
 
     static constexpr int kFrameW = 40, kFrameH = 80;
@@ -430,8 +438,10 @@ TEST_F(ScaledFrameTargetTest, ThePictureKeepsEightBitsAChannelWhereTheDriverOffe
     const struct {
         int left, bottom;
         std::uint8_t r, g, b;
-    } quarters[] = {{0, kFrameH / 2, 11, 23, 35}, {kFrameW / 2, kFrameH / 2, 12, 21, 37},
-                    {0, 0, 201, 130, 9},           {kFrameW / 2, 0, 202, 131, 10}};
+    } quarters[] = {{0, kFrameH / 2, 11, 23, 35},
+                    {kFrameW / 2, kFrameH / 2, 12, 21, 37},
+                    {0, 0, 201, 130, 9},
+                    {kFrameW / 2, 0, 202, 131, 10}};
     CScaledFrameTarget target;
     ASSERT_TRUE(target.Attach(display_, config_, kFrameW, kFrameH));
     glViewport(0, 0, kFrameW, kFrameH);
@@ -442,26 +452,15 @@ TEST_F(ScaledFrameTargetTest, ThePictureKeepsEightBitsAChannelWhereTheDriverOffe
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    // Exact bytes, red, green and blue in one value.
-    CKeepingSink sink([](int w, int h) {
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        std::vector<std::vector<int>> rows(h, std::vector<int>(w));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = &bytes[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-                rows[y][x] = p[0] << 16 | p[1] << 8 | p[2];
-            }
-        return rows;
-    });
+    CKeepingSink sink(&ReadExact);
     ASSERT_EQ(target.Present(display_, window_, kWindowW, kWindowH, 0, &sink), EGL_TRUE);
     ASSERT_EQ(sink.asked, 1);
     // The picture is 50 x 100 at x 75 (1.25 times the frame); points well inside each quarter,
     // clear of the linear filter's blend at the edges between them.
     const struct {
         int x, y, quarter;
-    } points[] = {{78, 4, 0}, {97, 45, 0}, {103, 4, 1}, {121, 45, 1}, {78, 55, 2}, {97, 96, 2}, {103, 55, 3}, {121, 96, 3}};
+    } points[] = {{78, 4, 0},  {97, 45, 0}, {103, 4, 1},  {121, 45, 1},
+                  {78, 55, 2}, {97, 96, 2}, {103, 55, 3}, {121, 96, 3}};
     for (const auto& p : points) {
         const auto& q = quarters[p.quarter];
         EXPECT_EQ(sink.picture[p.y][p.x], q.r << 16 | q.g << 8 | q.b) << p.x << "," << p.y;

@@ -442,7 +442,8 @@ TEST_F(NewsSlideshow, AFailedPictureDownloadIsAConnectionError) {
 // A photograph-sized JPEG (320 x 240) in place of the file, cut to tenths of its bytes.
 void WritePhotoCut(const std::string& path, int tenths) {
     const std::vector<std::uint8_t> photo = MakeJpeg(320, 240, PhotoLikeRgb(320, 240), 3, 85);
-    WriteFile(path, std::vector<std::uint8_t>(photo.begin(), photo.begin() + static_cast<long>(photo.size()) * tenths / 10));
+    WriteFile(path,
+              std::vector<std::uint8_t>(photo.begin(), photo.begin() + static_cast<long>(photo.size()) * tenths / 10));
 }
 
 TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {

@@ -185,15 +185,14 @@ TEST(FrontEndScript, ANewsItemWhosePictureIsGoneOrCutShowsWithoutItAndItsDialogC
     } cases[] = {
         {"gone", 0, "cannot be read", nullptr},
         {"cut at a half", 5, "is not a whole picture", "image: stream: JPEG error: Premature end of input file\n"},
-        {"cut at six tenths", 6, "is not a whole picture",
-         "image: stream: JPEG error: Premature end of input file\n"},
+        {"cut at six tenths", 6, "is not a whole picture", "image: stream: JPEG error: Premature end of input file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         CScratchDir dir;
-        const fs::path shots = ShotsFolder(c.tenths == 0 ? "front-end-news-picture-gone"
-                                                         : c.tenths == 5 ? "front-end-news-picture-cut-50"
-                                                                         : "front-end-news-picture-cut-60");
+        const fs::path shots = ShotsFolder(c.tenths == 0   ? "front-end-news-picture-gone"
+                                           : c.tenths == 5 ? "front-end-news-picture-cut-50"
+                                                           : "front-end-news-picture-cut-60");
         const fs::path saves = dir.root / "saves";
         WriteSeededPlayer(saves, [](TUserProfile&) {});
         CCacheBytes cache;
@@ -314,11 +313,13 @@ TEST(FrontEndScript, ADamagedStartMenuImageOrTemplateIsToldAndTheRunEndsWithStat
         {"a title image that is a photograph cut at a half",
          TitleAsCutJpeg(5),
          {"image: i_vga\\ui\\startmenu\\menu_title.jpg: JPEG error: Premature end of input file\n",
-          "game: message 1001: the screen root_START_MENU could not be opened: the image ", "menu_title cannot be loaded"}},
+          "game: message 1001: the screen root_START_MENU could not be opened: the image ",
+          "menu_title cannot be loaded"}},
         {"a title image that is a photograph cut at six tenths",
          TitleAsCutJpeg(6),
          {"image: i_vga\\ui\\startmenu\\menu_title.jpg: JPEG error: Premature end of input file\n",
-          "game: message 1001: the screen root_START_MENU could not be opened: the image ", "menu_title cannot be loaded"}},
+          "game: message 1001: the screen root_START_MENU could not be opened: the image ",
+          "menu_title cannot be loaded"}},
     };
     for (const TDamage& c : cases) {
         SCOPED_TRACE(c.what);

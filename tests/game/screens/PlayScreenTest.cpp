@@ -14,11 +14,11 @@
 #include "core/MemFile.h"
 #include "core/Parser.h"
 #include "core/QuorvanStorage.h"
-#include "game/widgets/FullScreenTutorial.h"
-#include "game/widgets/GameMessages.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/screens/AddCoinsDialog.h"
+#include "game/widgets/FullScreenTutorial.h"
+#include "game/widgets/GameMessages.h"
 #include "render/DibBitmap.h"
 
 namespace {
@@ -334,7 +334,9 @@ TEST_F(PlayScreenCases, AHintLetsOnlyItsTargetAndItsCloseButtonBeTouched) {
 }
 
 // Each hint's close button marks that hint seen and no other: the arena's, the yard's and the
-// boosts' flags are the profile's three separate records.
+// boosts' flags are the profile's three separate records. The back key closes a hint the same
+// way, even while it fades in, and the screen stays: one level at a time. A second back key
+// while the hint fades waits; once it is gone the key is the screen's again and goes to the menu.
 TEST_F(PlayScreenCases, ClosingAHintMarksOnlyItsOwnKindSeen) {
     const struct {
         const char* why;
@@ -351,70 +353,38 @@ TEST_F(PlayScreenCases, ClosingAHintMarksOnlyItsOwnKindSeen) {
         {"the boosts hint, the yard's not yet seen", true, false, false, 0, true, 2, {true, false, true}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        NewPlayer();
-        HintsSeen(c.arena, c.yard, c.boosts);
-        player->m_nCoins = c.coins;
-        player->m_AchievementFlags[kBoostsUnlockedAchievement] = c.boostsOpen ? 1 : 0;
-        CXPlayScreen* screen = Open();
-        ASSERT_NE(screen, nullptr);
-        Ticks(1);
-        ASSERT_NE(screen->m_pHint, nullptr);
-        ASSERT_EQ(screen->m_pHint->GetKind(), c.kind);
-        Ticks(30);
-        Tap(static_cast<int>(screen->m_pHint->GetCloseX()), static_cast<int>(screen->m_pHint->GetCloseY()));
-        EXPECT_TRUE(screen->m_pHint->IsFading());
-        const std::array<bool, 3> flags = {player->m_HintFlags[kHintPlayArenaButton],
-                                           player->m_HintFlags[kHintPlayYardButton],
-                                           player->m_HintFlags[kHintPlayBoostsButton]};
-        EXPECT_EQ(flags, c.after);
-        EXPECT_TRUE(game.posts.empty()) << "the close button opens nothing";
-    }
-}
-
-// The back key over a hint closes the hint, as its close button does, and the screen stays: one
-// level at a time. A second back key while it fades waits; once it is gone the key is the
-// screen's again and goes to the menu.
-TEST_F(PlayScreenCases, TheBackKeyClosesAHintAndThenLeavesTheScreen) {
-    const struct {
-        const char* why;
-        bool arena, yard, boosts;  // seen before the visit
-        int coins;
-        bool boostsOpen;
-        int kind;
-        std::array<bool, 3> after;  // arena, yard, boosts
-    } cases[] = {
-        {"the arena hint", false, false, false, 0, false, 0, {true, false, false}},
-        {"the yard hint", true, false, true, 500, false, 1, {true, true, true}},
-        {"the boosts hint", true, true, false, 0, true, 2, {true, true, true}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        NewPlayer();
-        HintsSeen(c.arena, c.yard, c.boosts);
-        player->m_nCoins = c.coins;
-        player->m_AchievementFlags[kBoostsUnlockedAchievement] = c.boostsOpen ? 1 : 0;
-        player->m_bTutorialOn = false;
-        CXPlayScreen* screen = Open();
-        ASSERT_NE(screen, nullptr);
-        Ticks(1);
-        ASSERT_NE(screen->m_pHint, nullptr);
-        ASSERT_EQ(screen->m_pHint->GetKind(), c.kind);
-        // Still fading in: the key closes it all the same.
-        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
-        EXPECT_TRUE(screen->m_pHint->IsFading());
-        EXPECT_EQ(game.m_pPlayScreen, screen);
-        const std::array<bool, 3> flags = {player->m_HintFlags[kHintPlayArenaButton],
-                                           player->m_HintFlags[kHintPlayYardButton],
-                                           player->m_HintFlags[kHintPlayBoostsButton]};
-        EXPECT_EQ(flags, c.after) << "seen, as its close button marks it";
-        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
-        EXPECT_TRUE(game.posts.empty()) << "the screen is not left while the hint goes";
-        Ticks(20);
-        EXPECT_EQ(screen->m_pHint, nullptr);
-        EXPECT_TRUE(game.posts.empty());
-        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
-        EXPECT_EQ(game.posts, (std::vector<TPost>{{MSG_RUN_START_MENU, 0, 0}})) << "then back to the menu";
+        for (const bool backKey : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.why << (backKey ? ", the back key" : ", the close button"));
+            NewPlayer();
+            HintsSeen(c.arena, c.yard, c.boosts);
+            player->m_nCoins = c.coins;
+            player->m_AchievementFlags[kBoostsUnlockedAchievement] = c.boostsOpen ? 1 : 0;
+            CXPlayScreen* screen = Open();
+            ASSERT_NE(screen, nullptr);
+            Ticks(1);
+            ASSERT_NE(screen->m_pHint, nullptr);
+            ASSERT_EQ(screen->m_pHint->GetKind(), c.kind);
+            if (backKey) {
+                EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+            } else {
+                Ticks(30);
+                Tap(static_cast<int>(screen->m_pHint->GetCloseX()), static_cast<int>(screen->m_pHint->GetCloseY()));
+            }
+            EXPECT_EQ(game.m_pPlayScreen, screen);
+            EXPECT_TRUE(screen->m_pHint->IsFading());
+            const std::array<bool, 3> flags = {player->m_HintFlags[kHintPlayArenaButton],
+                                               player->m_HintFlags[kHintPlayYardButton],
+                                               player->m_HintFlags[kHintPlayBoostsButton]};
+            EXPECT_EQ(flags, c.after);
+            EXPECT_TRUE(game.posts.empty()) << "closing the hint opens nothing";
+            if (!backKey) continue;
+            EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+            EXPECT_TRUE(game.posts.empty()) << "the screen is not left while the hint goes";
+            Ticks(20);
+            EXPECT_EQ(screen->m_pHint, nullptr);
+            EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+            EXPECT_EQ(game.posts, (std::vector<TPost>{{MSG_RUN_START_MENU, 0, 0}})) << "then back to the menu";
+        }
     }
 }
 

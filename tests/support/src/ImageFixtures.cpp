@@ -64,8 +64,7 @@ std::vector<std::uint8_t> MakeSolidPng(int w, int h, std::uint8_t r, std::uint8_
     return MakePng(w, h, rgba, PNG_COLOR_TYPE_RGB_ALPHA);
 }
 
-std::vector<std::uint8_t> MakeJpeg(int w, int h, const std::vector<std::uint8_t>& rgb, int components,
-                                   int quality) {
+std::vector<std::uint8_t> MakeJpeg(int w, int h, const std::vector<std::uint8_t>& rgb, int components, int quality) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
