@@ -204,15 +204,19 @@ namespace {
 // The drawing rectangles of the visible widgets below element that show something to read or
 // touch, depth first: plain images and tiled backgrounds (dividers, boards, the screen's own
 // background) are scenery and do not count; an invisible widget hides its own.
+// Plain images and tiled backgrounds: scenery, nothing to read or touch.
+bool IsScenery(XWidget* widget) {
+    const TWidget* record = widget->GetRecord();
+    return record != nullptr && (record->kind == kWidgetImage || record->kind == kWidgetTiledBG);
+}
+
 void CollectVisibleWidgetRects(CXElement* element, std::vector<TCoordRect2D>& out) {
     for (int i = 0; i < element->GetChildCount(); ++i) {
         CXElement* child = element->GetChildPtrAt(i);
         if (child == nullptr || !child->IsWidget() || !child->IsVisible()) continue;
         auto* widget = static_cast<XWidget*>(child);
-        const TWidget* record = widget->GetRecord();
-        const bool scenery = record != nullptr && (record->kind == kWidgetImage || record->kind == kWidgetTiledBG);
         const TCoordRect2D r = widget->GetDrawingRect();
-        if (!scenery && r.width > 0 && r.height > 0) out.push_back(r);
+        if (!IsScenery(widget) && r.width > 0 && r.height > 0) out.push_back(r);
         CollectVisibleWidgetRects(child, out);
     }
 }
@@ -228,11 +232,13 @@ std::vector<TCoordRect2D> XGameRoot::GetVisibleWidgetRects() {
 int XGameRoot::FindFreeBandTop(int width, int height, int gap, int screenWidth, int screenHeight) {
     if (width <= 0 || height <= 0 || height > screenHeight) return -1;
     // A dialog that fills the screen (a shop) hides the screen under it: its own children count,
-    // not it nor what it covers. The topmost one, when several are open.
+    // not it nor what it covers. The topmost one, when several are open; scenery (the screen's
+    // own background) hides nothing.
     CXElement* shown = this;
     for (int i = GetChildCount() - 1; i >= 0; --i) {
         CXElement* child = GetChildPtrAt(i);
         if (child == nullptr || !child->IsWidget() || !child->IsVisible()) continue;
+        if (IsScenery(static_cast<XWidget*>(child))) continue;
         const TCoordRect2D r = static_cast<XWidget*>(child)->GetDrawingRect();
         if (r.x <= 0 && r.y <= 0 && r.x + r.width >= screenWidth && r.y + r.height >= screenHeight) {
             shown = child;
