@@ -165,7 +165,7 @@ TEST(FrontEndScript, TheBackKeyWalksTheFrontEndsBackKeyTable) {
     EXPECT_EQ(ReadSaved(dir.root / "saves").firstName, "Ad");
 }
 
-// A photograph-sized JPEG (320 x 240, some 40 KB) cut to tenths of its bytes: the cut falls inside
+// A photograph-sized JPEG (320 x 240, some 32 KB) cut to tenths of its bytes: the cut falls inside
 // its scan data, where libjpeg alone would decode the top of it over grey.
 std::vector<std::uint8_t> PhotoCut(int tenths) {
     const std::vector<std::uint8_t> photo = MakeJpeg(320, 240, PhotoLikeRgb(320, 240), 3, 85);
