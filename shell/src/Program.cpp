@@ -9,6 +9,7 @@
 #include "app/GameBase.h"
 #include "platform/Bps.h"
 #include "platform/EglSurface.h"
+#include "platform/GamePaths.h"
 #include "platform/HeapReuse.h"
 #include "platform/Navigator.h"
 #include "platform/PaymentService.h"
@@ -34,6 +35,37 @@ void ResetShellGlobals() {
 }
 
 constexpr int kExitFailed = 1;
+
+bool g_claimSaveFolder = false;
+
+// The save folder held for the run: claimed first, before anything can touch a file of it, and
+// given up when the run ends, whichever way it ends.
+class CSaveFolderClaim {
+public:
+    // False when another running copy holds the folder (told, with the folder's name).
+    bool Take() {
+        const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder();
+        if (claim.state == platform::ESaveFolderClaim::kInUse) {
+            platform::TellStartRefused("cobblebrooks: the save folder " + claim.folder +
+                                       " is in use by another running copy of the game; this one does not "
+                                       "start, and nothing in the folder was changed");
+            return false;
+        }
+        m_Held = claim.state == platform::ESaveFolderClaim::kHeld;
+        if (!m_Held)
+            std::fprintf(stderr,
+                         "cobblebrooks: the save folder %s could not be locked (%s); a second copy of the game "
+                         "on it would not be stopped\n",
+                         claim.folder.c_str(), claim.reason.c_str());
+        return true;
+    }
+    ~CSaveFolderClaim() {
+        if (m_Held) platform::ReleaseSaveFolder();
+    }
+
+private:
+    bool m_Held = false;
+};
 
 // The start-up failure exit: the window and EGL first, then the screen context. The process
 // status says the program did not run, so a script or a service manager can tell.
@@ -66,8 +98,12 @@ bool DrainEvents() {
 
 }  // namespace
 
+void SetSaveFolderClaimedAtStart(bool claimed) { g_claimSaveFolder = claimed; }
+
 int RunProgram() {
     ResetShellGlobals();
+    CSaveFolderClaim saveFolder;
+    if (g_claimSaveFolder && !saveFolder.Take()) return kExitFailed;
     platform::KeepFreedHeapForReuse();
 
     screen_create_context(&screen_cxt, 0);
