@@ -144,6 +144,22 @@ void ReleaseSaveFolder() {
     g_claimFd = -1;
 }
 
+bool ClaimSaveFolderAtStart() {
+    const TSaveFolderClaim claim = ClaimSaveFolder();
+    if (claim.state == ESaveFolderClaim::kInUse) {
+        TellStartRefused("cobblebrooks: the save folder " + claim.folder +
+                         " is in use by another running copy of the game; this one does not start, and nothing in "
+                         "the folder was changed");
+        return false;
+    }
+    if (claim.state == ESaveFolderClaim::kUnlocked)
+        std::fprintf(stderr,
+                     "cobblebrooks: the save folder %s could not be locked (%s); a second copy of the game on it "
+                     "would not be stopped\n",
+                     claim.folder.c_str(), claim.reason.c_str());
+    return true;
+}
+
 void TellStartRefused(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     const TPlatformSettings& settings = CurrentSettings();

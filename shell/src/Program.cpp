@@ -43,28 +43,13 @@ bool g_claimSaveFolder = false;
 class CSaveFolderClaim {
 public:
     // False when another running copy holds the folder (told, with the folder's name).
-    bool Take() {
-        const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder();
-        if (claim.state == platform::ESaveFolderClaim::kInUse) {
-            platform::TellStartRefused("cobblebrooks: the save folder " + claim.folder +
-                                       " is in use by another running copy of the game; this one does not "
-                                       "start, and nothing in the folder was changed");
-            return false;
-        }
-        m_Held = claim.state == platform::ESaveFolderClaim::kHeld;
-        if (!m_Held)
-            std::fprintf(stderr,
-                         "cobblebrooks: the save folder %s could not be locked (%s); a second copy of the game "
-                         "on it would not be stopped\n",
-                         claim.folder.c_str(), claim.reason.c_str());
-        return true;
-    }
+    bool Take() { return m_Taken = platform::ClaimSaveFolderAtStart(); }
     ~CSaveFolderClaim() {
-        if (m_Held) platform::ReleaseSaveFolder();
+        if (m_Taken) platform::ReleaseSaveFolder();
     }
 
 private:
-    bool m_Held = false;
+    bool m_Taken = false;
 };
 
 // The start-up failure exit: the window and EGL first, then the screen context. The process

@@ -46,6 +46,11 @@ struct TSaveFolderClaim {
 // Gives the claim up; nothing when none is held.
 void ReleaseSaveFolder();
 
+// The program's claim at start: false, told through TellStartRefused with the folder's name, when
+// another running copy holds it; a folder that cannot be locked is told on stderr and the run goes
+// on (true).
+[[nodiscard]] bool ClaimSaveFolderAtStart();
+
 // Tells why the program does not start: on stderr, and, in a window run (COBBLE_DISPLAY=x11 or
 // auto with an X server answering), in a small window of its own that stays until it is closed,
 // clicked or a key is pressed (in a scripted run, one with COBBLE_SCRIPT or COBBLE_FRAMES, a
