@@ -16,6 +16,8 @@
 // _Sound).
 #pragma once
 
+#include <string>
+
 #include "audio/SoundHost.h"
 #include "core/Common.h"
 #include "core/CommonString.h"
@@ -158,6 +160,8 @@ public:
     // under a numbered name (CBasicApplicationData::SetAsideAppDataFile), and when that fails
     // nothing is written either.
     virtual int SaveAppData();
+    // Why the last SaveAppData failed, in the words told on stderr; empty after one that saved.
+    const std::string& LastAppDataSaveError() const { return m_AppDataSaveError; }
     CommonString GetUIDirectory() override;
     CQuorvanArray<CachedTemplate*>& TemplateCache() override { return m_TemplateCache; }
     // None here: the game object owns its sound manager and rotator and answers with them.
@@ -365,6 +369,7 @@ public:
     // How the start-up load of the player data went (EAppDataLoad in app/BasicApplicationData.h):
     // kCannotRead blocks every save of this run; kDamaged makes the first save keep the file aside.
     int m_eAppDataLoad = 0;
+    std::string m_AppDataSaveError;
     bool m_bMuted = false;
     CBasicApplicationData* m_pAppData = nullptr;
     int m_nDefaultRotationMode = 1;
