@@ -81,6 +81,22 @@ bool DrainEvents() {
     }
 }
 
+// Frames the game runs after an exit whose save failed, so that its word on it is seen: the
+// banner waits a second before it shows, then stands a few seconds.
+constexpr int kExitNoticeFrames = 200;
+
+// The game runs on, its round paused, until the player has seen why the exit could not save;
+// events still come (the window is redrawn), and a second exit ends it at once.
+void ShowTheExitNotice() {
+    g_pGame->Pause();
+    g_exit_application = false;
+    for (int frame = 0; frame < kExitNoticeFrames && !g_exit_application && !platform::DisplayLost(); ++frame) {
+        if (!DrainEvents()) break;
+        g_pGame->RunGameCycle();
+    }
+    g_exit_application = true;
+}
+
 }  // namespace
 
 void SetSaveFolderClaimedAtStart(bool claimed) { g_claimSaveFolder = claimed; }
@@ -169,6 +185,7 @@ int RunProgram() {
     // A display that went away ended the run as an exit would, but not because anyone asked; a
     // game whose loading failed asked to end, but did not run.
     failed = failed || platform::DisplayLost() || (g_pGame != nullptr && g_pGame->HasRunFailed());
+    if (!failed && g_pGame != nullptr && !g_pGame->SaveBeforeExit()) ShowTheExitNotice();
     screen_stop_events(screen_cxt);
     delete g_pGame;  // saves the game in progress and the player data
     g_pGame = nullptr;

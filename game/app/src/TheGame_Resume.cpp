@@ -83,6 +83,20 @@ int CTheGame::SaveAppData() {
     return saved;
 }
 
+bool CTheGame::SaveBeforeExit() {
+    if (!m_bInitCompleted) return true;
+    SaveResumeThenAppData();
+    m_bSavedBeforeExit = m_ToldSaveCause.empty();
+    if (m_bSavedBeforeExit) return true;
+    const char* cause = PlayerDataSaveCause(LastAppDataSaveError());
+    std::fprintf(stderr, "game: the exit could not save the player data (%s); it is tried once more as the game ends\n",
+                 LastAppDataSaveError().c_str());
+    if (m_pAchievementsManager != nullptr)
+        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Not Saved at Exit!"),
+                                                           CommonString(cause));
+    return false;
+}
+
 void CTheGame::TellRecordsUnreadable() {
     if (m_bToldRecordsUnreadable || m_pAchievementsManager == nullptr || m_pSaveResumeStorage == nullptr ||
         !m_pSaveResumeStorage->IsUnreadableThisRun())

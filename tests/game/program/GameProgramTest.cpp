@@ -319,4 +319,63 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     EXPECT_EQ(next.find("in use"), std::string::npos) << next;
 }
 
+// The award banner's dark wood, which the start menu shows nowhere else.
+bool BannerWood(const std::vector<int>& p) {
+    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
+           p[1] > p[2];
+}
+
+// An exit whose save of the player data fails (the disk full as it is written; the start's own
+// save passes): said on stderr
+// with the file and the reason, and in a banner the game shows before it closes; the game's end
+// tries once more and keeps the data.
+TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        ada.m_nCoins = 77;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    fs::create_directories(dir.root / "kept");
+    int status = -1;
+    const std::string output =
+        RunHeadless(COBBLE_GAME_PATH, dir.root, saves,
+                    FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fwrite " + (saves / "global.opt.tmp").string() +
+                        "' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_KIND=ENOSPC COBBLE_FAULT_KEEP='" +
+                        (dir.root / "kept").string() + "' COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=10",
+                    &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find((saves / "global.opt").string() + ": could not be saved: writing " +
+                          (saves / "global.opt.tmp").string() + " failed (No space left on device)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("game: the exit could not save the player data"), std::string::npos) << output;
+    // The frames after the exit: the banner comes up on the start menu before the game ends. The
+    // last one is kept for the eye: screens/exit-not-saved.png.
+    int wood = 0, woodBefore = 0, last = 0;
+    for (const auto& entry : fs::directory_iterator(dir.root)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("frame_")) continue;
+        const int frame = std::stoi(name.substr(6));
+        const TPngPixels png = ReadPngFile(entry.path().string());
+        if (!png.ok) continue;
+        const int n = CountPixels(png, 0, 0, png.width, png.height, BannerWood);
+        (frame <= 300 ? woodBefore : wood) = std::max(frame <= 300 ? woodBefore : wood, n);
+        if (frame > 300 && n > 15000 && frame > last) {
+            last = frame;
+            fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
+            fs::copy_file(entry.path(), fs::path(COBBLE_BINARY_DIR) / "screens" / "exit-not-saved.png",
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    // The intro and the menu have a little of the banner's colour; the banner adds a wide panel.
+    EXPECT_GT(wood, woodBefore + 15000) << "the banner after the exit (" << woodBefore << " before)";
+    // The second try at the end kept the data: the start's save, then the end's, after the failure.
+    EXPECT_TRUE(ReadSaved(saves).ok);
+    int versions = 0;
+    for (const auto& entry : fs::directory_iterator(dir.root / "kept"))
+        versions += entry.path().filename().string().ends_with("-global.opt") ? 1 : 0;
+    EXPECT_EQ(versions, 2);
+}
+
 }  // namespace

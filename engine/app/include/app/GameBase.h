@@ -109,6 +109,10 @@ public:
     // One pass of the fixed-step cycle; always true.
     virtual bool RunGameCycle();
     virtual void Pause() = 0;
+    // The exit's saves, made while the game can still show things: false when a save failed and
+    // the game put up its word on it, which the shell then lets the player see before it ends.
+    // Here: nothing to save, true.
+    virtual bool SaveBeforeExit() { return true; }
     virtual int MapKeyToGameCode(int key);
     virtual int SaveResume();
     virtual int LoadResume();

@@ -431,6 +431,10 @@ public:
     // too. Every save point, and the exit, tries again; what was credited stays in the running
     // game either way.
     int SaveAppData() override;
+    // The exit's saves (SaveResumeThenAppData) before the game goes: when the player data could not
+    // be saved, says so on stderr and in a banner (whatever was told before) and answers false; the
+    // game's end then tries once more.
+    bool SaveBeforeExit() override;
     // Tells, once, that the saved yards and rounds could not be read at start and are left on the
     // disk as they are; nothing when they read (or until the banner's queue exists).
     void TellRecordsUnreadable();
@@ -441,6 +445,7 @@ public:
     // The banner text of the cause of the last failed save of the player data, and the one told.
     static const char* PlayerDataSaveCause(const std::string& error);
     std::string m_ToldSaveCause;
+    bool m_bSavedBeforeExit = false;
     bool m_bToldRecordsUnreadable = false;
     // The body behind the header: the gameplay screen's, else the yard's, else nothing (1).
     int SR_SaveResume(IFile* file, int version);
