@@ -102,7 +102,7 @@ void CTheGame::TellRecordsUnreadable() {
         !m_pSaveResumeStorage->IsUnreadableThisRun())
         return;
     m_bToldRecordsUnreadable = true;
-    m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Saved Yards Unreadable!"),
+    m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Yards & Rounds Unreadable!"),
                                                        CommonString("Left on the Disk as They Are"));
 }
 

@@ -378,4 +378,39 @@ TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
     EXPECT_EQ(versions, 2);
 }
 
+// Saved yards and rounds that cannot be read at start (a folder in the file's place): told in the
+// game as well as on stderr, and left as they are.
+TEST(GameProgram, RecordsUnreadableAtStartAreToldInTheGame) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    fs::create_directories(saves / "saveresume.dat");
+    int status = -1;
+    const std::string output =
+        RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=20", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find((saves / "saveresume.dat").string() + ": cannot be read"), std::string::npos) << output;
+    int wood = 0, frameShown = 0;
+    for (int frame = 100; frame <= 300; frame += 20) {
+        const TPngPixels png = ReadPngFile((dir.root / ("frame_00" + std::to_string(frame) + ".png")).string());
+        ASSERT_TRUE(png.ok) << frame;
+        const int n = CountPixels(png, 0, png.height - 200, png.width, png.height, BannerWood);
+        if (n > wood) {
+            wood = n;
+            frameShown = frame;
+        }
+    }
+    EXPECT_GT(wood, 15000) << "the banner at the menu's foot";
+    if (frameShown > 0) {
+        fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
+        fs::copy_file(dir.root / ("frame_00" + std::to_string(frameShown) + ".png"),
+                      fs::path(COBBLE_BINARY_DIR) / "screens" / "records-unreadable.png",
+                      fs::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(fs::is_directory(saves / "saveresume.dat")) << "left as it was";
+    EXPECT_TRUE(fs::is_empty(saves / "saveresume.dat"));
+}
+
 }  // namespace
