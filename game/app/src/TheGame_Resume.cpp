@@ -62,7 +62,14 @@ const char* CTheGame::PlayerDataSaveCause(const std::string& error) {
     return "The Disk Failed!";
 }
 
+void CTheGame::TellPlayerDataNotSaved(const char* title) {
+    if (m_pAchievementsManager != nullptr)
+        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title),
+                                                           CommonString(PlayerDataSaveCause(LastAppDataSaveError())));
+}
+
 int CTheGame::SaveAppData() {
+    m_bSaveFailureToldNow = false;
     const int saved = CGameBase::SaveAppData();
     if (saved == 1) {
         if (!m_ToldSaveCause.empty()) {
@@ -78,22 +85,19 @@ int CTheGame::SaveAppData() {
     const char* cause = PlayerDataSaveCause(LastAppDataSaveError());
     if (m_ToldSaveCause == cause || m_pAchievementsManager == nullptr) return saved;
     m_ToldSaveCause = cause;
-    m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Progress Not Saved!"),
-                                                       CommonString(cause));
+    TellPlayerDataNotSaved("Progress Not Saved!");
+    m_bSaveFailureToldNow = true;
     return saved;
 }
 
 bool CTheGame::SaveBeforeExit() {
     if (!m_bInitCompleted) return true;
     SaveResumeThenAppData();
-    m_bSavedBeforeExit = m_ToldSaveCause.empty();
-    if (m_bSavedBeforeExit) return true;
-    const char* cause = PlayerDataSaveCause(LastAppDataSaveError());
+    m_bExitSavesMade = true;
+    if (m_ToldSaveCause.empty()) return true;
     std::fprintf(stderr, "game: the exit could not save the player data (%s); it is tried once more as the game ends\n",
                  LastAppDataSaveError().c_str());
-    if (m_pAchievementsManager != nullptr)
-        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Not Saved at Exit!"),
-                                                           CommonString(cause));
+    TellPlayerDataNotSaved("Not Saved at Exit!");
     return false;
 }
 

@@ -319,12 +319,6 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     EXPECT_EQ(next.find("in use"), std::string::npos) << next;
 }
 
-// The award banner's dark wood, which the start menu shows nowhere else.
-bool BannerWood(const std::vector<int>& p) {
-    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
-           p[1] > p[2];
-}
-
 // An exit whose save of the player data fails (the disk full as it is written; the start's own
 // save passes): said on stderr
 // with the file and the reason, and in a banner the game shows before it closes; the game's end
@@ -359,7 +353,7 @@ TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
         const int frame = std::stoi(name.substr(6));
         const TPngPixels png = ReadPngFile(entry.path().string());
         if (!png.ok) continue;
-        const int n = CountPixels(png, 0, 0, png.width, png.height, BannerWood);
+        const int n = CountPixels(png, 0, 0, png.width, png.height, runchecks::BannerWood);
         (frame <= 300 ? woodBefore : wood) = std::max(frame <= 300 ? woodBefore : wood, n);
         if (frame > 300 && n > 15000 && frame > last) {
             last = frame;
@@ -396,7 +390,7 @@ TEST(GameProgram, RecordsUnreadableAtStartAreToldInTheGame) {
     for (int frame = 100; frame <= 300; frame += 20) {
         const TPngPixels png = ReadPngFile((dir.root / ("frame_00" + std::to_string(frame) + ".png")).string());
         ASSERT_TRUE(png.ok) << frame;
-        const int n = CountPixels(png, 0, png.height - 200, png.width, png.height, BannerWood);
+        const int n = CountPixels(png, 0, png.height - 200, png.width, png.height, runchecks::BannerWood);
         if (n > wood) {
             wood = n;
             frameShown = frame;

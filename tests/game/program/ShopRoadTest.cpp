@@ -91,12 +91,6 @@ std::string Road() {
     return s.text;
 }
 
-// The award banner's dark wood, which nothing else on these screens shows.
-bool BannerWood(const std::vector<int>& p) {
-    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
-           p[1] > p[2];
-}
-
 // The colour of the light spokes, as lit on a screen.
 bool Bright(const std::vector<int>& p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
 

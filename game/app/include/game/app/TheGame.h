@@ -445,7 +445,11 @@ public:
     // The banner text of the cause of the last failed save of the player data, and the one told.
     static const char* PlayerDataSaveCause(const std::string& error);
     std::string m_ToldSaveCause;
-    bool m_bSavedBeforeExit = false;
+    // Whether the last SaveAppData put its banner up (a cause not told before).
+    bool m_bSaveFailureToldNow = false;
+    // The banner of a failed save of the player data: the title given, the cause as its text.
+    void TellPlayerDataNotSaved(const char* title);
+    bool m_bExitSavesMade = false;  // SaveBeforeExit ran
     bool m_bToldRecordsUnreadable = false;
     // The body behind the header: the gameplay screen's, else the yard's, else nothing (1).
     int SR_SaveResume(IFile* file, int version);
