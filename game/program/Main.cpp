@@ -12,5 +12,7 @@ int main() {
     SetTypedKeyHandler([](int character) {
         if (auto* game = dynamic_cast<CTheGame*>(g_pGame)) (void)game->OnTypedKey(character);
     });
+    // One running game per save folder: a second start on a folder in use ends at once.
+    SetSaveFolderClaimedAtStart(true);
     return RunProgram();
 }

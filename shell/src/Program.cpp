@@ -9,6 +9,7 @@
 #include "app/GameBase.h"
 #include "platform/Bps.h"
 #include "platform/EglSurface.h"
+#include "platform/GamePaths.h"
 #include "platform/HeapReuse.h"
 #include "platform/Navigator.h"
 #include "platform/PaymentService.h"
@@ -34,6 +35,22 @@ void ResetShellGlobals() {
 }
 
 constexpr int kExitFailed = 1;
+
+bool g_claimSaveFolder = false;
+
+// The save folder held for the run: claimed first, before anything can touch a file of it, and
+// given up when the run ends, whichever way it ends.
+class CSaveFolderClaim {
+public:
+    // False when another running copy holds the folder (told, with the folder's name).
+    bool Take() { return m_Taken = platform::ClaimSaveFolderAtStart(); }
+    ~CSaveFolderClaim() {
+        if (m_Taken) platform::ReleaseSaveFolder();
+    }
+
+private:
+    bool m_Taken = false;
+};
 
 // The start-up failure exit: the window and EGL first, then the screen context. The process
 // status says the program did not run, so a script or a service manager can tell.
@@ -64,10 +81,30 @@ bool DrainEvents() {
     }
 }
 
+// Frames the game runs after an exit whose save failed, so that its word on it is seen: the
+// banner waits a second before it shows, then stands a few seconds.
+constexpr int kExitNoticeFrames = 200;
+
+// The game runs on, its round paused, until the player has seen why the exit could not save;
+// events still come (the window is redrawn), and a second exit ends it at once.
+void ShowTheExitNotice() {
+    g_pGame->Pause();
+    g_exit_application = false;
+    for (int frame = 0; frame < kExitNoticeFrames && !g_exit_application && !platform::DisplayLost(); ++frame) {
+        if (!DrainEvents()) break;
+        g_pGame->RunGameCycle();
+    }
+    g_exit_application = true;
+}
+
 }  // namespace
+
+void SetSaveFolderClaimedAtStart(bool claimed) { g_claimSaveFolder = claimed; }
 
 int RunProgram() {
     ResetShellGlobals();
+    CSaveFolderClaim saveFolder;
+    if (g_claimSaveFolder && !saveFolder.Take()) return kExitFailed;
     platform::KeepFreedHeapForReuse();
 
     screen_create_context(&screen_cxt, 0);
@@ -148,6 +185,7 @@ int RunProgram() {
     // A display that went away ended the run as an exit would, but not because anyone asked; a
     // game whose loading failed asked to end, but did not run.
     failed = failed || platform::DisplayLost() || (g_pGame != nullptr && g_pGame->HasRunFailed());
+    if (!failed && g_pGame != nullptr && !g_pGame->SaveBeforeExit()) ShowTheExitNotice();
     screen_stop_events(screen_cxt);
     delete g_pGame;  // saves the game in progress and the player data
     g_pGame = nullptr;

@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "PlatformFixture.h"
@@ -62,6 +70,81 @@ TEST_F(GamePathsTest, ResourcePathsLieBesideTheProgram) {
     EXPECT_EQ(platform::ResolveResourcePath("app/native/assets/_game_bb.pak"),
               folder + "app/native/assets/_game_bb.pak");
     EXPECT_EQ(platform::ResolveResourcePath("/opt/game.pak"), "/opt/game.pak");
+}
+
+// Whether another open file of `folder` can take the lock the claim uses: the test's own look,
+// through a descriptor of its own, as a second copy of the game would take it.
+bool LockableElsewhere(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+}
+
+// One running game per save folder: the claim makes a missing folder and nothing in it, keeps a
+// second holder off while it is held (and says the folder is in use when someone else holds it),
+// and ends with its holder, even one killed.
+TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
+    char pattern[] = "/tmp/cobble_claim_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    const std::string folder = root + "/deep/saves/";
+    UseSaveDir(root + "/deep/saves");
+
+    const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder();
+    EXPECT_EQ(claim.state, platform::ESaveFolderClaim::kHeld) << claim.reason;
+    EXPECT_EQ(claim.folder, folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << "a first start makes the folder";
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "and no file in it";
+    EXPECT_FALSE(LockableElsewhere(folder)) << "held: a second copy cannot take it";
+    EXPECT_EQ(platform::ClaimSaveFolder().state, platform::ESaveFolderClaim::kHeld) << "a second claim of the holder";
+    platform::ReleaseSaveFolder();
+    EXPECT_TRUE(LockableElsewhere(folder)) << "given up";
+
+    // Someone else holds it: in use, and it stays theirs.
+    {
+        const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        const platform::TSaveFolderClaim refused = platform::ClaimSaveFolder();
+        EXPECT_EQ(refused.state, platform::ESaveFolderClaim::kInUse);
+        EXPECT_EQ(refused.folder, folder);
+        ::close(other);
+        EXPECT_EQ(platform::ClaimSaveFolder().state, platform::ESaveFolderClaim::kHeld) << "free once they are gone";
+        platform::ReleaseSaveFolder();
+    }
+
+    // A holder killed outright leaves no claim behind.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool held = platform::ClaimSaveFolder().state == platform::ESaveFolderClaim::kHeld;
+        const char answer = held ? 'y' : 'n';
+        (void)::write(ready[1], &answer, 1);
+        for (;;) ::pause();
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(platform::ClaimSaveFolder().state, platform::ESaveFolderClaim::kInUse) << "the child holds it";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(platform::ClaimSaveFolder().state, platform::ESaveFolderClaim::kHeld) << "the killed holder's claim went";
+    platform::ReleaseSaveFolder();
+
+    // A folder that cannot be made or opened: the run goes on unguarded, with the reason.
+    UseSaveDir(root + "/file/saves");
+    { std::ofstream(root + "/file") << "x"; }
+    const platform::TSaveFolderClaim unlocked = platform::ClaimSaveFolder();
+    EXPECT_EQ(unlocked.state, platform::ESaveFolderClaim::kUnlocked);
+    EXPECT_EQ(unlocked.reason, "Not a directory");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

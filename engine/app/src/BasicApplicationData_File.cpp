@@ -137,8 +137,10 @@ int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> by
 
 int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
     const CommonString path = FilePath(game);
-    auto failed = [&path](const std::string& why) {
+    m_LastSaveError.clear();
+    auto failed = [this, &path](const std::string& why) {
         std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), why.c_str());
+        m_LastSaveError = why.empty() ? std::string("an unknown failure") : why;
         return 0;
     };
     CGrowingFile buffer;

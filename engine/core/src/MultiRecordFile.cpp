@@ -339,11 +339,29 @@ int QuorvanRecordSet::Save() {
     // One rename replaces the old file: at every moment either the old or the new file is whole
     // (after a damaged one was kept aside, the complete new file waits under the temporary name).
     std::string why;
-    if (!ReplaceFileDurably(temp.c_str(), path.GetDataConst(), why)) {
-        report.saveError = why;
-        return 0;
+    const bool movedAside = !report.keptAs.empty();
+    if (ReplaceFileDurably(temp.c_str(), path.GetDataConst(), why, movedAside)) return 1;
+    report.saveError = why;
+    if (movedAside) KeepWhatReadWhole(temp);
+    return 0;
+}
+
+void QuorvanRecordSet::KeepWhatReadWhole(const std::string& temp) {
+    // The damaged file went aside and the new one could not take its name. The damaged file goes
+    // back, and the next save tries again; when it cannot, the new file, whole on the disk, waits
+    // under the temporary name for the next operation or start to put it in place.
+    TRecordFileReport& report = Report();
+    const std::string kept = report.keptAs;
+    if (std::rename(kept.c_str(), path.GetDataConst()) == 0) {
+        std::remove(temp.c_str());
+        report.keptAs.clear();
+        keepAsideAtSave = true;
+        report.onDisk = "the damaged file is back under its name, and the next save keeps it aside again";
+        return;
     }
-    return 1;
+    report.onDisk = "the damaged file is kept as " + kept + " (it could not go back: " + std::strerror(errno) +
+                    "), and the new file waits whole as " + temp + " to take the name at the next try";
+    report.newFileWaits = true;
 }
 
 int QuorvanRecordSet::CloseFile() {
@@ -406,6 +424,8 @@ void CQuorvanMultiRecordFile::CloseWithoutSaving() {
 int CQuorvanMultiRecordFile::CloseMultiRecordFile(unsigned short* crc) {
     report.keptAs.clear();
     report.saveError.clear();
+    report.onDisk.clear();
+    report.newFileWaits = false;
     int result = 1;
     if (recordSet != nullptr) {
         result = recordSet->CloseFile();

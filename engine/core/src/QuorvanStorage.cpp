@@ -49,6 +49,8 @@ int CQuorvanStorage::Open() {
     if (file != nullptr) return 1;
     // Once unreadable in a run, always: a record read as missing must never be saved over.
     if (m_bCannotRead) return 0;
+    // A whole new file waiting for the name holds the records: nothing is read or saved without it.
+    if (m_bNewFileWaits && !PutWaitingFileInPlace()) return 0;
     file = CreateRecordFile();
     if (file == nullptr) return 0;
     if (!file->OpenMultiRecordFile(path.GetDataConst(), crc)) {
@@ -145,8 +147,10 @@ int CQuorvanStorage::CloseAndTell(const char* what) {
     }
     if (saving && saved) m_bWritten = true;
     if (!saved)
-        std::fprintf(stderr, "records: %s: %s could not be saved: %s; the file on the disk is the one from before\n",
-                     path.GetDataConst(), what != nullptr ? what : "the file", report.saveError.c_str());
+        std::fprintf(stderr, "records: %s: %s could not be saved: %s; %s\n", path.GetDataConst(),
+                     what != nullptr ? what : "the file", report.saveError.c_str(),
+                     report.onDisk.empty() ? "the file on the disk is the one from before" : report.onDisk.c_str());
+    if (report.newFileWaits) m_bNewFileWaits = true;
     // A read that failed during the operation makes the file unreadable for the rest of the run.
     if (report.state == ERecordFileState::kCannotRead) {
         m_bCannotRead = true;
@@ -171,8 +175,9 @@ int CQuorvanStorage::WriteRecord(int id, IFile* source, CommonString name) {
         "record " + std::string(name.GetDataConst() ? name.GetDataConst() : "") + " (id " + std::to_string(id) + ")";
     if (!Open()) {
         std::fprintf(stderr, "records: %s: %s was not saved: %s\n", path.GetDataConst(), label.c_str(),
-                     m_bCannotRead ? "the file could not be read in this run, and is not written over"
-                                   : "the file could not be opened (no file object could be made)");
+                     m_bCannotRead     ? "the file could not be read in this run, and is not written over"
+                     : m_bNewFileWaits ? "the new file that holds the records could not be put in place yet"
+                                       : "the file could not be opened (no file object could be made)");
         return 0;
     }
     const int written = file->WriteRecord(id, source, name);
@@ -262,32 +267,74 @@ int CQuorvanStorage::DropDamagedRecord(int id, const char* why) {
     return 1;
 }
 
-void CQuorvanStorage::RecoverAtStart() {
+CQuorvanStorage::EWaiting CQuorvanStorage::AdoptWaitingFile(std::string& why) {
     const std::string target = path.GetDataConst() != nullptr ? path.GetDataConst() : "";
     const std::string temp = target + "2";
     std::error_code error;
-    const bool tempThere = std::filesystem::symlink_status(temp, error).type() == std::filesystem::file_type::regular;
-    if (tempThere) {
-        const bool targetThere =
-            std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found;
-        bool used = false;
-        if (!targetThere) {
-            // The only moment a complete new file waits with nothing under the name is after a
-            // damaged file was kept aside: a temporary file that reads whole is that file.
-            CQuorvanMultiRecordFile check(m_pGame);
-            used = check.OpenMultiRecordFile(temp.c_str(), nullptr) && check.report.state == ERecordFileState::kWhole;
-            check.CloseWithoutSaving();
-            std::string why;
-            used = used && ReplaceFileDurably(temp.c_str(), target.c_str(), why);
-        }
-        if (used) {
+    if (std::filesystem::symlink_status(temp, error).type() != std::filesystem::file_type::regular)
+        return EWaiting::kNone;
+    if (std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
+        // The rename never happened: the file under the name holds the last save that finished.
+        std::remove(temp.c_str());
+        return EWaiting::kRemovedBesideFile;
+    }
+    // The only moment a complete new file waits with nothing under the name is after a damaged
+    // file was kept aside: a temporary file that reads whole is that file.
+    CQuorvanMultiRecordFile check(m_pGame);
+    const bool whole =
+        check.OpenMultiRecordFile(temp.c_str(), nullptr) && check.report.state == ERecordFileState::kWhole;
+    check.CloseWithoutSaving();
+    if (!whole) {
+        std::remove(temp.c_str());
+        return EWaiting::kRemovedNotWhole;
+    }
+    // It stays when it cannot take the name: it is the only whole copy of the records.
+    return ReplaceFileDurably(temp.c_str(), target.c_str(), why, true) ? EWaiting::kAdopted : EWaiting::kStillWaiting;
+}
+
+bool CQuorvanStorage::PutWaitingFileInPlace() {
+    std::string why;
+    const EWaiting waiting = AdoptWaitingFile(why);
+    if (waiting == EWaiting::kStillWaiting) {
+        if (!m_bToldWaiting)
+            std::fprintf(stderr,
+                         "records: %s: the new file that holds the records waits as %s2 and could not take the name "
+                         "(%s); it is tried again at every save and at the next start, and nothing is written over "
+                         "it\n",
+                         path.GetDataConst(), path.GetDataConst(), why.c_str());
+        m_bToldWaiting = true;
+        return false;
+    }
+    m_bNewFileWaits = false;
+    m_bToldWaiting = false;
+    if (waiting == EWaiting::kAdopted)
+        std::fprintf(stderr, "records: %s: the new file that waited as %s2 took the file's place\n",
+                     path.GetDataConst(), path.GetDataConst());
+    return true;
+}
+
+void CQuorvanStorage::RecoverAtStart() {
+    const std::string target = path.GetDataConst() != nullptr ? path.GetDataConst() : "";
+    const std::string temp = target + "2";
+    std::string why;
+    const EWaiting waiting = AdoptWaitingFile(why);
+    switch (waiting) {
+        case EWaiting::kNone:
+            break;
+        case EWaiting::kAdopted:
             std::fprintf(stderr, "records: %s: an interrupted save left %s whole; it takes the file's place\n",
                          target.c_str(), temp.c_str());
-        } else {
-            std::remove(temp.c_str());
+            break;
+        case EWaiting::kStillWaiting:
+            m_bNewFileWaits = true;
+            (void)PutWaitingFileInPlace();  // tells why it waits
+            break;
+        case EWaiting::kRemovedBesideFile:
+        case EWaiting::kRemovedNotWhole:
             std::fprintf(stderr, "records: %s: %s, left by an interrupted save, was removed%s\n", target.c_str(),
-                         temp.c_str(), targetThere ? "; the file holds the last save that finished" : "");
-        }
+                         temp.c_str(),
+                         waiting == EWaiting::kRemovedBesideFile ? "; the file holds the last save that finished" : "");
+            break;
     }
     if (Open()) (void)Close();
 }

@@ -73,18 +73,18 @@ bool FlushFileToDisk(const char* path, std::string& why) {
     return false;
 }
 
-bool ReplaceFileDurably(const char* temp, const char* path, std::string& why) {
+bool ReplaceFileDurably(const char* temp, const char* path, std::string& why, bool keepTemp) {
     if (temp == nullptr || path == nullptr) {
         why = "no file name";
         return false;
     }
     if (!FlushFileToDisk(temp, why)) {
-        std::remove(temp);
+        if (!keepTemp) std::remove(temp);
         return false;
     }
     if (std::rename(temp, path) != 0) {
         why = std::string(temp) + " could not be renamed into place (" + std::strerror(errno) + ")";
-        std::remove(temp);
+        if (!keepTemp) std::remove(temp);
         return false;
     }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();

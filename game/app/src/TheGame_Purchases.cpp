@@ -79,8 +79,12 @@ void CTheGame::InAppPurchaseFinished(InAppPurchaseDef* item, int result) {
     }
     if (m_pPurchaseManager == nullptr) return;
     const EPurchaseCredit credit = m_pPurchaseManager->ApplyPurchaseResult(item, result);
-    // What was paid for with money is saved at once, not at the next screen's save.
-    if (credit != EPurchaseCredit::kNothing) (void)SaveAppData();
+    // What was paid for with money is saved at once, not at the next screen's save. A save that
+    // fails is told after the purchase's own banner, even when its cause was told before: the
+    // player must know that what was paid for is not on the disk yet (it stays credited, and the
+    // next save points try again).
+    if (credit != EPurchaseCredit::kNothing && SaveAppData() != 1 && !m_bSaveFailureToldNow)
+        TellPlayerDataNotSaved("Purchase Not Saved Yet!");
     if (credit == EPurchaseCredit::kBoostPoints) OnBoostPointsPurchased(item);
 }
 

@@ -1,16 +1,20 @@
 // The game in progress kept across runs: one record per profile and arena round or yard in
 // "saveresume.dat". The game object writes and checks the record header; the gameplay and yard
 // screens write and read the body behind it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "app/BasicApplicationData.h"
 #include "core/MemFile.h"
 #include "core/QuorvanStorage.h"
 #include "game/app/TheGame.h"
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmWindow.h"
 #include "game/gameplay/GameplaySurvival.h"
+#include "game/progress/AchievementsManager.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ArenaManager.h"
 #include "game/progress/ResumeRecord.h"
@@ -48,6 +52,62 @@ void CTheGame::SaveResumeThenAppData() {
     // The player's progress is saved whatever happened to the record: what both must hold (a
     // yard's trade) was kept in its record when it was made, or undone.
     (void)SaveAppData();
+}
+
+const char* CTheGame::PlayerDataSaveCause(const std::string& error) {
+    auto says = [&error](int code) { return error.find(std::strerror(code)) != std::string::npos; };
+    if (says(ENOSPC) || says(EDQUOT)) return "The Disk is Full!";
+    if (says(EACCES) || says(EPERM) || says(EROFS)) return "The Save Folder is Read-Only!";
+    if (error.find("could not be read at start") != std::string::npos) return "Saved Progress Unreadable!";
+    return "The Disk Failed!";
+}
+
+void CTheGame::TellPlayerDataNotSaved(const char* title) {
+    if (m_pAchievementsManager != nullptr)
+        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title),
+                                                           CommonString(PlayerDataSaveCause(LastAppDataSaveError())));
+}
+
+int CTheGame::SaveAppData() {
+    m_bSaveFailureToldNow = false;
+    const int saved = CGameBase::SaveAppData();
+    if (saved == 1) {
+        if (!m_ToldSaveCause.empty()) {
+            std::fprintf(stderr, "appdata: %s: saved again\n", CBasicApplicationData::FilePath(this).GetData());
+            if (m_pAchievementsManager != nullptr)
+                m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardInfo, CommonString("Progress Saved"),
+                                                                   CommonString("Everything is on the Disk!"));
+        }
+        m_ToldSaveCause.clear();
+        return saved;
+    }
+    // The reason in full is on stderr already; the banner says it in a line, once per cause.
+    const char* cause = PlayerDataSaveCause(LastAppDataSaveError());
+    if (m_ToldSaveCause == cause || m_pAchievementsManager == nullptr) return saved;
+    m_ToldSaveCause = cause;
+    TellPlayerDataNotSaved("Progress Not Saved!");
+    m_bSaveFailureToldNow = true;
+    return saved;
+}
+
+bool CTheGame::SaveBeforeExit() {
+    if (!m_bInitCompleted) return true;
+    SaveResumeThenAppData();
+    m_bExitSavesMade = true;
+    if (m_ToldSaveCause.empty()) return true;
+    std::fprintf(stderr, "game: the exit could not save the player data (%s); it is tried once more as the game ends\n",
+                 LastAppDataSaveError().c_str());
+    TellPlayerDataNotSaved("Not Saved at Exit!");
+    return false;
+}
+
+void CTheGame::TellRecordsUnreadable() {
+    if (m_bToldRecordsUnreadable || m_pAchievementsManager == nullptr || m_pSaveResumeStorage == nullptr ||
+        !m_pSaveResumeStorage->IsUnreadableThisRun())
+        return;
+    m_bToldRecordsUnreadable = true;
+    m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Yards & Rounds Unreadable!"),
+                                                       CommonString("Left on the Disk as They Are"));
 }
 
 int CTheGame::SR_SaveResume() {

@@ -451,8 +451,10 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
             failure = failure + CommonString(")");
             return false;
         case 2:
-            return CreateManager(m_pAchievementsManager, this, failure, "the achievements") &&
-                   CreateManager(m_pUpgradeManager, this, failure, "the boosts");
+            if (!CreateManager(m_pAchievementsManager, this, failure, "the achievements")) return false;
+            // Records found unreadable before the banners existed are told now.
+            TellRecordsUnreadable();
+            return CreateManager(m_pUpgradeManager, this, failure, "the boosts");
         case 3:
             if (!CreateManager(m_pFarmManager, this, failure, "the farm (Data\\yards.txt and its yards)")) return false;
             if (!m_pFarmManager->CheckTables(failure, kPlayScreenYardCount, SpriteSetTest(this), PakMemberTest(this)) ||

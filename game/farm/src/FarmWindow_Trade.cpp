@@ -105,11 +105,12 @@ bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
     const bool counted = def->category >= 0 && def->category < kFarmCategoryCount;
     profile->m_nCoins -= def->price;
     if (counted) farm->m_CategoryPoints[def->category] += def->price;
-    profile->FarmObjectPurchased(m_pYardDef->id, def->id);
+    const bool listed = profile->FarmObjectPurchased(m_pYardDef->id, def->id);
     // The yard's record keeps the object before the player data keeps the payment: a purchase
-    // the record cannot keep is undone, its coins given back, and the player is told.
+    // the record cannot keep is undone, its coins given back, and the player is told. Only an
+    // entry this purchase added is taken back, never an earlier purchase of the same object.
     if (!KeepTradeInRecord()) {
-        profile->FarmObjectRemoved(m_pYardDef->id, def->id);
+        if (listed) profile->FarmObjectRemoved(m_pYardDef->id, def->id);
         if (counted) farm->m_CategoryPoints[def->category] -= def->price;
         profile->m_nCoins += def->price;
         (void)TakeOut(farm->m_Objects, object);
@@ -272,13 +273,18 @@ void CXFarmWindow::SellSelectedObject() {
     int index = -1;
     for (int i = 0; i < farm->m_Objects.count && index < 0; ++i)
         if (farm->m_Objects[i] == object) index = i;
+    // The listed copies before the sale: an undo lists again only the one the sale dropped.
+    const FarmObjectDef* soldDef = object->m_pDef;
+    const bool tracked = soldDef != nullptr && m_pYardDef != nullptr;
+    const int copiesListed = tracked ? profile->GetNumFarmObjectPurchased(m_pYardDef->id, soldDef->id) : 0;
     SellFarmObject(object);
     if (!KeepTradeInRecord()) {
         profile->m_nCoins = coins;
         std::copy(std::begin(points), std::end(points), std::begin(farm->m_CategoryPoints));
         const FarmObjectDef* def = object->m_pDef;
         const CommonString name = def != nullptr ? def->id : object->m_Id;
-        if (def != nullptr && m_pYardDef != nullptr) profile->FarmObjectPurchased(m_pYardDef->id, def->id);
+        if (tracked && profile->GetNumFarmObjectPurchased(m_pYardDef->id, soldDef->id) < copiesListed)
+            (void)profile->FarmObjectPurchased(m_pYardDef->id, soldDef->id);
         if (index >= 0 && !PutBack(farm->m_Objects, object, index)) {
             // The list cannot take it back (no memory): it leaves the screen as a sale would have
             // it, and the yard's record, which still holds it, brings it back on the next visit.

@@ -181,8 +181,9 @@ void TUserProfile::MiniQuestCompleted(const CommonString& yard, const CommonStri
     if (unlocked >= 0) DeleteAt(info->m_Unlocked, unlocked);
 }
 
-void TUserProfile::FarmObjectPurchased(const CommonString& yard, const CommonString& object) {
-    if (MiniQuestStatesInfo* info = GetMiniQuestStatesInfo(yard)) (void)AppendText(info->m_Purchased, object);
+bool TUserProfile::FarmObjectPurchased(const CommonString& yard, const CommonString& object) {
+    MiniQuestStatesInfo* info = GetMiniQuestStatesInfo(yard);
+    return info != nullptr && AppendText(info->m_Purchased, object);
 }
 
 void TUserProfile::FarmObjectRemoved(const CommonString& yard, const CommonString& object) {

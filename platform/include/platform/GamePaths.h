@@ -25,6 +25,38 @@ std::string SaveDirectory();
 // $HOME/.local/share/cobblebrooks/data/, else "data/" in the working directory.
 std::string DefaultSaveDirectory(const char* xdgDataHome, const char* home);
 
+// One running game per save folder, as a desktop program keeps its profile folder. The claim is an
+// advisory lock (flock) on the folder itself, held through a descriptor this process keeps open:
+// it ends with the process however it ends, so a killed game never blocks the next start, and no
+// file is made for it. Tools that write a save folder the game is not running on take none.
+enum class ESaveFolderClaim {
+    kHeld,      // this process holds the folder (also when it already did)
+    kInUse,     // another running process holds it
+    kUnlocked,  // it could not be locked (reason given); the run goes on unguarded
+};
+struct TSaveFolderClaim {
+    ESaveFolderClaim state = ESaveFolderClaim::kUnlocked;
+    std::string folder;  // SaveDirectory()
+    std::string reason;  // kUnlocked: the system's reason
+};
+
+// Claims SaveDirectory(), making the folder first when it is missing (a first start); nothing in
+// it is opened, made or changed.
+[[nodiscard]] TSaveFolderClaim ClaimSaveFolder();
+// Gives the claim up; nothing when none is held.
+void ReleaseSaveFolder();
+
+// The program's claim at start: false, told through TellStartRefused with the folder's name, when
+// another running copy holds it; a folder that cannot be locked is told on stderr and the run goes
+// on (true).
+[[nodiscard]] bool ClaimSaveFolderAtStart();
+
+// Tells why the program does not start: on stderr, and, in a window run (COBBLE_DISPLAY=x11 or
+// auto with an X server answering), in a small window of its own that stays until it is closed,
+// clicked or a key is pressed (in a scripted run, one with COBBLE_SCRIPT or COBBLE_FRAMES, a
+// moment after it is drawn).
+void TellStartRefused(const std::string& message);
+
 // A resource path as the file system finds it: an absolute path unchanged, a relative one below
 // ProgramDirectory().
 std::string ResolveResourcePath(std::string_view path);

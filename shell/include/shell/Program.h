@@ -24,10 +24,15 @@ CGameBase* CreateGameObject();
 
 // The whole program: start-up, the loop until the navigator's exit (or the game declaring
 // itself finished), then shut-down with the game's saves. 0 after that normal end; 1 after a
-// failed start-up (whose reason is printed on stderr), and after a run that the failed event
+// failed start-up (whose reason is printed on stderr; a save folder in use is one), and after a run that the failed event
 // service or a lost display ended (still through the shut-down with saves). Resets the shell's
 // globals first, so tests may run it several times in one process.
 int RunProgram();
+
+// Whether RunProgram first claims the save folder (platform::ClaimSaveFolder) for the whole run:
+// the game program does, so that a second copy started on a folder in use says so, naming the
+// folder, touches no file of it and ends with status 1. Off by default; RunProgram keeps it.
+void SetSaveFolderClaimedAtStart(bool claimed);
 
 // Screen touch event to a pointer event (first finger) or a multi-touch pointer event; a
 // keyboard event with the back key to handleBackKey, with any other key to handleTypedKey.

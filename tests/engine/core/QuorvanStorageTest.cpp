@@ -1095,6 +1095,97 @@ TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
     EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}}));
 }
 
+// A damaged file kept aside, and the new file failing to take its name: what read whole is never
+// left without a name. The damaged file goes back and the next save tries again; when it cannot
+// go back, the new file waits under the temporary name and the next operation, or the next start,
+// puts it in place. What is said matches what the disk holds.
+TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNothing) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end: record 1 reads whole
+    const Bytes withSeven = RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}});
+    const struct {
+        int error;
+        int newFileRenameFailures;  // the save's own rename, then each later try
+        bool damagedCannotGoBack;
+    } cases[] = {{EIO, 1, false}, {ENOSPC, 1, false}, {EIO, 3, true}, {ENOSPC, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.damagedCannotGoBack ? ", no way back" : ""));
+        std::filesystem::remove_all(dir.Path(""));
+        std::filesystem::create_directories(dir.Path(""));
+        ASSERT_TRUE(WriteFile(path, damaged));
+        CQuorvanStorage storage(&game);
+        storage.SetPathAndCRC(path.c_str(), nullptr);
+        FailRenamesFrom(path + "2", c.error, c.newFileRenameFailures);
+        if (c.damagedCannotGoBack) FailRenamesFrom(path + ".damaged.1", EIO, -1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+        std::string log = testing::internal::GetCapturedStderr();
+        const std::string failed = "record seven (id 7) could not be saved: " + path +
+                                   "2 could not be renamed into place (" + std::strerror(c.error) + "); ";
+        if (!c.damagedCannotGoBack) {
+            EXPECT_NE(log.find(failed + "the damaged file is back under its name"), std::string::npos) << log;
+            EXPECT_EQ(log.find("the one from before"), std::string::npos) << log;
+            EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});
+            EXPECT_EQ(ReadFile(path), damaged);
+            // The next save keeps it aside again and carries its whole record over.
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 1);
+            log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+            EXPECT_EQ(ReadFile(path), withSeven);
+            ClearRenameFaults();
+            continue;
+        }
+        EXPECT_NE(log.find(failed + "the damaged file is kept as " + path + ".damaged.1"), std::string::npos) << log;
+        EXPECT_NE(log.find("the new file waits whole as " + path + "2"), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadFile(path + "2"), withSeven);
+        EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+        // The next operation cannot put it in place either: it reads nothing and writes nothing.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
+        EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 0);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(log, "waits as " + path + "2 and could not take the name"), 1u) << log;
+        EXPECT_EQ(ReadFile(path + "2"), withSeven);
+        // The next start puts it in place.
+        ClearRenameFaults();
+        CQuorvanStorage next(&game);
+        next.SetPathAndCRC(path.c_str(), nullptr);
+        testing::internal::CaptureStderr();
+        next.RecoverAtStart();
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("an interrupted save left " + path + "2 whole; it takes the file's place"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ReadFile(path), withSeven);
+        EXPECT_EQ(Text(next.ReadRecord(1)), "data one");
+        EXPECT_EQ(Text(next.ReadRecord(7)), "seven");
+        EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
+    }
+    ClearRenameFaults();
+}
+
+// A new file waiting for the name is put in place by the next operation of the same run.
+TEST_F(StorageTest, ANewFileLeftWaitingTakesTheNameAtTheNextOperation) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);
+    ASSERT_TRUE(WriteFile(path, damaged));
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    FailRenamesFrom(path + "2", EIO, 1);
+    FailRenamesFrom(path + ".damaged.1", EIO, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ClearRenameFaults();
+    EXPECT_NE(log.find("the new file that waited as " + path + "2 took the file's place"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(path), RecordFileBytes({{1, "one", "data one"}, {7, "seven", "seven"}, {8, "eight", "eight"}}));
+    EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
+}
+
 // The set itself, met by a disk that fails: it opens as a set that cannot be read, holds no
 // record, names the reason, and saves nothing over the file.
 TEST_F(StorageTest, ASetWhoseFileFailsToReadHoldsNothingAndSavesNothing) {

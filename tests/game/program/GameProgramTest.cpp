@@ -2,14 +2,22 @@
 // it and the virtual clock it gets through the start-up into the loader's intro, and the scripted
 // exit ends it through the normal shut-down, which saves the player data. Beside a pak that lacks
 // a file the loader needs, the run ends at the loader with the failure told and its saves made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -187,6 +195,216 @@ TEST(GameProgram, StrollRankUpGivesTheFirstRankUpOnceAndRefusesDamagedSaves) {
             EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), b.bytes);
         }
     }
+}
+
+// Every file below `folder` with its bytes and its time of change: what a run that touches nothing
+// leaves as it was.
+std::map<std::string, std::pair<std::string, long long>> FolderState(const fs::path& folder) {
+    std::map<std::string, std::pair<std::string, long long>> state;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        state[entry.path().string()] = {bytes, fs::last_write_time(entry.path()).time_since_epoch().count()};
+    }
+    return state;
+}
+
+// Whether the folder can be locked by another holder now, as a second copy of the game would.
+bool FolderFree(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A second copy started on a folder another copy holds (held here by the test, as a running game
+// holds it): it names the folder, opens no file of it (the fault shim counts every operation in
+// the folder: only the folder's own open for the lock is there), changes nothing, status 1.
+void ExpectASecondCopyRefused(const std::string& display) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 123; });
+    std::ofstream(saves / "saveresume.dat") << "the records, as another copy left them";
+    const auto before = FolderState(saves);
+    const int holder = ::open(saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    int status = -1;
+    const fs::path log = dir.root / "ops.log";
+    const std::string output =
+        RunCommand("timeout 60 env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) +
+                       " COBBLE_FAULT_LOG='" + log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() +
+                       "' '" + COBBLE_GAME_PATH "' 2>&1",
+                   &status);
+    ::close(holder);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("the save folder " + saves.string() + "/ is in use by another running copy of the game"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(FolderState(saves), before) << "nothing in the folder changed";
+    std::ifstream ops(log);
+    const std::string opened((std::istreambuf_iterator<char>(ops)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(opened, "1 open " + saves.string() + "/\n") << "only the folder itself, for its lock";
+}
+
+TEST(GameProgram, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
+    ExpectASecondCopyRefused("-u DISPLAY COBBLE_DISPLAY=headless");
+}
+
+// The same in a window, as a player's double click starts it (ctest's game_program_window).
+TEST(GameWindowX11, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
+    if (std::getenv("COBBLE_UNDER_XVFB_1080") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window";
+    ExpectASecondCopyRefused("COBBLE_DISPLAY=x11");
+}
+
+// The program started in the background, headless on a small display with the virtual clock and
+// no frame limit; its process id (the program itself: the shell execs it).
+pid_t StartInBackground(const fs::path& saves, const fs::path& output) {
+    const std::string command =
+        "exec env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 "
+        "COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
+        saves.string() + "' '" COBBLE_GAME_PATH "' >'" + output.string() + "' 2>&1";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits until the folder is held by someone (the background copy has started); false after a
+// minute.
+bool WaitUntilHeld(const fs::path& saves) {
+    for (int i = 0; i < 600; ++i) {
+        if (fs::exists(saves) && !FolderFree(saves)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Two real copies: the second started while the first runs is refused; the first plays on and its
+// exit saves; a first copy killed outright leaves nothing that stops the next start.
+TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 123; });
+    const pid_t first = StartInBackground(saves, dir.root / "first.out");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitUntilHeld(saves));
+    int status = -1;
+    std::string second = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_EQ(status, 1) << second;
+    EXPECT_NE(second.find("is in use by another running copy"), std::string::npos) << second;
+    // The first ends through its exit (SIGTERM sends it) and saves.
+    fs::remove(saves / "global.opt");
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_TRUE(ReadSaved(saves).ok) << "the first copy's exit saved the player data";
+
+    const pid_t killed = StartInBackground(saves, dir.root / "killed.out");
+    ASSERT_GT(killed, 0);
+    ASSERT_TRUE(WaitUntilHeld(saves));
+    ::kill(killed, SIGKILL);
+    EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
+    const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_EQ(status, 0) << next;
+    EXPECT_EQ(next.find("in use"), std::string::npos) << next;
+}
+
+// An exit whose save of the player data fails (the disk full as it is written; the start's own
+// save passes): said on stderr
+// with the file and the reason, and in a banner the game shows before it closes; the game's end
+// tries once more and keeps the data.
+TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        ada.m_nCoins = 77;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    fs::create_directories(dir.root / "kept");
+    int status = -1;
+    const std::string output =
+        RunHeadless(COBBLE_GAME_PATH, dir.root, saves,
+                    FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fwrite " + (saves / "global.opt.tmp").string() +
+                        "' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_KIND=ENOSPC COBBLE_FAULT_KEEP='" +
+                        (dir.root / "kept").string() + "' COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=10",
+                    &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find((saves / "global.opt").string() + ": could not be saved: writing " +
+                          (saves / "global.opt.tmp").string() + " failed (No space left on device)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("game: the exit could not save the player data"), std::string::npos) << output;
+    // The frames after the exit: the banner comes up on the start menu before the game ends. The
+    // last one is kept for the eye: screens/exit-not-saved.png.
+    int wood = 0, woodBefore = 0, last = 0;
+    for (const auto& entry : fs::directory_iterator(dir.root)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("frame_")) continue;
+        const int frame = std::stoi(name.substr(6));
+        const TPngPixels png = ReadPngFile(entry.path().string());
+        if (!png.ok) continue;
+        const int n = CountPixels(png, 0, 0, png.width, png.height, runchecks::BannerWood);
+        (frame <= 300 ? woodBefore : wood) = std::max(frame <= 300 ? woodBefore : wood, n);
+        if (frame > 300 && n > 15000 && frame > last) {
+            last = frame;
+            fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
+            fs::copy_file(entry.path(), fs::path(COBBLE_BINARY_DIR) / "screens" / "exit-not-saved.png",
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    // The intro and the menu have a little of the banner's colour; the banner adds a wide panel.
+    EXPECT_GT(wood, woodBefore + 15000) << "the banner after the exit (" << woodBefore << " before)";
+    // The second try at the end kept the data: the start's save, then the end's, after the failure.
+    EXPECT_TRUE(ReadSaved(saves).ok);
+    int versions = 0;
+    for (const auto& entry : fs::directory_iterator(dir.root / "kept"))
+        versions += entry.path().filename().string().ends_with("-global.opt") ? 1 : 0;
+    EXPECT_EQ(versions, 2);
+}
+
+// Saved yards and rounds that cannot be read at start (a folder in the file's place): told in the
+// game as well as on stderr, and left as they are.
+TEST(GameProgram, RecordsUnreadableAtStartAreToldInTheGame) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    fs::create_directories(saves / "saveresume.dat");
+    int status = -1;
+    const std::string output =
+        RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=20", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find((saves / "saveresume.dat").string() + ": cannot be read"), std::string::npos) << output;
+    int wood = 0, frameShown = 0;
+    for (int frame = 100; frame <= 300; frame += 20) {
+        const TPngPixels png = ReadPngFile((dir.root / ("frame_00" + std::to_string(frame) + ".png")).string());
+        ASSERT_TRUE(png.ok) << frame;
+        const int n = CountPixels(png, 0, png.height - 200, png.width, png.height, runchecks::BannerWood);
+        if (n > wood) {
+            wood = n;
+            frameShown = frame;
+        }
+    }
+    EXPECT_GT(wood, 15000) << "the banner at the menu's foot";
+    if (frameShown > 0) {
+        fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
+        fs::copy_file(dir.root / ("frame_00" + std::to_string(frameShown) + ".png"),
+                      fs::path(COBBLE_BINARY_DIR) / "screens" / "records-unreadable.png",
+                      fs::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(fs::is_directory(saves / "saveresume.dat")) << "left as it was";
+    EXPECT_TRUE(fs::is_empty(saves / "saveresume.dat"));
 }
 
 }  // namespace

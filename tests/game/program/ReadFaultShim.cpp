@@ -9,7 +9,9 @@
 // With COBBLE_FAULT_LOG each is appended to that file as "<n> <operation> <path>". With
 // COBBLE_FAULT_AT=n and COBBLE_FAULT_KIND, operation n fails once with EIO, ENOSPC or EACCES (its
 // errno; nothing of it is done), or the program is killed (KILL) as it begins. With
-// COBBLE_FAULT_KEEP, each file a rename puts in place in the folder is first copied to that folder
+// COBBLE_FAULT_MATCH=<text> and COBBLE_FAULT_KIND, the operations whose "<operation> <path>"
+// contains the text fail so, as a disk that stays full for a while does: COBBLE_FAULT_TIMES of
+// them (default 1), after the first COBBLE_FAULT_SKIP (default 0) passed. With COBBLE_FAULT_KEEP, each file a rename puts in place in the folder is first copied to that folder
 // as "<n>-<name>", so that a run leaves every version of the save files it wrote.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -38,6 +40,9 @@ struct TFaults {
     std::string log;
     std::string keep;
     long at = 0;
+    std::string match;  // COBBLE_FAULT_MATCH: the operations that fail, while `times` lasts
+    long times = 1;
+    long skip = 0;
     int error = 0;  // the errno to fail with; 0 with kill set
     bool kill = false;
     long count = 0;
@@ -56,6 +61,9 @@ TFaults& Faults() {
         if (const char* l = std::getenv("COBBLE_FAULT_LOG")) f.log = l;
         if (const char* k = std::getenv("COBBLE_FAULT_KEEP")) f.keep = k;
         if (const char* a = std::getenv("COBBLE_FAULT_AT")) f.at = std::atol(a);
+        if (const char* m = std::getenv("COBBLE_FAULT_MATCH")) f.match = m;
+        if (const char* t = std::getenv("COBBLE_FAULT_TIMES")) f.times = std::atol(t);
+        if (const char* k = std::getenv("COBBLE_FAULT_SKIP")) f.skip = std::atol(k);
         const char* kind = std::getenv("COBBLE_FAULT_KIND");
         const std::string k = kind != nullptr ? kind : "";
         f.kill = k == "KILL";
@@ -94,7 +102,14 @@ bool Allowed(const char* operation, const std::string& path) {
         }
         f.busy = false;
     }
-    if (n != f.at) return true;
+    bool matched = !f.match.empty() && f.times > 0 &&
+                   (std::string(operation) + " " + path).find(f.match) != std::string::npos;
+    if (matched && f.skip > 0) {
+        --f.skip;
+        matched = false;
+    }
+    if (matched) --f.times;
+    if (n != f.at && !matched) return true;
     if (f.kill) ::kill(::getpid(), SIGKILL);
     errno = f.error != 0 ? f.error : EIO;
     return false;

@@ -33,6 +33,11 @@ inline bool PureYellow(const std::vector<int>& p) { return p[0] > 240 && p[1] > 
 inline bool Red(const std::vector<int>& p) { return p[0] > 180 && p[1] < 100 && p[2] < 100; }
 // The blue of the boosts' buttons and bars, as lit on a screen.
 inline bool ButtonBlue(const std::vector<int>& p) { return p[2] > 150 && p[0] < 90 && p[1] > 60 && p[1] < 170; }
+// The award banner's dark wood, which the menus and shops show nowhere else.
+inline bool BannerWood(const std::vector<int>& p) {
+    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
+           p[1] > p[2];
+}
 
 struct TPixelCheck {
     const char* dump;

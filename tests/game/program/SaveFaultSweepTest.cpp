@@ -35,6 +35,7 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
 #include "testsupport/FakeFileHost.h"
+#include "testsupport/RecordFileBytes.h"
 #include "testsupport/ScratchDir.h"
 
 namespace {
@@ -524,6 +525,94 @@ TEST(SaveFaultSweep, AFewOperationsOfEachSaveWithEachErrnoAndAKill) {
             EXPECT_FALSE(outcomes.front().newState) << "the hen whose record could not be written was refused";
         }
     }
+}
+
+// Every record of a record file, as the hand-made layout takes them; empty when it does not open.
+std::vector<THandRecord> AllRecords(const fs::path& path) {
+    CFakeFileHost host;
+    CQuorvanMultiRecordFile file(&host);
+    std::vector<THandRecord> records;
+    if (file.OpenMultiRecordFile(path.string().c_str(), nullptr) == 1) {
+        for (int i = 0; file.recordSet != nullptr && i < file.recordSet->count; ++i) {
+            const QuorvanRecordInfo* r = file.recordSet->records[i];
+            int size = 0;
+            unsigned char* bytes = file.recordSet->ReadRecordData(i, &size);
+            if (bytes != nullptr)
+                records.push_back({r->id, r->name.GetDataConst(),
+                                   std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(size))});
+            std::free(bytes);
+        }
+    }
+    file.CloseWithoutSaving();
+    return records;
+}
+
+// Run, for a test body (where gtest's own Run() hides it).
+std::string RunOnce(const fs::path& dir, const fs::path& saves, const std::string& script, const std::string& extra,
+                    int frames, int* status) {
+    return Run(dir, saves, script, extra, frames, status);
+}
+
+// A saveresume.dat damaged after its first two records (a round kept and a yard with a hen bought
+// in it): the start's first save keeps it aside and writes the two in its place, and the rename of
+// that new file fails once (EIO, ENOSPC). Nothing that read whole is lost: after the next start the
+// round resumes and the hen is in its yard, paid for, as after a start without the fault, and what
+// was said matches what the disk held.
+TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
+    CScratchDir root;
+    const fs::path base = root.root / "base";
+    Seed(base / "saves");
+    int status = -1;
+    std::string out = RunOnce(base, base / "saves", RoundSuspended().script, "", 2000, &status);
+    ASSERT_EQ(status, 0) << out;
+    out = RunOnce(base, base / "saves", YardPurchase().script, "", 2000, &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<THandRecord> records = AllRecords(base / "saves" / "saveresume.dat");
+    ASSERT_EQ(records.size(), 2u) << "a round and a yard";
+    records.push_back({77, "junk", "never read whole"});
+    Bytes damaged = HandRecordFile(records);
+    const std::uint32_t past = static_cast<std::uint32_t>(damaged.size()) + 1000;
+    for (int i = 0; i < 4; ++i) damaged[4 + 8 * 2 + 4 + i] = static_cast<std::uint8_t>(past >> (8 * i));
+
+    std::map<std::string, Bytes> after;  // saveresume.dat after the restart, per fault
+    for (const char* kind : {"none", "EIO", "ENOSPC"}) {
+        SCOPED_TRACE(kind);
+        const fs::path dir = root.root / kind;
+        const fs::path saves = dir / "saves";
+        fs::create_directories(saves);
+        fs::copy_file(base / "saves" / "global.opt", saves / "global.opt");
+        std::ofstream(saves / "saveresume.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+        // The renames onto names that begin with saveresume.dat: the damaged file's move aside
+        // passes, the new file's rename into place fails.
+        const std::string fault = std::string(kind) == "none"
+                                      ? std::string()
+                                      : FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " +
+                                            (saves / "saveresume.dat").string() +
+                                            "' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_TIMES=1 COBBLE_FAULT_KIND=" + kind;
+        const std::string first = RunOnce(dir, saves, "", fault, 5, &status);
+        EXPECT_EQ(status, 0) << first;
+        if (!fault.empty()) {
+            EXPECT_NE(first.find("saveresume.dat2 could not be renamed into place (" + std::string(ReasonOf(kind)) +
+                                 "); the damaged file is back under its name"),
+                      std::string::npos)
+                << first;
+            EXPECT_EQ(first.find("the one from before"), std::string::npos) << first;
+            EXPECT_EQ(AllRecords(saves / "saveresume.dat").size(), 2u)
+                << "the damaged file, with its two whole records";
+        }
+        const std::string next = RunOnce(dir, saves, ResumeTheRound(), "", 2000, &status);
+        EXPECT_EQ(status, 0) << next;
+        const TState s = ReadState(saves, "yard_yard1");
+        EXPECT_EQ(s.rounds, 1) << "the kept round resumed, no new one\n" << next;
+        EXPECT_EQ(s.hensKept, 1) << "the hen in its yard\n" << first << next;
+        EXPECT_EQ(s.hensPaid, 1);
+        EXPECT_EQ(s.coins, kSeedCoins - kHenPrice);
+        std::ifstream in(saves / "saveresume.dat", std::ios::binary);
+        after[kind] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(after["EIO"], after["none"]) << "the records a start without the fault keeps";
+    EXPECT_EQ(after["ENOSPC"], after["none"]);
 }
 
 // Every operation of the saves swept, failed with each errno and killed, in turn; the counts are

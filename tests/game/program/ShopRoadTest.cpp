@@ -10,10 +10,13 @@
 // The screenshots stay in build/<preset>/screens/shop-road/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -86,12 +89,6 @@ std::string Road() {
     s.Dump(800, "16_coins_banner.png");  // "150 Coins added!" stands (a coin notice waits 33 frames)
     s.Line(810, "nav exit");
     return s.text;
-}
-
-// The award banner's dark wood, which nothing else on these screens shows.
-bool BannerWood(const std::vector<int>& p) {
-    return p[0] >= 35 && p[0] <= 85 && p[1] >= 20 && p[1] <= 60 && p[2] >= 12 && p[2] <= 42 && p[0] > p[1] &&
-           p[1] > p[2];
 }
 
 // The colour of the light spokes, as lit on a screen.
@@ -198,6 +195,96 @@ TEST(ShopRoad, BoostsAndACoinPackBoughtInTheRealProgram) {
     EXPECT_EQ(ada.m_nCoins, 180);
     EXPECT_TRUE(ada.IsAchievementAwarded(kBoostsUnlocked));
     EXPECT_TRUE(ada.m_HintFlags[kHintBoosts]);
+}
+
+// The coins each version of the player data kept in `kept` holds, in the order they were put in
+// place (the fault shim names them "<operation number>-global.opt").
+std::vector<int> CoinsOfEachVersion(const fs::path& kept) {
+    std::vector<std::pair<long, fs::path>> versions;
+    for (const auto& entry : fs::directory_iterator(kept)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-global.opt")) versions.emplace_back(std::stol(name), entry.path());
+    }
+    std::sort(versions.begin(), versions.end());
+    std::vector<int> coins;
+    for (const auto& [n, path] : versions) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CApplicationData data;
+        coins.push_back(data.ReadAppDataFromBytes(bytes, "kept") == 1 && data.m_Profiles.count > 0
+                            ? data.m_Profiles.data[0]->m_nCoins
+                            : -1);
+    }
+    return coins;
+}
+
+// A pouch of coins bought while the player data cannot be written (the disk full, the folder not
+// writable: its writes fail with that reason for a while). The coins stay credited in the running
+// game; the failure is told in the game, once for its cause, in a banner after the coins' own;
+// every screen change tries again, and once the disk takes the file the coins are on it while the
+// game still runs, which says so too. The picture of each banner stays in
+// build/<preset>/screens/shop-road-not-saved/.
+TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
+    const struct {
+        const char* kind;
+        const char* reason;  // the system's words, on stderr
+    } faults[] = {{"ENOSPC", "No space left on device"}, {"EACCES", "Permission denied"}};
+    for (const auto& [kind, reason] : faults) {
+        SCOPED_TRACE(kind);
+        const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "shop-road-not-saved" / kind;
+        fs::remove_all(shots);
+        fs::create_directories(shots / "kept");
+        programrun::WriteSeededPlayer(shots / "saves", [](TUserProfile& ada) {
+            ada.m_nCoins = kSeedCoins;
+            ada.m_bCoinShopButtonShown = true;
+            for (bool& seen : ada.m_HintFlags) seen = true;
+        });
+        if (::testing::Test::HasFatalFailure()) return;
+        TScript s;
+        s.Tap(200, kMenuPlay[0], kMenuPlay[1]);
+        s.Tap(265, kPlayCoins[0], kPlayCoins[1]);
+        s.Tap(315, kPouchBuy[0], kPouchBuy[1]);
+        s.Dump(400, "01_coins_banner.png");
+        s.Dump(540, "02_not_saved_banner.png");
+        s.Line(640, "key back");  // the shop closes
+        s.Line(680, "key back");  // the play screen goes: the menu
+        s.Tap(760, kMenuPlay[0], kMenuPlay[1]);
+        s.Line(840, "key back");
+        s.Tap(920, kMenuPlay[0], kMenuPlay[1]);
+        s.Line(1100, "nav exit");
+        const fs::path script = shots / "road.script";
+        std::ofstream(script) << s.text;
+        int status = -1;
+        const fs::path saves = shots / "saves";
+        const std::string output = programrun::RunHeadless(
+            COBBLE_GAME_PATH, shots, saves,
+            programrun::FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fwrite " + (saves / "global.opt.tmp").string() +
+                "' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_TIMES=2 COBBLE_FAULT_KIND=" + kind + " COBBLE_FAULT_KEEP='" +
+                (shots / "kept").string() +
+                "' COBBLE_FRAMES=3000 COBBLE_PAY=accept COBBLE_PAY_DELAY=30 COBBLE_SCRIPT='" + script.string() + "'",
+            &status);
+        EXPECT_EQ(status, 0) << output;
+        // The menu's save passed; the pouch's save and the next screen change's failed with the
+        // reason, the one after that kept the file.
+        const std::string failed = (saves / "global.opt").string() + ": could not be saved: writing " +
+                                   (saves / "global.opt.tmp").string() + " failed (" + reason + ")";
+        std::size_t told = 0;
+        for (std::size_t at = output.find(failed); at != std::string::npos; at = output.find(failed, at + 1)) ++told;
+        EXPECT_EQ(told, 2u) << output;
+        EXPECT_NE(output.find((saves / "global.opt").string() + ": saved again"), std::string::npos) << output;
+        // The coins' banner, then the one on the save, each at the coin shop's foot.
+        const TPixelCheck checks[] = {
+            Logical("01_coins_banner.png", 20, 487, 300, 531, BannerWood, 15000, 1 << 30, "the coins' banner"),
+            Logical("02_not_saved_banner.png", 20, 487, 300, 531, BannerWood, 15000, 1 << 30, "the save's banner"),
+        };
+        ExpectPixels(shots, checks, 768, 1280, output);
+        // Each version of the player data put in place: the menu's (30 coins), the one a screen
+        // change kept once the disk took it (the pouch's 150 with them), and at least the exit's.
+        const std::vector<int> coins = CoinsOfEachVersion(shots / "kept");
+        ASSERT_GE(coins.size(), 3u);
+        EXPECT_EQ(coins[0], kSeedCoins);
+        for (std::size_t i = 1; i < coins.size(); ++i) EXPECT_EQ(coins[i], kSeedCoins + 150) << "version " << i;
+    }
 }
 
 }  // namespace

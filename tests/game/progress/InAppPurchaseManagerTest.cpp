@@ -65,6 +65,9 @@ TMessages Queued(const CAchievementsManager& a) {
 class PurchaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The purchases save the player data: into a folder of the test's own, never one that
+        // tests running beside it write too.
+        game.saveDir = dir.Path("data") + "/";
         mediatest::SetCommonPak(game, dir.Path("common.pak"), {{"Data\\addcoins.txt", mediatest::ToBytes(kCatalogue)}});
         game.m_pAchievementsManager = new CAchievementsManager(&game);
         ASSERT_EQ(game.m_pAchievementsManager->PostConstruct(), 1);

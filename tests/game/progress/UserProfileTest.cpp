@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ProgressFakeGame.h"
+#include "testsupport/RefusedAllocation.h"
 
 namespace {
 
@@ -183,6 +184,24 @@ TEST(Profile, FarmObjectsCountEveryCopyBought) {
     EXPECT_EQ(p.GetNumFarmObjectPurchased(yard, radio), 0) << "removing an absent object does nothing";
     EXPECT_TRUE(p.IsFarmObjectPurchased(yard, S("swing")));
     EXPECT_FALSE(p.IsFarmObjectPurchased(S("yard2"), S("swing")));
+}
+
+// A copy that could not be listed (no memory for its entry) says so, so that the undo of its
+// purchase takes back nothing, never the entry of an earlier purchase of the same object.
+TEST(Profile, AFarmObjectThatCannotBeListedSaysSoAndAnUndoLeavesEarlierCopies) {
+    TUserProfile p;
+    const CommonString yard("yard1"), radio("radio");
+    EXPECT_TRUE(p.FarmObjectPurchased(yard, radio));
+    bool listed = true;
+    {
+        const CRefusedAllocation refusal(sizeof(CommonString));
+        listed = p.FarmObjectPurchased(yard, radio);
+        EXPECT_FALSE(refusal.Pending()) << "the entry's allocation was the one refused";
+    }
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(p.GetNumFarmObjectPurchased(yard, radio), 1);
+    if (listed) p.FarmObjectRemoved(yard, radio);  // the trade's undo
+    EXPECT_EQ(p.GetNumFarmObjectPurchased(yard, radio), 1) << "the earlier purchase stays listed";
 }
 
 }  // namespace

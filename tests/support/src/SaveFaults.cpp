@@ -12,6 +12,12 @@
 
 namespace {
 bool g_RenameFails = false;
+struct TRenameFault {
+    std::string from;
+    int error = 0;
+    int times = 0;  // -1: every time
+};
+std::vector<TRenameFault> g_RenameFaults;
 bool g_FsyncFails = false;
 int g_FsyncFailuresLeft = 0;
 TKeptCopyFaults g_KeptCopyFaults;
@@ -35,6 +41,8 @@ std::string PathOfDescriptor(int fd) {
 }  // namespace
 
 void SetRenameFails(bool fails) { g_RenameFails = fails; }
+void FailRenamesFrom(const std::string& from, int error, int times) { g_RenameFaults.push_back({from, error, times}); }
+void ClearRenameFaults() { g_RenameFaults.clear(); }
 void SetFsyncFails(bool fails) { g_FsyncFails = fails; }
 void FailNextFsyncs(int count) { g_FsyncFailuresLeft = count; }
 void SetKeptCopyFaults(const TKeptCopyFaults& faults) {
@@ -77,6 +85,12 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     Note(std::string("rename ") + from + " -> " + to);
     if (g_RenameFails) {
         errno = EIO;
+        return -1;
+    }
+    for (TRenameFault& fault : g_RenameFaults) {
+        if (fault.from != from || fault.times == 0) continue;
+        if (fault.times > 0) --fault.times;
+        errno = fault.error;
         return -1;
     }
     using TRename = int (*)(const char*, const char*);

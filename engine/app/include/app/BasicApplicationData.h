@@ -13,6 +13,8 @@
 // factories and the save directory. Threads: main thread only.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <span>
 
@@ -80,6 +82,9 @@ public:
     static CommonString FilePath(CGameBase* game);
     // What the last ReadAppData(CGameBase*) found.
     EAppDataLoad LastLoad() const { return m_eLastLoad; }
+    // Why the last WriteAppData(CGameBase*) failed (the step and the system's reason, as told on
+    // stderr); empty after one that succeeded.
+    const std::string& LastSaveError() const { return m_LastSaveError; }
     // Renames a damaged "global.opt" to "global.opt.damaged.N" with the first N from 1 up that no
     // file takes, so that no copy kept before is replaced; says on stderr which name it took.
     // 1 when it was moved, 0 (told on stderr) when not.
@@ -112,6 +117,7 @@ public:
 private:
     // Not "missing" until a load has looked: a save must never take the place of a file no one read.
     EAppDataLoad m_eLastLoad = kAppDataNotRead;
+    std::string m_LastSaveError;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through
     // a temporary file renamed over path. 0 when any step fails.

@@ -16,6 +16,8 @@
 // _Sound).
 #pragma once
 
+#include <string>
+
 #include "audio/SoundHost.h"
 #include "core/Common.h"
 #include "core/CommonString.h"
@@ -107,6 +109,10 @@ public:
     // One pass of the fixed-step cycle; always true.
     virtual bool RunGameCycle();
     virtual void Pause() = 0;
+    // The exit's saves, made while the game can still show things: false when a save failed and
+    // the game put up its word on it, which the shell then lets the player see before it ends.
+    // Here: nothing to save, true.
+    virtual bool SaveBeforeExit() { return true; }
     virtual int MapKeyToGameCode(int key);
     virtual int SaveResume();
     virtual int LoadResume();
@@ -158,6 +164,8 @@ public:
     // under a numbered name (CBasicApplicationData::SetAsideAppDataFile), and when that fails
     // nothing is written either.
     virtual int SaveAppData();
+    // Why the last SaveAppData failed, in the words told on stderr; empty after one that saved.
+    const std::string& LastAppDataSaveError() const { return m_AppDataSaveError; }
     CommonString GetUIDirectory() override;
     CQuorvanArray<CachedTemplate*>& TemplateCache() override { return m_TemplateCache; }
     // None here: the game object owns its sound manager and rotator and answers with them.
@@ -365,6 +373,7 @@ public:
     // How the start-up load of the player data went (EAppDataLoad in app/BasicApplicationData.h):
     // kCannotRead blocks every save of this run; kDamaged makes the first save keep the file aside.
     int m_eAppDataLoad = 0;
+    std::string m_AppDataSaveError;
     bool m_bMuted = false;
     CBasicApplicationData* m_pAppData = nullptr;
     int m_nDefaultRotationMode = 1;

@@ -40,6 +40,13 @@ struct TRecordFileReport {
     std::string keptAs;      // where the last save kept the damaged file; empty when it did not
     std::string keptAtOpen;  // where the open kept a file whose check sum did not match
     std::string saveError;   // why the last save failed; empty when it did not
+    // After a failed save: what the disk holds under the name; empty when it is the file from
+    // before the save. Set when the damaged file had gone aside and the new file could not take
+    // its place.
+    std::string onDisk;
+    // The new file of a failed save waits whole under the temporary name, with nothing under the
+    // file's own name: the next operation or start puts it in place.
+    bool newFileWaits = false;
 };
 
 // One record of an open set.
@@ -96,6 +103,9 @@ public:
 private:
     void Clear();
     int Save();
+    // After the damaged file went aside and `temp`, the new file, could not take its name: puts
+    // the damaged file back, or else leaves `temp` waiting; says which in the report.
+    void KeepWhatReadWhole(const std::string& temp);
     // Reads the table and the blocks' heads of the open file, dropping what breaks the rules.
     void ReadTable();
     void Damaged(const std::string& what);

@@ -35,13 +35,13 @@ public:
     // 1 when open already; else opens the file.
     int Open();
     // Saves when modified, stores the new check sum, deletes the file object. 1, or 0 when the
-    // save failed (the file on the disk is then the one from before). 1 with nothing open.
+    // save failed (what the disk then holds is told). 1 with nothing open.
     int Close();
     // The record as a new memory file owned by the caller, or null.
     IMemFile* ReadRecord(int id);
     // Replaces the record with the bytes of `source` up to its position and saves the file,
     // making its folder when missing. 1, or 0 when the record was refused or could not be saved
-    // (the file on the disk is then the one from before).
+    // (what the disk then holds is told on stderr).
     [[nodiscard]] int WriteRecord(int id, IFile* source, CommonString name);
     void DeleteRecord(int id);
     // 1 when the record is missing or the file cannot be opened.
@@ -51,7 +51,8 @@ public:
 
     // At start-up: deals with a temporary file an interrupted save left beside the path (removed
     // when the file is there, since the rename never happened; put in its place when the file is
-    // missing and it reads whole, as happens after a damaged file was kept aside; else removed),
+    // missing and it reads whole, as happens after a damaged file was kept aside, and left there,
+    // with nothing written over it, while it cannot be; else removed),
     // then opens and closes the file once so that an unreadable or damaged file is told and
     // handled before the game reads its first record.
     void RecoverAtStart();
@@ -81,6 +82,12 @@ private:
     bool HoldFileAsFound();
     // Keeps the file as the run found it aside (once a run); its name, or empty with `error` set.
     std::string KeepFileAsFound(std::string& error);
+    // A temporary file a save left beside the path: removed when the file is there or it does not
+    // read whole, else put in the file's place (kept, with the reason in `why`, when it cannot be).
+    enum class EWaiting { kNone, kAdopted, kStillWaiting, kRemovedBesideFile, kRemovedNotWhole };
+    EWaiting AdoptWaitingFile(std::string& why);
+    // The new file a failed save left waiting, put in place: false (told once) while it cannot be.
+    bool PutWaitingFileInPlace();
 
     IFileHost* m_pGame;
     CQuorvanMultiRecordFile* file = nullptr;
@@ -88,6 +95,10 @@ private:
     unsigned short* crc = nullptr;
     bool m_bCannotRead = false;
     bool m_bToldCannotRead = false;
+    // A failed save left the whole new file waiting under the temporary name, nothing under the
+    // file's own: every operation first tries to put it in place.
+    bool m_bNewFileWaits = false;
+    bool m_bToldWaiting = false;
     // The file as this run found it: whether it was looked at, whether there was one, its bytes.
     bool m_bFoundTaken = false;
     bool m_bFoundThere = false;

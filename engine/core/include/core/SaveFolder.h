@@ -21,10 +21,11 @@ void CreateFolderFor(const char* path);
 // Puts the finished, closed temporary file `temp` in the place of `path`: its bytes are flushed
 // to the disk first, then it is renamed over `path`, then the folder is flushed so that the
 // rename itself survives a power cut. At every moment the disk holds the old file or the new
-// one, never an empty or half-written one. False (and `temp` removed, `path` untouched) when the
-// flush or the rename fails, with the step and the system's reason in `why`; a folder that cannot
-// be flushed after the rename is only told.
-[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, std::string& why);
+// one, never an empty or half-written one. False (`path` untouched, and `temp` removed unless
+// `keepTemp`) when the flush or the rename fails, with the step and the system's reason in `why`;
+// a folder that cannot be flushed after the rename is only told. `keepTemp` is for a new file
+// that is the only whole copy left, after the old one has gone aside.
+[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, std::string& why, bool keepTemp = false);
 
 // The check of a temporary file just written and closed: empty when the disk file object `file`
 // (taken and deleted here) opens `temp` and finds exactly `size` bytes in it; else why not (the

@@ -27,6 +27,10 @@ private:
 
 // While set, every rename() of the test program fails with EIO.
 void SetRenameFails(bool fails);
+// The next `times` renames of the file `from` (-1: every one) fail with `error`; faults set for
+// several files add up. Cleared by ClearRenameFaults.
+void FailRenamesFrom(const std::string& from, int error, int times);
+void ClearRenameFaults();
 // While set, every fsync() of the test program fails with EIO.
 void SetFsyncFails(bool fails);
 // The next `count` fsync() calls of the test program fail with EIO, the later ones succeed.

@@ -9,6 +9,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <string>
+
 #include <span>
 
 #include "app/GameBase.h"
@@ -424,10 +426,32 @@ public:
     // the next save): a trade of the yard, the one change both must hold, was kept in the yard's
     // record when it was made, or undone.
     void SaveResumeThenAppData() override;
+    // The player data saved (CGameBase::SaveAppData), and the outcome told in the game: a failure
+    // once per cause (a full disk, a folder that cannot be written, a file unreadable at start,
+    // another disk failure) as a banner, and the first save that succeeds after one as a banner
+    // too. Every save point, and the exit, tries again; what was credited stays in the running
+    // game either way.
+    int SaveAppData() override;
+    // The exit's saves (SaveResumeThenAppData) before the game goes: when the player data could not
+    // be saved, says so on stderr and in a banner (whatever was told before) and answers false; the
+    // game's end then tries once more.
+    bool SaveBeforeExit() override;
+    // Tells, once, that the saved yards and rounds could not be read at start and are left on the
+    // disk as they are; nothing when they read (or until the banner's queue exists).
+    void TellRecordsUnreadable();
     // Keeps the running arena round, or else the open yard, as its record of "saveresume.dat":
     // 1 also when there is nothing to keep, 0 when the record could not be made or saved (the
     // previous record then stays).
     int SR_SaveResume();
+    // The banner text of the cause of the last failed save of the player data, and the one told.
+    static const char* PlayerDataSaveCause(const std::string& error);
+    std::string m_ToldSaveCause;
+    // Whether the last SaveAppData put its banner up (a cause not told before).
+    bool m_bSaveFailureToldNow = false;
+    // The banner of a failed save of the player data: the title given, the cause as its text.
+    void TellPlayerDataNotSaved(const char* title);
+    bool m_bExitSavesMade = false;  // SaveBeforeExit ran
+    bool m_bToldRecordsUnreadable = false;
     // The body behind the header: the gameplay screen's, else the yard's, else nothing (1).
     int SR_SaveResume(IFile* file, int version);
     // The record ids of the profile at that index for an arena or yard; -1 when the profile, the

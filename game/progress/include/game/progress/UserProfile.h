@@ -104,8 +104,9 @@ public:
     void MiniQuestUnlocked(const CommonString& yard, const CommonString& quest);
     // Lists the quest as completed unless it is, then drops its last unlocked entry.
     void MiniQuestCompleted(const CommonString& yard, const CommonString& quest);
-    // One more copy of the object bought in the yard (a sold object stays listed).
-    void FarmObjectPurchased(const CommonString& yard, const CommonString& object);
+    // One more copy of the object bought in the yard (a sold object stays listed). False when it
+    // could not be listed (an unknown yard, no memory): an undo then has nothing to take back.
+    bool FarmObjectPurchased(const CommonString& yard, const CommonString& object);
     // Drops the last listed copy of the object; nothing when there is none.
     void FarmObjectRemoved(const CommonString& yard, const CommonString& object);
     int GetNumFarmObjectPurchased(const CommonString& yard, const CommonString& object);
