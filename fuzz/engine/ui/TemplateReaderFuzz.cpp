@@ -1,12 +1,17 @@
 // Feeds arbitrary bytes to the template reader as a whole file, then reads single records and
 // actions of the same bytes by the names found, copies every record and checks what the model
-// promises: kinds in range, dialog lists intact, lookups answering the first of a name.
+// promises: kinds in range, dialog lists intact, lookups answering the first of a name. Then the
+// template check: a template it passes builds (every name it places found, no dialog nesting
+// deeper than the bound, so no cycle), which a walk of its own, bounded in depth, confirms.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "ui/Template.h"
+#include "ui/TemplateCheck.h"
 #include "ui/TemplateReader.h"
 
 namespace {
@@ -23,6 +28,33 @@ void CheckRecord(const TWidget* record) {
         for (int i = 0; i < dialog->group.children.count; ++i) FUZZ_CHECK(dialog->group.children.data[i] != nullptr);
         for (int i = 0; i < dialog->group.actions.count; ++i)
             FUZZ_CHECK(dialog->group.actions.data[i]->event == kBindingEventClick);
+    }
+}
+
+// The records a dialog builds inside itself are all there, and none lies deeper below `record`
+// than the bound allows.
+void WalkBuilt(TTemplate& templ, TWidget* record, int depth) {
+    FUZZ_CHECK(record != nullptr);
+    FUZZ_CHECK(depth <= kMaxTemplateNesting);
+    const TDialog* dialog = AsDialogRecord(record);
+    if (dialog == nullptr) return;
+    if (dialog->background.Length() > 0) WalkBuilt(templ, templ.GetWidget(dialog->background.GetData()), depth + 1);
+    for (int i = 0; i < dialog->group.children.count; ++i)
+        WalkBuilt(templ, templ.GetWidget(dialog->group.children.data[i]->name.GetData()), depth + 1);
+}
+
+void CheckTemplateCheck(TTemplate& templ) {
+    const std::vector<std::string> faults = FindTemplateFaults(templ, "fuzz");
+    for (const std::string& fault : faults) FUZZ_CHECK(fault.rfind("fuzz:", 0) == 0);
+    const std::vector<std::string> styles =
+        FindTemplateStyleFaults(templ, "fuzz", [](const CommonString& id) { return id.Length() % 2 == 0; });
+    for (const std::string& fault : styles) FUZZ_CHECK(fault.find(": the widget ") != std::string::npos);
+    if (!faults.empty()) return;
+    FUZZ_CHECK(templ.strays.empty());
+    for (int i = 0; i < templ.widgets.count; ++i) {
+        if (templ.widgets.data[i]->name.Length() > 0)
+            FUZZ_CHECK(templ.GetWidget(templ.widgets.data[i]->name.GetData()) == templ.widgets.data[i]);
+        WalkBuilt(templ, templ.widgets.data[i], 1);
     }
 }
 
@@ -70,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<TAction> one(reader.ReadActionFromBytes(bytes, name != nullptr ? name : ""));
     }
     FUZZ_CHECK(templ->GetTotalBytes() == 40 + 32 * (templ->widgets.count + templ->actions.count));
+    CheckTemplateCheck(*templ);
     return 0;
 }
