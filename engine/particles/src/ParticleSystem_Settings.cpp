@@ -209,23 +209,27 @@ int CQuorvanParticleSystem2::Init(IFile* file, CSpriteSet* spriteSet, FIXED_FLOA
     }
     m_Info.m_GridEffect = 0;
     m_SettingsFault = CommonString();
+    bool settled = true;
     if (file != nullptr) {
         CDataFileReader reader(m_FileName.GetDataConst());
         const bool read = ReadEffectLines(reader, nullptr, file);
         file->Close();
-        if (!TakeSettingsFault(reader)) return 0;
-        if (!read) {
+        settled = TakeSettingsFault(reader);
+        if (settled && !read) {
             m_SettingsFault = m_FileName + CommonString(": cannot be read");
-            return 0;
+            settled = false;
         }
     }
-    if (spriteSet == nullptr) {
-        if (OnSpritesChanged() == 0) {
-            return 0;
-        }
-    } else if (spriteSet != m_Info.m_pSpriteSet) {
+    // A given set passes to the system whatever the settings: the caller has handed it over.
+    if (spriteSet != nullptr && spriteSet != m_Info.m_pSpriteSet) {
         GiveUpSprites();
         m_Info.m_pSpriteSet = spriteSet;
+    }
+    if (!settled) {
+        return 0;
+    }
+    if (spriteSet == nullptr && OnSpritesChanged() == 0) {
+        return 0;
     }
     return OnSettingsChanged();
 }

@@ -52,7 +52,7 @@ private:
     void FindNames(std::vector<std::string>& faults) {
         for (const TTemplateStrayOpening& stray : m_Templ.strays)
             faults.push_back(At(m_Member, stray.line) + "\"" + Shown(stray.word) + " = " + Shown(stray.name) +
-                             "\" opens no record: \"" + Shown(stray.word) +
+                             "\": \"" + Shown(stray.word) +
                              "\" is no widget type (root, image, text, button, dialog, progress, tiledBG, tuner, "
                              "text_multi, checkBox, textInfo)");
         for (int i = 0; i < m_Templ.widgets.count; ++i) {

@@ -70,7 +70,7 @@ TTemplate* CTemplateReader::ReadTemplateAbsolutePath(IFileHost* game, const Comm
             FindTemplateFaults(*templ, path.GetData() != nullptr ? path.GetData() : "");
         if (faults.empty()) return templ;
         std::fprintf(stderr, "ui: %s", faults[0].c_str());
-        if (faults.size() > 1) std::fprintf(stderr, " (and %zu more faults)", faults.size() - 1);
+        if (faults.size() > 1) std::fprintf(stderr, " (and %zu more)", faults.size() - 1);
         std::fprintf(stderr, "\n");
         delete templ;
         return nullptr;

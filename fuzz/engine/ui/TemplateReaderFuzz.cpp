@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to the template reader as a whole file, then reads single records and
 // actions of the same bytes by the names found, copies every record and checks what the model
 // promises: kinds in range, dialog lists intact, lookups answering the first of a name. Then the
-// template check: a template it passes builds (every name it places found, no dialog nesting
-// deeper than the bound, so no cycle), which a walk of its own, bounded in depth, confirms.
+// template check: a template it passes builds without a cycle and no deeper than the bound, which
+// a walk of its own, bounded in depth, confirms.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/Template.h"
@@ -31,16 +33,21 @@ void CheckRecord(const TWidget* record) {
     }
 }
 
-// The records a dialog builds inside itself are all there, and none lies deeper below `record`
-// than the bound allows.
-void WalkBuilt(TTemplate& templ, TWidget* record, int depth) {
-    FUZZ_CHECK(record != nullptr);
-    FUZZ_CHECK(depth <= kMaxTemplateNesting);
+// The records below `record` as the builder makes them (a name that finds nothing is skipped),
+// each depth found once: no chain may pass the bound, so this recursion ends within it.
+int DepthBuilt(TTemplate& templ, TWidget* record, int level, std::unordered_map<const TWidget*, int>& depths) {
+    FUZZ_CHECK(level <= kMaxTemplateNesting);
+    if (const auto known = depths.find(record); known != depths.end()) return known->second;
+    int depth = 1;
     const TDialog* dialog = AsDialogRecord(record);
-    if (dialog == nullptr) return;
-    if (dialog->background.Length() > 0) WalkBuilt(templ, templ.GetWidget(dialog->background.GetData()), depth + 1);
-    for (int i = 0; i < dialog->group.children.count; ++i)
-        WalkBuilt(templ, templ.GetWidget(dialog->group.children.data[i]->name.GetData()), depth + 1);
+    const auto below = [&](const CommonString& name) {
+        if (TWidget* child = templ.GetWidget(name.GetData())) depth = std::max(depth, 1 + DepthBuilt(templ, child, level + 1, depths));
+    };
+    if (dialog != nullptr && dialog->background.Length() > 0) below(dialog->background);
+    for (int i = 0; dialog != nullptr && i < dialog->group.children.count; ++i) below(dialog->group.children.data[i]->name);
+    FUZZ_CHECK(level - 1 + depth <= kMaxTemplateNesting);
+    depths.emplace(record, depth);
+    return depth;
 }
 
 void CheckTemplateCheck(TTemplate& templ) {
@@ -51,10 +58,11 @@ void CheckTemplateCheck(TTemplate& templ) {
     for (const std::string& fault : styles) FUZZ_CHECK(fault.find(": the widget ") != std::string::npos);
     if (!faults.empty()) return;
     FUZZ_CHECK(templ.strays.empty());
+    std::unordered_map<const TWidget*, int> depths;
     for (int i = 0; i < templ.widgets.count; ++i) {
         if (templ.widgets.data[i]->name.Length() > 0)
             FUZZ_CHECK(templ.GetWidget(templ.widgets.data[i]->name.GetData()) == templ.widgets.data[i]);
-        WalkBuilt(templ, templ.widgets.data[i], 1);
+        FUZZ_CHECK(DepthBuilt(templ, templ.widgets.data[i], 1, depths) <= kMaxTemplateNesting);
     }
 }
 

@@ -201,6 +201,23 @@ TEST(ParticleSettings, ValuesOfTheWrongTypeOrRangeAndUnknownKeysAreRefusedByLine
     }
 }
 
+// A file the reader refuses fails the set-up, and a set handed over with it still passes to the
+// system, which gives it back when it goes (as with any set it is given).
+TEST(ParticleSettings, ASetGivenWithARefusedFileStillPassesToTheSystem) {
+    TParticleWorld world;
+    auto system = std::make_unique<CQuorvanParticleSystem2>(&world.game, &world.rotator);
+    system->DefineFile("Effects\\bad.pfd");
+    CMemoryFile* file = MemoryFileOf("ParticleSprites = spark.png\nMaxParticles = many\n");
+    CSpriteSet* set = MakeSpriteSet(&world.game, 1, 4, 4);
+    EXPECT_EQ(system->Init(file, set, 0), 0);
+    EXPECT_FALSE(file->IsOpened());
+    delete file;
+    EXPECT_STREQ(system->SettingsFault().GetDataConst(),
+                 "Effects\\bad.pfd:2: MaxParticles = many: \"many\" is not a whole number");
+    EXPECT_EQ(system->GetSpriteSet(), set);
+    system.reset();  // frees the set: the sanitizer builds tell a leak
+}
+
 TEST(ParticleSettings, SetFpsFrameSteps) {
     struct TCase {
         double fps;

@@ -238,9 +238,8 @@ TEST(RootTest, ATemplateThatHoldsItselfIsRefusedAtLoadNamingTheChain) {
          "ui: ui\\ui_iphone\\ui_main.txt:7: a second record named btn_a (the first opens on line 5): only the first "
          "would ever be built\n"},
         {"root = root_a\nend\nbuton = btn_a\nend\nimag = img_a\nend\n",
-         "ui: ui\\ui_iphone\\ui_main.txt:3: \"buton = btn_a\" opens no record: \"buton\" is no widget type (root, "
-         "image, text, button, dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo) (and 1 more "
-         "faults)\n"},
+         "ui: ui\\ui_iphone\\ui_main.txt:3: \"buton = btn_a\": \"buton\" is no widget type (root, "
+         "image, text, button, dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo) (and 1 more)\n"},
     };
     for (const auto& c : cases) {
         CScreenHost host;

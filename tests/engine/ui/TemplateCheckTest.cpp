@@ -86,7 +86,7 @@ TEST(TemplateCheck, EachPlantedFaultIsToldOnceWithTheLineOfItsRecord) {
          "destroy = \"txt_hello\"\nend\naction = \"acn_go\"\nend\n",
          "ui_main.txt:24: a second action named acn_go (the first opens on line 20): only the first would ever run"},
         {"an unknown type word", "button = \"btn_go\"", "buton = \"btn_go\"",
-         "ui_main.txt:13: \"buton = btn_go\" opens no record: \"buton\" is no widget type (root, image, text, button, "
+         "ui_main.txt:13: \"buton = btn_go\": \"buton\" is no widget type (root, image, text, button, "
          "dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo)"},
         {"a dialog holding itself", "child = \"btn_go\"", "child = \"dlg_main\"",
          "ui_main.txt:5: the dialog dlg_main holds itself (dlg_main > dlg_main): building it would never end"},

@@ -446,7 +446,7 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
           kTemplateRefused},
          "two records of one name"},
         {"replace " + kTemplate + " 'button = \"btn_Play\"' 'buton = \"btn_Play\"'",
-         {"\"buton = btn_Play\" opens no record: \"buton\" is no widget type (root, image, text, button, dialog, ",
+         {"\"buton = btn_Play\": \"buton\" is no widget type (root, image, text, button, dialog, ",
           kTemplateRefused},
          "an unknown widget type word"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 8 8",
