@@ -2,11 +2,14 @@
 //     sfx = NAME
 //     file = path\below\the\sounds\directory.wav
 //     end
-// Keys are exact and case-sensitive; anything else is ignored.
+// Keys are exact and case-sensitive; any other key is damage, told by CheckTable.
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "audio/SoundHost.h"
 #include "audio/SoundManager.h"
+#include "core/DataFileReader.h"
 #include "core/File.h"
 #include "core/MemFile.h"
 #include "core/Parser.h"
@@ -35,10 +38,12 @@ template <class Source>
 bool CSoundManager::ReadSfxLines(Source& source) {
     m_openBlock = nullptr;
     m_cutBlock = CommonString();
-    CommonStringRS<50> line;
-    while (Parser::GetNextLine(source, line)) {
-        if (!ReadSfxLine(line)) return false;
-    }
+    m_strayKey = CommonString();
+    m_strayLine = 0;
+    CDataFileReader reader("Data\\sfx.txt");
+    if (!reader.ReadLines(source,
+                          [this, &reader](const CommonStringRS<50>& line) { return ReadSfxLine(line, reader.Line()); }))
+        return false;
     // The end of the input closes a block left open; CheckTable tells it.
     if (m_openBlock != nullptr) m_cutBlock = m_openBlock->name;
     m_openBlock = nullptr;
@@ -52,7 +57,7 @@ bool CSoundManager::ReadSfxFromFile(IFile* file) {
 
 bool CSoundManager::ReadSfxFromInput(TParseInput& input) { return ReadSfxLines(input); }
 
-bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line) {
+bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line, int lineNumber) {
     if (line.IsEqual("end")) {
         m_openBlock = nullptr;
         return true;
@@ -60,9 +65,17 @@ bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line) {
     CommonStringRS<50> key, value;
     Parser::ReadPropertyFromString(line, key, value);
     if (key.Length() == 0) return true;  // not a property line
+    // A key the table does not know (a misspelt "file" or "sfx") would leave an effect without
+    // its file or lose it: the first is told by CheckTable.
+    const bool known = m_openBlock != nullptr ? key.IsEqual("file") : key.IsEqual("sfx");
+    if (!known && m_strayLine == 0) {
+        m_strayLine = lineNumber;
+        m_strayKey = CommonString(key.GetData());
+    }
     if (!m_openBlock) {
         if (!key.IsEqual("sfx")) return true;
         m_openBlock = AddSoundFX(CommonString(Parser::ExtractName(value).GetData()));
+        if (m_openBlock != nullptr) m_openBlock->line = lineNumber;
         return m_openBlock != nullptr;
     }
     if (key.IsEqual("file")) m_openBlock->file = CommonString(Parser::ExtractName(value).GetData());
@@ -88,6 +101,24 @@ bool CSoundManager::CheckTable(CommonString& failure) const {
         if (entry->name.Length() > 0 && entry->file.Length() > 0) continue;
         failure = SafeFormat("%s is damaged: the effect %s (entry %d) has %s",
                              {kMember, entry->name, i + 1, entry->name.Length() > 0 ? "no file" : "no name"});
+        return false;
+    }
+    if (m_strayLine > 0) {
+        failure =
+            SafeFormat("%s is damaged: line %d: \"%s\" is no key of the table (sfx = NAME, file = FILE, end)",
+                       {kMember, m_strayLine, CommonString(CDataFileReader::Shown(m_strayKey.GetDataConst()).c_str())});
+        return false;
+    }
+    std::unordered_map<std::string, int> firstLines;
+    for (int i = 0; i < m_table.count; ++i) {
+        const SoundFXData* entry = m_table.data[i];
+        const auto [first, added] = firstLines.emplace(entry->name.GetDataConst(), entry->line);
+        if (added) continue;
+        failure = SafeFormat(
+            "%s is damaged: the effect %s has a block on line %d and another on line %d: a name may "
+            "have one effect",
+            {kMember, CommonString(CDataFileReader::Shown(entry->name.GetDataConst()).c_str()), first->second,
+             entry->line});
         return false;
     }
     return true;

@@ -11,19 +11,17 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A value as a message shows it: printable characters only, and at most 40 of them.
-std::string Shown(const char* text) {
-    constexpr std::size_t kMaxShown = 40;
+}  // namespace
+
+std::string CDataFileReader::Shown(const char* text, std::size_t most) {
     std::string shown;
     for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        if (shown.size() == kMaxShown) return shown + "...";
+        if (shown.size() == most) return shown + "...";
         const unsigned char u = static_cast<unsigned char>(*c);
         shown += u >= 0x20 && u < 0x7F ? *c : '?';
     }
     return shown;
 }
-
-}  // namespace
 
 CDataFileReader::CDataFileReader(const char* member) { Start(member); }
 

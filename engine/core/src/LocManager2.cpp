@@ -5,7 +5,9 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "core/DataFileReader.h"
 #include "core/FileHost.h"
 #include "core/MemFile.h"
 #include "core/QuorvanUtils.h"
@@ -105,20 +107,37 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         int breaks = 0;
         bool runaway = false, unclosed = false, keyCell = false;
         bool endsWithBreak = false;
+        // The line each row starts on (quoted line breaks count), the first line of each key and
+        // the first key found twice with its two lines.
+        int rowLine = 1, rowBreaks = 0;
+        std::unordered_map<std::string, int> keyLines;
+        std::string twinKey;
+        int twinFirst = 0, twinSecond = 0;
         bool OnCell(int row, int column, const char* text, std::size_t length) override {
             if (row == kIdRow && column >= 1 && CropStartEndSpaces(text, static_cast<int>(length)).Length() > 0)
                 ++languages;
             if (column == 0) {
                 const CommonString cropped = CropStartEndSpaces(text, static_cast<int>(length));
                 key = cropped.Length() > 0 ? cropped.GetDataConst() : "";
+                if (row >= kFirstTextRow && !key.empty()) {
+                    const auto [first, added] = keyLines.emplace(key, rowLine);
+                    if (!added && twinKey.empty()) {
+                        twinKey = key;
+                        twinFirst = first->second;
+                        twinSecond = rowLine;
+                    }
+                }
             }
             return true;
         }
         bool OnRowEnd(int) override {
             key.clear();
+            rowLine += 1 + rowBreaks;
+            rowBreaks = 0;
             return true;
         }
         bool OnQuotedSection(int, int column, std::size_t opened, int lineBreaks, bool closed) override {
+            rowBreaks += lineBreaks;
             // A quote still open at the end of a file that ends without its line break, a few
             // lines from where it opened, is a file cut inside a text: told as a cut.
             const bool cutInside = !closed && !endsWithBreak && lineBreaks <= kLocMaxQuotedLineBreaks;
@@ -156,6 +175,12 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     }
     if (!bytes.empty() && !bytes.ends_with('\n'))
         return CommonString("its last row ends without a line break: the file is cut short");
+    if (!sink.twinKey.empty()) {
+        const std::string what = "the key " + CDataFileReader::Shown(sink.twinKey.c_str()) + " has a row on line " +
+                                 std::to_string(sink.twinFirst) + " and another on line " +
+                                 std::to_string(sink.twinSecond) + ": a key may have one row";
+        return CommonString(what.c_str());
+    }
     return CommonString();
 }
 

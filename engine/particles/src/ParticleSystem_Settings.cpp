@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Fixed16.h"
+#include "core/DataFileReader.h"
 #include "core/File.h"
 #include "core/MemFile.h"
 #include "core/Parser.h"
@@ -21,94 +23,116 @@ namespace {
 
 using Info = CQuorvanParticleSystemInfo2;
 
+using TText = CommonStringRS<50>;
+
 enum class EKeyKind {
-    Flag,          // AToI(value) > 0
-    Int,           // AToI
-    IntShift16,    // AToI << 16: a whole number stored as 16.16
-    F16,           // AToF16
-    AnimateSpeed,  // AToF16, stored three-fold
+    Flag,          // 0 or 1
+    Int,           // a whole number
+    IntShift16,    // a whole number stored as 16.16
+    F16,           // a decimal as 16.16
+    AnimateSpeed,  // a decimal as 16.16, stored three-fold
     Sprites,       // text
-    MaxParticles,  // a field of the system, clamped
+    MaxParticles,  // a field of the system
 };
 
+// One key of an effect file, the field it sets and the values it takes (whole numbers, or for
+// the decimals in whole units, both ends included).
 struct TEffectKey {
     const char* name;
     EKeyKind kind;
     std::uint8_t Info::*byteField;
     std::int32_t Info::*intField;
+    int low;
+    int high;
 };
 
-constexpr TEffectKey B(const char* name, std::uint8_t Info::*f) { return {name, EKeyKind::Flag, f, nullptr}; }
-constexpr TEffectKey K(const char* name, EKeyKind kind, std::int32_t Info::*f) { return {name, kind, nullptr, f}; }
+constexpr TEffectKey B(const char* name, std::uint8_t Info::*f) { return {name, EKeyKind::Flag, f, nullptr, 0, 1}; }
+constexpr TEffectKey K(const char* name, EKeyKind kind, std::int32_t Info::*f, int low, int high) {
+    return {name, kind, nullptr, f, low, high};
+}
 
 constexpr EKeyKind kFlag = EKeyKind::Flag;
 constexpr EKeyKind kInt = EKeyKind::Int;
 constexpr EKeyKind kInt16 = EKeyKind::IntShift16;
 constexpr EKeyKind kF16 = EKeyKind::F16;
 
+// The ranges hold every effect the game ships with room to spare, and keep the simulation's 16.16
+// sums far from overflow: seconds up to an hour, sizes up to 16 times a sprite, speeds and
+// accelerations up to 2000 pixels a second, angles up to a turn each way.
+constexpr int kMaxSeconds = 3600;
+constexpr int kMaxSize = 16;
+constexpr int kMaxSpeed = 2000;
+constexpr int kMaxAngle = 360;
+
 const TEffectKey kEffectKeys[] = {
     B("AdditiveBlend", &Info::m_AdditiveBlend),
     B("FastDraw", &Info::m_FastDraw),
-    K("EmissionSpeed", kInt, &Info::m_EmissionSpeed),
-    K("SystemLifetime", kF16, &Info::m_SystemLifetime),
-    K("ParticleLifeMin", kF16, &Info::m_ParticleLifeMin),
-    K("ParticleLifeMax", kF16, &Info::m_ParticleLifeMax),
-    K("Direction", kF16, &Info::m_Direction),
-    K("Spread", kF16, &Info::m_Spread),
-    K("DirectionIsRelative", kFlag, &Info::m_DirectionIsRelative),
-    K("ParticleSpeedMin", kF16, &Info::m_ParticleSpeedMin),
-    K("ParticleSpeedMax", kF16, &Info::m_ParticleSpeedMax),
-    K("ParticleGravityMin", kF16, &Info::m_ParticleGravityMin),
-    K("ParticleGravityMax", kF16, &Info::m_ParticleGravityMax),
-    K("ParticleRadialAccMin", kF16, &Info::m_ParticleRadialAccMin),
-    K("ParticleRadialAccMax", kF16, &Info::m_ParticleRadialAccMax),
-    K("ParticleTangAccMin", kF16, &Info::m_ParticleTangAccMin),
-    K("ParticleTangAccMax", kF16, &Info::m_ParticleTangAccMax),
-    K("ParticleSizeStart", kF16, &Info::m_ParticleSizeStart),
-    K("ParticleSizeEnd", kF16, &Info::m_ParticleSizeEnd),
-    K("ParticleSizeVar", kF16, &Info::m_ParticleSizeVar),
-    K("ParticleSpinStart", kF16, &Info::m_ParticleSpinStart),
-    K("ParticleSpinEnd", kF16, &Info::m_ParticleSpinEnd),
-    K("ParticleSpinVar", kF16, &Info::m_ParticleSpinVar),
-    K("ColorStart_A", kInt16, &Info::m_ColorStart_A),
-    K("ColorStart_R", kInt16, &Info::m_ColorStart_R),
-    K("ColorStart_G", kInt16, &Info::m_ColorStart_G),
-    K("ColorStart_B", kInt16, &Info::m_ColorStart_B),
-    K("ColorEnd_A", kInt16, &Info::m_ColorEnd_A),
-    K("ColorEnd_R", kInt16, &Info::m_ColorEnd_R),
-    K("ColorEnd_G", kInt16, &Info::m_ColorEnd_G),
-    K("ColorEnd_B", kInt16, &Info::m_ColorEnd_B),
-    K("ParticleColorVar", kF16, &Info::m_ParticleColorVar),
-    K("ParticleAlphaVar", kF16, &Info::m_ParticleAlphaVar),
-    {"ParticleSprites", EKeyKind::Sprites, nullptr, nullptr},
-    K("ParticleNumSprites", kInt, &Info::m_ParticleNumSprites),
-    K("ParticleNumSpritesPerRow", kInt, &Info::m_ParticleNumSpritesPerRow),
+    K("EmissionSpeed", kInt, &Info::m_EmissionSpeed, 0, kParticleMaxParticlesLimit),
+    // A negative lifetime makes the system endless.
+    K("SystemLifetime", kF16, &Info::m_SystemLifetime, -1, kMaxSeconds),
+    K("ParticleLifeMin", kF16, &Info::m_ParticleLifeMin, 0, kMaxSeconds),
+    K("ParticleLifeMax", kF16, &Info::m_ParticleLifeMax, 0, kMaxSeconds),
+    K("Direction", kF16, &Info::m_Direction, -kMaxAngle, kMaxAngle),
+    K("Spread", kF16, &Info::m_Spread, 0, kMaxAngle),
+    K("DirectionIsRelative", kFlag, &Info::m_DirectionIsRelative, 0, 1),
+    K("ParticleSpeedMin", kF16, &Info::m_ParticleSpeedMin, -kMaxSpeed, kMaxSpeed),
+    K("ParticleSpeedMax", kF16, &Info::m_ParticleSpeedMax, -kMaxSpeed, kMaxSpeed),
+    K("ParticleGravityMin", kF16, &Info::m_ParticleGravityMin, -kMaxSpeed, kMaxSpeed),
+    K("ParticleGravityMax", kF16, &Info::m_ParticleGravityMax, -kMaxSpeed, kMaxSpeed),
+    K("ParticleRadialAccMin", kF16, &Info::m_ParticleRadialAccMin, -kMaxSpeed, kMaxSpeed),
+    K("ParticleRadialAccMax", kF16, &Info::m_ParticleRadialAccMax, -kMaxSpeed, kMaxSpeed),
+    K("ParticleTangAccMin", kF16, &Info::m_ParticleTangAccMin, -kMaxSpeed, kMaxSpeed),
+    K("ParticleTangAccMax", kF16, &Info::m_ParticleTangAccMax, -kMaxSpeed, kMaxSpeed),
+    K("ParticleSizeStart", kF16, &Info::m_ParticleSizeStart, 0, kMaxSize),
+    K("ParticleSizeEnd", kF16, &Info::m_ParticleSizeEnd, 0, kMaxSize),
+    K("ParticleSizeVar", kF16, &Info::m_ParticleSizeVar, 0, kMaxSize),
+    K("ParticleSpinStart", kF16, &Info::m_ParticleSpinStart, -kMaxAngle, kMaxAngle),
+    K("ParticleSpinEnd", kF16, &Info::m_ParticleSpinEnd, -kMaxAngle, kMaxAngle),
+    K("ParticleSpinVar", kF16, &Info::m_ParticleSpinVar, 0, kMaxAngle),
+    K("ColorStart_A", kInt16, &Info::m_ColorStart_A, 0, 255),
+    K("ColorStart_R", kInt16, &Info::m_ColorStart_R, 0, 255),
+    K("ColorStart_G", kInt16, &Info::m_ColorStart_G, 0, 255),
+    K("ColorStart_B", kInt16, &Info::m_ColorStart_B, 0, 255),
+    K("ColorEnd_A", kInt16, &Info::m_ColorEnd_A, 0, 255),
+    K("ColorEnd_R", kInt16, &Info::m_ColorEnd_R, 0, 255),
+    K("ColorEnd_G", kInt16, &Info::m_ColorEnd_G, 0, 255),
+    K("ColorEnd_B", kInt16, &Info::m_ColorEnd_B, 0, 255),
+    K("ParticleColorVar", kF16, &Info::m_ParticleColorVar, 0, 1),
+    K("ParticleAlphaVar", kF16, &Info::m_ParticleAlphaVar, 0, 1),
+    {"ParticleSprites", EKeyKind::Sprites, nullptr, nullptr, 0, 0},
+    K("ParticleNumSprites", kInt, &Info::m_ParticleNumSprites, 1, 256),
+    K("ParticleNumSpritesPerRow", kInt, &Info::m_ParticleNumSpritesPerRow, 1, 256),
     B("GridEffect", &Info::m_GridEffect),
     B("AnimateEffect", &Info::m_AnimateEffect),
     B("AnimateLooped", &Info::m_AnimateLooped),
     B("AnimateRandom", &Info::m_AnimateRandom),
-    K("AnimateSpeed", EKeyKind::AnimateSpeed, &Info::m_AnimateSpeed),
-    K("DirectionalParticles", kFlag, &Info::m_DirectionalParticles),
-    K("ColorMiddle_A", kInt16, &Info::m_ColorMiddle_A),
-    K("ColorMiddleAge", kF16, &Info::m_ColorMiddleAge),
-    K("RandomPos", kInt, &Info::m_RandomPos),
-    {"MaxParticles", EKeyKind::MaxParticles, nullptr, nullptr},
+    K("AnimateSpeed", EKeyKind::AnimateSpeed, &Info::m_AnimateSpeed, 0, 1000),
+    K("DirectionalParticles", kFlag, &Info::m_DirectionalParticles, 0, 1),
+    K("ColorMiddle_A", kInt16, &Info::m_ColorMiddle_A, 0, 255),
+    K("ColorMiddleAge", kF16, &Info::m_ColorMiddleAge, 0, 1),
+    K("RandomPos", kInt, &Info::m_RandomPos, 0, 4096),
+    {"MaxParticles", EKeyKind::MaxParticles, nullptr, nullptr, 1, kParticleMaxParticlesLimit},
 };
 
-std::int32_t IntValue(EKeyKind kind, const char* value) {
-    switch (kind) {
-        case EKeyKind::Flag:
-            return Parser::AToI(value) > 0 ? 1 : 0;
-        case EKeyKind::Int:
-            return Parser::AToI(value);
-        case EKeyKind::IntShift16:
-            return Shl16(Parser::AToI(value));
+// The key's value through the reader's typed reads: true with `out` set, or false with the fault
+// kept in the reader.
+bool ReadKeyValue(CDataFileReader& reader, const TEffectKey& key, const TText& name, const TText& value,
+                  std::int32_t& out) {
+    int read = 0;
+    switch (key.kind) {
         case EKeyKind::F16:
-            return Parser::AToF16(value);
         case EKeyKind::AnimateSpeed:
-            return IMul(Parser::AToF16(value), 3);
+            if (!reader.ReadFixed(name, value, 16, Shl16(key.low), Shl16(key.high), read)) return false;
+            out = key.kind == EKeyKind::AnimateSpeed ? IMul(read, 3) : read;
+            return true;
+        case EKeyKind::IntShift16:
+            if (!reader.ReadInt(name, value, key.low, key.high, read)) return false;
+            out = Shl16(read);
+            return true;
         default:
-            return 0;
+            if (!reader.ReadInt(name, value, key.low, key.high, read)) return false;
+            out = read;
+            return true;
     }
 }
 
@@ -119,51 +143,64 @@ int CQuorvanParticleSystem2::DefineFile(const char* file) {
     return 1;
 }
 
-void CQuorvanParticleSystem2::SetEffectProperty(const char* name, const char* value) {
-    if (name == nullptr) {
-        return;
-    }
+bool CQuorvanParticleSystem2::ApplyEffectKey(CDataFileReader& reader, const TText& name, const TText& value,
+                                             int* keyLines) {
     for (const TEffectKey& key : kEffectKeys) {
-        if (std::strcmp(key.name, name) != 0) {
-            continue;
+        if (!name.IsEqual(key.name)) continue;
+        // A key given twice: one of the two values would be lost without a word.
+        if (keyLines != nullptr) {
+            int& first = keyLines[&key - kEffectKeys];
+            if (first > 0) return reader.Refuse(name, value, "%s is given on line %d already", key.name, first);
+            first = reader.Line();
         }
-        switch (key.kind) {
-            case EKeyKind::Sprites: {
-                const CommonStringRS<50> unquoted = Parser::ExtractName(CommonStringRS<50>(value));
-                m_Info.m_ParticleSprites = CommonString(unquoted.GetData());
-                break;
-            }
-            case EKeyKind::MaxParticles:
-                m_nMaxParticles = std::clamp(Parser::AToI(value), 0, kParticleMaxParticlesLimit);
-                break;
-            default:
-                if (key.byteField != nullptr) {
-                    m_Info.*key.byteField = Parser::AToI(value) > 0 ? 1 : 0;
-                } else {
-                    m_Info.*key.intField = IntValue(key.kind, value);
-                }
-                break;
+        if (key.kind == EKeyKind::Sprites) {
+            const TText unquoted = Parser::ExtractName(value);
+            if (unquoted.Length() == 0) return reader.Refuse(name, value, "an effect needs the name of its sprites");
+            m_Info.m_ParticleSprites = CommonString(unquoted.GetData());
+            return true;
         }
-        return;
+        std::int32_t read = 0;
+        if (!ReadKeyValue(reader, key, name, value, read)) return false;
+        if (key.kind == EKeyKind::MaxParticles)
+            m_nMaxParticles = read;
+        else if (key.byteField != nullptr)
+            m_Info.*key.byteField = static_cast<std::uint8_t>(read);
+        else
+            m_Info.*key.intField = read;
+        return true;
     }
+    return reader.Refuse(name, value, "\"%s\" is no effect key", CDataFileReader::Shown(name.GetData()).c_str());
 }
 
-void CQuorvanParticleSystem2::ApplyEffectLine(const CommonStringRS<50>& line) {
-    CommonStringRS<50> name;
-    CommonStringRS<50> value;
-    if (Parser::ReadPropertyFromString(line, name, value) == 0 || name.Length() == 0) {
-        return;
-    }
-    SetEffectProperty(name.GetData(), value.GetData());
+bool CQuorvanParticleSystem2::SetEffectProperty(const char* name, const char* value) {
+    if (name == nullptr || value == nullptr) return false;
+    CDataFileReader reader(m_FileName.GetDataConst());
+    return ApplyEffectKey(reader, TText(name), TText(value), nullptr);
 }
 
-void CQuorvanParticleSystem2::ReadEffectSettings(const char* bytes, int size, const char* name) {
+bool CQuorvanParticleSystem2::ReadEffectLines(CDataFileReader& reader, TParseInput* input, IFile* file) {
+    int keyLines[std::size(kEffectKeys)] = {};
+    const auto line = [this, &reader, &keyLines](const TText& text) {
+        TText name;
+        TText value;
+        if (Parser::ReadPropertyFromString(text, name, value) == 0 || name.Length() == 0)
+            return reader.Refuse(text, TText(), "the line is no \"key = value\"");
+        return ApplyEffectKey(reader, name, value, keyLines);
+    };
+    return input != nullptr ? reader.ReadLines(*input, line) : reader.ReadLines(file, line);
+}
+
+bool CQuorvanParticleSystem2::TakeSettingsFault(const CDataFileReader& reader) {
+    m_SettingsFault = reader.Fault();
+    return !reader.Failed();
+}
+
+bool CQuorvanParticleSystem2::ReadEffectSettings(const char* bytes, int size, const char* name) {
     const std::size_t length = bytes != nullptr && size > 0 ? static_cast<std::size_t>(size) : 0;
     TParseInput input = ParseInputOf({bytes, length}, name);
-    CommonStringRS<50> line;
-    while (Parser::GetNextLine(input, line) != 0) {
-        ApplyEffectLine(line);
-    }
+    CDataFileReader reader(name);
+    (void)ReadEffectLines(reader, &input, nullptr);
+    return TakeSettingsFault(reader);
 }
 
 int CQuorvanParticleSystem2::Init(IFile* file, CSpriteSet* spriteSet, FIXED_FLOAT_16 fps) {
@@ -171,20 +208,28 @@ int CQuorvanParticleSystem2::Init(IFile* file, CSpriteSet* spriteSet, FIXED_FLOA
         SetFPS(fps);
     }
     m_Info.m_GridEffect = 0;
+    m_SettingsFault = CommonString();
+    bool settled = true;
     if (file != nullptr) {
-        CommonStringRS<50> line;
-        while (Parser::GetNextLine(file, line) != 0) {
-            ApplyEffectLine(line);
-        }
+        CDataFileReader reader(m_FileName.GetDataConst());
+        const bool read = ReadEffectLines(reader, nullptr, file);
         file->Close();
-    }
-    if (spriteSet == nullptr) {
-        if (OnSpritesChanged() == 0) {
-            return 0;
+        settled = TakeSettingsFault(reader);
+        if (settled && !read) {
+            m_SettingsFault = m_FileName + CommonString(": cannot be read");
+            settled = false;
         }
-    } else if (spriteSet != m_Info.m_pSpriteSet) {
+    }
+    // A given set passes to the system whatever the settings: the caller has handed it over.
+    if (spriteSet != nullptr && spriteSet != m_Info.m_pSpriteSet) {
         GiveUpSprites();
         m_Info.m_pSpriteSet = spriteSet;
+    }
+    if (!settled) {
+        return 0;
+    }
+    if (spriteSet == nullptr && OnSpritesChanged() == 0) {
+        return 0;
     }
     return OnSettingsChanged();
 }
@@ -229,6 +274,10 @@ int CQuorvanParticleSystem2::InitFromFile() {
     }
     const int result = Init(file, nullptr, 0);
     delete file;
+    if (result == 0 && m_SettingsFault.Length() > 0) {
+        std::fprintf(stderr, "particles: %s\n", m_SettingsFault.GetDataConst());
+        return 0;
+    }
     if (result == 0) {
         std::fprintf(
             stderr, "particles: %s: no sprites for \"%s\" (or no memory for %d particles)\n", path.GetDataConst(),

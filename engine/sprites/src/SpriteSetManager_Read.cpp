@@ -1,8 +1,10 @@
 // The sprite-set description files: blocks opened by a `set` line and closed by "end", read
 // into the game's CSpriteSetManager. Reading only defines sets; nothing is loaded.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
+#include "core/DataFileReader.h"
 #include "core/MemFile.h"
 #include "core/Parser.h"
 #include "core/SafeFormat.h"
@@ -55,37 +57,41 @@ int KindOf(const TText& word) {
 }
 
 // `file` and `afile`: a name, then the frame count, then the first index (Multi kinds) or the
-// frames per row (Single kinds, which default to one row).
-void ReadFileLine(CSpriteSetSettingsParams& p, const TText& value, CommonString& target) {
+// frames per row (Single kinds, which default to one row). False, with the fault kept in the
+// reader, for a number that is none.
+bool ReadFileLine(CDataFileReader& reader, CSpriteSetSettingsParams& p, const TText& key, const TText& value,
+                  CommonString& target) {
     TText parts[3];
     int count = 0;
     Parser::GetSubStringsArrayVar(value, 3, parts, count);
     if (count < 1) {
-        return;
+        return true;
     }
     target = Unquoted(parts[0]);
     if (count < 2) {
-        return;
+        return true;
     }
-    p.a = Parser::AToI(parts[1].GetData());
+    if (!reader.ReadIntPart(key, value, parts[1], 1, INT32_MAX, p.a)) {
+        return false;
+    }
     const bool multi = p.kind == kSpriteSetMulti || p.kind == kSpriteSetMultiOptional;
     if (multi) {
-        if (count >= 3) {
-            p.c = Parser::AToI(parts[2].GetData());
-        }
-    } else {
-        p.b = count >= 3 ? Parser::AToI(parts[2].GetData()) : p.a;
+        return count < 3 || reader.ReadIntPart(key, value, parts[2], 0, INT32_MAX, p.c);
     }
+    p.b = p.a;
+    return count < 3 || reader.ReadIntPart(key, value, parts[2], 1, INT32_MAX, p.b);
 }
 
-// A flag written alone, or as `flag = n` (set when n >= 1).
-bool ReadFlag(const TText& name, const TText& value, const char* flag, bool& target) {
+// A flag written alone, or as `flag = 0` or `flag = 1`. True when the line is the flag's; a bad
+// value is kept as the reader's fault.
+bool ReadFlag(CDataFileReader& reader, const TText& name, const TText& value, const char* flag, bool& target) {
     if (name.Length() == 0 && value == flag) {
         target = true;
         return true;
     }
     if (name == flag) {
-        target = Parser::AToI(value.GetData()) >= 1;
+        int on = 0;
+        if (reader.ReadInt(name, value, 0, 1, on)) target = on == 1;
         return true;
     }
     return false;
@@ -140,18 +146,20 @@ int AddBlock(CSpriteSetManager& manager, CSpriteSetSettingsParams& p) {
     return 1;
 }
 
-// One line inside a block; 0 fails the whole read.
-int ReadBlockLine(CSpriteSetSettingsParams& p, const TText& name, const TText& value, const char* fileName,
-                  int lineNumber) {
+// One line inside a block; false fails the whole read, the fault kept in the reader.
+bool ReadBlockLine(CDataFileReader& reader, CSpriteSetSettingsParams& p, const TText& name, const TText& value) {
     if (name == "file") {
-        ReadFileLine(p, value, p.file);
-    } else if (name == "afile") {
-        ReadFileLine(p, value, p.afile);
-    } else if (name == "group") {
+        return ReadFileLine(reader, p, name, value, p.file);
+    }
+    if (name == "afile") {
+        return ReadFileLine(reader, p, name, value, p.afile);
+    }
+    if (name == "group") {
         p.group = Unquoted(value);
-    } else if (ReadFlag(name, value, "remove_rgba_in3d", p.removeRgbaIn3d) ||
-               ReadFlag(name, value, "force_8888_texture", p.force8888) ||
-               ReadFlag(name, value, "force_atlas", p.forceAtlas)) {
+    } else if (ReadFlag(reader, name, value, "remove_rgba_in3d", p.removeRgbaIn3d) ||
+               ReadFlag(reader, name, value, "force_8888_texture", p.force8888) ||
+               ReadFlag(reader, name, value, "force_atlas", p.forceAtlas)) {
+        return !reader.Failed();
     } else if (name == "skip_auto") {
         p.skipAuto = true;
     } else if (name.Length() == 0 && value == "will_use_fill_alpha") {
@@ -165,15 +173,13 @@ int ReadBlockLine(CSpriteSetSettingsParams& p, const TText& name, const TText& v
         int count = 0;
         Parser::GetSubStringsArrayVar(value, 3, parts, count);
         if (count != 3) {
-            std::fprintf(stderr, "sprites: %s:%d: atlas_indexes needs a pattern, a first index and a count\n", fileName,
-                         lineNumber);
-            return 0;
+            return reader.Refuse(name, value, "atlas_indexes needs a pattern, a first index and a count");
         }
         p.atlasPattern = Unquoted(parts[0]);
-        p.firstItem = Parser::AToI(parts[1].GetData());
-        p.itemCount = Parser::AToI(parts[2].GetData());
+        return reader.ReadIntPart(name, value, parts[1], 0, INT32_MAX, p.firstItem) &&
+               reader.ReadIntPart(name, value, parts[2], 1, INT32_MAX, p.itemCount);
     }
-    return 1;
+    return true;
 }
 
 // Whether the last line read is the file's last and no line break ends it.
@@ -195,24 +201,33 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
     }
     const char* fileName = name != nullptr ? name : "";
     TParseInput input = ParseInputOf(bytes, fileName);
+    CDataFileReader reader(fileName);
     CSpriteSetSettingsParams params;
     bool inBlock = false;
     bool lastIgnored = false;  // the last line read was skipped outside a block
-    TText line, key, value;
-    while (Parser::GetNextLine(input, line) != 0) {
+    TText key, value;
+    const bool read = reader.ReadLines(input, [&](const TText& line) {
         if (report != nullptr) ++report->dataLines;
         lastIgnored = false;
         if (line == "end") {
             if (inBlock) {
                 inBlock = false;
+                if (const CSpriteSet* first = manager->GetSpriteSetNamed(params.name.GetDataConst())) {
+                    std::fprintf(stderr,
+                                 "sprites: %s: a second set named %s (the first is declared at %s): a name "
+                                 "may have one set\n",
+                                 params.source.GetDataConst(),
+                                 CDataFileReader::Shown(params.name.GetDataConst()).c_str(),
+                                 first->m_Source.Length() > 0 ? first->m_Source.GetDataConst() : "?");
+                    return false;
+                }
                 if (AddBlock(*manager, params) == 0) {
-                    std::fprintf(stderr, "sprites: %s:%d: set %s could not be added\n", fileName,
-                                 Parser::LineNumberAt(input, input.lineStart),
+                    std::fprintf(stderr, "sprites: %s:%d: set %s could not be added\n", fileName, reader.Line(),
                                  params.name.Length() > 0 ? params.name.GetDataConst() : "");
-                    return 0;
+                    return false;
                 }
             }
-            continue;
+            return true;
         }
         key = TText();
         value = TText();
@@ -220,31 +235,33 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
         if (!inBlock) {
             lastIgnored = true;
             if (!(key == "set")) {
-                continue;
+                return true;
             }
             TText parts[2];
             int count = 0;
             Parser::GetSubStringsArrayVar(value, 2, parts, count);
             if (count < 1) {
-                continue;
+                return true;
             }
             lastIgnored = false;
             ResetSpriteSetUtilityParams(params);
             params.name = Unquoted(parts[0]);
-            params.source = SafeFormat("%s:%d", {fileName, Parser::LineNumberAt(input, input.lineStart)});
+            params.source = SafeFormat("%s:%d", {fileName, reader.Line()});
             if (report != nullptr) ++report->setBlocks;
             params.kind = count >= 2 ? KindOf(parts[1]) : kSpriteSetSingle;
             inBlock = true;
-            continue;
+            return true;
         }
-        if (ReadBlockLine(params, key, value, fileName, Parser::LineNumberAt(input, input.lineStart)) == 0) {
-            return 0;
-        }
+        return ReadBlockLine(reader, params, key, value);
+    });
+    if (!read) {
+        if (reader.Failed()) std::fprintf(stderr, "sprites: %s\n", reader.Fault().GetDataConst());
+        return 0;
     }
     // A block still open at the end of the file is dropped; the report keeps its name.
     if (inBlock && report != nullptr) report->openAtEnd = params.name.Length() > 0 ? params.name : CommonString("?");
     if (lastIgnored && report != nullptr && EndsWithoutLineBreak(input)) {
-        report->cutLastLine = Parser::LineNumberAt(input, input.lineStart);
+        report->cutLastLine = reader.Line();
     }
     return 1;
 }

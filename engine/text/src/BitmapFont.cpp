@@ -221,7 +221,55 @@ int CBitmapFontText::LoadFont(const char* path) {
     const std::span<const std::uint8_t> bytes =
         data != nullptr && size > 0 ? std::span<const std::uint8_t>(data, static_cast<std::size_t>(size))
                                     : std::span<const std::uint8_t>();
-    return LoadMetricsFromBytes(bytes, metrics.c_str());
+    if (LoadMetricsFromBytes(bytes, metrics.c_str()) == 0) {
+        return 0;
+    }
+    return LayOutOverPicture(m_nImageWidth, m_nImageHeight, metrics.c_str(), (base + "_rgba").c_str()) ? 1 : 0;
+}
+
+bool CBitmapFontText::LayOutOverPicture(int width, int height, const char* metrics, const char* picture) {
+    m_nImageWidth = std::max(width, 0);
+    m_nImageHeight = std::max(height, 0);
+    LayOutGlyphs();
+    m_nSpaceWidth = m_Advances[static_cast<unsigned char>('_')];
+    if (GlyphsFitPicture(metrics != nullptr ? metrics : "", picture != nullptr ? picture : "")) return true;
+    ForgetLayout();
+    return false;
+}
+
+bool CBitmapFontText::GlyphsFitPicture(const char* metrics, const char* picture) const {
+    const int cells = m_nGlyphCount > 0 ? m_nGlyphCount : kFdbCodeCount;
+    const int cols = m_nGlyphCount > 0 && m_nGlyphCount <= 16 ? m_nGlyphCount : 16;
+    bool anyWidth = false;
+    for (int i = 0; i < cells; ++i) {
+        const int c = m_nGlyphCount > 0 ? m_pGlyphList[i] : kFdbFirstCode + i;
+        const TGlyphRect& rect = m_GlyphRects[c];
+        // The cell ends where the next column begins.
+        const long long cellRight = (static_cast<long long>(m_nImageWidth) * (i % cols + 1)) / cols;
+        if (rect.right > cellRight || rect.right < rect.left) {
+            std::fprintf(stderr,
+                         "font: %s does not fit its picture %s: the glyph of code %d is %lld pixels wide, but the "
+                         "%d x %d picture gives its %d columns cells of %lld pixels\n",
+                         metrics, picture, c, static_cast<long long>(rect.right) - rect.left, m_nImageWidth,
+                         m_nImageHeight, cols, cellRight - rect.left);
+            return false;
+        }
+        if (c != ' ' && m_ABC[c].B > 0) anyWidth = true;
+    }
+    if (!anyWidth) {
+        std::fprintf(stderr, "font: %s is damaged: none of its %d glyphs has a width (B), so every text is blank\n",
+                     metrics, cells);
+        return false;
+    }
+    // The line's height is the cell's less the inset; a picture too low for it leaves no line.
+    if (m_nCellHeight - (m_nVerticalInset >> 1) < 1) {
+        std::fprintf(stderr,
+                     "font: %s does not fit its picture %s: the %d x %d picture gives cells %d pixels high, which "
+                     "its vertical inset of %d quarter pixels leaves no line of\n",
+                     metrics, picture, m_nImageWidth, m_nImageHeight, m_nCellHeight, m_nVerticalInset);
+        return false;
+    }
+    return true;
 }
 
 void CBitmapFontText::ResetMetrics() {

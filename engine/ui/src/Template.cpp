@@ -17,6 +17,7 @@ TAction::TAction() { steps.growBy = kStepGrowth; }
 
 TAction::TAction(const TAction& other) : TAction() {
     name = other.name;
+    line = other.line;
     for (int i = 0; i < other.steps.count; ++i) (void)AddToTemplateList(steps, new ActionStep(*other.steps.data[i]), kStepGrowth);
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "TemplateText.h"
+#include "core/DataFileReader.h"
 #include "ui/ElementHost.h"
+#include "ui/TemplateCheck.h"
 
 using namespace ui_text;
 
@@ -62,7 +64,17 @@ TTemplate* CTemplateReader::ReadTemplateAbsolutePath(IFileHost* game, const Comm
     const std::optional<std::vector<char>> bytes = ReadGameFile(game, path);
     if (!bytes) return nullptr;
     TTemplate* templ = ReadTemplateFromBytes(*bytes, path.GetData());
-    if (templ == nullptr || m_nState == kOutside) return templ;
+    if (templ == nullptr) return nullptr;
+    if (m_nState == kOutside) {
+        const std::vector<std::string> faults =
+            FindTemplateFaults(*templ, path.GetData() != nullptr ? path.GetData() : "");
+        if (faults.empty()) return templ;
+        std::fprintf(stderr, "ui: %s", faults[0].c_str());
+        if (faults.size() > 1) std::fprintf(stderr, " (and %zu more)", faults.size() - 1);
+        std::fprintf(stderr, "\n");
+        delete templ;
+        return nullptr;
+    }
     const bool inWidget = m_nState == kInWidget;
     const TWidget* widget = inWidget ? templ->LastWidget() : nullptr;
     const TAction* action = inWidget ? nullptr : templ->LastAction();
@@ -99,8 +111,13 @@ TTemplate* CTemplateReader::ReadTemplateFromBytes(std::span<const char> bytes, c
     m_pTemplate = new (std::nothrow) TTemplate();
     if (m_pTemplate == nullptr) return nullptr;
     TParseInput input = ParseInputOf(bytes, name);
-    Text line;
-    while (Parser::GetNextLine(input, line)) ReadTemplateLine(line);
+    CDataFileReader lines(name);
+    (void)lines.ReadLines(input, [this, &lines](const Text& line) {
+        m_nLine = lines.Line();
+        ReadTemplateLine(line);
+        return true;
+    });
+    m_nLine = 0;
     return m_pTemplate;
 }
 
@@ -129,7 +146,10 @@ void CTemplateReader::ReadTemplateLine(const Text& line) {
     if (m_nState == kOutside) {
         if (Is(key, "action")) {
             m_nState = kInAction;
-            if (m_pTemplate != nullptr && m_pTemplate->AddAction()) m_pTemplate->LastAction()->name = NameOf(value);
+            if (m_pTemplate != nullptr && m_pTemplate->AddAction()) {
+                m_pTemplate->LastAction()->name = NameOf(value);
+                m_pTemplate->LastAction()->line = m_nLine;
+            }
             return;
         }
         // Anything else opens a widget block; a key that is no type word gives a root record.
@@ -140,6 +160,8 @@ void CTemplateReader::ReadTemplateLine(const Text& line) {
             TWidget* record = m_pTemplate->LastWidget();
             record->kind = static_cast<signed char>(kind);
             record->name = NameOf(value);
+            record->line = m_nLine;
+            if (typeKind < 0) m_pTemplate->strays.push_back({m_nLine, CommonString(key.GetData()), record->name});
         }
         return;
     }

@@ -1,5 +1,6 @@
 // The effect table file from outside bytes, through the same reader the game uses; a table the
-// check passes has a name and a file for every effect, and one it refuses is named.
+// check passes has a name and a file for every effect and no name twice, and one it refuses is
+// named.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (manager.GetNumSoundFX() < 1) __builtin_trap();
-    for (int i = 0; i < manager.GetNumSoundFX(); ++i)
+    for (int i = 0; i < manager.GetNumSoundFX(); ++i) {
         if (manager.GetSoundFX(i)->name.Length() < 1 || manager.GetSoundFX(i)->file.Length() < 1) __builtin_trap();
+        // No name twice: the effect a name plays is the one its block gave.
+        if (manager.FindSoundFX(manager.GetSoundFX(i)->name) != manager.GetSoundFX(i)) __builtin_trap();
+    }
     return 0;
 }

@@ -86,7 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(system.GetMaxParticles() >= 0 && system.GetMaxParticles() <= kParticleMaxParticlesLimit);
         FUZZ_CHECK(system.GetBufferCapacity() == system.GetMaxParticles());
     } else {
-        system.ReadEffectSettings(reinterpret_cast<const char*>(data + 1), textSize, "fuzz.pfd");
+        const bool read = system.ReadEffectSettings(reinterpret_cast<const char*>(data + 1), textSize, "fuzz.pfd");
+        // Refused with the file and line, or taken whole with every value in its range.
+        FUZZ_CHECK(read == (system.SettingsFault().Length() == 0));
+        if (!read) FUZZ_CHECK(std::strncmp(system.SettingsFault().GetDataConst(), "fuzz.pfd:", 9) == 0);
+        const CQuorvanParticleSystemInfo2& s = system.m_Info;
+        FUZZ_CHECK(s.m_ColorStart_R >= 0 && s.m_ColorStart_R <= (255 << 16));
+        FUZZ_CHECK(s.m_ParticleSizeStart >= 0 && s.m_ParticleSizeStart <= (16 << 16));
+        FUZZ_CHECK(s.m_AdditiveBlend <= 1);
         FUZZ_CHECK(system.GetMaxParticles() >= 0 && system.GetMaxParticles() <= kParticleMaxParticlesLimit);
         if (system.OnSettingsChanged() == 0) return 0;
         FUZZ_CHECK(system.GetBufferCapacity() == system.GetMaxParticles());

@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CSpriteSet* set = manager.GetSpriteSetAt(i);
         (void)FormatSpritePattern(set->m_File.GetDataConst(), set->m_b);
         (void)FormatSpritePattern(set->m_AtlasItemPattern.GetDataConst(), set->m_nFirstItem);
-        (void)manager.GetSpriteSetNamed(set->m_Name.GetDataConst());
+        // A name has one set (a second fails the read before it is added), and the numbers of a
+        // set are those the reader's ranges allow.
+        if (set->m_Name.Length() > 0 && manager.GetSpriteSetNamed(set->m_Name.GetDataConst()) != set) __builtin_trap();
+        if (set->m_a < 1) __builtin_trap();
         // Frame counts are bounded before any set is referenced (a sub-set references its
         // texture set too), so that one input cannot ask for millions of bitmaps.
         set->m_a = std::clamp(set->m_a, -64, 64);

@@ -1,12 +1,19 @@
 // Feeds arbitrary bytes to the template reader as a whole file, then reads single records and
 // actions of the same bytes by the names found, copies every record and checks what the model
-// promises: kinds in range, dialog lists intact, lookups answering the first of a name.
+// promises: kinds in range, dialog lists intact, lookups answering the first of a name. Then the
+// template check: a template it passes builds without a cycle and no deeper than the bound, which
+// a walk of its own, bounded in depth, confirms.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ui/Template.h"
+#include "ui/TemplateCheck.h"
 #include "ui/TemplateReader.h"
 
 namespace {
@@ -23,6 +30,39 @@ void CheckRecord(const TWidget* record) {
         for (int i = 0; i < dialog->group.children.count; ++i) FUZZ_CHECK(dialog->group.children.data[i] != nullptr);
         for (int i = 0; i < dialog->group.actions.count; ++i)
             FUZZ_CHECK(dialog->group.actions.data[i]->event == kBindingEventClick);
+    }
+}
+
+// The records below `record` as the builder makes them (a name that finds nothing is skipped),
+// each depth found once: no chain may pass the bound, so this recursion ends within it.
+int DepthBuilt(TTemplate& templ, TWidget* record, int level, std::unordered_map<const TWidget*, int>& depths) {
+    FUZZ_CHECK(level <= kMaxTemplateNesting);
+    if (const auto known = depths.find(record); known != depths.end()) return known->second;
+    int depth = 1;
+    const TDialog* dialog = AsDialogRecord(record);
+    const auto below = [&](const CommonString& name) {
+        if (TWidget* child = templ.GetWidget(name.GetData())) depth = std::max(depth, 1 + DepthBuilt(templ, child, level + 1, depths));
+    };
+    if (dialog != nullptr && dialog->background.Length() > 0) below(dialog->background);
+    for (int i = 0; dialog != nullptr && i < dialog->group.children.count; ++i) below(dialog->group.children.data[i]->name);
+    FUZZ_CHECK(level - 1 + depth <= kMaxTemplateNesting);
+    depths.emplace(record, depth);
+    return depth;
+}
+
+void CheckTemplateCheck(TTemplate& templ) {
+    const std::vector<std::string> faults = FindTemplateFaults(templ, "fuzz");
+    for (const std::string& fault : faults) FUZZ_CHECK(fault.rfind("fuzz:", 0) == 0);
+    const std::vector<std::string> styles =
+        FindTemplateStyleFaults(templ, "fuzz", [](const CommonString& id) { return id.Length() % 2 == 0; });
+    for (const std::string& fault : styles) FUZZ_CHECK(fault.find(": the widget ") != std::string::npos);
+    if (!faults.empty()) return;
+    FUZZ_CHECK(templ.strays.empty());
+    std::unordered_map<const TWidget*, int> depths;
+    for (int i = 0; i < templ.widgets.count; ++i) {
+        if (templ.widgets.data[i]->name.Length() > 0)
+            FUZZ_CHECK(templ.GetWidget(templ.widgets.data[i]->name.GetData()) == templ.widgets.data[i]);
+        FUZZ_CHECK(DepthBuilt(templ, templ.widgets.data[i], 1, depths) <= kMaxTemplateNesting);
     }
 }
 
@@ -70,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<TAction> one(reader.ReadActionFromBytes(bytes, name != nullptr ? name : ""));
     }
     FUZZ_CHECK(templ->GetTotalBytes() == 40 + 32 * (templ->widgets.count + templ->actions.count));
+    CheckTemplateCheck(*templ);
     return 0;
 }

@@ -1,13 +1,16 @@
 // What the content names and the code asks for, looked up once every table is read (the last step
-// of the start-up loader): a sprite set or a text that is not there would show as a button
-// without its picture, a black screen or an empty caption, with nothing said. The first missing
+// of the start-up loader): a sprite set, a text or a style that is not there would show as a button
+// without its picture, a black screen, an empty caption or a caption in another style, with
+// nothing said. The first missing
 // one ends the start-up, named with the member that asks for it.
 #include "core/LocManager2.h"
 #include "game/app/TheGame.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/Template.h"
 #include "ui/TemplateCache.h"
+#include "ui/TemplateCheck.h"
 #include "ui/TemplateReferences.h"
+#include "ui/UILayout.h"
 
 namespace {
 
@@ -58,6 +61,17 @@ bool CTheGame::CheckContentReferences(CommonString& failure) {
         ok = false;
     });
     if (!ok) return false;
+    // The one template holds every record and action the screens name.
+    std::vector<std::string> faults = FindTemplateReferenceFaults(*templ, member.GetDataConst());
+    CUILayout* styles = UILayout();
+    const std::vector<std::string> unstyled = FindTemplateStyleFaults(
+        *templ, member.GetDataConst(),
+        [styles](const CommonString& id) { return styles != nullptr && styles->GetStyleById(id) != nullptr; });
+    faults.insert(faults.end(), unstyled.begin(), unstyled.end());
+    if (!faults.empty()) {
+        failure = CommonString(faults[0].c_str());
+        return false;
+    }
     for (int w = 0; w < templ->widgets.count; ++w) {
         const TWidget* record = templ->widgets.data[w];
         if (record == nullptr || record->txtid.Length() == 0 || hasText(record->txtid.GetDataConst())) continue;

@@ -106,6 +106,16 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
          "Data\\sfx.txt is damaged: the effect SILENT (entry 2) has no file", "an effect that can never load"},
         {"sfx = \nfile = a.wav\nend\n", "Data\\sfx.txt is damaged: the effect  (entry 1) has no name",
          "an effect that cannot be played by name"},
+        {"sfx = A\nfile = a.wav\nend\n// again\nsfx = B\nfile = b.wav\nend\nsfx = A\nfile = c.wav\nend\n",
+         "Data\\sfx.txt is damaged: the effect A has a block on line 1 and another on line 8: a name may have one "
+         "effect",
+         "an effect named twice: the game would play the first only"},
+        {"sfx = A\nfile = a.wav\nend\nsfx = B\nfiel = b.wav\nfile = b.wav\nend\n",
+         "Data\\sfx.txt is damaged: line 5: \"fiel\" is no key of the table (sfx = NAME, file = FILE, end)",
+         "a misspelt key"},
+        {"sfx = A\nfile = a.wav\nend\nfx = B\nend\n",
+         "Data\\sfx.txt is damaged: line 4: \"fx\" is no key of the table (sfx = NAME, file = FILE, end)",
+         "a misspelt block opening"},
     };
     for (const TCase& c : cases) {
         CSoundManager table(&game);

@@ -143,7 +143,8 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
         const char* damage;  // "" when whole
         const char* why;
     } const cases[] = {
-        {kCsv + "\n", "", "the fixture with its last line break"},
+        {kCsv + "\n", "the key ID_Dup has a row on line 7 and another on line 13: a key may have one row",
+         "the fixture with its last line break: its twin key is damage, though the reader takes the later row"},
         {",enUS\n,English\nID_A,a\n", "", "one language"},
         {",enUS\n,English\nID_A,a\n" + std::string(1, '\0') + "junk", "", "a zero byte after the last line break"},
         {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n",
@@ -158,7 +159,8 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "cut inside a quoted text"},
         {",enUS\n,English\nID_A,\"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\"\nID_B,b\n", "",
          "a quoted text of nine lines"},
-        {",enUS\n,English\nID_A,\"Phew, that was close!\nID_B,b\nID_C,c\nID_D,d\nID_E,e\nID_F,f\nID_G,g\nID_H,h\nID_I,i\n"
+        {",enUS\n,English\nID_A,\"Phew, that was "
+         "close!\nID_B,b\nID_C,c\nID_D,d\nID_E,e\nID_F,f\nID_G,g\nID_H,h\nID_I,i\n"
          "ID_J,\"j\"\nID_K,k\n",
          "the quoted cell opened on line 3 (in the row of ID_A) runs over 9 line breaks before its closing quote, more "
          "than the 8 a text may hold: it swallows the rows after it",
@@ -185,8 +187,13 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "the quoted cell opened on line 3 (in the row of A) is never closed: it runs to the end of the file and "
          "swallows every row after it",
          "a key of one letter"},
-        {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9", "its last row ends without a line break: the file is cut short",
+        {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9",
+         "its last row ends without a line break: the file is cut short",
          "cut inside a quoted text of 8 line breaks, as many as a text may hold"},
+        {",enUS\n,English\nID_A,a\nID_B,\"two\nlines\"\nID_C,c\n ID_A ,again\nID_C,c\n",
+         "the key ID_A has a row on line 3 and another on line 7: a key may have one row",
+         "a key with two rows, named by the lines a maintainer finds them on (quoted line breaks count)"},
+        {",enUS\n,English\nID_A,a\n\nID_a,b\nID_A2,c\n", "", "keys differing in case or length are no twins"},
         {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9\n10",
          "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
          "swallows every row after it",

@@ -142,13 +142,14 @@ TEST(ParticleSettings, KeyConversions) {
         "ColorEnd_A = 12\n"  // a whole number as 16.16
         "ParticleLifeMin = 0.5\n"
         "AdditiveBlend = 0\n"
-        "DirectionIsRelative = 7\n"  // a flag is any value above 0
-        "GridEffect = -1\n"          // and nothing at or below it
-        "Spread: 90\n"               // ':' also separates
-        "spread = 5\n"               // names are case-sensitive
-        "Unknown = 3\n"
+        "DirectionIsRelative = 1\n"
+        "SystemLifetime = -1\n"  // endless
+        "Spread: 90\n"           // ':' also separates
+        "ParticleSizeStart = 16\n"
         "ParticleSprites = \"dir/strip.png\"\n";
-    system.ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "conv.pfd");
+    EXPECT_TRUE(system.ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "conv.pfd"))
+        << system.SettingsFault().GetDataConst();
+    EXPECT_EQ(system.SettingsFault().Length(), 0);
     const CQuorvanParticleSystemInfo2& s = system.m_Info;
     EXPECT_EQ(s.m_AnimateSpeed, 3 * 65536);
     EXPECT_EQ(s.m_FastDraw, 1);
@@ -156,9 +157,65 @@ TEST(ParticleSettings, KeyConversions) {
     EXPECT_EQ(s.m_ParticleLifeMin, 32768);
     EXPECT_EQ(s.m_AdditiveBlend, 0);
     EXPECT_EQ(s.m_DirectionIsRelative, 1);
-    EXPECT_EQ(s.m_GridEffect, 0);
+    EXPECT_EQ(s.m_SystemLifetime, -65536);
     EXPECT_EQ(s.m_Spread, 90 * 65536);
+    EXPECT_EQ(s.m_ParticleSizeStart, 16 * 65536);
     EXPECT_STREQ(s.m_ParticleSprites.GetDataConst(), "dir/strip.png");
+}
+
+// A value of the wrong type or outside its key's range, a key the game does not know and a line
+// that is no key stop the reading at that line, which the fault names; what came before stays.
+TEST(ParticleSettings, ValuesOfTheWrongTypeOrRangeAndUnknownKeysAreRefusedByLine) {
+    const struct {
+        const char* line;
+        const char* fault;
+    } cases[] = {
+        {"ParticleSizeStart = 40000", "fx.pfd:2: ParticleSizeStart = 40000: 40000 is outside 0 to 16"},
+        {"ParticleSizeStart = 16.01", "fx.pfd:2: ParticleSizeStart = 16.01: 16.01 is outside 0 to 16"},
+        {"MaxParticles = many", "fx.pfd:2: MaxParticles = many: \"many\" is not a whole number"},
+        {"MaxParticles = 0", "fx.pfd:2: MaxParticles = 0: 0 is outside 1 to 10000"},
+        {"MaxParticles = 10001", "fx.pfd:2: MaxParticles = 10001: 10001 is outside 1 to 10000"},
+        {"ParticleLifeMax = long", "fx.pfd:2: ParticleLifeMax = long: \"long\" is not a number"},
+        {"ParticleLifeMin = -0.5", "fx.pfd:2: ParticleLifeMin = -0.5: -0.5 is outside 0 to 3600"},
+        {"SystemLifetime = -2", "fx.pfd:2: SystemLifetime = -2: -2 is outside -1 to 3600"},
+        {"ColorStart_R = 256", "fx.pfd:2: ColorStart_R = 256: 256 is outside 0 to 255"},
+        {"ColorStart_R = 25.5", "fx.pfd:2: ColorStart_R = 25.5: \"25.5\" is not a whole number"},
+        {"AdditiveBlend = 7", "fx.pfd:2: AdditiveBlend = 7: 7 is outside 0 to 1"},
+        {"DirectionIsRelative = -1", "fx.pfd:2: DirectionIsRelative = -1: -1 is outside 0 to 1"},
+        {"ParticleNumSprites = x4", "fx.pfd:2: ParticleNumSprites = x4: \"x4\" is not a whole number"},
+        {"EmissionSpeed = 99999999999", "fx.pfd:2: EmissionSpeed = 99999999999: 99999999999 is outside 0 to 10000"},
+        {"ParticleSizeStrat = 0.3", "fx.pfd:2: ParticleSizeStrat = 0.3: \"ParticleSizeStrat\" is no effect key"},
+        {"spread = 5", "fx.pfd:2: spread = 5: \"spread\" is no effect key"},
+        {"ParticleSprites = \"\"", "fx.pfd:2: ParticleSprites = \"\": an effect needs the name of its sprites"},
+        {"Spread = 30", "fx.pfd:2: Spread = 30: Spread is given on line 1 already"},
+        {"Spread 30", "fx.pfd:2: Spread 30 = : the line is no \"key = value\""},
+    };
+    for (const auto& c : cases) {
+        TParticleWorld world;
+        CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+        const std::string effect = std::string("Spread = 45\n") + c.line + "\nDirection = 90\n";
+        EXPECT_FALSE(system.ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "fx.pfd")) << c.line;
+        EXPECT_STREQ(system.SettingsFault().GetDataConst(), c.fault);
+        EXPECT_EQ(system.m_Info.m_Spread, 45 * 65536) << "the line before is taken";
+        EXPECT_NE(system.m_Info.m_Direction, 90 * 65536) << "the reading stops at the fault";
+    }
+}
+
+// A file the reader refuses fails the set-up, and a set handed over with it still passes to the
+// system, which gives it back when it goes (as with any set it is given).
+TEST(ParticleSettings, ASetGivenWithARefusedFileStillPassesToTheSystem) {
+    TParticleWorld world;
+    auto system = std::make_unique<CQuorvanParticleSystem2>(&world.game, &world.rotator);
+    system->DefineFile("Effects\\bad.pfd");
+    CMemoryFile* file = MemoryFileOf("ParticleSprites = spark.png\nMaxParticles = many\n");
+    CSpriteSet* set = MakeSpriteSet(&world.game, 1, 4, 4);
+    EXPECT_EQ(system->Init(file, set, 0), 0);
+    EXPECT_FALSE(file->IsOpened());
+    delete file;
+    EXPECT_STREQ(system->SettingsFault().GetDataConst(),
+                 "Effects\\bad.pfd:2: MaxParticles = many: \"many\" is not a whole number");
+    EXPECT_EQ(system->GetSpriteSet(), set);
+    system.reset();  // frees the set: the sanitizer builds tell a leak
 }
 
 TEST(ParticleSettings, SetFpsFrameSteps) {
@@ -191,17 +248,17 @@ TEST(ParticleSettings, SetFpsFrameSteps) {
     EXPECT_EQ(system.GetFrameStep(), 2176);
 }
 
-TEST(ParticleSettings, MaxParticlesIsClampedAndResizesTheBuffer) {
+TEST(ParticleSettings, MaxParticlesResizesTheBufferUpToItsLimit) {
     struct TCase {
         const char* value;
         int expected;
         const char* why;
     };
+    // Counts outside 1..kParticleMaxParticlesLimit are refused (ValuesOfTheWrongTypeOrRange...).
     const TCase cases[] = {
         {"20", 20, "ordinary"},
-        {"999999", kParticleMaxParticlesLimit, "absurd sizes are capped"},
-        {"-5", 0, "negative is none"},
-        {"0", 0, "zero is allowed"},
+        {"1", 1, "the least"},
+        {"10000", kParticleMaxParticlesLimit, "the most"},
     };
     TParticleWorld world;
     for (const TCase& c : cases) {
@@ -270,6 +327,16 @@ TEST(ParticleSettings, InitFromFileReadsTheEffectAndLoadsItsStrip) {
     bad.Start();
     bad.RunProcess();
     EXPECT_EQ(bad.GetNumActiveParticels(), 0);
+
+    // A value that is none fails the set-up before the strip is asked for, told with its line.
+    WriteText(dir / "Effects_typo.pfd", "ParticleSprites = strip.png\nParticleNumSprites = 2\nMaxParticles = many\n");
+    CQuorvanParticleSystem2 typo(&world.game, &world.rotator);
+    typo.DefineFile("Effects_typo.pfd");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(typo.InitFromFile(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "particles: Effects_typo.pfd:3: MaxParticles = many: \"many\" is not a whole number\n");
+    EXPECT_EQ(typo.GetSpriteSet(), nullptr);
 }
 
 TEST(ParticleSettings, SharedStorageGivesOneSetPerStripAndCounts) {

@@ -39,12 +39,15 @@ struct TCanvas {
 };
 
 // One motionless particle of a 4 x 4 white sprite, born at (32, 32) by the first step.
-std::unique_ptr<CQuorvanParticleSystem2> OneParticle(TParticleWorld& world, const std::string& extra) {
+std::unique_ptr<CQuorvanParticleSystem2> OneParticle(TParticleWorld& world, const std::string& extra,
+                                                     int forcedAlpha = 0) {
     auto system = MakeSystem(world,
                              "ParticleSpeedMin = 0\nParticleSpeedMax = 0\nRandomPos = 0\n"
                              "EmissionSpeed = 34\nColorEnd_A = 255\n" +
                                  extra);
     if (system == nullptr) return nullptr;
+    // An alpha the reader refuses, as a record given whole may hold it.
+    if (forcedAlpha != 0) system->m_Info.m_ColorStart_A = system->m_Info.m_ColorEnd_A = forcedAlpha * 65536;
     FillParticleTableSequence();
     system->StartAt(I(32), I(32));
     system->RunProcess();
@@ -78,11 +81,11 @@ TEST(ParticleDraw, AlphaUnderOneIsNotDrawnButLives) {
     const TCase cases[] = {
         {"ColorStart_A = 0\nColorEnd_A = 0\n", "alpha 0"},
         {"ColorStart_A = 0\nColorEnd_A = 1\n", "alpha rising but still below 1"},
-        {"ColorStart_A = -20\nColorEnd_A = -20\n", "negative alpha"},
+        {"", "negative alpha"},
     };
     for (const TCase& c : cases) {
         TParticleWorld world;
-        auto system = OneParticle(world, c.effect);
+        auto system = OneParticle(world, c.effect, c.effect[0] == '\0' ? -20 : 0);
         ASSERT_NE(system, nullptr);
         system->RunProcess();
         EXPECT_EQ(system->GetNumActiveParticels(), 2) << c.why << ": still alive";

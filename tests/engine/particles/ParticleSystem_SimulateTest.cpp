@@ -413,13 +413,15 @@ TEST(ParticleSimulation, LivesShorterThanOneStepDivideSafely) {
     const TCase cases[] = {
         {"ParticleLifeMin = 0.001\nParticleLifeMax = 0.001\n", true, "life under 1/256 s"},
         {"ParticleLifeMin = 0\nParticleLifeMax = 0\n", true, "zero life"},
-        {"ParticleLifeMin = -3\nParticleLifeMax = -3\n", true, "negative life"},
+        // The reader refuses a negative life; a record given whole (Init from a record) may hold one.
+        {"", true, "negative life"},
         {"ColorMiddleAge = 0.999\n", false, "middle age 66/65536 s before the end"},
     };
     TParticleWorld world;
     for (const TCase& c : cases) {
         auto system = MakeSystem(world, std::string(c.effect) + "EmissionSpeed = 100\n");
         ASSERT_NE(system, nullptr);
+        if (c.effect[0] == '\0') system->m_Info.m_ParticleLifeMin = system->m_Info.m_ParticleLifeMax = -3 * 65536;
         FillParticleTableSequence();
         system->Start();
         int passedMiddle = 0;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "particles/ParticleSystem.h"
 #include "particles/RandomTables.h"
@@ -79,7 +81,19 @@ inline void FillParticleTableSequence() {
 inline std::unique_ptr<CQuorvanParticleSystem2> MakeSystem(TParticleWorld& world, const std::string& effect,
                                                            int frames = 1, int frameSize = 4) {
     auto system = std::make_unique<CQuorvanParticleSystem2>(&world.game, &world.rotator);
-    system->ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "test.pfd");
+    // A key the effect gives again overrides the one before (the reader refuses a file that
+    // does so: the tests write their settings on top of a base).
+    std::vector<std::string> lines;
+    std::istringstream in(effect);
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = line.substr(0, line.find_first_of(" =:"));
+        std::erase_if(lines, [&key](const std::string& l) { return l.substr(0, l.find_first_of(" =:")) == key; });
+        lines.push_back(line);
+    }
+    std::string merged;
+    for (const std::string& line : lines) merged += line + "\n";
+    EXPECT_TRUE(system->ReadEffectSettings(merged.data(), static_cast<int>(merged.size()), "test.pfd"))
+        << system->SettingsFault().GetDataConst();
     system->m_Info.m_pSpriteSet = MakeSpriteSet(&world.game, frames, frameSize, frameSize);
     if (system->OnSettingsChanged() == 0) {
         return nullptr;

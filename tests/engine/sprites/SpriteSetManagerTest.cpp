@@ -232,7 +232,7 @@ TEST_F(SpriteSetManagerTest, AFileOfGarbageOrCutShortIsRefused) {
         {whole + "set = b\nfile = b.png\n", 0, "one two ", openAtEnd("b"),
          "cut inside the block of a set of a one-letter name"},
         {whole + "set = s\natlas_indexes = i%d, 0\nend\n", 0, "one two ",
-         "sprites: ui\\sets.txt:8: atlas_indexes needs a pattern, a first index and a count\n",
+         "sprites: ui\\sets.txt:8: atlas_indexes = i%d, 0: atlas_indexes needs a pattern, a first index and a count\n",
          "a malformed line inside a block fails the read"},
     };
     for (const TCase& c : cases) {
@@ -396,4 +396,46 @@ TEST_F(SpriteSetManagerTest, SetsDeclaredInAPakFileLoadOnReferenceAndGoWithTheir
     EXPECT_EQ(red(digits->GetFrame(0)), 31);
     EXPECT_EQ(DestroySpriteSetsFromFile(&game, "Data\\sprites.txt"), 1);
     EXPECT_EQ(manager.GetNumSpriteSets(), 0);
+}
+
+// The numbers of a set are whole numbers in their range, as every table's are, and a name has one
+// set: each fault fails the read, told on one line with the table's line.
+TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLine) {
+    const struct {
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"set = a\nfile = a.png, x4, 2\nend\n",
+         "sprites: test.txt:2: file = a.png, x4, 2: \"x4\" is not a whole number\n"},
+        {"set = a\nfile = a.png, 1-2\nend\n",
+         "sprites: test.txt:2: file = a.png, 1-2: \"1-2\" is not a whole number\n"},
+        {"set = a\nfile = a.png, 99999999999\nend\n",
+         "sprites: test.txt:2: file = a.png, 99999999999: 99999999999 is outside 1 to 2147483647\n"},
+        {"set = a\nfile = a.png, 4, 0\nend\n",
+         "sprites: test.txt:2: file = a.png, 4, 0: 0 is outside 1 to 2147483647\n"},
+        {"set = a, multi\nfile = a%d.png, 4, -1\nend\n",
+         "sprites: test.txt:2: file = a%d.png, 4, -1: -1 is outside 0 to 2147483647\n"},
+        {"set = a\nfile = a.png\nforce_atlas = 2\nend\n",
+         "sprites: test.txt:3: force_atlas = 2: 2 is outside 0 to 1\n"},
+        {"set = a\natlas_indexes = p%d, 0, 4x\nend\n",
+         "sprites: test.txt:2: atlas_indexes = p%d, 0, 4x: \"4x\" is not a whole number\n"},
+        {"set = a\nfile = a.png\nend\n\nset = b\nfile = b.png\nend\nset = a\nfile = c.png\nend\n",
+         "sprites: test.txt:8: a second set named a (the first is declared at test.txt:1): a name may have one set\n"},
+    };
+    for (const auto& c : cases) {
+        manager.DestroySpriteSets();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Read(c.text), 0) << c.text;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told) << c.text;
+    }
+    // A twin across tables is one too: the first table's set is the first.
+    manager.DestroySpriteSets();
+    ASSERT_EQ(Read("set = a\nfile = a.png, 4, 2\nend\n"), 1);
+    EXPECT_EQ(manager.GetSpriteSetNamed("a")->m_a, 4);
+    EXPECT_EQ(manager.GetSpriteSetNamed("a")->m_b, 2);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>("set = a\nend\n", 12), "other.txt"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "sprites: other.txt:1: a second set named a (the first is declared at test.txt:1): a name may have one "
+              "set\n");
 }

@@ -268,6 +268,7 @@ TEST_F(BitmapFontTest, GlyphListsLayOutOneOrMoreRows) {
 
 TEST_F(BitmapFontTest, ReloadingForgetsTheInsetAndGlyphListOfTheFontBefore) {
     TFdb listed;
+    listed.Set('x', 0, 16, 0);
     listed.inset = 8;
     listed.withCount = true;
     listed.count = 2;
@@ -275,6 +276,7 @@ TEST_F(BitmapFontTest, ReloadingForgetsTheInsetAndGlyphListOfTheFontBefore) {
     auto font = LoadWithImage(160, 140, listed.Encode());
     ASSERT_EQ(font->GetGlyphCount(), 2);
     TFdb plain;
+    plain.Set('A', 0, 16, 0);
     plain.withInset = false;
     game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {0, 0, 0, 0}))},
                  {"Images\\font.fdb", plain.Encode()}});
@@ -317,13 +319,79 @@ TEST_F(BitmapFontTest, LoadFailures) {
 
     // The metrics next to the full path win over those next to the base name.
     TFdb first, second;
+    first.Set('A', 0, 16, 0);
+    second.Set('A', 0, 16, 0);
     first.inset = 4;
     second.inset = 12;
-    game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(16, 14, {0, 0, 0, 0}))},
+    game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {0, 0, 0, 0}))},
                  {"Images\\font.jpg.fdb", first.Encode()},
                  {"Images\\font.fdb", second.Encode()}});
     ASSERT_EQ(font->LoadFont("Images\\font.jpg"), 1);
     EXPECT_EQ(font->GetVerticalInset(), 4);
+}
+
+// The glyph picture must hold every cell the metrics place, and some glyph must have a width:
+// otherwise every caption would be blank or cut from the wrong pixels.
+TEST_F(BitmapFontTest, APictureThatDoesNotFitTheMetricsOrGlyphsWithoutWidthAreRefused) {
+    TFdb f;
+    for (int c = 32; c < 256; ++c) f.Set(c, 4, 36, 4);  // 10 pixels wide
+    f.inset = 8;                                        // takes 4 off a line
+    const struct {
+        int w, h;
+        const char* told;  // empty: it loads
+    } cases[] = {
+        {160, 140, ""},
+        {160, 70, ""},  // cells 5 high: a line of 1
+        {159, 140,
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 "
+         "pixels wide, but the 159 x 140 picture gives its 16 columns cells of 9 pixels\n"},
+        {8, 8,
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 pixels "
+         "wide, but the 8 x 8 picture gives its 16 columns cells of 0 pixels\n"},
+        {40, 600,
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 "
+         "pixels wide, but the 40 x 600 picture gives its 16 columns cells of 2 pixels\n"},
+        {160, 56,
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the 160 x 56 picture gives "
+         "cells 4 pixels high, which its vertical inset of 8 quarter pixels leaves no line of\n"},
+    };
+    for (const auto& c : cases) {
+        game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(c.w, c.h, {255, 255, 255, 0}))},
+                     {"Images\\font.fdb", f.Encode()}});
+        CBitmapFontText font(&game);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(font.LoadFont("Images\\font.jpg"), c.told[0] == '\0' ? 1 : 0) << c.w << " x " << c.h;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told);
+        if (c.told[0] != '\0') {
+            EXPECT_EQ(font.GetAdvance('A'), 0) << "a refused font lays nothing out";
+        }
+    }
+    // The last glyph of a row may reach the picture's edge, not past it.
+    TFdb edge;
+    edge.Set(47, 0, 40, 0);  // code 47 ends the first row: 10 pixels in a 10-pixel cell
+    game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {255, 255, 255, 0}))},
+                 {"Images\\font.fdb", edge.Encode()}});
+    CBitmapFontText fits(&game);
+    EXPECT_EQ(fits.LoadFont("Images\\font.jpg"), 1);
+    edge.Set(47, 0, 44, 0);
+    game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {255, 255, 255, 0}))},
+                 {"Images\\font.fdb", edge.Encode()}});
+    CBitmapFontText past(&game);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(past.LoadFont("Images\\font.jpg"), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the glyph of code 47 is 11 pixels wide"),
+              std::string::npos);
+
+    // Widths of 0 throughout, or only the space's: every text would be blank.
+    TFdb blank;
+    blank.Set(' ', 0, 16, 0);
+    game.SetPak({{"Images\\font_rgba.png", EncodePng(MakeImage(160, 140, {255, 255, 255, 0}))},
+                 {"Images\\font.fdb", blank.Encode()}});
+    CBitmapFontText none(&game);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(none.LoadFont("Images\\font.jpg"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "font: Images\\font.fdb is damaged: none of its 224 glyphs has a width (B), so every text is blank\n");
 }
 
 namespace {

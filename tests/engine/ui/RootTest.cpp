@@ -222,6 +222,37 @@ TEST(RootTest, AHostileTemplateBuildsWhatItCanAndFailsWhereItMust) {
     SAFE_FREE_XELEMENT(root);
 }
 
+// A template the builder could not finish is refused when its file is read: a dialog holding
+// itself (which the builder would recurse into until the stack ends), a twin record or a word that
+// is no type. The refusal names the file, the line and the record; no root is built from it.
+TEST(RootTest, ATemplateThatHoldsItselfIsRefusedAtLoadNamingTheChain) {
+    const struct {
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"root = root_a\n child = dlg_a\n end\nend\ndialog = dlg_a\n child = dlg_b\n end\nend\n"
+         "dialog = dlg_b\n child = dlg_a\n end\nend\n",
+         "ui: ui\\ui_iphone\\ui_main.txt:5: the dialog dlg_a holds itself (dlg_a > dlg_b > dlg_a): building it would "
+         "never end\n"},
+        {"root = root_a\n child = btn_a\n end\nend\nbutton = btn_a\nend\nbutton = btn_a\n set = btn\nend\n",
+         "ui: ui\\ui_iphone\\ui_main.txt:7: a second record named btn_a (the first opens on line 5): only the first "
+         "would ever be built\n"},
+        {"root = root_a\nend\nbuton = btn_a\nend\nimag = img_a\nend\n",
+         "ui: ui\\ui_iphone\\ui_main.txt:3: \"buton = btn_a\": \"buton\" is no widget type (root, "
+         "image, text, button, dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo) (and 1 more)\n"},
+    };
+    for (const auto& c : cases) {
+        CScreenHost host;
+        host.MountTemplates({{"ui_main.txt", c.text}});
+        auto* root = new CProbeRoot(&host);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(root->InitRoot(CommonString("ui_main.txt"), "root_a"), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told);
+        EXPECT_EQ(root->GetChildCount(), 0);
+        SAFE_FREE_XELEMENT(root);
+    }
+}
+
 // The game switching screens at once when it sees a message: the screen root, which is still
 // running the code that sent it, is deleted under it.
 TEST(RootTest, AScreenDeletedByItsOwnMessageTouchesNothingAfterwards) {

@@ -398,6 +398,141 @@ TEST_F(HostilePak, DamagedSoundsAndTwinMembersEndWithStatusOneNamingTheMember) {
     for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
 }
 
+// Content whose every byte decodes but whose parts do not hold together: a template that holds
+// itself or names what is not there, a font picture that does not fit its metrics, effect values
+// of the wrong type or range, a name given twice in a table, sprite numbers that are none. Each
+// ends the start-up with status 1, naming the member, the line or record, and what is wrong.
+TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMember) {
+    const std::string kTemplate = "'ui\\ui_iphone\\ui_main.txt'";
+    const std::string kTemplateRefused = " failed: ui\\ui_iphone\\ui_main.txt cannot be read";
+    const std::string kMenu = "'dialog = \"dlg_StartMenuRoot\"\\n    child = \"btn_sm_quit\"'";
+    const std::string kFont = " failed: the font FontSmall (fonts\\sans_b13.fdb)";
+    const std::string kLogo = "'Effects\\startmenulogo.pfd'";
+    const std::string kLogoRefused = " failed: the effect Effects\\startmenulogo.pfd";
+    const THostileCase cases[] = {
+        {"replace " + kTemplate + " " + kMenu + " 'dialog = \"dlg_StartMenuRoot\"\\n    child = \"dlg_StartMenuRoot\"'",
+         {"the dialog dlg_StartMenuRoot holds itself (dlg_StartMenuRoot > dlg_StartMenuRoot): building it would never "
+          "end",
+          kTemplateRefused},
+         "a dialog whose child is itself"},
+        {"replace " + kTemplate + " " + kMenu +
+             " 'dialog = \"dlg_loop\"\\n    child = \"dlg_StartMenuRoot\"\\n    end\\nend\\n"
+             "dialog = \"dlg_StartMenuRoot\"\\n    child = \"dlg_loop\"'",
+         {"holds itself (", "dlg_StartMenuRoot > dlg_loop > dlg_StartMenuRoot", kTemplateRefused},
+         "two dialogs that hold each other"},
+        {"chain 20000",
+         {"the dialog root_START_MENU nests 20003 records deep (", kTemplateRefused},
+         "a chain of dialogs 20,000 deep"},
+        // References to nothing are told by the start-up check of the content.
+        {"replace " + kTemplate + " 'child = \"btn_Play\"' 'child = \"btn_Plya\"'",
+         {" failed: ui\\ui_iphone\\ui_main.txt:",
+          ": the dialog dlg_StartMenuRoot places the child btn_Plya, which is no record of the template"},
+         "a child naming no record"},
+        {"replace " + kTemplate + " '\"acn_options_2_sound\"' '\"acn_options_2_sund\"'",
+         {" failed: ui\\ui_iphone\\ui_main.txt:",
+          ": the dialog root_START_MENU binds onCommand btn_sm_options to the action acn_options_2_sund, which is no "
+          "action of the template"},
+         "an onCommand naming no action"},
+        {"replace " + kTemplate +
+             " 'txtid = ID_UI_PLAY\\n    style = st_button' 'txtid = ID_UI_PLAY\\n    style = st_buton'",
+         {" failed: ui\\ui_iphone\\ui_main.txt:",
+          ": the widget btn_Play has the style st_buton, which the style table "
+          "does not declare"},
+         "a style no style table declares"},
+        {"replace " + kTemplate +
+             " 'button = \"btn_Play\"\\n' 'button = \"btn_Play\"\\n    set = \"btn_small\"\\nend\\n"
+             "button = \"btn_Play\"\\n'",
+         {"a second record named btn_Play (the first opens on line ", "): only the first would ever be built",
+          kTemplateRefused},
+         "two records of one name"},
+        {"replace " + kTemplate + " 'button = \"btn_Play\"' 'buton = \"btn_Play\"'",
+         {"\"buton = btn_Play\": \"buton\" is no widget type (root, image, text, button, dialog, ",
+          kTemplateRefused},
+         "an unknown widget type word"},
+        {"png 'i_vga\\fonts\\sans_b13_rgba.png' 8 8",
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: the glyph of code ",
+          "the 8 x 8 picture gives its 16 columns cells of ", kFont},
+         "a font picture of 8 x 8"},
+        {"png 'i_vga\\fonts\\sans_b13_rgba.png' 100 30",
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: ", kFont},
+         "a font picture of 100 x 30"},
+        {"png 'i_vga\\fonts\\sans_b13_rgba.png' 40 600",
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: ", kFont},
+         "a font picture of 40 x 600"},
+        {"fdbzero 'i_vga\\fonts\\sans_b13.fdb'",
+         {"font: i_vga\\fonts\\sans_b13.fdb is damaged: none of its ",
+          " glyphs has a width (B), so every text is blank", kFont},
+         "a font whose widths are all 0"},
+        {"replace " + kLogo + " 'ParticleSizeStart = 0.3' 'ParticleSizeStart = 40000'",
+         {"particles: Effects\\startmenulogo.pfd:12: ParticleSizeStart = 40000: 40000 is outside 0 to 16",
+          kLogoRefused},
+         "an effect's start size of 40000"},
+        {"replace " + kLogo + " 'MaxParticles = 120' 'MaxParticles = many'",
+         {"particles: Effects\\startmenulogo.pfd:17: MaxParticles = many: \"many\" is not a whole number",
+          kLogoRefused},
+         "an effect's particle count that is a word"},
+        {"replace " + kLogo + " 'ParticleLifeMax = 1.0' 'ParticleLifeMax = long'",
+         {"particles: Effects\\startmenulogo.pfd:7: ParticleLifeMax = long: \"long\" is not a number", kLogoRefused},
+         "an effect's life that is a word"},
+        {"replace " + kLogo + " 'ParticleSizeStart = 0.3' 'ParticleSizeStrat = 0.3'",
+         {"particles: Effects\\startmenulogo.pfd:12: ParticleSizeStrat = 0.3: \"ParticleSizeStrat\" is no effect key",
+          kLogoRefused},
+         "a misspelt effect key"},
+        {"replace 'Lang\\texts.csv' 'ID_UI_PLAY,Play\\n' 'ID_UI_PLAY,Play\\nID_UI_PLAY,Quests\\n'",
+         {"game: start-up failed: Lang\\texts.csv is damaged: the key ID_UI_PLAY has a row on line ",
+          ": a key may have one row"},
+         "a text key with two rows"},
+        {"replace 'ui\\ui_sprites2.txt' 'set = btn_green_m\\n' 'set = btn_green_l\\nend\\nset = btn_green_m\\n'",
+         {"sprites: ui\\ui_sprites2.txt:",
+          ": a second set named btn_green_l (the first is declared at ui\\ui_sprites2.txt:",
+          "): a name may have one set", "game: start-up failed: the UI sprite sets: ui\\ui_sprites2.txt"},
+         "a sprite set declared twice"},
+        {"replace 'Data\\sfx.txt' 'sfx = SFX_BUTTON_PRESSED\\n' 'sfx = SFX_BUTTON_PRESSED\\nfile = "
+         "sfx_button.wav\\nend\\n"
+         "sfx = SFX_BUTTON_PRESSED\\n'",
+         {"game: start-up failed: the sound table: Data\\sfx.txt is damaged: the effect SFX_BUTTON_PRESSED has a block "
+          "on line ",
+          ": a name may have one effect"},
+         "a sound effect declared twice"},
+    };
+    for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+
+    // A chain 200,000 deep: its template alone is 10 MB of text and 200,000 records, more than a
+    // hostile run's memory bound is set for; it is refused as the shorter chain is, and told once.
+    fs::remove_all(dir.root);
+    Prepare("chain 200000");
+    const TRun run = Run();
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const std::string& line :
+         {std::string("the dialog root_START_MENU nests 200003 records deep (root_START_MENU > dlg_StartMenuRoot > "
+                      "dlg_chain0 > dlg_chain1 > dlg_chain2 > dlg_chain3 > ... (199996 more) > dlg_chain200000), "
+                      "more than the 24 a template may nest"),
+          kTemplateRefused})
+        EXPECT_EQ(Occurrences(run.output, line), 1) << line << "\n" << run.output;
+    std::printf("[ hostile  ] %-52s status %d, peak %ld KB\n", "a chain of dialogs 200,000 deep", run.status,
+                run.peakKb);
+}
+
+// The sprite tables' numbers are read as every table's are: text that only starts with digits,
+// a range written as a number and a number past any int are refused where they stand.
+TEST_F(HostilePak, SpriteTableNumbersThatAreNoneEndWithStatusOneNamingTheLine) {
+    const struct {
+        const char* number;
+        const char* told;
+    } cases[] = {
+        {"x4", ": \"x4\" is not a whole number"},
+        {"1-2", ": \"1-2\" is not a whole number"},
+        {"99999999999", ": 99999999999 is outside 1 to 2147483647"},
+    };
+    for (const auto& c : cases) {
+        ExpectStatusOneSaying(
+            std::string("replace 'ui\\ui_sprites2.txt' 'btn_green_l\", 2, 2' 'btn_green_l\", ") + c.number + ", 2'",
+            {"sprites: ui\\ui_sprites2.txt:40: file = ", c.told,
+             "game: start-up failed: the UI sprite sets: ui\\ui_sprites2.txt"},
+            c.number);
+    }
+}
+
 // An archive comment after the end record is allowed by the zip format: a pak that carries one
 // is the same pak, and the game plays it as it plays the pak without.
 TEST_F(HostilePak, APakWithAnArchiveCommentPlaysAsThePakWithout) {

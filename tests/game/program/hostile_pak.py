@@ -14,10 +14,15 @@ hostile_pak.py SOURCE DEST replace MEMBER OLD NEW   the member's first OLD (Pyth
 hostile_pak.py SOURCE DEST wavclaim MEMBER the WAV's data chunk claims twice the bytes the member holds
 hostile_pak.py SOURCE DEST fdbinset MEMBER the font metrics' vertical inset is 2,000,000,000 quarter pixels
 hostile_pak.py SOURCE DEST comment         the pak as it is, with an archive comment after its end record
+hostile_pak.py SOURCE DEST png MEMBER W H   the member becomes a valid grey RGBA PNG of W x H pixels
+hostile_pak.py SOURCE DEST fdbzero MEMBER  the font metrics' width table holds only zeros
+hostile_pak.py SOURCE DEST chain N         the start menu's first child becomes a chain of N dialogs, each
+                                           holding the next
 """
 import struct
 import sys
 import zipfile
+import zlib
 
 FONT_IMAGE = 'i_vga\\fonts\\sans_b13_rgba.png'
 
@@ -34,10 +39,35 @@ def unescape(text):
     return text.encode('latin-1').decode('unicode_escape').encode('latin-1')
 
 
+def png(width, height):
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    rows = b''.join(b'\x00' + b'\x80\x80\x80\xff' * width for _ in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def chain(template, count):
+    """The template with its start menu's first child replaced by the head of a chain of dialogs."""
+    first = b'dialog = "dlg_StartMenuRoot"\n    child = "btn_sm_quit"'
+    if first not in template:
+        return None
+    links = b''.join(b'dialog = "dlg_chain%d"\n    child = "dlg_chain%d"\n    end\nend\n' % (i, i + 1)
+                     for i in range(count))
+    return (template.replace(first, b'dialog = "dlg_StartMenuRoot"\n    child = "dlg_chain0"', 1) + links +
+            b'dialog = "dlg_chain%d"\nend\n' % count)
+
+
 def damage_bytes(mode, data, args):
     """The member's bytes after a damage that keeps it in its place; None when it does not apply."""
     if mode == 'empty':
         return b''
+    if mode == 'png':
+        return png(int(args[0]), int(args[1]))
+    if mode == 'fdbzero':
+        return bytes(2688) + data[2688:] if len(data) >= 2688 else None
+    if mode == 'chain':
+        return chain(data, int(args[0]))
     if mode == 'replace':
         old, new = unescape(args[0]), unescape(args[1])
         return data.replace(old, new, 1) if old in data else None
@@ -88,7 +118,14 @@ def main():
                     out.writestr(info, b'\x89PNG\r\n\x1a\n this is no picture ' * 4)
                 elif mode == 'cut':
                     out.writestr(info, data[:len(data) // 2])
-    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset'):
+    elif mode == 'chain':
+        template = 'ui\\ui_iphone\\ui_main.txt'
+        src = zipfile.ZipFile(source)
+        changed = damage_bytes(mode, src.read(template), sys.argv[4:])
+        if changed is None:
+            sys.exit('the start menu was not found')
+        copy_with(source, dest, {template: changed})
+    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero'):
         member = sys.argv[4]
         src = zipfile.ZipFile(source)
         if member not in src.namelist():

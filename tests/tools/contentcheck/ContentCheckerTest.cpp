@@ -102,7 +102,13 @@ TMembers GoodPak() {
         styles += std::string("font = ") + id + "\n file = \"fonts\\f.fdb\"\nend\n";
     styles += "style = st_normal\n font = FontA\nend\n";
     m["ui\\ui_iphone\\game_styles.txt"] = Text(styles);
-    m["i_vga\\fonts\\f.fdb"] = Bytes(2692, 0);
+    // Metrics of glyphs one pixel wide (B = 4 quarter pixels), the cells of the 32 x 28 picture 2 x 2.
+    Bytes fdb;
+    for (int code = 32; code < 256; ++code)
+        for (const std::uint32_t v : {0u, 4u, 0u})
+            for (int i = 0; i < 4; ++i) fdb.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    fdb.resize(2692, 0);
+    m["i_vga\\fonts\\f.fdb"] = fdb;
     m["i_vga\\fonts\\f_rgba.png"] = Png(32, 28, true);
     m["Data\\arenas.txt"] = Text(
         "arena = arena1\n name = \"One\"\n bg = ui\\bg\n coin_sprite = Hud\nend\n"
@@ -224,11 +230,11 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
          [](TMembers& m) { m["i_vga\\sprites\\strip.png"] = Png(9, 8, true); },
          "i_vga\\sprites\\strip.png is 9 x 8, not 2 x 2 whole frames"},
         {"an effect key the game ignores", [&](TMembers& m) { replace(m, pfd, "EmissionSpeed", "EmitSpeed"); },
-         "Effects\\sparks.pfd:5: EmitSpeed is no effect key"},
+         "Effects\\sparks.pfd:5: EmitSpeed = 0: \"EmitSpeed\" is no effect key"},
         {"a particle strip of two rows", [&](TMembers& m) { replace(m, pfd, "PerRow = 2", "PerRow = 1"); },
          "differ; strips are one row"},
         {"MaxParticles out of range", [&](TMembers& m) { replace(m, pfd, "MaxParticles = 50", "MaxParticles = 0"); },
-         "MaxParticles 0 is outside 1..10000"},
+         "Effects\\sparks.pfd:4: MaxParticles = 0: 0 is outside 1 to 10000"},
         {"a particle strip missing", [](TMembers& m) { m.erase("i_vga\\particles\\p_dot.png"); },
          "the particle system cannot be set up"},
         {"a sound the table lacks",
@@ -502,16 +508,16 @@ TEST_F(ContentCheckerTest, TheTemplateRowsAndReferences) {
         {"a progress bar without a full image", "    set_full = \"Strip\"\n", "",
          "pb_bar is no progress bar with a full image"},
         {"a style the table lacks", "style = st_normal", "style = st_fancy",
-         "style st_fancy is not in game_styles.txt"},
+         "has the style st_fancy, which the style table does not declare"},
         {"a txtid without text", "txtid = ID_HELLO", "txtid = ID_HOLA", "has no text for its txtid ID_HOLA"},
         {"a button set of one frame", "button = \"btn_close\"\n    set = \"Strip\"",
          "button = \"btn_close\"\n    set = \"Hud\"", "the set Hud has 1 frames; it needs 2"},
         {"a child that is no record", "    child = \"btn_open\"", "    child = \"btn_opem\"",
-         "a child names btn_opem, which is no record"},
+         "places the child btn_opem, which is no record of the template"},
         {"a binding to no action", "btn_open, \"acn_open\"", "btn_open, \"acn_opem\"",
-         "onCommand runs acn_opem, which is no action"},
+         "binds onCommand btn_open to the action acn_opem, which is no action of the template"},
         {"a step creating no record", "createV2 = \"dlg_popup\"", "createV2 = \"dlg_popop\"",
-         "a create step names dlg_popop, which is no record"},
+         "creates dlg_popop, which is no record of the template"},
         {"a rectangle-hit button without a size", "    size = 40, 30\n", "",
          "btn_open is hit-tested by its rectangle but gives no size"},
         {"a rectangle-hit button one pixel high", "size = 40, 30", "size = 40, 1",

@@ -86,7 +86,6 @@ void CContentChecker::Run() {
 
 void CContentChecker::LoadTables() {
     for (const TCodeRef& row : m_Refs) {
-        if (row.kind == "pfdkey") m_EffectKeys.push_back(row.args[0]);
         if (row.kind == "runs" && Due(row.phase))
             for (std::size_t i = 1; i < row.args.size(); ++i) m_CodeRunActions.emplace_back(row.args[0], row.args[i]);
     }
@@ -183,7 +182,8 @@ void CContentChecker::CheckCodeRef(const TCodeRef& row) {
     } else if (row.kind == "text") {
         CheckText(where, a[0], a[1]);
     }
-    // pfdkey rows are the key table CheckEffect reads.
+    // pfdkey rows list the keys the code reads; the engine's effect reader refuses any other, and
+    // CheckEffect runs it.
 }
 
 std::string CContentChecker::TextOf(const std::string& key) const {

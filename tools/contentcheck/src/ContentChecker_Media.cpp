@@ -4,6 +4,7 @@
 
 #include "audio/SoundFX.h"
 #include "contentcheck/ContentChecker.h"
+#include "core/DataFileReader.h"
 #include "core/Parser.h"
 #include "particles/ParticleSystem.h"
 #include "render/DibBitmap.h"
@@ -140,18 +141,14 @@ void CContentChecker::CheckEffect(const std::string& where, const std::string& m
         key = CommonStringRS<50>();
         value = CommonStringRS<50>();
         if (Parser::ReadPropertyFromString(line, key, value) == 0 || key.Length() == 0) continue;
+        // Keys and values are checked by the engine's reader below, as the game reads them.
         const std::string k = key.GetData();
-        const int number = Parser::LineNumberAt(input, input.lineStart);
-        if (std::find(m_EffectKeys.begin(), m_EffectKeys.end(), k) == m_EffectKeys.end())
-            m_Findings.Add(member + ":" + std::to_string(number), "%s is no effect key; the game ignores it",
-                           k.c_str());
-        const int n = Parser::AToI(value.GetData());
+        int n = 0;
+        (void)CDataFileReader::ParseWholeNumber(value.GetData(), 0, 256, n);
         if (k == "ParticleNumSprites") sprites = n;
         if (k == "ParticleNumSpritesPerRow") perRow = n;
         if (k == "ParticleSprites" && Parser::ExtractName(value).Length() > 0)
             strip = Parser::ExtractName(value).GetData();
-        if (k == "MaxParticles" && (n < 1 || n > 10000))
-            m_Findings.Add(member + ":" + std::to_string(number), "MaxParticles %d is outside 1..10000", n);
     }
     // The shared particle storage cuts strips into a / b rows, so only one row is cut right.
     if (sprites != perRow)
@@ -165,7 +162,10 @@ void CContentChecker::CheckEffect(const std::string& where, const std::string& m
     }
     CQuorvanParticleSystem2 system(m_Pak.Game(), nullptr);
     (void)system.DefineFile(member.c_str());
-    if (system.InitFromFile() == 0)
+    if (system.InitFromFile() != 0) return;
+    if (system.SettingsFault().Length() > 0)
+        m_Findings.Add(where, "%s", system.SettingsFault().GetDataConst());
+    else
         m_Findings.Add(where, "the particle system cannot be set up from %s (its strip %s does not load)",
                        member.c_str(), strip.c_str());
 }

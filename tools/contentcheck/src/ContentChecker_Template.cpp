@@ -9,6 +9,7 @@
 
 #include "contentcheck/ContentChecker.h"
 #include "core/LocManager2.h"
+#include "ui/TemplateCheck.h"
 #include "ui/TemplateReader.h"
 #include "ui/TemplateReferences.h"
 #include "ui/UILayout.h"
@@ -261,18 +262,21 @@ void CContentChecker::CheckTemplateReferences() {
                                                                          : std::vector<std::string>{"ui"};
         CheckSet(where, Str(ref.name), ref.minFrames, groups);
     });
-    auto record = [&](const std::string& where, const std::string& name, const char* what) {
-        if (!name.empty() && Record(name) == nullptr)
-            m_Findings.Add(where, "%s names %s, which is no record", what, name.c_str());
-    };
+    // The template's own faults and its styles, as the game refuses them at start-up.
+    std::vector<std::string> faults = FindTemplateFaults(*m_Template, kTemplate);
+    const std::vector<std::string> references = FindTemplateReferenceFaults(*m_Template, kTemplate);
+    faults.insert(faults.end(), references.begin(), references.end());
+    const std::vector<std::string> styles = FindTemplateStyleFaults(
+        *m_Template, kTemplate, [this](const CommonString& id) { return m_pStyles->GetStyleById(id) != nullptr; });
+    faults.insert(faults.end(), styles.begin(), styles.end());
+    for (const std::string& fault : faults) {
+        // "member:line: what" as "member:line" and "what".
+        const std::size_t split = fault.find(": ", std::string(kTemplate).size());
+        m_Findings.Add(fault.substr(0, split), "%s", fault.substr(split + 2).c_str());
+    }
     for (int w = 0; w < m_Template->widgets.count; ++w) {
         const TWidget* r = m_Template->widgets.data[w];
         const std::string where = std::string(kTemplate) + " " + Str(r->name);
-        if (const TextDesc* text = TextOfRecord(r)) {
-            const std::string style = Str(text->style);
-            if (!style.empty() && m_pStyles->GetStyleById(text->style) == nullptr)
-                m_Findings.Add(where, "style %s is not in game_styles.txt", style.c_str());
-        }
         if (r->txtid.Length() > 0) {
             const std::string key = Str(r->txtid), localised = TextOf(key);
             const TextDesc* text = TextOfRecord(r);
@@ -284,27 +288,12 @@ void CContentChecker::CheckTemplateReferences() {
             if (IsTextKind(r->kind) && localised.find('%') != std::string::npos) m_FormatKeys.insert(key);
         }
         const TDialog* dialog = AsDialogRecord(const_cast<TWidget*>(r));
-        if (dialog == nullptr) continue;
-        record(where, Str(dialog->background), "background");
-        for (int i = 0; i < dialog->group.children.count; ++i) {
+        for (int i = 0; dialog != nullptr && i < dialog->group.children.count; ++i) {
             const WidgetContext* child = dialog->group.children.data[i];
-            record(where, Str(child->name), "a child");
             // An out delay of 0 removes the widget as soon as it is made.
             if (child->outEffect)
                 m_Findings.Add(where, "the placement of %s fades out; placements never do", Str(child->name).c_str());
         }
-        for (int i = 0; i < dialog->group.actions.count; ++i) {
-            const std::string action = Str(dialog->group.actions.data[i]->action);
-            if (action != gc_strBackActionId && Action(action) == nullptr)
-                m_Findings.Add(where, "onCommand runs %s, which is no action", action.c_str());
-        }
-    }
-    for (int k = 0; k < m_Template->actions.count; ++k) {
-        const TAction* action = m_Template->actions.data[k];
-        const std::string where = std::string(kTemplate) + " action " + Str(action->name);
-        for (int s = 0; s < action->steps.count; ++s)
-            record(where, Str(action->steps.data[s]->name),
-                   action->steps.data[s]->type == kStepCreate ? "a create step" : "a destroy step");
     }
 }
 

@@ -24,6 +24,7 @@ struct SoundFXData {
     int refCount = 0;
     int soundId = -1;           // the sound system's effect id, -1 while not loaded
     unsigned int nameHash = 0;  // GetHashCode(name)
+    int line = 0;               // the line of the table that opens its block; 0 when not read
 };
 
 class CSoundManager {
@@ -45,7 +46,9 @@ public:
     // After a read of the table: true when it is one the game can run on; otherwise false, with
     // the member and what is wrong in `failure`. Refused: a table without an effect (an empty or
     // garbled file), an effect without a file, and a block still open when the file ended (a
-    // file cut short: the effects after the cut are missing).
+    // file cut short: the effects after the cut are missing), a key that is not the table's
+    // (told with its line), and two effects of one name (named with both lines: the game would
+    // play the first only).
     [[nodiscard]] bool CheckTable(CommonString& failure) const;
 
     // Appends an entry (no file, not loaded); null when memory fails.
@@ -89,7 +92,7 @@ public:
 
 private:
     // Handles one logical line of the table file; false when an entry cannot be allocated.
-    bool ReadSfxLine(const CommonStringRS<50>& line);
+    bool ReadSfxLine(const CommonStringRS<50>& line, int lineNumber);
     // Reads every line of a file or an in-memory input (defined where both are read).
     template <class Source>
     bool ReadSfxLines(Source& source);
@@ -101,4 +104,6 @@ private:
     int m_currentStream = -1;
     SoundFXData* m_openBlock = nullptr;  // while reading: the entry whose block is open
     CommonString m_cutBlock;             // the entry whose block the end of the last read closed
+    CommonString m_strayKey;             // the first key of the last read that is none of the table's
+    int m_strayLine = 0;                 // its line; 0 when every key was known
 };

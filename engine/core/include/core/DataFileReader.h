@@ -12,6 +12,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/CommonString.h"
@@ -74,6 +75,10 @@ public:
     bool Failed() const { return m_Fault.Length() > 0; }
     // The first fault, empty when there was none.
     const CommonString& Fault() const { return m_Fault; }
+
+    // Text as a message shows it: printable characters only (others as '?'), at most `most` of
+    // them, then "...".
+    static std::string Shown(const char* text, std::size_t most = 40);
 
     // The checks behind the typed reads, for any text.
     static ENumber ParseWholeNumber(const char* text, int low, int high, int& out);

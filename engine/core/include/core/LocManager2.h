@@ -57,8 +57,8 @@ public:
     CommonString GetLangDisplayName(int index);
 
     // What the last successful Init found wrong with the whole table, or empty when nothing: no
-    // language in row 1 (an empty or garbled file), a quoted cell that swallows rows, or a last
-    // row without its line break (a file cut short); see DescribeLocCsvDamage.
+    // language in row 1 (an empty or garbled file), a quoted cell that swallows rows, a last row
+    // without its line break (a file cut short), or a key with two rows; see DescribeLocCsvDamage.
     // The table is read all the same; whether to run on it is the caller's choice.
     const CommonString& GetTableDamage() const { return damage; }
 
@@ -86,7 +86,8 @@ inline constexpr int kLocMaxQuotedLineBreaks = 8;
 
 // What makes the bytes of a text table no whole table (see GetTableDamage), or empty: no language
 // in row 1, a quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
-// (named by the line it opened on and the key of its row), a last row without its line break.
+// (named by the line it opened on and the key of its row), a last row without its line break, a
+// key with two rows (named with both lines: a look-up would find one of them only).
 CommonString DescribeLocCsvDamage(const char* data, std::size_t size);
 
 // The text without leading and trailing spaces and TABs; only blanks gives an empty string.

@@ -22,6 +22,7 @@
 
 class ISpriteHost;
 class CQuorvanImageRotatorScaler;
+class CDataFileReader;
 class CQuorvanParticleSystemShape2;
 class CSpriteSet;
 class IDibBitmap;
@@ -138,8 +139,10 @@ public:
     // leaves the system stopped. 1, or 0 when no file is named, it cannot be opened, or Init
     // fails (the settings read so far are kept).
     [[nodiscard]] int InitFromFile();
-    // Reads every line of the file as an effect key (other keys are ignored; unnamed settings
-    // keep their values) and closes it; a non-zero fps sets the frame rate first. Without a
+    // Reads every line of the file as an effect key and closes it; a non-zero fps sets the frame
+    // rate first. A line that is no known key with a value of its type and range (see
+    // ReadEffectSettings) fails the set-up: 0, with the fault in SettingsFault(); unnamed settings
+    // keep their values. Without a
     // set the sprites are made from the settings (0 when that fails); a given set replaces the
     // current one and passes to the system. 0 also when the particle buffer cannot be had.
     [[nodiscard]] int Init(IFile* file, CSpriteSet* spriteSet, FIXED_FLOAT_16 fps);
@@ -147,12 +150,21 @@ public:
     // settings (0 on failure); one carrying a set has a reference taken on it, and without a
     // storage that set then belongs to the system (deleted with it).
     [[nodiscard]] int Init(const CQuorvanParticleSystemInfo2* info, FIXED_FLOAT_16 fps);
-    // The decoding half of Init over a whole file's bytes: applies every key line, nothing else.
-    // `name` is for messages only.
-    void ReadEffectSettings(const char* bytes, int size, const char* name);
-    // Applies one effect key; unknown names are ignored. MaxParticles is clamped to
-    // 0..kParticleMaxParticlesLimit and takes effect at OnSettingsChanged.
-    void SetEffectProperty(const char* name, const char* value);
+    // The decoding half of Init over a whole file's bytes: applies the key lines up to the first
+    // fault, nothing else; true when every line was taken, else false with the fault in
+    // SettingsFault() ("name:line: key = value: what"). Each key is read by CDataFileReader:
+    // flags 0 or 1, whole numbers and decimals within the ranges of the key table (MaxParticles
+    // 1..kParticleMaxParticlesLimit, sizes 0..16, colours 0..255, seconds up to 3600...); a key
+    // the table does not know, a key given twice and a line that is no "key = value" are faults
+    // too.
+    bool ReadEffectSettings(const char* bytes, int size, const char* name);
+    // Applies one effect key as a line of the effect file would; false (nothing changed) for an
+    // unknown key or a value outside its type or range. MaxParticles takes effect at
+    // OnSettingsChanged.
+    bool SetEffectProperty(const char* name, const char* value);
+    // The fault of the last read of settings (Init from a file, ReadEffectSettings); empty when
+    // there was none.
+    const CommonString& SettingsFault() const { return m_SettingsFault; }
     // Later sprite sets come from the storage (not owned); a private set is deleted now.
     void UseSpriteSetStorage(IQuorvanParticleSystemSharedSpriteStorage2* storage);
     // Frame rate (16.16 frames per second) and the step 1/fps in 16.16 seconds. A rate under
@@ -241,7 +253,15 @@ protected:
     // ((num x 16) / (den >> 8)) x 16, with a divisor shorter than 1/256 s taken as one frame step.
     FIXED_FLOAT_16 PerSecond(FIXED_FLOAT_16 num, FIXED_FLOAT_16 den) const;
     void GiveUpSprites();
-    void ApplyEffectLine(const CommonStringRS<50>& line);
+    // The lines of an effect file (from `input`, else from `file`), one key each: false at the
+    // first fault, kept in the reader.
+    bool ReadEffectLines(CDataFileReader& reader, TParseInput* input, IFile* file);
+    // One key; with `keyLines` (per key of the table, the line it was given on, 0 before) a key
+    // given twice is a fault too.
+    bool ApplyEffectKey(CDataFileReader& reader, const CommonStringRS<50>& name, const CommonStringRS<50>& value,
+                        int* keyLines);
+    // Keeps the reader's fault as SettingsFault(); true when there was none.
+    bool TakeSettingsFault(const CDataFileReader& reader);
     int ResizeBuffer(int capacity);
     // A zeroed block of `count` particle records, released with std::free; null when memory
     // runs out. Virtual so that a test can make the allocation fail.
@@ -256,4 +276,5 @@ protected:
     int m_nGridCounter = 0;
     CommonStringRS<11> m_Name;
     CommonString m_FileName;
+    CommonString m_SettingsFault;
 };

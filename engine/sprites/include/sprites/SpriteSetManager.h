@@ -86,7 +86,9 @@ struct TSpriteFileReport {
 
 // Reads a sprite-set description file (through the game's memory files) and adds its sets to
 // the game's manager. 1 when the whole file was read; 0 when the game or its manager is missing,
-// the file cannot be opened, a set cannot be added, an atlas_indexes line is malformed, the file
+// the file cannot be opened, a set cannot be added, a set's name is already a set's (here or in
+// a table read before), a number is none or out of its range (CDataFileReader's whole numbers:
+// frames and per row from 1, a first index from 0), an atlas_indexes line is malformed, the file
 // is empty (no line but blanks and comments), has lines but not one set (not a description at
 // all), ends inside a set's block, or ends in a part of a line outside the blocks (it was cut
 // short). Each refusal is one line on stderr naming

@@ -100,12 +100,18 @@ public:
     // ---- Loading --------------------------------------------------------------------------
     // Loads the glyph image and the metrics of the font at path (see the header comment);
     // replaces what was loaded before. 1, or 0 when no glyph image loads, no ".fdb" opens, or the
-    // ".fdb" is refused by DecodeFdb (told on stderr naming the ".fdb" member). The glyph image
-    // stays loaded when only the metrics fail.
+    // ".fdb" is refused by DecodeFdb (told on stderr naming the ".fdb" member), or the metrics do
+    // not fit the glyph image (GlyphsFitPicture: a glyph wider than its cell, cells too low for a
+    // line, no glyph with a width). The glyph image stays loaded when only the metrics fail.
     [[nodiscard]] int LoadFont(const char* path);
     // Takes metrics from ".fdb" bytes and lays the glyph cells out over the current glyph image
     // size (0 x 0 without an image). 1 or 0 as LoadFont; the ABC table is reset first.
     [[nodiscard]] int LoadMetricsFromBytes(std::span<const std::uint8_t> bytes, const char* name);
+    // Lays the glyphs of the metrics read out again over a glyph picture of width x height (the
+    // one loaded keeps its pixels) and checks that they fit it (GlyphsFitPicture), as LoadFont
+    // does once both are in: false, with the layout forgotten and one line on stderr naming
+    // `metrics` and `picture`, when they do not.
+    [[nodiscard]] bool LayOutOverPicture(int width, int height, const char* metrics, const char* picture);
     // Forgets the plane pointers (kept for the record; drawing asks the bitmap each time).
     void Destroy();
     // Deletes the glyph image.
@@ -190,6 +196,10 @@ public:
 private:
     void LayOutGlyphs();
     void ForgetLayout();
+    // After the layout: true when the glyph picture holds every cell the metrics place (each
+    // glyph within its column, a line of at least a pixel) and some glyph but the space has a
+    // width; otherwise false, with one line on stderr naming the metrics and the picture.
+    bool GlyphsFitPicture(const char* metrics, const char* picture) const;
     // Empties the ABC table, the inset and the glyph list.
     void ResetMetrics();
     // The glyph image's planes as the software paths may read them: null when absent, released

@@ -6,6 +6,8 @@
 //
 // Depends on: core (strings, arrays). Main thread only.
 
+#include <vector>
+
 #include "core/Common.h"
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
@@ -41,6 +43,15 @@ struct TAction {
 
     CommonString name;
     CQuorvanObjPtrArray<ActionStep*> steps;  // growth step 1
+    int line = 0;                            // the line that opens the action; 0 when not read from a file
+};
+
+// A top-level line of a template file whose key is no type word: the reader still opens a root
+// record of that name, and the template check refuses it.
+struct TTemplateStrayOpening {
+    int line = 0;
+    CommonString word;  // the key
+    CommonString name;  // the record it opened
 };
 
 struct TTemplate {
@@ -77,4 +88,5 @@ struct TTemplate {
 
     CQuorvanObjPtrArray<TWidget*> widgets;  // growth step 5, file order
     CQuorvanObjPtrArray<TAction*> actions;  // growth step 5, file order
+    std::vector<TTemplateStrayOpening> strays;  // file order
 };

@@ -10,7 +10,8 @@
 // value is "actions" starts the command bindings ("onCommand = <widget id>, <action>") up to an
 // "end". Inside an action block: the steps "create", "createV2" and "destroy".
 //
-// The reader is tolerant: nothing in a template is an error. Unknown keys are ignored, an unknown
+// The byte reader is tolerant: nothing in a template is an error there (the file reader refuses
+// a template that FindTemplateFaults finds at fault). Unknown keys are ignored, an unknown
 // top-level key opens a root record, malformed values leave fields as they were and a missing
 // "end" only keeps later lines in the open block. It never reads past its input.
 //
@@ -38,7 +39,9 @@ public:
     [[nodiscard]] TTemplate* ReadTemplate(IElementHost* game, const CommonString& fileName);
     // The same for a path as the paks name it. A file that ends inside a widget or action block
     // (no "end": a file cut short, whose later records are missing) is refused: null, with one
-    // line on stderr naming the file and the open block.
+    // line on stderr naming the file and the open block. So is a template with a fault of
+    // FindTemplateFaults (ui/TemplateCheck.h: a dialog holding itself, a reference to nothing, two
+    // records of one name...): the line names the file, the line and the first fault.
     [[nodiscard]] TTemplate* ReadTemplateAbsolutePath(IFileHost* game, const CommonString& path);
     // One record or one action of the template file of that name in the game's UI directory (see the
     // byte forms below); null also when the file cannot be opened.
@@ -92,6 +95,7 @@ private:
     int m_nState = kOutside;
     bool m_bInChildList = false;
     bool m_bInActionsList = false;
+    int m_nLine = 0;  // the line being read by ReadTemplateFromBytes; 0 otherwise
 };
 
 // The kind of a type word, or -1 when the word is none of the 11.

@@ -97,6 +97,7 @@ public:
     signed char kind = 0;  // kWidget*
     short width = 0;       // "size"; below 2 lets the content decide
     short height = 0;
+    int line = 0;  // the line of the template file that opens the record; 0 when not read from one
 };
 
 class TImage : public TWidget {

@@ -145,7 +145,6 @@ private:
     std::unique_ptr<CMiniQuestManager> m_pQuests;
     std::unique_ptr<CInAppPurchaseManager> m_pPurchases;
     std::unique_ptr<CBirdSoundsManager> m_pBirdSounds;
-    std::vector<std::string> m_EffectKeys;
     std::map<std::string, TSetInfo> m_SetCache;
     std::map<std::string, bool> m_WavCache;
 };

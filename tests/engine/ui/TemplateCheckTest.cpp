@@ -1,0 +1,148 @@
+// The checks of a whole template: each fault a hand-written template plants is told once, with the
+// line of the record at fault, and a template that keeps every rule gives none.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "TemplateFixtures.h"
+#include "ui/TemplateCheck.h"
+
+namespace {
+
+using templatetest::Parse;
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+// Line 1: the root; 5: the dialog; 13: the button; 16: the text; 20: the action.
+const char* const kGood =
+    "root = \"root_menu\"\n"
+    "    child = \"dlg_main\"\n"
+    "    end\n"
+    "end\n"
+    "dialog = \"dlg_main\"\n"
+    "    child = \"btn_go\"\n"
+    "    end\n"
+    "    actions\n        onCommand = btn_go, \"acn_go\"\n        onCommand = btn_go, actionBack\n    end\nend\n"
+    "button = \"btn_go\"\n"
+    "    style = st_button\n"
+    "end\n"
+    "text = \"txt_hello\"\n"
+    "    style = st_label\n"
+    "    caption = \"Hi\"\n"
+    "end\n"
+    "action = \"acn_go\"\n"
+    "    create = \"txt_hello\", 0, 0\n"
+    "    destroy = \"txt_hello\"\n"
+    "end\n";
+
+std::vector<std::string> FaultsOf(const std::string& text) {
+    const auto templ = Parse(text);
+    EXPECT_NE(templ, nullptr);
+    if (templ == nullptr) return {};
+    std::vector<std::string> faults = FindTemplateFaults(*templ, "ui_main.txt");
+    const std::vector<std::string> references = FindTemplateReferenceFaults(*templ, "ui_main.txt");
+    faults.insert(faults.end(), references.begin(), references.end());
+    return faults;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(TemplateCheck, ATemplateThatKeepsEveryRuleHasNoFault) { EXPECT_EQ(Join(FaultsOf(kGood)), ""); }
+
+TEST(TemplateCheck, EachPlantedFaultIsToldOnceWithTheLineOfItsRecord) {
+    const struct {
+        const char* fault;
+        const char* from;
+        const char* to;
+        const char* told;
+    } cases[] = {
+        {"a child naming no record", "child = \"btn_go\"", "child = \"btn_og\"",
+         "ui_main.txt:5: the dialog dlg_main places the child btn_og, which is no record of the template"},
+        {"a background naming no record", "dialog = \"dlg_main\"\n",
+         "dialog = \"dlg_main\"\n    background = \"img_bg\"\n",
+         "ui_main.txt:5: the dialog dlg_main has the background img_bg, which is no record of the template"},
+        {"a binding naming no action", "btn_go, \"acn_go\"", "btn_go, \"acn_og\"",
+         "ui_main.txt:5: the dialog dlg_main binds onCommand btn_go to the action acn_og, which is no action of the "
+         "template"},
+        {"a create step naming no record", "create = \"txt_hello\"", "create = \"txt_hi\"",
+         "ui_main.txt:20: the action acn_go creates txt_hi, which is no record of the template"},
+        {"a destroy step naming no record", "destroy = \"txt_hello\"", "destroy = \"txt_hi\"",
+         "ui_main.txt:20: the action acn_go destroys txt_hi, which is no record of the template"},
+        {"two records of one name", "text = \"txt_hello\"", "button = \"btn_go\"\nend\ntext = \"txt_hello\"",
+         "ui_main.txt:16: a second record named btn_go (the first opens on line 13): only the first would ever be "
+         "built"},
+        {"two actions of one name", "destroy = \"txt_hello\"\nend\n",
+         "destroy = \"txt_hello\"\nend\naction = \"acn_go\"\nend\n",
+         "ui_main.txt:24: a second action named acn_go (the first opens on line 20): only the first would ever run"},
+        {"an unknown type word", "button = \"btn_go\"", "buton = \"btn_go\"",
+         "ui_main.txt:13: \"buton = btn_go\": \"buton\" is no widget type (root, image, text, button, "
+         "dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo)"},
+        {"a dialog holding itself", "child = \"btn_go\"", "child = \"dlg_main\"",
+         "ui_main.txt:5: the dialog dlg_main holds itself (dlg_main > dlg_main): building it would never end"},
+        {"a dialog holding itself as its background", "dialog = \"dlg_main\"\n",
+         "dialog = \"dlg_main\"\n    background = \"dlg_main\"\n",
+         "ui_main.txt:5: the dialog dlg_main holds itself (dlg_main > dlg_main): building it would never end"},
+        {"two dialogs holding each other", "child = \"btn_go\"", "child = \"root_menu\"",
+         "ui_main.txt:1: the dialog root_menu holds itself (root_menu > dlg_main > root_menu): building it would "
+         "never end"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = FaultsOf(Replaced(kGood, c.from, c.to));
+        // The unknown word also leaves its record a root; nothing else may be told.
+        ASSERT_EQ(faults.size(), 1u) << c.fault << "\n" << Join(faults);
+        EXPECT_EQ(faults[0], c.told) << c.fault;
+    }
+}
+
+// A chain of n dialogs, each holding the next, below the root; the last holds a button.
+std::string Chain(int n) {
+    std::string text = "root = \"root_menu\"\n    child = \"dlg_0\"\n    end\nend\n";
+    for (int i = 0; i < n; ++i)
+        text += "dialog = \"dlg_" + std::to_string(i) + "\"\n    child = \"" +
+                (i + 1 < n ? "dlg_" + std::to_string(i + 1) : std::string("btn_end")) + "\"\n    end\nend\n";
+    return text + "button = \"btn_end\"\nend\n";
+}
+
+TEST(TemplateCheck, NestingIsBoundAtTheDeepestATemplateMayHold) {
+    // The root, n dialogs and the button: n + 2 records deep.
+    EXPECT_EQ(Join(FaultsOf(Chain(kMaxTemplateNesting - 2))), "");
+    const std::vector<std::string> faults = FaultsOf(Chain(kMaxTemplateNesting - 1));
+    ASSERT_EQ(faults.size(), 1u) << Join(faults);
+    EXPECT_EQ(faults[0],
+              "ui_main.txt:1: the dialog root_menu nests 25 records deep (root_menu > dlg_0 > dlg_1 > "
+              "dlg_2 > dlg_3 > dlg_4 > ... (18 more) > btn_end), more than the 24 a template may nest");
+}
+
+TEST(TemplateCheck, AChainOfTwoHundredThousandDialogsIsCheckedWithoutRecursion) {
+    const std::string text = Chain(200000);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> faults = FaultsOf(text);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(faults.size(), 1u) << Join(faults);
+    EXPECT_NE(faults[0].find("nests 200002 records deep (root_menu > dlg_0 > "), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("(199995 more) > btn_end)"), std::string::npos) << faults[0];
+    EXPECT_LT(seconds, 20.0);
+}
+
+TEST(TemplateCheck, StylesAreCheckedAgainstTheTableGiven) {
+    const auto templ = Parse(kGood);
+    ASSERT_NE(templ, nullptr);
+    const auto known = [](const CommonString& id) { return id == "st_button"; };
+    EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", known)),
+              "ui_main.txt:16: the widget txt_hello has the style st_label, which the style table does not declare\n");
+    const auto all = [](const CommonString&) { return true; };
+    EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", all)), "");
+}
+
+}  // namespace
