@@ -126,12 +126,13 @@ int CBBZipFileReader::Init(const char* path) {
     if (path == nullptr || path[0] == '\0') return FailInit(ZipResult::OpenFailed, "has no name");
     SetPath(path);
     if (m_pGame == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened without a file host");
-    IFile* file = m_pGame->CreateFileObject();
-    if (file == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
-    // A missing pak is told by its owner in words; the disk file need not say it too.
+    // A folder opens for reading on some systems, and then has no size to tell.
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return FailInit(ZipResult::OpenFailed, "is a folder, not a pak file");
+    IFile* file = m_pGame->CreateFileObject();
+    if (file == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
+    // A missing pak is told by its owner in words; the disk file need not say it too.
     if (!file->Open(m_pGame, path, FileMode::Read | FileMode::MayBeMissing)) {
         delete file;
         const bool missing = std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
