@@ -512,14 +512,14 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         const char* why;
         void (*damage)(const std::string& path);
         const char* told;
-        const char* decoderSays;  // null: nothing
+        const char* decoderSays;  // after "image: <the picture's path>: "; null: nothing
     } cases[] = {
         {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, "cannot be read", nullptr},
         {"never written whole",
          [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); },
-         "is not a whole picture", "image: stream: JPEG error: "},
+         "is not a whole picture", "JPEG error: "},
         {"not a picture", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "<html>"; },
-         "is not a whole picture", "image: stream: JPEG error: Not a JPEG file"},
+         "is not a whole picture", "JPEG error: Not a JPEG file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -555,7 +555,7 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         if (c.decoderSays == nullptr) {
             EXPECT_EQ(before, "");
         } else {
-            EXPECT_EQ(before.rfind(c.decoderSays, 0), 0u) << before;
+            EXPECT_EQ(before.rfind("image: " + second + ": " + c.decoderSays, 0), 0u) << before;
             EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
         }
         EXPECT_TRUE(news->IsCurrentItemUnreadable());
