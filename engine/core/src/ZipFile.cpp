@@ -31,24 +31,40 @@ std::uint64_t Get64(const unsigned char* p) { return Get32(p) | (static_cast<std
 constexpr std::uint16_t kEncryptedFlags = 0x0041;
 constexpr std::uint32_t kZip64Marker = 0xFFFFFFFFu;
 constexpr std::uint16_t kZip64ExtraTag = 0x0001;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 
 }  // namespace
 
 int DecodeZipDirectory(unsigned char* block, std::size_t size, int count, unsigned char** entries,
-                       const char* nameForLog) {
-    (void)nameForLog;
-    if (count < 0 || (count > 0 && (block == nullptr || entries == nullptr))) return ZipResult::BadFormat;
+                       std::string* failure) {
+    const auto fail = [failure](std::string why) {
+        if (failure != nullptr) *failure = std::move(why);
+        return ZipResult::BadFormat;
+    };
+    if (count < 0 || (count > 0 && (block == nullptr || entries == nullptr)))
+        return fail("its directory has no room for its entries");
     std::size_t pos = 0;
     for (int i = 0; i < count; ++i) {
-        if (size - pos < sizeof(TZipDirFileHeader)) return ZipResult::BadFormat;
+        // Entries are told from 1, as zip tools list them.
+        const std::string entry = "entry " + std::to_string(i + 1) + " of " + std::to_string(count) + " ";
+        if (size - pos < sizeof(TZipDirFileHeader))
+            return fail(entry + "has only " + std::to_string(size - pos) +
+                        " bytes of the directory left, too few for its 46-byte header");
         unsigned char* header = block + pos;
-        if (Get32(header) != kZipDirFileSignature) return ZipResult::BadFormat;
+        if (Get32(header) != kZipDirFileSignature) {
+            char found[16];
+            std::snprintf(found, sizeof found, "%08X", static_cast<unsigned>(Get32(header)));
+            return fail(entry + "has no directory signature (0x" + found + " at byte " + std::to_string(pos) +
+                        " of the directory)");
+        }
         const std::size_t nameLength = Get16(header + 28);
         const std::size_t extraLength = Get16(header + 30);
         const std::size_t commentLength = Get16(header + 32);
-        if (nameLength > static_cast<std::size_t>(kZipMaxNameLength)) return ZipResult::BadFormat;
         const std::size_t total = sizeof(TZipDirFileHeader) + nameLength + extraLength + commentLength;
-        if (size - pos < total) return ZipResult::BadFormat;
+        if (size - pos < total)
+            return fail(entry + "claims a name of " + std::to_string(nameLength) + ", an extra field of " +
+                        std::to_string(extraLength) + " and a comment of " + std::to_string(commentLength) +
+                        " bytes, which run past the directory's end");
         char* name = reinterpret_cast<char*>(header + sizeof(TZipDirFileHeader));
         for (std::size_t c = 0; c < nameLength; ++c)
             if (name[c] == '/') name[c] = '\\';
@@ -57,7 +73,10 @@ int DecodeZipDirectory(unsigned char* block, std::size_t size, int count, unsign
     }
     // Entries left over (or missing) mean the end record's count or size is wrong: reading only
     // some of the members as if they were the whole pak would hide the damage.
-    return pos == size ? ZipResult::Ok : ZipResult::BadFormat;
+    if (pos != size)
+        return fail("its end record counts " + std::to_string(count) + " entries, but " + std::to_string(size - pos) +
+                    " bytes of its directory follow them");
+    return ZipResult::Ok;
 }
 
 CBBZipFileReader::CBBZipFileReader(IFileHost* game) : m_pGame(game) { index.growBy = 500; }
@@ -107,12 +126,15 @@ int CBBZipFileReader::Init(const char* path) {
     if (path == nullptr || path[0] == '\0') return FailInit(ZipResult::OpenFailed, "has no name");
     SetPath(path);
     if (m_pGame == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened without a file host");
+    // A folder opens for reading on some systems, and then has no size to tell.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return FailInit(ZipResult::OpenFailed, "is a folder, not a pak file");
     IFile* file = m_pGame->CreateFileObject();
     if (file == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
     // A missing pak is told by its owner in words; the disk file need not say it too.
     if (!file->Open(m_pGame, path, FileMode::Read | FileMode::MayBeMissing)) {
         delete file;
-        std::error_code error;
         const bool missing = std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
         return FailInit(ZipResult::OpenFailed, missing ? "is missing" : "cannot be opened");
     }
@@ -132,6 +154,7 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     // Positions are taken from the start: a memory file and a disk file read "from the end"
     // differently, and a pak may be either.
     const int size = pakFile->GetSize();
+    if (size < 0) return FailInit(ZipResult::OpenFailed, "cannot be read: its size cannot be told");
     if (size == 0) return FailInit(ZipResult::OpenFailed, "is empty");
     if (size < static_cast<int>(sizeof(TZipDirHeader)))
         return FailInit(ZipResult::OpenFailed, "is truncated: " + std::to_string(size) +
@@ -142,6 +165,10 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     if (const int rc = FindEndRecord(raw, recordPos); rc != ZipResult::Ok) return rc;
     const std::uint32_t dirSize = Get32(raw + 12);
     const int count = Get16(raw + 8);
+    if (HasZip64Locator(recordPos))
+        return FailInit(ZipResult::OpenFailed,
+                        "is a zip64 archive (a zip64 end record precedes its end record), which the game does not "
+                        "read: its paks are far below the 4 GB and 65535 members that need one");
     // The directory must fit between the start of the pak and the end record.
     if (dirSize > static_cast<std::uint32_t>(recordPos) ||
         !pakFile->Seek(recordPos - static_cast<long>(dirSize), FileSeek::Start))
@@ -161,9 +188,9 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     }
 
     entries = reinterpret_cast<unsigned char**>(directory + alignedDir);
-    if (DecodeZipDirectory(directory, dirSize, count, entries, pakPath.GetDataConst()) != ZipResult::Ok) {
+    if (std::string why; DecodeZipDirectory(directory, dirSize, count, entries, &why) != ZipResult::Ok) {
         Close();
-        return FailInit(ZipResult::BadFormat, "is damaged: its directory does not decode");
+        return FailInit(ZipResult::BadFormat, "is damaged: " + why);
     }
     if (count == 0) return ZipResult::Ok;
     entryCount = count;
@@ -172,6 +199,9 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     index.growBy = count;
     for (int i = 0; i < count; ++i) {
         const unsigned char* h = entries[i];
+        // A name longer than any look-up can ask for is left out of the index: the member stays
+        // in the pak, and nothing the game reads can name it.
+        if (Get16(h + 28) > kZipMaxNameLength) continue;
         MyMapPair pair;
         pair.name = reinterpret_cast<char*>(entries[i] + sizeof(TZipDirFileHeader));
         pair.length = static_cast<signed char>(Get16(h + 28));
@@ -234,6 +264,13 @@ int CBBZipFileReader::FindEndRecord(unsigned char* raw, long& recordPos) {
                                                    std::to_string(Get16(unfit + 20)) + " bytes, but " +
                                                    std::to_string(unfitAfter) + " bytes follow it");
     return FailInit(ZipResult::OpenFailed, "is truncated or no pak: its last 22 bytes are no zip end record");
+}
+
+bool CBBZipFileReader::HasZip64Locator(long recordPos) {
+    constexpr long kLocatorBytes = 20;
+    unsigned char locator[4];
+    return recordPos >= kLocatorBytes && pakFile->Seek(recordPos - kLocatorBytes, FileSeek::Start) &&
+           pakFile->ReadData(locator, 4) == 4 && Get32(locator) == kZip64LocatorSignature;
 }
 
 long CBBZipFileReader::FindArchiveStart(long dirPos, std::uint32_t statedDirOffset) {
@@ -313,9 +350,15 @@ int CBBZipFileReader::get_FileName(int i, char* out) {
     if (entryCount == 0) return ZipResult::NoEntries;
     if (i < 0 || i >= entryCount) return ZipResult::BadIndex;
     const std::size_t n = Get16(entries[i] + 28);
+    if (n > static_cast<std::size_t>(kZipMaxNameLength)) return ZipResult::LongName;
     std::memcpy(out, entries[i] + sizeof(TZipDirFileHeader), n);
     out[n] = '\0';
     return ZipResult::Ok;
+}
+
+std::string CBBZipFileReader::GetEntryName(int i) const {
+    if (i < 0 || i >= entryCount) return {};
+    return std::string(reinterpret_cast<const char*>(entries[i]) + sizeof(TZipDirFileHeader), Get16(entries[i] + 28));
 }
 
 int CBBZipFileReader::get_FilesCount(long* count) {
@@ -369,6 +412,22 @@ bool CBBZipFileReader::ReadZip64LocalSizes(const TZipLocalHeader& local, std::ui
     return false;
 }
 
+int CBBZipFileReader::CheckLocalName(const unsigned char* h, const TZipLocalHeader& local, TEntryData& data) {
+    // A directory entry that points at another member's local header would hand out that
+    // member's bytes under this name.
+    const std::size_t length = Get16(h + 28);
+    const char* name = reinterpret_cast<const char*>(h) + sizeof(TZipDirFileHeader);
+    std::string found(local.nameLength, '\0');
+    if (local.nameLength > 0 && pakFile->ReadData(found.data(), local.nameLength) != local.nameLength) {
+        data.failure = "is truncated: the name in its local header did not arrive whole";
+        return ZipResult::BadFormat;
+    }
+    std::replace(found.begin(), found.end(), '/', '\\');
+    if (found.size() == length && std::memcmp(found.data(), name, length) == 0) return ZipResult::Ok;
+    data.failure = "is damaged: its directory entry points at a local header named \"" + found + "\"";
+    return ZipResult::BadFormat;
+}
+
 int CBBZipFileReader::LocateData(int i, TEntryData& data) {
     if (entryCount == 0) return ZipResult::NoEntries;
     if (i < 0 || i >= entryCount) return ZipResult::BadIndex;
@@ -380,6 +439,7 @@ int CBBZipFileReader::LocateData(int i, TEntryData& data) {
     TZipLocalHeader local;
     if (const int rc = ReadLocalHeader(local); rc != ZipResult::Ok) return rc;
     if (local.flags & kEncryptedFlags) return ZipResult::BadMethod;
+    if (const int rc = CheckLocalName(h, local, data); rc != ZipResult::Ok) return rc;
     const long extraPos = static_cast<long>(localOffset) + 30 + local.nameLength;
     std::uint64_t compressedSize = local.compressedSize;
     if (local.compressedSize == kZip64Marker || local.uncompressedSize == kZip64Marker) {
@@ -411,15 +471,14 @@ int CBBZipFileReader::CheckCoding(const TEntryData& data) {
 int CBBZipFileReader::ReportDamage(int i, int code, const std::string& reason) {
     if (i < 0 || i >= entryCount || static_cast<std::size_t>(i) >= damageTold.size() || damageTold[i]) return code;
     damageTold[i] = true;
-    char name[kZipMaxNameLength + 1];
-    if (get_FileName(i, name) != ZipResult::Ok) name[0] = '\0';
-    std::fprintf(stderr, "pak: %s: %s: %s\n", pakPath.GetDataConst() ? pakPath.GetDataConst() : "", name,
-                 reason.c_str());
+    std::fprintf(stderr, "pak: %s: %s: %s\n", pakPath.GetDataConst() ? pakPath.GetDataConst() : "",
+                 GetEntryName(i).c_str(), reason.c_str());
     return code;
 }
 
-int CBBZipFileReader::ReportLocateFailure(int i, int code) {
+int CBBZipFileReader::ReportLocateFailure(int i, const TEntryData& data, int code) {
     if (code == ZipResult::BadMethod) return ReportDamage(i, code, "is encrypted");
+    if (code == ZipResult::BadFormat && !data.failure.empty()) return ReportDamage(i, code, data.failure);
     if (code == ZipResult::BadFormat)
         return ReportDamage(i, code, "is damaged: its local header or the size of its data do not fit the pak");
     return code;
@@ -444,7 +503,7 @@ int CBBZipFileReader::ReportCodingFailure(int i, const TEntryData& data, int cod
 
 int CBBZipFileReader::ValidateEntry(int i) {
     TEntryData data;
-    if (const int rc = LocateData(i, data); rc != ZipResult::Ok) return ReportLocateFailure(i, rc);
+    if (const int rc = LocateData(i, data); rc != ZipResult::Ok) return ReportLocateFailure(i, data, rc);
     return ReportCodingFailure(i, data, CheckCoding(data));
 }
 
@@ -459,7 +518,7 @@ int CBBZipFileReader::ReadFileOffset(int i, long* offset) {
 int CBBZipFileReader::ReadFile(int i, unsigned char* out) {
     if (out == nullptr) return ZipResult::NullArgument;
     TEntryData data;
-    if (const int rc = LocateData(i, data); rc != ZipResult::Ok) return ReportLocateFailure(i, rc);
+    if (const int rc = LocateData(i, data); rc != ZipResult::Ok) return ReportLocateFailure(i, data, rc);
     if (const int rc = CheckCoding(data); rc != ZipResult::Ok) return ReportCodingFailure(i, data, rc);
     const int rc = data.method == 0 ? ReadStored(data, out) : ReadDeflated(data, out);
     if (rc == ZipResult::NoMemory) return rc;

@@ -300,13 +300,7 @@ bool Decode(CJpgStreamReader& source, const char* name, const TDecodeOptions& op
     d->reader.pub.next_input_byte = nullptr;
     d->cinfo.src = &d->reader.pub;
     jpeg_read_header(&d->cinfo, TRUE);
-    if (d->cinfo.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
-        d->cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) ||
-        static_cast<long long>(d->cinfo.image_width) * d->cinfo.image_height > kMaxImagePixels) {
-        std::fprintf(stderr, "image: %s: JPEG of %ux%u is too large\n", name, d->cinfo.image_width,
-                     d->cinfo.image_height);
-        return false;
-    }
+    if (!PictureSizeFits(d->cinfo.image_width, d->cinfo.image_height, "JPEG", name)) return false;
     if (options.halve) {
         d->cinfo.scale_num = 1;
         d->cinfo.scale_denom = 2;

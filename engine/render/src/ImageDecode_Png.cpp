@@ -95,10 +95,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, const char* nameForLog, cons
         std::fprintf(stderr, "image: %s: interlaced PNG is not supported\n", state.name);
         return false;
     }
-    if (static_cast<long long>(W) * H > kMaxImagePixels) {
-        std::fprintf(stderr, "image: %s: PNG of %ux%u is too large\n", state.name, W, H);
-        return false;
-    }
+    if (!PictureSizeFits(W, H, "PNG", state.name)) return false;
     // Every row becomes blue, green, red, alpha bytes; 16-bit channels are cut to 8 first so the
     // rows keep four bytes per pixel.
     png_set_strip_16(b.png);

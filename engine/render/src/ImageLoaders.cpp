@@ -290,7 +290,7 @@ IDibBitmap* ImageLoad(IRenderHost* game, const char* path, IDibBitmap* bitmap, T
     return ImageLoad_PNG(game, png.c_str(), bitmap, upload);
 }
 
-IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitmap* bitmap) {
+IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitmap* bitmap, const char* nameForLog) {
     if (!game || !stream) return nullptr;
     // A worker may call this: no game factory (it may make a GL bitmap), no switch, no upload.
     TBitmapGuard guard;
@@ -302,7 +302,7 @@ IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitma
     options.orientation = b->GetOrientationMode();
     options.wantAlpha = false;
     CDecodedImage image;
-    if (!DecodeJpegStream(stream, "stream", options, &image)) return nullptr;
+    if (!DecodeJpegStream(stream, nameForLog, options, &image)) return nullptr;
     b->DestroyBits();
     // The software bitmap's own SetBits: a GL bitmap's would upload from this thread.
     b->CWinDibBitmap::SetBits(image.ReleasePixels(), image.width, image.height);

@@ -11,6 +11,7 @@
 #include "core/MemFile.h"
 #include "core/Parser.h"
 #include "render/GlesApi.h"
+#include "render/ImageDecode.h"
 #include "render/ImageLoaders.h"
 #include "render/RenderHost.h"
 #include "render/TextureData.h"
@@ -39,7 +40,7 @@ int Scale16(int size, int tile) {
 }  // namespace
 
 int QuorvanTextureData::ProcessPVRData(std::span<const std::uint8_t> bytes, TexLevelData* levels, int* levelCount,
-                                       bool* hasAlpha) {
+                                       bool* hasAlpha, const char* nameForLog) {
     if (levelCount) *levelCount = 0;
     if (bytes.size() < kPvrHeaderSize) return 0;
     const std::uint8_t* h = bytes.data();
@@ -57,6 +58,7 @@ int QuorvanTextureData::ProcessPVRData(std::span<const std::uint8_t> bytes, TexL
     if (dataLength == 0 || dataLength > bytes.size() - kPvrHeaderSize) return 0;
     std::uint64_t width = ReadLE32(h + 8), height = ReadLE32(h + 4);
     if (width == 0 || height == 0) return 0;
+    if (!PictureSizeFits(static_cast<long long>(width), static_cast<long long>(height), "PVR", nameForLog)) return 0;
     std::uint64_t offset = 0;
     int count = 0;
     while (offset < dataLength) {
@@ -132,6 +134,10 @@ int QuorvanTextureData::PVR_CreateTextureFrom(
     m_Pvr = 1;
     TPvrDescriptor d;
     if (!descriptorPath || !ParsePvrDescriptor(descriptor, &d)) return 0;
+    // Each tile is a texture of its own; the whole picture is what the game lays out.
+    if (!PictureSizeFits(d.fullWidth, d.fullHeight, "PVR tile set", descriptorPath) ||
+        !PictureSizeFits(d.subTextureSize, d.subTextureSize, "PVR tile", descriptorPath))
+        return 0;
     ReleaseTextureData();
     m_Pvr = 1;
     m_TileCount = d.numTilesX * d.numTilesY;
@@ -162,7 +168,7 @@ int QuorvanTextureData::PVR_CreateTextureFrom(
         if (m_Tiles[i].name == 0) return 0;
         TexLevelData levels[kMaxPvrLevels];
         int count = 0;
-        if (!ProcessPVRData(file, levels, &count, &alpha)) return 0;
+        if (!ProcessPVRData(file, levels, &count, &alpha, name.c_str())) return 0;
         int size = d.subTextureSize;
         for (int level = 0; level < count; ++level) {
             texImage2DPVRTC(level, d.bpp, alpha, size, size, levels[level].data);

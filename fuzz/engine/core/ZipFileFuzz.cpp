@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "PakPatches.h"
@@ -29,7 +30,13 @@ void ReadWholePak(const std::uint8_t* data, std::size_t size) {
     const long limit = static_cast<long>(size) * 1032 + 1024;
     for (int i = 0; i < count; ++i) {
         char name[128];
-        if (reader.get_FileName(i, name) == ZipResult::Ok) {
+        // A name past what a look-up can ask for is told apart, never cut into the buffer.
+        const std::string whole = reader.GetEntryName(i);
+        const int named = reader.get_FileName(i, name);
+        if ((whole.size() > static_cast<std::size_t>(kZipMaxNameLength)) != (named == ZipResult::LongName))
+            std::abort();
+        if (named == ZipResult::Ok) {
+            if (whole.size() != std::strlen(name) && whole.find('\0') == std::string::npos) std::abort();
             // A look-up may only answer with an entry of exactly that name (a name holding a zero
             // byte is cut short as a query, so it need not find itself).
             int found = -1;

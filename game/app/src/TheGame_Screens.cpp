@@ -421,6 +421,17 @@ TDataNameTest PakMemberTest(CTheGame* game) {
     };
 }
 
+// An image below the images folder, as ImageLoad finds it: its JPEG or its PNG.
+TDataNameTest ImageTest(CTheGame* game) {
+    return [game](const char* name) {
+        const CommonString base = game->GetImagesDirectory() + CommonString(name);
+        const auto found = [game](const CommonString& path) {
+            return ReadPakDataFile(game, path, [](IFile*) { return true; });
+        };
+        return found(base + CommonString(".png")) || found(base + CommonString(".jpg"));
+    };
+}
+
 }  // namespace
 
 int CTheGame::NewHighScoreRow() { return m_nNewHighScoreRow; }
@@ -475,7 +486,8 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
             if (!CreateManager(m_pArenaManager, this, failure,
                                "Data\\arenas.txt: cannot be opened or read in the paks"))
                 return false;
-            if (!m_pArenaManager->CheckTable(failure, FarmYardIds(m_pFarmManager), SpriteSetTest(this))) {
+            if (!m_pArenaManager->CheckTable(failure, FarmYardIds(m_pFarmManager), SpriteSetTest(this),
+                                             ImageTest(this))) {
                 SafeDelete(m_pArenaManager);
                 return false;
             }

@@ -335,13 +335,20 @@ bool CFarmManager::ReadYardLine(const Text& line) {
     if (key.Length() == 0) return true;
     if (m_pYardBeingRead == nullptr) {
         if (!key.IsEqual("yard")) return true;
+        const CommonString id = Unquoted(value);
+        // Look-ups take the last yard of a name: a twin would hide the first without a word.
+        for (int i = 0; i < m_Yards.count && id.Length() > 0; ++i)
+            if (m_Yards.data[i]->id == id)
+                m_Reader.Refuse(key, value, "a second yard %s (the first begins on line %d)", id.GetDataConst(),
+                                m_Yards.data[i]->line);
         auto* yard = new (std::nothrow) YardDef;
         if (yard == nullptr) return false;
         if (!m_Yards.Add(yard)) {
             delete yard;
             return false;
         }
-        yard->id = Unquoted(value);
+        yard->id = id;
+        yard->line = m_Reader.Line();
         m_pYardBeingRead = yard;
         return true;
     }
@@ -395,10 +402,18 @@ bool CFarmManager::ReadObjectLine(const Text& line) {
     // are skipped like any other line outside a block.
     const int category = CategoryOfKeyword(key);
     if (category < 0 || m_pYardBeingRead == nullptr) return true;
+    const CommonString id = Unquoted(value);
+    // Objects are found by their id over every category of the yard: one id names one object.
+    for (const auto& list : m_pYardBeingRead->objects)
+        for (int i = 0; i < list.count && id.Length() > 0; ++i)
+            if (list.data[i]->id == id)
+                m_Reader.Refuse(key, value, "a second object %s (the first begins on line %d)", id.GetDataConst(),
+                                list.data[i]->line);
     auto* def = new (std::nothrow) FarmObjectDef;
     if (def == nullptr) return false;
     def->category = category;
-    def->id = Unquoted(value);
+    def->id = id;
+    def->line = m_Reader.Line();
     if (!m_pYardBeingRead->objects[category].Add(def)) {
         delete def;
         return false;

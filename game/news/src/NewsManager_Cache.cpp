@@ -1,9 +1,12 @@
 // news.fed: the kept items and the date of the last merge, in the save folder.
+#include <cerrno>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/GameBase.h"
 #include "core/MemFile.h"
+#include "core/SaveFolder.h"
 #include "core/Serializer.h"
 #include "game/news/NewsManager.h"
 
@@ -26,6 +29,13 @@ void Walk(SerializeHelper2& s, int* lastUpdate, int& count, NewsRecord* items, b
     for (int n = 0; n < count; ++n) {
         NewsRecord& item = items[n];
         s.Serialize(item.id);
+        // The merge keeps one item of an id; a cache holding two would show one item's pictures
+        // under the other (the pictures loaded are told by id).
+        for (int earlier = 0; earlier < n; ++earlier)
+            if (items[earlier].id == item.id) {
+                sane = false;
+                return;
+            }
         s.Serialize(item.pictureCount);
         if (item.pictureCount < 1 || item.pictureCount > kMaxNewsPictures) {
             sane = false;
@@ -83,9 +93,35 @@ bool CHollowfenNewsManager::Serialize(IFile* file, bool save) {
     return ok;
 }
 
+void CHollowfenNewsManager::SetAsideUnreadableCache(const CommonString& path, int error, int readTo, int size) {
+    std::string reason;
+    if (readTo < 0) {
+        // Nothing there is the first start, before any news arrived.
+        if (!SaveFileCannotBeRead(path.GetData(), reason, error)) return;
+        m_bCacheKept = true;
+        std::fprintf(stderr, "news: %s cannot be read (%s); the news start empty and nothing is saved over it\n",
+                     path.GetData(), reason.c_str());
+        return;
+    }
+    std::string kept;
+    if (KeepDamagedFileAside(path.GetData(), kept, reason)) {
+        std::fprintf(stderr, "news: %s was damaged near byte %d of %d; it is kept as %s and the news start empty\n",
+                     path.GetData(), readTo, size, kept.c_str());
+        return;
+    }
+    // The damaged file stays where it is, so no save may take its place.
+    m_bCacheKept = true;
+    std::fprintf(stderr,
+                 "news: %s was damaged near byte %d of %d, and it could not be kept aside%s; the news start empty and "
+                 "nothing is saved over it\n",
+                 path.GetData(), readTo, size, AsideFailure(kept, reason).c_str());
+}
+
 bool CHollowfenNewsManager::SerializeData(bool save) {
     if (m_pGame == nullptr) return false;
     const CommonString path = m_pGame->GetSaveDirectory() + CommonString("news.fed");
+    // A cache that could not be read nor kept aside is the one copy of it there is.
+    if (save && m_bCacheKept) return false;
     CMemoryFile* file = m_pGame->CreateMemoryFileObject();
     if (file == nullptr) return false;
     bool ok;
@@ -96,9 +132,12 @@ bool CHollowfenNewsManager::SerializeData(bool save) {
                          file->FlushError().empty() ? "the news did not fit its buffer" : file->FlushError().c_str());
     } else {
         // No cache before the first news arrived: its absence is the normal first start.
-        ok = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing) &&
-             Serialize(file, false);
+        errno = 0;
+        const bool opened = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing) != 0;
+        const int error = errno;
+        ok = opened && Serialize(file, false);
         if (!ok) {
+            SetAsideUnreadableCache(path, error, opened ? file->GetCurPos() : -1, opened ? file->GetSize() : 0);
             std::lock_guard<std::mutex> lock(m_Lock);
             m_LastUpdate[0] = m_LastUpdate[1] = m_LastUpdate[2] = 0;
             m_nLocalCount = 0;

@@ -127,7 +127,7 @@ void CHollowfenNewsManager::LoadLoacalPicturesForCurrentItem() {
             NotePictureUnreadable(id, i, path, "cannot be read");
             return;
         }
-        const bool decoded = ImageLoad_JPG_FromStream(m_pGame, &file, bitmaps[i]) != nullptr;
+        const bool decoded = ImageLoad_JPG_FromStream(m_pGame, &file, bitmaps[i], path.GetDataConst()) != nullptr;
         file.Close();
         if (!decoded) {
             NotePictureUnreadable(id, i, path, "is not a whole picture");

@@ -100,7 +100,7 @@ bool CArenaManager::ReadLine(const Text& line) {
 }
 
 bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* const> yardIds,
-                               const TDataNameTest& hasSpriteSet) const {
+                               const TDataNameTest& hasSpriteSet, const TDataNameTest& hasImage) const {
     // A file cut short first: a value it cut in two is refused as well.
     if (m_OpenAtEnd.Length() > 0)
         return RefuseDataFile(failure, kMember,
@@ -120,6 +120,11 @@ bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* cons
         const Arena* arena = m_Arenas.data[i];
         const char* id = kNumberedArenas[i];
         if (arena->bg.Length() < 1) return RefuseDataFile(failure, kMember, "the arena %s has no background (bg)", id);
+        // The round loads it only when the arena is played: a missing one is told at start-up.
+        if (hasImage && !hasImage(arena->bg.GetDataConst()))
+            return RefuseDataFile(failure, kMember,
+                                  "the arena %s has the background %s (bg), which the pak does not hold as an image",
+                                  id, arena->bg.GetDataConst());
         if (arena->coinSprite.Length() < 1)
             return RefuseDataFile(failure, kMember, "the arena %s has no coin sprite set (coin_sprite)", id);
         if (hasSpriteSet && !hasSpriteSet(arena->coinSprite.GetDataConst()))

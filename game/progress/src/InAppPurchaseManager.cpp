@@ -70,9 +70,16 @@ int CInAppPurchaseManager::ReadDefLine(const CommonStringRS<50>& line) {
         return 1;
     }
     if (!key.IsEqual("purchase")) return 1;
+    // A second record of one name would leave which one the shop sells to the order of the file.
+    const CommonString name = Text(value);
+    for (int i = 0; i < m_Defs.count && name.Length() > 0; ++i)
+        if (m_Defs.data[i]->entryName == name)
+            m_Reader.Refuse(key, value, "a second record of the purchase %s (the first begins on line %d)",
+                            name.GetDataConst(), m_Defs.data[i]->line);
     auto* def = new (std::nothrow) InAppPurchaseDef();
     if (def == nullptr) return 0;
-    def->entryName = Text(value);
+    def->entryName = name;
+    def->line = m_Reader.Line();
     if (!m_Defs.Add(def)) {
         delete def;
         return 0;

@@ -122,9 +122,21 @@ bool CMiniQuestManager::ReadSetLine(const CommonStringRS<50>& key, const CommonS
         return info != nullptr && info->sets.Add(m_pReadingSet) != 0;
     }
     if (key.IsEqual("quest")) {
+        const CommonString id = Name(value);
+        // Quests are found by their yard and id over every set of that yard.
+        for (int s = 0; s < m_Sets.count; ++s) {
+            const MiniQuestsSet& set = *m_Sets.data[s];
+            if (!(set.yardId == m_pReadingSet->yardId)) continue;
+            for (int q = 0; q < set.quests.count && id.Length() > 0; ++q)
+                if (set.quests.data[q]->id == id)
+                    m_Reader.Refuse(key, value, "a second quest %s of the yard %s (the first is on line %d)",
+                                    id.GetDataConst(), set.yardId.Length() > 0 ? set.yardId.GetDataConst() : "",
+                                    set.quests.data[q]->line);
+        }
         auto* quest = new (std::nothrow) MiniQuest();
         if (quest == nullptr) return false;
-        quest->id = Name(value);
+        quest->id = id;
+        quest->line = m_Reader.Line();
         if (!AppendOwned(m_pReadingSet->quests, quest)) return false;
         m_pReadingQuest = quest;
     }

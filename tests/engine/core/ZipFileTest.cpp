@@ -393,15 +393,58 @@ TEST_F(ZipFileTest, DamagedDirectoriesFailInitWithTheirCodes) {
     }
 }
 
-TEST_F(ZipFileTest, NamesOf128BytesOrMoreAreRefused) {
-    const std::string longest(127, 'n');
-    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member(longest, ToBytes("ok"))})), ZipResult::Ok);
+TEST_F(ZipFileTest, NamesLongerThanALookUpStayInThePakOutsideTheIndex) {
+    const std::string longest(127, 'n'), longer(128, 'n'), longest16(65535 - 200, 'w');
+    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member(longest, ToBytes("ok")), Member(longer, ToBytes("x")),
+                                               Member(longest16, ToBytes("y")), Member("short", ToBytes("s"))})),
+              ZipResult::Ok);
     EXPECT_EQ(ReadByName(reader, longest.c_str()), ToBytes("ok"));
+    EXPECT_EQ(ReadByName(reader, "short"), ToBytes("s"));
+    int index = -1;
+    EXPECT_EQ(reader.IndexFromName(longer.c_str(), &index), ZipResult::NotFound);
+    char name[kZipMaxNameLength + 1];
+    EXPECT_EQ(reader.get_FileName(1, name), ZipResult::LongName);
+    EXPECT_EQ(reader.get_FileName(2, name), ZipResult::LongName);
+    EXPECT_EQ(reader.GetEntryName(1), longer);
+    EXPECT_EQ(reader.GetEntryName(2), longest16);
+    EXPECT_EQ(reader.GetEntryName(4), "") << "past the last entry";
+    int rc = 0;
+    EXPECT_EQ(ReadEntry(reader, 2, &rc), ToBytes("y")) << "a long-named member still reads by its index";
+    EXPECT_EQ(rc, ZipResult::Ok);
+}
 
-    CBBZipFileReader r(&game);
-    const std::string path = dir.Path("long.pak");
-    ASSERT_TRUE(WriteFile(path, pakwriter::BuildPak({Member(std::string(128, 'n'), ToBytes("x"))})));
-    EXPECT_EQ(r.Init(path.c_str()), ZipResult::BadFormat);
+TEST_F(ZipFileTest, APakThatIsAFolderOrAZip64ArchiveSaysSo) {
+    const std::string folder = dir.Path("folder.pak");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(reader.Init(folder.c_str()), ZipResult::OpenFailed);
+    EXPECT_EQ(reader.GetInitFailure(), "is a folder, not a pak file");
+
+    // A zip64 end record and its locator between the directory and the end record, whose fields
+    // then hold the markers that send a reader to them, as zip tools write it.
+    Bytes pak = DamageFixture(false);
+    const std::size_t end = EndRecord(pak);
+    const std::uint32_t dirSize = Get32(pak, end + 12), dirOffset = Get32(pak, end + 16);
+    Bytes zip64(56 + 20, 0);
+    Put32(zip64, 0, 0x06064b50);
+    Put32(zip64, 4, 44);
+    Put16(zip64, 12, 45);
+    Put16(zip64, 14, 45);
+    Put32(zip64, 24, 2);
+    Put32(zip64, 32, 2);
+    Put32(zip64, 40, dirSize);
+    Put32(zip64, 48, dirOffset);
+    Put32(zip64, 56, 0x07064b50);
+    Put32(zip64, 64, static_cast<std::uint32_t>(end));
+    Put32(zip64, 72, 1);
+    pak.insert(pak.begin() + static_cast<long>(end), zip64.begin(), zip64.end());
+    const std::size_t moved = EndRecord(pak);
+    Put16(pak, moved + 8, 0xFFFF);
+    Put16(pak, moved + 10, 0xFFFF);
+    Put32(pak, moved + 12, 0xFFFFFFFFu);
+    Put32(pak, moved + 16, 0xFFFFFFFFu);
+    EXPECT_EQ(InitOnBytes(pak), ZipResult::OpenFailed);
+    EXPECT_NE(reader.GetInitFailure().find("is a zip64 archive"), std::string::npos) << reader.GetInitFailure();
+    EXPECT_NE(reader.GetInitFailure().find("does not read"), std::string::npos) << reader.GetInitFailure();
 }
 
 TEST_F(ZipFileTest, MissingPathsFailInit) {
@@ -426,6 +469,10 @@ const TDamage kReadDamage[] = {
     {"encrypted (local flag)", ZipResult::Ok, ZipResult::BadMethod, [](Bytes& b) { Put16(b, 6, 1); }},
     {"encrypted (directory flag)", ZipResult::Ok, ZipResult::BadMethod,
      [](Bytes& b) { Put16(b, Central(b, 0) + 8, 1); }},
+    {"directory entry points at the other member's local header", ZipResult::Ok, ZipResult::BadFormat,
+     [](Bytes& b) { Put32(b, Central(b, 0) + 42, Get32(b, Central(b, 1) + 42)); }},
+    {"local header names another member of the same length", ZipResult::Ok, ZipResult::BadFormat,
+     [](Bytes& b) { b[30] = 'g'; }},
     {"strong encryption (local flag)", ZipResult::Ok, ZipResult::BadMethod, [](Bytes& b) { Put16(b, 6, 0x41); }},
 };
 
@@ -502,6 +549,11 @@ TEST_F(ZipFileTest, ADamagedMemberIsToldOnceWithThePakTheMemberAndTheReason) {
         {"a local header past the end", false, [](Bytes& b) { Put32(b, Central(b, 0) + 42, 0x7FFFFFF0u); },
          "local header"},
         {"an encrypted member", false, [](Bytes& b) { Put16(b, 6, 1); }, "is encrypted"},
+        {"a directory entry pointing at another member's local header", false,
+         [](Bytes& b) { Put32(b, Central(b, 0) + 42, Get32(b, Central(b, 1) + 42)); },
+         "is damaged: its directory entry points at a local header named \"second\""},
+        {"a local header name running past the end of the pak", false, [](Bytes& b) { Put16(b, 26, 0xFFFF); },
+         "the name in its local header did not arrive whole"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -520,7 +572,7 @@ TEST_F(ZipFileTest, ADamagedMemberIsToldOnceWithThePakTheMemberAndTheReason) {
         const std::string line = "pak: " + path + ": first: ";
         EXPECT_EQ(Occurrences(log, line), 1) << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
-        EXPECT_EQ(log.find("second"), std::string::npos) << log;
+        EXPECT_EQ(log.find(": second: "), std::string::npos) << log;
     }
 }
 
@@ -553,7 +605,15 @@ TEST_F(ZipFileTest, AFailedInitSaysWhatIsWrongWithThePak) {
         {"more directory than file before the end record",
          [](Bytes& b) { Put32(b, EndRecord(b) + 12, static_cast<std::uint32_t>(b.size())); },
          "is truncated: its directory"},
-        {"a damaged directory", [](Bytes& b) { b[Central(b, 1)] = 'X'; }, "is damaged: its directory"},
+        {"a damaged directory signature", [](Bytes& b) { b[Central(b, 1)] = 'X'; },
+         "is damaged: entry 2 of 2 has no directory signature (0x02014B58 at byte 51 of the directory)"},
+        {"a name length past the directory", [](Bytes& b) { Put16(b, Central(b, 1) + 28, 100); },
+         "is damaged: entry 2 of 2 claims a name of 100, an extra field of 0 and a comment of 0 bytes, which run "
+         "past the directory's end"},
+        {"a header past the directory", [](Bytes& b) { Put16(b, Central(b, 0) + 32, 42); },
+         "is damaged: entry 2 of 2 has only 10 bytes of the directory left, too few for its 46-byte header"},
+        {"bytes after the last entry", [](Bytes& b) { Put16(b, EndRecord(b) + 8, 1); },
+         "is damaged: its end record counts 1 entries, but 52 bytes of its directory follow them"},
         {"an end record that counts too many members", [](Bytes& b) { Put16(b, EndRecord(b) + 8, 60000); },
          "is damaged: its end record counts 60000 members"},
     };

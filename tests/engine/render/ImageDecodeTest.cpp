@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "render/ImageDecode.h"
@@ -135,6 +137,48 @@ TEST(ImageDecodeTest, BrokenPngsFailCleanly) {
     o.halve = true;
     CDecodedImage img;
     EXPECT_FALSE(DecodePng(MakeSolidPng(1, 5, 1, 2, 3), "thin.png", o, &img)) << "nothing left after halving";
+}
+
+// The game's largest pictures are 624 x 476 and 24 x 720: 2048 x 2048 pixels is the most any
+// decoder takes, told with the picture's name before a plane is allocated.
+TEST(ImageDecodeTest, PicturesPastTheSizeBoundAreRefusedNamingThem) {
+    struct TCase {
+        std::vector<std::uint8_t> bytes;
+        bool (*decode)(std::span<const std::uint8_t>, const char*, const TDecodeOptions&, CDecodedImage*);
+        const char* told;  // empty: decoded
+        const char* why;
+    } const cases[] = {
+        {MakeSolidPng(2048, 2048, 1, 2, 3), DecodePng, "", "a PNG at the bound"},
+        {MakeSolidPng(4096, 1024, 1, 2, 3), DecodePng, "", "a PNG of the bound's pixels, long and thin"},
+        {MakeSolidPng(2049, 2048, 1, 2, 3), DecodePng,
+         "image: big: PNG of 2049x2048 is too large: a picture may have at most 4194304 pixels, 8192 a side\n",
+         "a PNG one column past the bound"},
+        {MakeSolidPng(4096, 4096, 1, 2, 3), DecodePng,
+         "image: big: PNG of 4096x4096 is too large: a picture may have at most 4194304 pixels, 8192 a side\n",
+         "a PNG of 4096 x 4096"},
+        {MakeSolidJpeg(2048, 2048, 1, 2, 3), DecodeJpeg, "", "a JPEG at the bound"},
+        {MakeSolidJpeg(2048, 2049, 1, 2, 3), DecodeJpeg,
+         "image: big: JPEG of 2048x2049 is too large: a picture may have at most 4194304 pixels, 8192 a side\n",
+         "a JPEG one row past the bound"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CDecodedImage img;
+        ::testing::internal::CaptureStderr();
+        const bool decoded = c.decode(c.bytes, "big", {}, &img);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(decoded, c.told[0] == '\0');
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(img.pixels != nullptr, decoded);
+    }
+    TDecodeOptions alphaOnly;
+    alphaOnly.wantPixels = false;
+    CDecodedImage img;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(DecodeJpeg(MakeSolidJpeg(4096, 4096, 1, 2, 3), "alpha.jpg", alphaOnly, &img));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("image: alpha.jpg: JPEG of 4096x4096 is too large"),
+              std::string::npos)
+        << "a JPEG read for its alpha plane has the same bound";
 }
 
 TEST(ImageDecodeTest, GreyJpegGivesGreyInBothPixelFormats) {

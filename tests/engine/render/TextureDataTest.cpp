@@ -304,6 +304,16 @@ TEST(PvrParseTest, HeaderLevelsAndBounds) {
         EXPECT_EQ(levels[0].data, file.data() + 52);
     }
     EXPECT_EQ(QuorvanTextureData::ProcessPVRData(std::span<const std::uint8_t>(), nullptr, nullptr, nullptr), 0);
+    // One whole 4 bpp level each: 2048 x 2048 is the most a picture may have, 4096 x 4096 is refused
+    // by its size and named, though every byte of its level is there.
+    const auto atBound = PvrFile(2048, 2048, 13, 2048 * 2048 / 2, 2048 * 2048 / 2);
+    EXPECT_EQ(QuorvanTextureData::ProcessPVRData(atBound, nullptr, nullptr, nullptr, "tile_0001.pvr"), 1);
+    const auto past = PvrFile(4096, 4096, 13, 4096 * 4096 / 2, 4096 * 4096 / 2);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(QuorvanTextureData::ProcessPVRData(past, nullptr, nullptr, nullptr, "tile_0001.pvr"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "image: tile_0001.pvr: PVR of 4096x4096 is too large: a picture may have at most 4194304 pixels, 8192 "
+              "a side\n");
     const auto withAlpha = PvrFile(8, 8, 13, 32, 32, 0xFF000000u);
     bool alpha = false;
     int count = 0;

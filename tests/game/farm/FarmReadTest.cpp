@@ -119,7 +119,7 @@ TEST_F(FarmRead, YardBlockRulesAndLookups) {
             "file = o.txt\n"
             "end\n"
             "yard = b\nfile = o.txt\nend\n"
-            "yard = a\nname = second a\nfile = o.txt\nend\n"},
+            "yard = c\nname = third\nfile = o.txt\nend\n"},
            {"o.txt", ""}});
     CFarmManager farm(&game);
     ASSERT_TRUE(farm.PostConstruct());
@@ -127,12 +127,38 @@ TEST_F(FarmRead, YardBlockRulesAndLookups) {
     EXPECT_EQ(Text(farm.GetYardDef(0)->id), "a") << "a key outside a block opens no yard";
     EXPECT_EQ(Text(farm.GetYardDef(0)->name), "A");
     EXPECT_EQ(Text(farm.GetYardDef(1)->id), "b");
-    EXPECT_EQ(farm.GetYardIndex(CommonString("a")), 2);
-    EXPECT_EQ(Text(farm.GetYardDef(CommonString("a"))->name), "second a");
+    EXPECT_EQ(farm.GetYardIndex(CommonString("c")), 2);
+    EXPECT_EQ(Text(farm.GetYardDef(CommonString("c"))->name), "third");
     EXPECT_EQ(farm.GetYardIndex(CommonString("zzz")), -1);
     EXPECT_EQ(farm.GetYardDef(CommonString("zzz")), nullptr);
     EXPECT_EQ(farm.GetYardDef(3), nullptr);
     EXPECT_EQ(farm.GetYardDef(-1), nullptr);
+}
+
+// A yard or an object named twice would leave which one the game uses to the order of the file.
+TEST_F(FarmRead, YardsAndObjectsNamedTwiceAreRefusedNamingBothLines) {
+    struct TCase {
+        const char* yards;
+        const char* objects;
+        const char* failure;  // empty: read
+    } const cases[] = {
+        {"yard = a\nfile = o.txt\nend\nyard = b\nfile = o.txt\nend\nyard = a\nfile = o.txt\nend\n", "bird = b\nend\n",
+         "Data\\yards.txt:7: yard = a: a second yard a (the first begins on line 1)"},
+        {"yard = a\nfile = o.txt\nend\nyard = \"a\"\nfile = o.txt\nend\n", "bird = b\nend\n",
+         "Data\\yards.txt:4: yard = \"a\": a second yard a (the first begins on line 1)"},
+        {"yard = a\nfile = o.txt\nend\n", "bird = b\nend\ndecor = d\nend\nbird = b\nprice = 3\nend\n",
+         "Data\\o.txt:5: bird = b: a second object b (the first begins on line 1)"},
+        {"yard = a\nfile = o.txt\nend\n", "decor = b\nend\nbird = b\nend\n",
+         "Data\\o.txt:3: bird = b: a second object b (the first begins on line 1)"},
+        {"yard = a\nfile = o.txt\nend\nyard = b\nfile = o.txt\nend\n", "bird = b\nend\ndecor = d\nend\n", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.failure);
+        Mount({{"yards.txt", c.yards}, {"o.txt", c.objects}});
+        CFarmManager farm(&game);
+        EXPECT_EQ(farm.PostConstruct(), c.failure[0] == '\0');
+        EXPECT_EQ(Text(farm.ReadFailure()), c.failure);
+    }
 }
 
 TEST_F(FarmRead, EveryObjectKeyAndItsDefault) {
@@ -376,7 +402,7 @@ TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {
             "end\n"
             "bird = bird1\nprice = 10\ncomfort = bench\nend\n"  // a second keyword inside a block is skipped
             "comfort = bench\nprice = 30\nend\n"
-            "decor = bird1\nprice = 77\nend\n"},
+            "decor = flag1\nprice = 77\nend\n"},
            {"two.txt", "plant = tree\nprice = 40\nend\nbird = bird1\nprice = 11\nend\n"}});
     CFarmManager farm(&game);
     ASSERT_TRUE(farm.PostConstruct());
@@ -387,9 +413,10 @@ TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {
     EXPECT_EQ(y1->objects[3].count, 1);
     EXPECT_EQ(farm.GetFarmObjectDef(y1, CommonString("ghost")), nullptr);
     EXPECT_EQ(farm.GetFarmObjectDef(CommonString("ghost")), nullptr);
-    // Categories are searched in order 0 to 3: the bird wins over the decor of the same id.
+    // Every category is searched (a yard names one object by one id).
     ASSERT_NE(farm.GetFarmObjectDef(y1, CommonString("bird1")), nullptr);
     EXPECT_EQ(farm.GetFarmObjectDef(y1, CommonString("bird1"))->price, 10);
+    EXPECT_EQ(farm.GetFarmObjectDef(y1, CommonString("flag1"))->price, 77);
     EXPECT_EQ(farm.GetFarmObjectDef(y1, CommonString("bench"))->price, 30);
     // Over every yard, the first yard in index order wins.
     EXPECT_EQ(farm.GetFarmObjectDef(CommonString("bird1"))->price, 10);

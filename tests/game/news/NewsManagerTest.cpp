@@ -279,15 +279,81 @@ TEST(NewsCache, HostileCachesAreRefused) {
         {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(1).Item(5, "u", 0, "news_5_0.jpg.sh").bytes,
          "a name that only starts like a picture"},
         {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(2).Item(5, "u", 0, "").bytes, "cut short"},
+        {CCacheBytes()
+             .Int(1)
+             .Int(2026)
+             .Int(1)
+             .Int(1)
+             .Int(3)
+             .Item(5, "u", 0, "")
+             .Item(6, "v", 0, "")
+             .Item(5, "w", 0, "")
+             .bytes,
+         "two items of one id"},
     };
     for (const TCase& c : cases) {
         CNewsTestGame game;
         WriteBytes(game.SavePath("news.fed"), c.bytes);
         CHollowfenNewsManager news(&game);
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(news.SerializeData(false)) << c.why;
+        const std::string told = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(news.GetNumNews(), 0) << c.why;
         EXPECT_EQ(news.m_LastUpdate[0], 0) << c.why;
+        // Told once, and kept as it was found under a name of its own; the next save starts anew.
+        const std::string kept = game.SavePath("news.fed") + ".damaged.1";
+        EXPECT_NE(told.find("news: " + game.SavePath("news.fed") + " was damaged near byte "), std::string::npos)
+            << c.why << told;
+        EXPECT_NE(told.find("; it is kept as " + kept + " and the news start empty\n"), std::string::npos) << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << "one line: " << told;
+        EXPECT_EQ(ReadBytes(kept), c.bytes) << c.why;
+        EXPECT_TRUE(news.SerializeData(true)) << c.why;
+        EXPECT_EQ(ReadBytes(kept), c.bytes) << c.why << ": the kept copy is not written over";
+        EXPECT_TRUE(news.SerializeData(false)) << c.why << ": the new cache reads";
     }
+}
+
+TEST(NewsCache, EmptyGarbageAndHugeCountsAreToldWhereTheReadStopped) {
+    struct TCase {
+        Bytes bytes;
+        const char* told;
+    } const cases[] = {
+        {Bytes(), "was damaged near byte 0 of 0"},
+        {Bytes(300, 0xA7), "was damaged near byte"},
+        {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(0x7FFFFFFF).bytes, "was damaged near byte 20 of 20"},
+    };
+    for (const TCase& c : cases) {
+        CNewsTestGame game;
+        WriteBytes(game.SavePath("news.fed"), c.bytes);
+        CHollowfenNewsManager news(&game);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(news.SerializeData(false)) << c.told;
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(ReadBytes(game.SavePath("news.fed") + ".damaged.1"), c.bytes) << c.told;
+        EXPECT_FALSE(std::filesystem::exists(game.SavePath("news.fed"))) << c.told;
+    }
+}
+
+TEST(NewsCache, ACacheThatCannotBeReadOrKeptAsideIsNeverSavedOver) {
+    // A folder in the cache's place cannot be read, nor be kept aside as a damaged file.
+    CNewsTestGame game;
+    std::filesystem::create_directories(game.SavePath("news.fed"));
+    CHollowfenNewsManager news(&game);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(news.SerializeData(false));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("news: " + game.SavePath("news.fed") + " cannot be read ("), std::string::npos) << told;
+    EXPECT_NE(told.find("nothing is saved over it"), std::string::npos) << told;
+    EXPECT_FALSE(news.SerializeData(true)) << "no save takes the place of what could not be read";
+    EXPECT_TRUE(std::filesystem::is_directory(game.SavePath("news.fed")));
+
+    CNewsTestGame fresh;
+    CHollowfenNewsManager first(&fresh);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(first.SerializeData(false)) << "no cache yet";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a first start is nothing to tell";
+    EXPECT_TRUE(first.SerializeData(true));
 }
 
 // A feed may give a picture any time and fade: the fade-in opacity holds for the longest of them.
@@ -453,19 +519,19 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         const char* why;
         void (*damage)(const std::string& path);
         const char* told;
-        const char* decoderSays;  // null: nothing
+        const char* decoderSays;  // after "image: <the picture's path>: "; null: nothing
     } cases[] = {
         {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, "cannot be read", nullptr},
         {"never written whole",
          [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); },
-         "is not a whole picture", "image: stream: JPEG error: "},
+         "is not a whole picture", "JPEG error: "},
         {"not a picture", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "<html>"; },
-         "is not a whole picture", "image: stream: JPEG error: Not a JPEG file"},
+         "is not a whole picture", "JPEG error: Not a JPEG file"},
         // A photograph cut inside its scan data: the top of it would decode, over grey.
         {"a photograph written to half", [](const std::string& path) { WritePhotoCut(path, 5); },
-         "is not a whole picture", "image: stream: JPEG error: Premature end of input file"},
+         "is not a whole picture", "JPEG error: Premature end of input file"},
         {"a photograph written to six tenths", [](const std::string& path) { WritePhotoCut(path, 6); },
-         "is not a whole picture", "image: stream: JPEG error: Premature end of input file"},
+         "is not a whole picture", "JPEG error: Premature end of input file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -501,7 +567,7 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         if (c.decoderSays == nullptr) {
             EXPECT_EQ(before, "");
         } else {
-            EXPECT_EQ(before.rfind(c.decoderSays, 0), 0u) << before;
+            EXPECT_EQ(before.rfind("image: " + second + ": " + c.decoderSays, 0), 0u) << before;
             EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
         }
         EXPECT_TRUE(news->IsCurrentItemUnreadable());

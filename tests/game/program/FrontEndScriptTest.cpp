@@ -181,11 +181,11 @@ TEST(FrontEndScript, ANewsItemWhosePictureIsGoneOrCutShowsWithoutItAndItsDialogC
         const char* why;
         int tenths;  // of a photograph written; 0: no file
         const char* told;
-        const char* decoderSays;  // null: nothing
+        const char* decoderSays;  // after "image: <the picture's path>: "; null: nothing
     } cases[] = {
         {"gone", 0, "cannot be read", nullptr},
-        {"cut at a half", 5, "is not a whole picture", "image: stream: JPEG error: Premature end of input file\n"},
-        {"cut at six tenths", 6, "is not a whole picture", "image: stream: JPEG error: Premature end of input file\n"},
+        {"cut at a half", 5, "is not a whole picture", "JPEG error: Premature end of input file\n"},
+        {"cut at six tenths", 6, "is not a whole picture", "JPEG error: Premature end of input file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -222,7 +222,9 @@ TEST(FrontEndScript, ANewsItemWhosePictureIsGoneOrCutShowsWithoutItAndItsDialogC
         if (c.decoderSays == nullptr) {
             EXPECT_EQ(decoder, std::string::npos) << output;
         } else {
-            EXPECT_NE(output.find(std::string(c.decoderSays) + told), std::string::npos) << output;
+            EXPECT_NE(output.find("image: " + (saves / "news_1_0.jpg").string() + ": " + c.decoderSays + told),
+                      std::string::npos)
+                << output;
             EXPECT_EQ(output.find("image: ", decoder + 1), std::string::npos) << "said once: " << output;
         }
         // The headline's (255, 128, 128) in the picture's place, then the menu again.

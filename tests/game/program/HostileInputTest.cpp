@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -533,13 +534,14 @@ TEST_F(HostilePak, SpriteTableNumbersThatAreNoneEndWithStatusOneNamingTheLine) {
     }
 }
 
-// An archive comment after the end record is allowed by the zip format: a pak that carries one
-// is the same pak, and the game plays it as it plays the pak without.
-TEST_F(HostilePak, APakWithAnArchiveCommentPlaysAsThePakWithout) {
+// An archive comment after the end record and a member of a name longer than any the game looks
+// up are allowed by the zip format: a pak that carries one is the same pak, and the game plays it
+// as it plays the pak without.
+TEST_F(HostilePak, APakWithAnArchiveCommentOrALongNamePlaysAsThePakWithout) {
     const fs::path script = dir.root / "dump.script";
     std::ofstream(script) << "175 dump menu.png\n";
     std::vector<std::string> shots, outputs;
-    for (const char* mode : {"comment", ""}) {
+    for (const char* mode : {"comment", "longname", ""}) {
         SCOPED_TRACE(mode[0] != '\0' ? mode : "the pak as built");
         fs::remove_all(dir.root / "app");
         fs::remove(program);
@@ -556,9 +558,52 @@ TEST_F(HostilePak, APakWithAnArchiveCommentPlaysAsThePakWithout) {
         ASSERT_FALSE(shot.empty()) << run.output;
         shots.emplace_back(shot.begin(), shot.end());
     }
-    ASSERT_EQ(shots.size(), 2u);
-    EXPECT_TRUE(shots[0] == shots[1]) << "the start menu with the comment differs from the one without";
-    EXPECT_EQ(outputs[0], outputs[1]) << "the comment is read without a word";
+    ASSERT_EQ(shots.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(shots[i] == shots[2]) << i << ": the start menu differs from the one of the pak as built";
+        EXPECT_EQ(outputs[i], outputs[2]) << i << ": the pak is read without a word";
+    }
+}
+
+// The pak's own structure damaged, and a picture far larger than any the game is built for: each
+// run ends at start-up with status 1 and one line naming the pak or the member and what is wrong.
+TEST_F(HostilePak, DamagedZipStructureAndOversizedPicturesAreRefusedNamingTheMember) {
+    const std::string pakPath = pak.string();
+    const std::string refused = "game: start-up failed: the resource pak " + pakPath;
+    const TCase cases[] = {
+        {"pointlocal 'i_vga\\sprites\\ui\\bg_menu.png' 'i_vga\\sprites\\ui\\bg_dialog_full.png'",
+         {"pak: " + pakPath +
+          ": i_vga\\sprites\\ui\\bg_menu.png: is damaged: its directory entry points at a local header named "
+          "\"i_vga\\sprites\\ui\\bg_dialog_full.png\""},
+         "a directory entry at another's data"},
+        {"dirsig 'Lang\\texts.csv'",
+         {refused + " is damaged: entry ", " has no directory signature (0x"},
+         "a directory entry without its signature"},
+        {"dirname 'Lang\\texts.csv'",
+         {refused + " is damaged: entry ",
+          " claims a name of 65535, an extra field of 0 and a comment of 0 bytes, which run past the directory's end"},
+         "a directory entry's name past the end"},
+        {"zip64",
+         {refused + " is a zip64 archive (a zip64 end record precedes its end record), which the game"},
+         "a zip64 end record"},
+        {"bigpicture 'i_vga\\sprites\\ui\\bg_menu.png'",
+         {"image: i_vga\\sprites\\ui\\bg_menu.png: PNG of 4096x4096 is too large: a picture may have at most "
+          "4194304 pixels"},
+         "a picture of 4096 x 4096"},
+        {"remove 'i_vga\\ui\\gameplay\\arena2_bg.png'",
+         {" failed: Data\\arenas.txt: the arena arena2 has the background ui\\gameplay\\arena2_bg (bg), which the pak "
+          "does not hold as an image"},
+         "an arena's background that is not there"},
+    };
+    for (const TCase& c : cases) ExpectRefused(c);
+
+    SCOPED_TRACE("a folder in the pak's place");
+    fs::remove_all(dir.root);
+    Prepare("");
+    fs::create_directories(pak);
+    const TRun run = Run();
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(Occurrences(run.output, refused + " is a folder, not a pak file"), 1) << run.output;
 }
 
 // The data tables of Data\, each damaged as a whole and value by value: every run ends at start-up
@@ -856,6 +901,51 @@ TEST_F(DamagedSaves, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver) {
     EXPECT_NE(run.output.find("could not be kept as " + opt.string() + ".damaged.1"), std::string::npos) << run.output;
     EXPECT_EQ(ReadBytes(opt), damaged);
     EXPECT_EQ(PlayerDataFiles(), std::vector<std::string>{"global.opt"});
+}
+
+// news.fed damaged in each way a disk or a hostile hand gives: the run goes on with no news, says
+// so once, keeps the file as it was found and saves a fresh cache at its exit.
+TEST_F(DamagedSaves, ADamagedNewsCacheIsToldOnceAndKeptAside) {
+    const auto ints = [](std::initializer_list<std::uint32_t> values, const std::string& tail = "") {
+        Bytes out;
+        for (std::uint32_t v : values)
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    // An item (id 5, one picture) whose picture's local name leaves the save folder.
+    const auto text = [](const std::string& t) { return std::string{static_cast<char>(t.size()), 0, 0, 0} + t; };
+    const std::string hostileName = std::string("\x01\x00\x00\x00", 4) + text("u") +
+                                    std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8) + text("p.jpg") +
+                                    text("../global.opt") + std::string("\x84\x00\x00\x00\x10\x00\x00\x00", 8);
+    struct TCase {
+        const char* why;
+        Bytes bytes;
+    } const cases[] = {
+        {"garbage", ToBytes("this is no news cache at all, only words")},
+        {"cut short", ints({1, 2026, 1, 1, 2, 7, 1}, "\x05")},
+        {"a count of 2^31 - 1", ints({1, 2026, 1, 1, 0x7FFFFFFF})},
+        {"empty", Bytes()},
+        {"a hostile picture name", ints({1, 2026, 1, 1, 1, 5}, hostileName)},
+    };
+    const fs::path cache = saves / "news.fed";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(saves);
+        fs::create_directories(saves);
+        WriteBytes(cache, c.bytes);
+        // The news start with the start menu, after the loader's steps.
+        const TRun run = RunGame({COBBLE_GAME_PATH}, saves, 180, {}, dir.root / "run.log");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "news: " + cache.string() + " was damaged near byte "), 1) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "; it is kept as " + cache.string() + ".damaged.1 and the news start empty"),
+                  1)
+            << run.output;
+        EXPECT_EQ(ReadBytes(saves / "news.fed.damaged.1"), c.bytes);
+        const Bytes fresh = ReadBytes(cache);
+        EXPECT_GE(fresh.size(), 20u) << "the exit saved a new cache";
+        EXPECT_NE(fresh, c.bytes);
+    }
 }
 
 }  // namespace

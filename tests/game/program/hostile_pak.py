@@ -18,6 +18,12 @@ hostile_pak.py SOURCE DEST png MEMBER W H   the member becomes a valid grey RGBA
 hostile_pak.py SOURCE DEST fdbzero MEMBER  the font metrics' width table holds only zeros
 hostile_pak.py SOURCE DEST chain N         the start menu's first child becomes a chain of N dialogs, each
                                            holding the next
+hostile_pak.py SOURCE DEST pointlocal MEMBER OTHER  MEMBER's directory entry points at OTHER's local header
+hostile_pak.py SOURCE DEST dirsig MEMBER   MEMBER's directory entry loses its signature
+hostile_pak.py SOURCE DEST dirname MEMBER  MEMBER's directory entry claims a name of 65535 bytes
+hostile_pak.py SOURCE DEST longname        the pak as it is, with one more member of a 300-byte name
+hostile_pak.py SOURCE DEST zip64           the pak as it is, its end record a zip64 one (with locator)
+hostile_pak.py SOURCE DEST bigpicture MEMBER  the member becomes a valid 4096 x 4096 PNG
 """
 import struct
 import sys
@@ -84,8 +90,64 @@ def damage_bytes(mode, data, args):
     return None
 
 
+def directory_entry(pak, member):
+    """The offset of MEMBER's central directory header in the pak's bytes."""
+    end = pak.rindex(b'PK\x05\x06')
+    at = struct.unpack_from('<I', pak, end + 16)[0]
+    for _ in range(struct.unpack_from('<H', pak, end + 10)[0]):
+        name_length, extra_length, comment_length = struct.unpack_from('<HHH', pak, at + 28)
+        if pak[at + 46:at + 46 + name_length].decode('latin-1') == member:
+            return at
+        at += 46 + name_length + extra_length + comment_length
+    sys.exit('no member ' + member)
+
+
+def big_png(side):
+    row = b'\x00' + b'\x40\x80\xc0\xff' * side
+    data = zlib.compress(row * side, 9)
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    header = struct.pack('>IIBBBBB', side, side, 8, 6, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', data) + chunk(b'IEND', b'')
+
+
+def zip_damage(source, dest, mode, args):
+    """The damages of the pak's own structure; False when the mode is none of them."""
+    if mode == 'bigpicture':
+        copy_with(source, dest, {args[0]: big_png(4096)})
+        return True
+    if mode == 'longname':
+        copy_with(source, dest, {})
+        with zipfile.ZipFile(dest, 'a') as out:
+            out.writestr('Data\\' + 'n' * 295 + '.txt', b'a member no reader asks for')
+        return True
+    if mode not in ('pointlocal', 'dirsig', 'dirname', 'zip64'):
+        return False
+    copy_with(source, dest, {})
+    pak = bytearray(open(dest, 'rb').read())
+    if mode == 'pointlocal':
+        other = struct.unpack_from('<I', pak, directory_entry(pak, args[1]) + 42)[0]
+        struct.pack_into('<I', pak, directory_entry(pak, args[0]) + 42, other)
+    elif mode == 'dirsig':
+        pak[directory_entry(pak, args[0])] = ord('X')
+    elif mode == 'dirname':
+        struct.pack_into('<H', pak, directory_entry(pak, args[0]) + 28, 0xFFFF)
+    else:
+        end = pak.rindex(b'PK\x05\x06')
+        count, size, offset = struct.unpack_from('<HII', pak, end + 10)
+        record = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, count, count, size, offset)
+        locator = struct.pack('<IIQI', 0x07064b50, 0, end, 1)
+        tail = bytearray(pak[end:])
+        struct.pack_into('<HHII', tail, 8, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+        pak = pak[:end] + record + locator + tail
+    open(dest, 'wb').write(bytes(pak))
+    return True
+
+
 def main():
     source, dest, mode = sys.argv[1:4]
+    if zip_damage(source, dest, mode, sys.argv[4:]):
+        return
     if mode == 'frames':
         src = zipfile.ZipFile(source)
         text = src.read('ui\\ui_sprites.txt').decode('latin-1')

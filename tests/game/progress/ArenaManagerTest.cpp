@@ -261,6 +261,17 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
     EXPECT_EQ(Text(told),
               "Data\\arenas.txt: the arena arena2 has the coin sprite set Coin_Ruby (coin_sprite), which no sprite "
               "table defines");
+    // Each background must be an image the pak holds: the round would find it missing only when the
+    // arena is played.
+    Mount(Block("arena1") + Block("arena2", "  bg = \"ui\\gameplay\\gone\"\n") + Block("arena3"));
+    CArenaManager backgrounds(&game);
+    ASSERT_TRUE(backgrounds.PostConstruct());
+    const TDataNameTest sets = defines({"Coin_Gold"});
+    EXPECT_TRUE(backgrounds.CheckTable(told, yards, sets, defines({"ui\\gameplay\\bg", "ui\\gameplay\\gone"})));
+    EXPECT_FALSE(backgrounds.CheckTable(told, yards, sets, defines({"ui\\gameplay\\bg"})));
+    EXPECT_EQ(Text(told),
+              "Data\\arenas.txt: the arena arena2 has the background ui\\gameplay\\gone (bg), which the pak does not "
+              "hold as an image");
     // Without the yard table the unlock yards are not checked.
     Mount(Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"));
     CArenaManager arenas(&game);

@@ -305,6 +305,13 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
          "Data\\addcoins.txt: the purchase pouch has no product id (blackberry_id)", "no product id"},
         {Pack("pouch") + "purchase = sack\n  name = n\n  price = p\nend\n" + std::string(kBoosts),
          "Data\\addcoins.txt: the purchase sack has no product id (blackberry_id)", "a later entry without one"},
+        {Pack("pouch") + kBoosts + Pack("pouch", "  coins = 9\n"),
+         "Data\\addcoins.txt:11: purchase = pouch: a second record of the purchase pouch (the first begins on line 1)",
+         "a purchase named twice"},
+        {kBoosts + Pack("pouch") + Pack("\"pouch\""),
+         "Data\\addcoins.txt:11: purchase = \"pouch\": a second record of the purchase pouch (the first begins on line "
+         "5)",
+         "a twin in quotes"},
         {kBoosts + std::string("purchase = s\n  name = ID_SACK\n"),
          "Data\\addcoins.txt: the file ends inside the record of the purchase s (no \"end\")",
          "a one-letter entry cut"},

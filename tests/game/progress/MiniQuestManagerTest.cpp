@@ -322,8 +322,10 @@ TEST(MiniQuestReader, ExtraScoreWordsAndSeparators) {
 namespace {
 
 // A set of one quest for a yard, with one line added to the quest through `extra`.
-std::string QuestSet(const char* yard, const std::string& extra = "") {
-    return std::string("quests_for_yard = ") + yard + "\n  affect_arena = arena1\n  quest = q_" + yard +
+// A set of one quest, "q_" + the yard unless `quest` names it.
+std::string QuestSet(const char* yard, const std::string& extra = "", const std::string& quest = "") {
+    return std::string("quests_for_yard = ") + yard +
+           "\n  affect_arena = arena1\n  quest = " + (quest.empty() ? std::string("q_") + yard : quest) +
            "\n    buy1 = a\n    buy2 = b\n    extraScore = red, 2\n" + extra + "  end\nend\n";
 }
 
@@ -333,16 +335,25 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         sixtyFour += "  quest = q" + std::to_string(i) + "\n    buy1 = a\n    buy2 = b\n  end\n";
     sixtyFive = sixtyFour + "  quest = more\n    buy1 = a\n    buy2 = b\n  end\n";
     std::string sixtyFiveSets = QuestSet("y1") + QuestSet("y2");
-    for (int i = 3; i <= 65; ++i) sixtyFiveSets += QuestSet("y1");
+    for (int i = 3; i <= 65; ++i) sixtyFiveSets += QuestSet("y1", "", "q" + std::to_string(i));
     std::string sixtyFourSets = QuestSet("y1") + QuestSet("y2");
-    for (int i = 3; i <= 64; ++i) sixtyFourSets += QuestSet("y1");
+    for (int i = 3; i <= 64; ++i) sixtyFourSets += QuestSet("y1", "", "q" + std::to_string(i));
     struct TCase {
         std::string table;
         const char* failure;  // empty: the table passes
         const char* why;
     } cases[] = {
         {QuestSet("y1") + QuestSet("y2"), "", "one set a yard, in order"},
-        {QuestSet("y1") + QuestSet("y2") + QuestSet("y1"), "", "a further set for a known yard"},
+        {QuestSet("y1") + QuestSet("y2") + QuestSet("y1", "", "q_more"), "", "a further set for a known yard"},
+        {QuestSet("y1") + QuestSet("y2") + QuestSet("y1"),
+         "Data\\miniquests.txt:19: quest = q_y1: a second quest q_y1 of the yard y1 (the first is on line 3)",
+         "a quest named twice for its yard, in a further set"},
+        {"quests_for_yard = y1\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n  quest = \"q\"\n    buy1 = a\n"
+         "    buy2 = b\n  end\nend\n" +
+             QuestSet("y2"),
+         "Data\\miniquests.txt:6: quest = \"q\": a second quest q of the yard y1 (the first is on line 2)",
+         "a quest named twice in one set"},
+        {QuestSet("y1") + QuestSet("y2", "", "q_y1"), "", "one quest id in two yards"},
         {"quests_for_yard = y1\n" + sixtyFour + "end\n" + QuestSet("y2"), "", "64 quests in a set"},
         {QuestSet("y1", "    decreaseScorePerCoin = 10000\n    extraScore = blue 10000\n") + QuestSet("y2"), "",
          "bonuses of 10,000 are the edge"},

@@ -54,7 +54,10 @@ void CContentChecker::CheckTablesAsTheGameDoes() {
     if (m_Pak.Has("Data\\yards.txt")) tell(m_pFarm->CheckTables(failure, kPlayScreenYardCount, hasSet, hasMember));
     if (m_Pak.Has("Data\\bird_sounds.txt")) tell(m_pBirdSounds->CheckTable(failure, m_pFarm->GetBirdIds()));
     if (m_Pak.Has("Data\\addcoins.txt")) tell(m_pPurchases->CheckTable(failure, hasSet, hasText));
-    if (m_Pak.Has("Data\\arenas.txt")) tell(m_pArenas->CheckTable(failure, yards, hasSet));
+    const TDataNameTest hasImage = [this](const char* name) {
+        return m_Pak.Has("i_vga\\" + std::string(name) + ".png") || m_Pak.Has("i_vga\\" + std::string(name) + ".jpg");
+    };
+    if (m_Pak.Has("Data\\arenas.txt")) tell(m_pArenas->CheckTable(failure, yards, hasSet, hasImage));
     if (m_Pak.Has("Data\\miniquests.txt"))
         tell(m_pQuests->CheckTable(
             failure, yards, m_pArenas->GetArenaIds(),

@@ -35,6 +35,7 @@ inline constexpr int OpenFailed = -4;      // Init: path, open, end record or di
 inline constexpr int BadFormat = -5;       // bad directory or local header, short read, bad data; Close: nothing open
 inline constexpr int NoEntries = -6;       // not initialised, closed, or an empty pak
 inline constexpr int BadMethod = -7;       // compression other than stored or deflated, or an encrypted entry
+inline constexpr int LongName = -8;        // get_FileName: the name is longer than kZipMaxNameLength
 inline constexpr int NoMemory = -100;      // allocation failed, or no disk file object
 inline constexpr int NullArgument = -101;  // a required pointer argument is null
 inline constexpr int BadIndex = -102;      // entry index outside 0 .. count - 1
@@ -102,7 +103,9 @@ struct MyMapPair {
 inline constexpr std::uint32_t kZipEndSignature = 0x06054b50;
 inline constexpr std::uint32_t kZipDirFileSignature = 0x02014b50;
 inline constexpr std::uint32_t kZipLocalSignature = 0x04034b50;
-// Index entries keep a name's length in a signed byte.
+// The longest name a look-up may ask for (index entries keep a name's length in a signed byte).
+// A member of a longer name stays in the pak, left out of look-ups: no name the game reads is
+// that long.
 inline constexpr int kZipMaxNameLength = 127;
 // The largest length a member may claim. The biggest resources are music tracks of a few MB;
 // the limit is far above them and keeps a damaged or hostile size from becoming an allocation
@@ -115,11 +118,12 @@ inline constexpr long kZipMaxDeflateRatio = 1032;
 // Decodes a central directory held in block[0 .. size): walks `count` headers back to back,
 // stores each header's address in entries[0 .. count), and turns every '/' of each name into
 // '\' in place. Checks that every header with its name, extra field and comment lies inside the
-// block, its signature, that its name is at most kZipMaxNameLength bytes, and that the headers
-// fill the block exactly (a count and a size that disagree mean a damaged end record). Ok or
-// BadFormat; the entries are only meaningful on Ok. The reader's Init, the tests and the fuzz target share it.
+// block, its signature, and that the headers fill the block exactly (a count and a size that
+// disagree mean a damaged end record). Ok or BadFormat with, in *failure when given, which entry
+// and what is wrong; the entries are only meaningful on Ok. The reader's Init, the tests and the
+// fuzz target share it.
 [[nodiscard]] int DecodeZipDirectory(unsigned char* block, std::size_t size, int count, unsigned char** entries,
-                                     const char* nameForLog);
+                                     std::string* failure = nullptr);
 
 class CBBZipFileReader {
 public:
@@ -138,6 +142,7 @@ public:
     // The entry's uncompressed size.
     virtual int get_FileLength(int index, long* length);
     // Copies the name and a terminating zero; out must hold length + 1 (at most 128) bytes.
+    // LongName for a name longer than kZipMaxNameLength (GetEntryName gives it).
     virtual int get_FileName(int index, char* out);
     // Ok and the entry count; NoFiles when there are none.
     virtual int get_FilesCount(long* count);
@@ -153,6 +158,8 @@ public:
     // Init over an already opened file (a disk file, or a memory file in tests and fuzzing);
     // the reader takes ownership of `pak` whatever the result. `path` is kept for GetPakPath.
     int InitFromFile(IFile* pak, const char* path);
+    // The entry's whole name as the directory gives it (backslashes); empty for a bad index.
+    std::string GetEntryName(int index) const;
     // The entry's compression method from the directory (0 stored, 8 deflated), -1 for a bad index.
     int GetEntryMethod(int index) const;
     // The entry's CRC-32 from the directory (0 for a bad index), for readers that check in place.
@@ -182,6 +189,7 @@ private:
         long compressedSize = 0;
         long length = 0;  // the directory's uncompressed size
         long dataPos = 0;
+        std::string failure;  // what LocateData found wrong, when it has more to say than its code
     };
 
     // Steps shared by ReadFile, ReadFileOffset and ValidateEntry: checks the index, refuses
@@ -191,7 +199,12 @@ private:
     // The method and the sizes against each other and the limits.
     static int CheckCoding(const TEntryData& data);
     // ReportDamage with the words for a failure of LocateData or of CheckCoding; code back.
-    int ReportLocateFailure(int index, int code);
+    int ReportLocateFailure(int index, const TEntryData& data, int code);
+    // Reads the local header's name (the pak file stands at it) and checks that it is the
+    // directory entry `h`'s name; BadFormat with data.failure when it is not.
+    int CheckLocalName(const unsigned char* h, const TZipLocalHeader& local, TEntryData& data);
+    // True when a zip64 end locator lies right before the end record at recordPos.
+    bool HasZip64Locator(long recordPos);
     int ReportCodingFailure(int index, const TEntryData& data, int code);
     // The entry's bytes into out, from the pak file standing at its data.
     int ReadStored(const TEntryData& data, unsigned char* out);

@@ -13,10 +13,19 @@
 
 class IFile;
 
-// Largest image accepted, per side and in pixels; bigger headers are refused before any plane is
-// allocated (a hostile header cannot make us reserve gigabytes).
+// Largest picture accepted, per side and in pixels; bigger headers are refused before any plane
+// is allocated (a hostile header cannot make us reserve gigabytes). The game's largest pictures
+// are 624 x 476 (a font sheet) and 320 x 480 (a full-screen background, drawn at twice that on
+// the 768 x 1280 display), its longest side 720 (24 x 720, the play field's edges). 2048 x 2048
+// pixels, 16 MB decoded at four bytes a pixel, is four times a full-screen picture at twice the
+// display's resolution, and no content comes near it.
 inline constexpr int kMaxImageSide = 8192;
-inline constexpr long long kMaxImagePixels = 16LL * 1024 * 1024;
+inline constexpr long long kMaxImagePixels = 2048LL * 2048;
+
+// The one check of a picture's size at its decoder's header stage (PNG, JPEG and its alpha
+// image, PVR): true when width x height is within kMaxImageSide and kMaxImagePixels; else tells
+// "image: <name>: <kind> of <w>x<h> is too large: ..." on stderr and gives false.
+[[nodiscard]] bool PictureSizeFits(long long width, long long height, const char* kind, const char* nameForLog);
 
 struct TDecodeOptions {
     int orientation = 0;     // 0 as seen, 1 and 2 turned (see the stored-layout table in ImageLoaders.h)

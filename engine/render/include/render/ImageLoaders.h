@@ -50,7 +50,8 @@ IDibBitmap* ImageLoad_JPG_Alpha(IRenderHost* game, const char* path, IDibBitmap*
                                 TextureUpload upload = TextureUpload::kBySwitches);
 // A JPEG from an open stream into RGB565 pixels; no 2x handling, no upload, no engine switch
 // touched. Safe on a worker thread: a null bitmap gives a plain software bitmap.
-IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitmap* bitmap);
+IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitmap* bitmap,
+                                     const char* nameForLog = "stream");
 // A JPEG decoded into an existing bitmap at (x, y), clipped, then uploaded; null when the bitmap
 // has no size or no pixels.
 IDibBitmap* ImageLoadCropped_JPG(IRenderHost* game, const char* path, IDibBitmap* bitmap, int x, int y);

@@ -145,9 +145,10 @@ public:
     static int GLES_CopyImageToTexture(QuorvanTextureData* data, IRenderHost* game, GLuint name,
                                        const TTextureSource& src, int x, int y, int tw, int th, bool hasAlpha,
                                        bool alphaOnly);
-    // Parses a PVR (version 2) file; every level lies inside `bytes`. 1 or 0.
+    // Parses a PVR (version 2) file; every level lies inside `bytes`, and its size passes
+    // PictureSizeFits (told with nameForLog). 1 or 0.
     static int ProcessPVRData(std::span<const std::uint8_t> bytes, TexLevelData* levels, int* levelCount,
-                              bool* hasAlpha);
+                              bool* hasAlpha, const char* nameForLog = nullptr);
     static void texImage2DPVRTC(int level, int bpp, bool alpha, int w, int h, const void* data);
     // Parses a descriptor's text; 1 or 0 (a key other than BorderSize below 1).
     static int ParsePvrDescriptor(std::span<const std::uint8_t> text, TPvrDescriptor* out);

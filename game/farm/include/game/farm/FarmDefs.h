@@ -64,6 +64,7 @@ struct FarmObjectDef {
     CQuorvanArray<TVector2D> spotPoints;  // pixels from the anchor, 24.8
     TVector2D spotLook;
     bool canRotate = true;
+    int line = 0;  // where the block begins in its object file
 };
 
 // One yard of the yard table.
@@ -82,4 +83,5 @@ struct YardDef {
     int starThresholds[3][kFarmCategoryCount] = {{100, 100, 100, 100}, {200, 200, 200, 200}, {500, 500, 500, 500}};
     // The object definitions per category, in file order; owned.
     CQuorvanObjPtrArray<FarmObjectDef*> objects[kFarmCategoryCount];
+    int line = 0;  // where the block begins in Data\yards.txt
 };

@@ -141,7 +141,9 @@ public:
     bool NeedToDownloadPicsFor(int item);
     void LoadLoacalPicturesForCurrentItem();
     // news.fed in the save folder: save or load; false when a field did not move in full or the
-    // loaded cache breaks a limit (then nothing is kept).
+    // loaded cache breaks a limit (then nothing is kept). A damaged cache is told once on stderr
+    // and kept aside under a name of its own; one that cannot be read or kept aside is never
+    // saved over (saves then give false).
     bool SerializeData(bool save);
     bool Serialize(IFile* file, bool save);
 
@@ -178,6 +180,7 @@ public:
     std::atomic<bool> m_bFreezeRequest{false};
     std::atomic<bool> m_bConnectionError{false};
     bool m_bInitialised = false;
+    bool m_bCacheKept = false;  // news.fed could not be read or kept aside: never saved over
 
     CHollowfenNewsFeedDownloader m_FeedDownloader;
     CHollowfenNewsItemDownloader m_ItemDownloader;
@@ -189,6 +192,9 @@ private:
     friend class CHollowfenNewsItemLoader;
 
     void JoinWorkers();
+    // The load of the cache at `path` failed: readTo < 0 when it did not open (errno `error`),
+    // else where the read stopped in its `size` bytes. Tells it and keeps the file aside.
+    void SetAsideUnreadableCache(const CommonString& path, int error, int readTo, int size);
     // Restarts the slideshow at item 0 (lock held).
     void SelectBestNewsItemToShowLocked();
     void FreeAllMemLocked();

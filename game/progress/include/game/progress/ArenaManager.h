@@ -47,10 +47,12 @@ public:
     // game can use (1 to 1,000 coins per coin power-up); read to the end of its last record (not
     // cut short inside one); exactly the arenas "arena1", "arena2" and "arena3" the game numbers,
     // in this order, each with a background and a coin sprite set (one `hasSpriteSet` knows, when
-    // given); and, when `yardIds` is not empty, an unlock_by that is empty or one of them. Else
-    // false with the member and what is wrong with it (and the line, for a value) in `failure`.
+    // given) and a background `hasImage` knows (given the name below the images folder, without
+    // an extension, as ImageLoad looks it up); and, when `yardIds` is not empty, an unlock_by
+    // that is empty or one of them. Else false with the member and what is wrong with it (and
+    // the line, for a value) in `failure`.
     [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds = {},
-                                  const TDataNameTest& hasSpriteSet = {}) const;
+                                  const TDataNameTest& hasSpriteSet = {}, const TDataNameTest& hasImage = {}) const;
 
     int GetNumArenas() const { return m_Arenas.count; }
     // The ids of the arenas, in the table's order (those with an id).

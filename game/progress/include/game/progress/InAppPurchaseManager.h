@@ -36,6 +36,7 @@ struct InAppPurchaseDef {
     CommonString blackberry_id;  // the SKU in this platform's payment service
     int coins = 0;               // coins a completed purchase adds
     bool hide_from_list = false;
+    int line = 0;  // where the record begins in its file
 };
 
 // What applying an outcome did to the current profile.

@@ -31,6 +31,7 @@ struct MiniQuest {
     FIXED_FLOAT scale2 = 256;
     int extraScore[4] = {};        // points added to every scoring event of colour 1 (red) .. 4 (yellow)
     int decreaseScorePerCoin = 0;  // coin bonus in thousandths of the round's coins
+    int line = 0;                  // where its "quest" line stands in the file
 };
 
 // The quests of one yard.
