@@ -47,7 +47,10 @@ int CMarble::Serialize(IFile* file, bool writing) {
     SerializeWithin(h, m_nSpeed, 0, INT_MAX);
     SerializeWithin(h, m_fRollDistance, 0.0f, FLT_MAX);
     SerializeWithin(h, m_fRollRate, 0.0f, FLT_MAX);
-    SerializeWithin(h, m_nActivationCountdown, 0, kNoCountdown);
+    // A countdown that ran out on the frame of the save belongs to a marble flagged removed, which
+    // the next frame sweeps away; no play keeps a marble below it.
+    SerializeWithin(h, m_nActivationCountdown, kCountdownRanOut, kNoCountdown);
+    if (!writing && m_nActivationCountdown < 0 && !m_bRemoved) h.ok = false;
     SerializeWithin(h, m_nScale, 0, kMaxStoredScale);
     h.Serialize(m_bOnPath);
     h.Serialize(m_bEffective);

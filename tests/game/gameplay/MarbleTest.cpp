@@ -480,7 +480,27 @@ TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
         {"a negative roll rate", [](TMarbleFields& m) { m.rollRate = -0.5f; }, false},
         {"a countdown ending now", [](TMarbleFields& m) { m.countdown = 0; }, true},
         {"a countdown one past none", [](TMarbleFields& m) { m.countdown = 1025; }, false},
-        {"a negative countdown", [](TMarbleFields& m) { m.countdown = -1; }, false},
+        // A marble the life-lost pause bursts with no delay runs its countdown to -1 and is flagged
+        // removed on that frame; the next frame sweeps it. A save in between writes it so.
+        {"a countdown that ran out on a removed marble",
+         [](TMarbleFields& m) {
+             m.countdown = -1;
+             m.removed = true;
+         },
+         true},
+        {"a countdown that ran out on a marble kept", [](TMarbleFields& m) { m.countdown = -1; }, false},
+        {"a countdown past running out",
+         [](TMarbleFields& m) {
+             m.countdown = -2;
+             m.removed = true;
+         },
+         false},
+        {"a countdown at the lowest int",
+         [](TMarbleFields& m) {
+             m.countdown = INT32_MIN;
+             m.removed = true;
+         },
+         false},
         {"the largest scale kept", [](TMarbleFields& m) { m.scale = 4 * 65536; }, true},
         {"a scale one past it", [](TMarbleFields& m) { m.scale = 4 * 65536 + 1; }, false},
         {"a negative scale", [](TMarbleFields& m) { m.scale = -1; }, false},
