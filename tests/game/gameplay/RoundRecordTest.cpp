@@ -16,6 +16,7 @@
 #include "RoundTestGame.h"
 #include "app/GlobalConstants.h"
 #include "game/gameplay/MarblePowerup.h"
+#include "game/widgets/RecordReading.h"
 
 namespace gameplaytest {
 namespace {
@@ -673,6 +674,46 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         bursting.countdown = 3;
         auto reader = NewReader();
         EXPECT_TRUE(Load(reader.get(), Build(bursting))) << pause;
+    }
+    // The burst frame itself: the first marble, activated with no delay, ran its countdown out to
+    // -1 and waits, flagged removed, for the next frame to sweep it away.
+    TBody burstFrame;
+    burstFrame.pause = 66;
+    burstFrame.countdown = -1;
+    burstFrame.shapeMarble = [](TMarbleFields& m) { m.removed = true; };
+    auto burstReader = NewReader();
+    EXPECT_TRUE(Load(burstReader.get(), Build(burstFrame)));
+    // A refusal tells the value refused, its field and its range.
+    struct TTold {
+        const char* what;
+        std::function<void(TBody&)> damage;
+        const char* said;
+    };
+    const TTold told[] = {
+        {"no life left", [](TBody& b) { b.lives = 0; }, "the body: the lives 0 outside 1 .. 99"},
+        {"a level target of 36", [](TBody& b) { b.target = 36; }, "the body: the level target 36 outside 20 .. 35"},
+        {"a bomb boost of 255", [](TBody& b) { b.boosts[5] = 255; }, "the body: a boost level 255 outside 0 .. 5"},
+        {"a pause counter below -1", [](TBody& b) { b.pause = -2; },
+         "the body: the pause counter -2 outside -1 .. 100066"},
+        {"a marble faster than twice its level's top speed", [](TBody& b) { b.speed = 2 * 9 * 65536 + 1; },
+         "the body: a marble's speed at the round's level 1179649 outside 0 .. 1179648"},
+        {"a tutorial's body on a round screen", [](TBody& b) { b.tutorial = 1; },
+         "the body: the tutorial flag 1 outside 0 .. 0"},
+        {"a burst countdown past running out",
+         [](TBody& b) {
+             b.pause = 66;
+             b.countdown = -2;
+             b.shapeMarble = [](TMarbleFields& m) { m.removed = true; };
+         },
+         "the body: the marble's activation countdown -2 outside -1 .. 1024"},
+    };
+    for (const TTold& row : told) {
+        SCOPED_TRACE(row.what);
+        TBody body;
+        row.damage(body);
+        auto reader = NewReader();
+        EXPECT_FALSE(Load(reader.get(), Build(body)));
+        EXPECT_STREQ(gameplay::WithValueRefusal("the body"), row.said);
     }
 }
 
