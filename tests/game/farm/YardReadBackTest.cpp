@@ -22,33 +22,18 @@
 #include "game/farm/FarmDecorObject.h"
 #include "game/progress/ResumeRecord.h"
 #include "testsupport/MemoryFiles.h"
+#include "testsupport/ReadBack.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool LongForm() {
-    const char* v = std::getenv("COBBLE_READBACK_LONG");
-    return v != nullptr && v[0] == '1';
-}
-
-template <class Write>
-Bytes Written(Write write) {
-    CMemoryFile out;
-    if (out.Create(1 << 16) != 1 || write(static_cast<IFile*>(&out)) != 1) return {};
-    const auto* data = static_cast<const std::uint8_t*>(out.GetBuffer());
-    return Bytes(data, data + out.GetCurPos());
-}
+using readback::LongForm;
+using readback::Written;
 
 class YardReadBackTest : public YardTest {
 protected:
-    // The smallest and largest value play wrote into each bounded field.
-    void Note(const std::string& field, long long v) {
-        auto [it, added] = seen.try_emplace(field, v, v);
-        if (added) return;
-        it->second.first = std::min(it->second.first, v);
-        it->second.second = std::max(it->second.second, v);
-    }
+    void Note(const std::string& field, long long v) { seen.Note(field, v); }
     void NoteYard() {
         Note("yard stars", Farm()->m_nStars);
         for (int c = 0; c < kFarmCategoryCount; ++c) Note("yard category points", Farm()->m_CategoryPoints[c]);
@@ -98,9 +83,8 @@ protected:
         for (CFarmObject* o : kept)
             if ((o->m_uFlags & kFarmFlagDefault) != 0) (void)farm.m_Objects.Add(o);
         const int defaults = farm.m_Objects.count;
-        std::unique_ptr<CMemoryFile> in(MemoryFileOver(once));
-        const bool read = farm.SerializeCurrentYard(in.get(), false, kResumeVersion) &&
-                          in->GetCurPos() == static_cast<int>(once.size());
+        const bool read = readback::ReadWhole(
+            once, [&](IFile* f) { return farm.SerializeCurrentYard(f, false, kResumeVersion) ? 1 : 0; });
         if (!read) {
             ++refusals;
             ADD_FAILURE() << where << ": the record the yard wrote was refused";
@@ -197,7 +181,7 @@ protected:
         ++yards;
     }
 
-    std::map<std::string, std::pair<long long, long long>> seen;
+    readback::CExtremes seen;
     long long yards = 0, yardFrames = 0, records = 0, refusals = 0, changed = 0;
 };
 
@@ -210,20 +194,16 @@ TEST_F(YardReadBackTest, EverySavedFrameOfABusyYardReadsBackAndSavesTheSameBytes
     }
     std::printf("yard read-back: %lld yards, %lld frames, %lld records (%lld refused, %lld changed on a second save)\n",
                 yards, yardFrames, records, refusals, changed);
-    if (LongForm()) {
-        std::printf("extremes play wrote:\n");
-        for (const auto& [field, range] : seen)
-            std::printf("  %-44s %14lld .. %lld\n", field.c_str(), range.first, range.second);
-    }
+    if (LongForm()) seen.Print("extremes play wrote:");
     EXPECT_EQ(refusals, 0);
     EXPECT_EQ(changed, 0);
     // What the run must have shown.
     for (int state : {kChickenIdle, kChickenWalk, kChickenVisit, kChickenDragged})
-        EXPECT_TRUE(seen.count("creature state " + std::to_string(state)) != 0) << "a creature in state " << state;
-    ASSERT_TRUE(seen.count("decor mirrored") != 0);
-    EXPECT_EQ(seen["decor mirrored"].second, 1);
-    ASSERT_TRUE(seen.count("creature timer") != 0);
-    EXPECT_LE(seen["creature timer"].first, 0) << "a timer run out";
+        EXPECT_TRUE(seen.Saw("creature state " + std::to_string(state))) << "a creature in state " << state;
+    ASSERT_TRUE(seen.Saw("decor mirrored"));
+    EXPECT_EQ(seen.Max("decor mirrored"), 1);
+    ASSERT_TRUE(seen.Saw("creature timer"));
+    EXPECT_LE(seen.Min("creature timer"), 0) << "a timer run out";
 }
 
 }  // namespace

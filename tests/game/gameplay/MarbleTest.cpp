@@ -381,6 +381,15 @@ TMarbleFields MarbleOnAPath() {
     return m;
 }
 
+// The record of that marble with one change made to its fields.
+Bytes MarbleOnAPathWith(const std::function<void(TMarbleFields&)>& change) {
+    TMarbleFields fields = MarbleOnAPath();
+    change(fields);
+    CByteBuilder b;
+    AppendMarble(b, fields);
+    return b.bytes;
+}
+
 TEST_F(MarbleTest, AMarbleOnAPathReadsFromItsLayoutAndWritesBackTheSameBytes) {
     CByteBuilder b;
     const Bytes golden = AppendMarble(b, MarbleOnAPath()).bytes;
@@ -520,13 +529,10 @@ TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
-        TMarbleFields fields = MarbleOnAPath();
-        row.change(fields);
-        CByteBuilder b;
-        AppendMarble(b, fields);
         CMarble marble(&game, &field);
         marble.SetColorType(kMarbleRed);
-        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return marble.Serialize(f, false); }), row.reads ? 1 : 0);
+        EXPECT_EQ(ReadFrom(MarbleOnAPathWith(row.change), [&](IFile* f) { return marble.Serialize(f, false); }),
+                  row.reads ? 1 : 0);
     }
 }
 
@@ -561,14 +567,11 @@ TEST_F(MarbleTest, ARefusalNamesTheFieldTheValueAndItsRange) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
-        TMarbleFields fields = MarbleOnAPath();
-        row.change(fields);
-        CByteBuilder b;
-        AppendMarble(b, fields);
-        if (row.cut) b.bytes.resize(b.bytes.size() - 6);
+        Bytes bytes = MarbleOnAPathWith(row.change);
+        if (row.cut) bytes.resize(bytes.size() - 6);
         CMarble marble(&game, &field);
         gameplay::ClearValueRefusal();
-        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return marble.Serialize(f, false); }), 0);
+        EXPECT_EQ(ReadFrom(bytes, [&](IFile* f) { return marble.Serialize(f, false); }), 0);
         EXPECT_STREQ(gameplay::WithValueRefusal("the body"), row.said);
     }
 }

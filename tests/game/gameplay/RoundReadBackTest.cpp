@@ -34,6 +34,7 @@
 #include "game/widgets/RecordReading.h"
 #include "platform/Pcm.h"
 #include "testsupport/MemoryFiles.h"
+#include "testsupport/ReadBack.h"
 #include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/SeededRound.h"
 #include "ui/XElement.h"
@@ -42,26 +43,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool LongForm() {
-    const char* v = std::getenv("COBBLE_READBACK_LONG");
-    return v != nullptr && v[0] == '1';
-}
-
-// What write(file) put into a fresh memory file, or nothing when the writer failed.
-template <class Write>
-Bytes Written(Write write) {
-    CMemoryFile out;
-    if (out.Create(1 << 16) != 1 || write(static_cast<IFile*>(&out)) != 1) return {};
-    const auto* data = static_cast<const std::uint8_t*>(out.GetBuffer());
-    return Bytes(data, data + out.GetCurPos());
-}
-
-// read(file) over the bytes: its result, and whether it took every byte.
-template <class Read>
-bool ReadWhole(const Bytes& bytes, Read read) {
-    std::unique_ptr<CMemoryFile> in(MemoryFileOver(bytes));
-    return read(static_cast<IFile*>(in.get())) == 1 && in->GetCurPos() == static_cast<int>(bytes.size());
-}
+using readback::CExtremes;
+using readback::LongForm;
+using readback::ReadWhole;
+using readback::Written;
 
 // With COBBLE_WRITE_FUZZ_SEEDS naming the fuzz corpus folder, a record of a kind of state is kept
 // there once as a seed of the record fuzz targets (target/name.bin).
@@ -109,28 +94,6 @@ void KeepSeeds(CXGameplaySurvival& round, const Bytes& body) {
         KeepSeedOnce("jump_string_record_fuzz", "texts_of_a_round_in_play",
                      Written([&](IFile* f) { return round.m_pJumpStrings->Serialize(f, true); }));
 }
-
-// The smallest and largest value play wrote into each bounded field.
-class CExtremes {
-public:
-    void Note(const std::string& field, long long v) {
-        auto [it, added] = m_Seen.try_emplace(field, v, v);
-        if (added) return;
-        it->second.first = std::min(it->second.first, v);
-        it->second.second = std::max(it->second.second, v);
-    }
-    void Print(const char* title) const {
-        std::printf("%s\n", title);
-        for (const auto& [field, range] : m_Seen)
-            std::printf("  %-44s %14lld .. %lld\n", field.c_str(), range.first, range.second);
-    }
-    bool Saw(const std::string& field) const { return m_Seen.count(field) != 0; }
-    long long Min(const std::string& field) const { return m_Seen.at(field).first; }
-    long long Max(const std::string& field) const { return m_Seen.at(field).second; }
-
-private:
-    std::map<std::string, std::pair<long long, long long>> m_Seen;
-};
 
 void NoteMarble(CExtremes& x, const CXGameplaySurvival& r, const CMarble& m) {
     const std::string kind = m.IsPowerUp() ? "power-up " : "marble ";
