@@ -152,7 +152,10 @@ protected:
                     (void)Yard()->PurchaseFarmObject(
                         defs[static_cast<std::size_t>(pick(static_cast<int>(defs.size())))]);
                 } else if (action == 1 && bought.size() > 6) {
-                    Yard()->SellFarmObject(bought[static_cast<std::size_t>(pick(static_cast<int>(bought.size())))]);
+                    // Sold as the sell button's Yes sells the selected object.
+                    CFarmObject* sold = bought[static_cast<std::size_t>(pick(static_cast<int>(bought.size())))];
+                    Yard()->m_pSelection = sold;
+                    (void)Yard()->OnMessage(Yard(), XMSG_CLICK, XIdParam("btn_confirm_buy_yes"), 0);
                 } else if (action == 2) {
                     CFarmObject* o = bought[static_cast<std::size_t>(pick(static_cast<int>(bought.size())))];
                     if (o->CanRotate()) o->Rotate();
