@@ -19,6 +19,7 @@
 #include "game/progress/ArenaManager.h"
 #include "game/progress/ResumeRecord.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/RecordReading.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ bool CTheGame::SR_LoadResume(IFile* record) {
     if (m_pArenaManager->GetIndexOfArena(header.name) < 0) return refused("its arena is unknown");
     profile->m_CurrentArena = header.name;
     if (!RunGamePlaySurvival()) return false;
-    if (!m_pGameplayScreen->LoadResume(record, header.version)) return refused("its round body was refused");
+    if (!m_pGameplayScreen->LoadResume(record, header.version))
+        return refused(gameplay::WithValueRefusal("its round body was refused"));
     return m_pGameplayScreen->OnResumedGame() != 0;
 }
 

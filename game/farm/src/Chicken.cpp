@@ -121,6 +121,22 @@ bool CChicken::Serialize(IFile* file, bool save) {
     if (!CFarmObject::Serialize(file, save)) return false;
     SerializeHelper2 io{file, true, save, 0};
     io.Serialize(m_nBirdNumber);
+    if (save && (m_nState == kChickenVisit || m_nState == kChickenDragged)) {
+        // The record keeps no link to a visited object nor the finger that holds a creature: it
+        // is written as it will be read back, standing idle and facing the front, so that a
+        // record read back and written again is the same.
+        TVector2D front{0, 256};
+        int idle = kChickenIdle, view = 3;
+        FIXED_FLOAT standing = m_nStandingFrame * 256;
+        bool mirrored = false;
+        io.Serialize(front);
+        io.Serialize(idle);
+        io.Serialize(m_nTimer);
+        io.Serialize(view);
+        io.Serialize(standing);
+        io.Serialize(mirrored);
+        return io.Succeeded() != 0;
+    }
     io.Serialize(m_Direction);
     io.Serialize(m_nState);
     io.Serialize(m_nTimer);

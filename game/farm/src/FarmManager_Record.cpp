@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ChickenTuning.h"
 #include "app/GameBase.h"
 #include "core/File.h"
 #include "core/Serializer.h"
@@ -21,6 +22,10 @@ constexpr int kMaxStars = 3;
 // few dozen at a few hundred coins. A billion is far beyond any yard and leaves a purchase at the
 // highest price a definition may ask room to add to it inside an int.
 constexpr int kMaxStoredCategoryPoints = 1000000000;
+// How far past a screen side play on that screen may leave an object, in FIXED_FLOAT: a creature
+// walks on until it is a margin inside a side before it turns, and one dropped at the side walks a
+// step past it first.
+constexpr FIXED_FLOAT kSideSlack = creature::kScreenMargin;
 // The smallest object entry: an id of one byte (4 + 1) and a decor object's fields (24).
 constexpr int kSmallestEntryBytes = 4 + 1 + 24;
 
@@ -106,13 +111,17 @@ bool CFarmManager::SerializeCurrentYard(IFile* file, bool save, int /*version*/)
             delete object;
             return false;
         }
-        // A record written on a wider screen may put the object beyond this one's side. Only a
-        // position the clamp moved goes back through the camera, which does not invert exactly
-        // in x: every visit would otherwise pull the objects towards the middle.
+        // A record written on a wider screen may put the object beyond this one's side: it comes
+        // back to the side, where a finger reaches it. Play on this screen puts objects up to the
+        // sides themselves (a drag holds an object's anchor to 0 .. the width) and a creature a
+        // step or so past them before it turns back: those stay where they are, so that a yard
+        // read back and saved again is the same. Only a position the clamp moved goes back
+        // through the camera, which does not invert exactly in x: every visit would otherwise pull
+        // the objects towards the middle.
         const TVector2D screen = WorldToScreen(m_pGame, object->m_Position);
         TVector2D clamped = screen;
-        if (clamped.x < 0) clamped.x = 0;
-        if (clamped.x > (width - 1) * 256) clamped.x = (width - 1) * 256;
+        if (clamped.x < -kSideSlack) clamped.x = 0;
+        if (clamped.x > width * 256 + kSideSlack) clamped.x = width * 256;
         if (clamped.x != screen.x) object->m_Position.x = ScreenToWorld(m_pGame, clamped).x;
     }
     return io.Succeeded() != 0;

@@ -111,7 +111,7 @@ int BezierCurveElement::Serialize(IFile* file, bool writing) {
     SerializeHelper2 h{file, true, writing, 0};
     // A point off the field is damage: the marble that runs the path is placed on its points in
     // 16.16, which holds no more than 32767 pixels.
-    for (TVector2D& p : m_Points) gameplay::SerializePoint(h, p);
+    for (TVector2D& p : m_Points) gameplay::SerializePoint(h, p, "a path point");
     if (!writing && h.Succeeded()) CalculateLength();
     return h.Succeeded();
 }

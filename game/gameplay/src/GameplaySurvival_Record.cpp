@@ -58,7 +58,7 @@ bool SerializeRecords(SerializeHelper2& h, CQuorvanArray<T>& list, int itemBytes
 // A point of the path being drawn, as the lists store their items: on the field.
 struct TStoredPoint {
     TVector2D p;
-    void Serialize(SerializeHelper2& h) { gameplay::SerializePoint(h, p); }
+    void Serialize(SerializeHelper2& h) { gameplay::SerializePoint(h, p, "a point of the path drawn"); }
 };
 
 }  // namespace
@@ -68,6 +68,7 @@ bool CXGameplaySurvival::SaveResume(IFile* file, int version) {
 }
 
 bool CXGameplaySurvival::LoadResume(IFile* file, int version) {
+    gameplay::ClearValueRefusal();
     if (file == nullptr || !Serialize(file, false, version)) return false;
     ResolveObjectPointers();
     m_nDisplayedScore = -1;
@@ -96,7 +97,10 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
         // A body is read by a screen of its own kind. A round screen made to go on with a
         // tutorial body would take on the tutorial's rules without its lessons: no head-up
         // display, no marbles coming in, no end.
-        if ((tutorial != 0) != m_bTutorial) return 0;
+        if ((tutorial != 0) != m_bTutorial) {
+            gameplay::NoteValueRefusal("the tutorial flag", tutorial, m_bTutorial ? 1 : 0, m_bTutorial ? 1 : 0);
+            return 0;
+        }
         // A resumed round goes straight to its music: the intro was heard when it began.
         m_bIntroPlayed = true;
         m_nMusicDelay = 0;
@@ -124,9 +128,9 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
         if (!h.Succeeded()) return 0;
         if (!writing && !m_PathPoints.Add(point.p)) return 0;
     }
-    gameplay::SerializePoint(h, m_LastPathPoint);
-    gameplay::SerializePoint(h, m_FingerPos);
-    gameplay::SerializePoint(h, m_DragStartPos);
+    gameplay::SerializePoint(h, m_LastPathPoint, "the last point of the path drawn");
+    gameplay::SerializePoint(h, m_FingerPos, "the finger's position");
+    gameplay::SerializePoint(h, m_DragStartPos, "the drag's start");
     if (!h.Succeeded() || !m_DrawingCurve.Serialize(file, writing)) return 0;
 
     // The dragged marble by the identity its own record carries (the list was just written).
@@ -151,15 +155,26 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
         // The speed and spawn formulas divide by the target, and a pause that has reached its
         // burst frame (the frame that sets every marble to burst has run) only ends once every
         // marble is set to burst.
-        if (m_nLevelTarget < kFirstLevelTarget || m_nLevelTarget > kTopLevelTarget) return 0;
+        if (m_nLevelTarget < kFirstLevelTarget || m_nLevelTarget > kTopLevelTarget) {
+            gameplay::NoteValueRefusal("the level target", m_nLevelTarget, kFirstLevelTarget, kTopLevelTarget);
+            return 0;
+        }
         if (!HoldsRoundValues() || !HoldsMarbleSpeeds()) return 0;
         // A round that is over is never saved: resumed, it would stand at its end with its
         // results never counted and its record never dropped, offered again at every visit.
-        if (m_bGameOver) return 0;
+        if (m_bGameOver) {
+            gameplay::NoteValueRefusal("the game-over flag", 1, 0, 0);
+            return 0;
+        }
         if (m_nPauseCounter >= kPauseBurstFrame)
             for (int i = 0; i < m_Marbles.count; ++i) {
                 const CMarble* marble = m_Marbles.data[i];
-                if (!marble->m_bRemoved && marble->m_nActivationCountdown == CMarble::kNoCountdown) return 0;
+                if (!marble->m_bRemoved && marble->m_nActivationCountdown == CMarble::kNoCountdown) {
+                    gameplay::NoteValueRefusal("the activation countdown of a marble kept in the burst",
+                                               CMarble::kNoCountdown, CMarble::kCountdownRanOut,
+                                               CMarble::kNoCountdown - 1);
+                    return 0;
+                }
             }
         if (m_bPathSoundPlaying) {
             CGameBase* game = GameBase();
@@ -174,14 +189,20 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
     int boosts = kStoredBoosts;
     h.Serialize(boosts);
     if (!h.Succeeded()) return 0;
-    if (!writing && (boosts < 0 || boosts > kStoredBoosts)) return 0;
+    if (!writing && (boosts < 0 || boosts > kStoredBoosts)) {
+        gameplay::NoteValueRefusal("the boosts stored", boosts, 0, kStoredBoosts);
+        return 0;
+    }
     if (!writing) std::fill(std::begin(m_BoostLevels), std::end(m_BoostLevels), std::uint8_t{0});
     if (boosts > 0) h.Serialize(m_BoostLevels, boosts);
     // A level past the boost table's top would scale a bomb's radius or a coin's chance without
     // bound: such a record is damage, as a bought level can never be there.
     if (!writing)
         for (int i = 0; i < boosts; ++i)
-            if (m_BoostLevels[i] > CUpgradeManager::TableTopLevel(i)) return 0;
+            if (m_BoostLevels[i] > CUpgradeManager::TableTopLevel(i)) {
+                gameplay::NoteValueRefusal("a boost level", m_BoostLevels[i], 0, CUpgradeManager::TableTopLevel(i));
+                return 0;
+            }
 
     bool withoutAdStrip = true;
     h.Serialize(withoutAdStrip);
@@ -202,16 +223,25 @@ int CXGameplaySurvival::Serialize(IFile* file, bool writing, int /*version*/) {
 }
 
 bool CXGameplaySurvival::HoldsRoundValues() const {
-    auto within = [](long long v, long long low, long long high) { return v >= low && v <= high; };
+    auto within = [](long long v, long long low, long long high, const char* field) {
+        if (v >= low && v <= high) return true;
+        gameplay::NoteValueRefusal(field, static_cast<double>(v), static_cast<double>(low), static_cast<double>(high));
+        return false;
+    };
     // The cleared count stays below the level's target in play and meets it only during the
     // level-up; the marbles on paths are some of the marbles held; the last life lost ends the
     // round, and a round that is over is never saved.
-    return within(m_nScore, 0, INT_MAX) && within(m_nCoinsPickedUp, 0, INT_MAX) &&
-           within(m_nLives, 1, kMaxStoredLives) && within(m_nGameOverClock, 0, kGameOverClockCap) &&
-           within(m_nLevel, 0, kMaxStoredLevel) && within(m_nCleared, 0, m_nLevelTarget) &&
-           within(m_nEasingCounter, 0, kEasingFrames) && within(m_nSpawnInterval, 1, kMaxStoredSpawnFrames) &&
-           within(m_nSpawnCounter, 0, kMaxStoredSpawnFrames) && within(m_nPauseCounter, -1, kMaxStoredPauseFrames) &&
-           within(m_nDragHighlightAlpha, 0, 255) && within(m_nMarblesOnPath, 0, m_Marbles.count);
+    return within(m_nScore, 0, INT_MAX, "the score") && within(m_nCoinsPickedUp, 0, INT_MAX, "the coins picked up") &&
+           within(m_nLives, 1, kMaxStoredLives, "the lives") &&
+           within(m_nGameOverClock, 0, kGameOverClockCap, "the game-over clock") &&
+           within(m_nLevel, 0, kMaxStoredLevel, "the level") &&
+           within(m_nCleared, 0, m_nLevelTarget, "the marbles cleared") &&
+           within(m_nEasingCounter, 0, kEasingFrames, "the easing counter") &&
+           within(m_nSpawnInterval, 1, kMaxStoredSpawnFrames, "the spawn interval") &&
+           within(m_nSpawnCounter, 0, kMaxStoredSpawnFrames, "the spawn counter") &&
+           within(m_nPauseCounter, -1, kMaxStoredPauseFrames, "the pause counter") &&
+           within(m_nDragHighlightAlpha, 0, 255, "the drag highlight") &&
+           within(m_nMarblesOnPath, 0, m_Marbles.count, "the marbles on paths");
 }
 
 bool CXGameplaySurvival::HoldsMarbleSpeeds() const {
@@ -220,7 +250,11 @@ bool CXGameplaySurvival::HoldsMarbleSpeeds() const {
     // thousands of pixels a frame would throw it off for good.
     const std::int64_t fastest = 2 * static_cast<std::int64_t>(Difficulty_GetRollingSpeedOnCurrentLevel());
     for (int i = 0; i < m_Marbles.count; ++i)
-        if (m_Marbles.data[i]->m_nSpeed > fastest) return false;
+        if (m_Marbles.data[i]->m_nSpeed > fastest) {
+            gameplay::NoteValueRefusal("a marble's speed at the round's level", m_Marbles.data[i]->m_nSpeed, 0,
+                                       static_cast<double>(fastest));
+            return false;
+        }
     return true;
 }
 

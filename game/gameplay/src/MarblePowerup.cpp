@@ -252,31 +252,36 @@ void CMarblePowerup::Offset(FIXED_FLOAT_16 dx, FIXED_FLOAT_16 dy) {
 int CMarblePowerup::Serialize(IFile* file, bool writing) {
     if (!CMarble::Serialize(file, writing)) return 0;
     SerializeHelper2 h{file, true, writing, 0};
-    SerializeWithin(h, m_nFrameStep, 0, kMaxStoredFrameStep);
-    SerializeWithin(h, m_nFrame, 0, INT_MAX);
+    SerializeWithin(h, m_nFrameStep, 0, kMaxStoredFrameStep, "the power-up's frame step");
+    SerializeWithin(h, m_nFrame, 0, INT_MAX, "the power-up's frame");
     for (bool* flag : {&m_bFlagOne, &m_bCollides, &m_bSetOffByMarble, &m_bSetOffByFinger, &m_bShadow, &m_bSpins})
         h.Serialize(*flag);
-    SerializeWithin(h, m_nBaseRadius, 0, kMaxStoredBaseRadius);
+    SerializeWithin(h, m_nBaseRadius, 0, kMaxStoredBaseRadius, "the power-up's radius");
     h.Serialize(m_nFirstColor);
-    gameplay::SerializeAngle(h, m_nRayAngle);
+    gameplay::SerializeAngle(h, m_nRayAngle, "the power-up's ray angle");
     h.Serialize(m_bTwoColors);
     h.Serialize(m_nSecondColor);
     h.Serialize(m_bHopping);
-    gameplay::SerializePoint(h, m_HopPoint);
-    gameplay::SerializePoint(h, m_HopStart);
-    gameplay::SerializePoint(h, m_HopTarget);
+    gameplay::SerializePoint(h, m_HopPoint, "the power-up's hop point");
+    gameplay::SerializePoint(h, m_HopStart, "the power-up's hop start");
+    gameplay::SerializePoint(h, m_HopTarget, "the power-up's hop target");
     h.Serialize(m_nHopLift);
-    SerializeWithin(h, m_nHopHeight, 0, gameplay::kMaxStoredCoord16);
+    SerializeWithin(h, m_nHopHeight, 0, gameplay::kMaxStoredCoord16, "the power-up's hop height");
     // The lift is the height times a sine: never above it either way.
-    gameplay::RefuseOutside(h, m_nHopLift, -static_cast<long long>(m_nHopHeight), m_nHopHeight);
-    SerializeWithin(h, m_nHopStep, 0, gameplay::kMaxStoredCoord16);
+    gameplay::RefuseOutside(h, m_nHopLift, -static_cast<long long>(m_nHopHeight), m_nHopHeight,
+                           "the power-up's hop lift");
+    SerializeWithin(h, m_nHopStep, 0, gameplay::kMaxStoredCoord16, "the power-up's hop step");
     if (writing || !h.Succeeded()) return h.Succeeded();
     // The life is not saved: a resumed power-up lies its full time again.
     m_nLife = kLifeFrames;
     m_nBlinkAlpha = 0;
     m_nBlinkStep = 0;
     if (GetKind() == kPowerUpColorBomb) {
-        if (!IsColor(m_nFirstColor) || !IsColor(m_nSecondColor)) return 0;
+        if (!IsColor(m_nFirstColor) || !IsColor(m_nSecondColor)) {
+            const int wrong = IsColor(m_nFirstColor) ? m_nSecondColor : m_nFirstColor;
+            gameplay::NoteValueRefusal("a colour of the colour bomb", wrong, kMarbleRed, kMarbleYellow);
+            return 0;
+        }
         TakeColorBombSprite();
     }
     return 1;

@@ -31,30 +31,34 @@ int CMarble::Serialize(IFile* file, bool writing) {
     unsigned int id = m_uSavedId;
     h.Serialize(id);
     m_uSavedId = id;
-    gameplay::SerializePoint(h, m_Position);
-    gameplay::SerializePoint(h, m_PrevPosition);
-    gameplay::SerializeAngle(h, m_nGlowAngle);
-    gameplay::SerializeUnitVector(h, m_Direction);
+    gameplay::SerializePoint(h, m_Position, "the marble's position");
+    gameplay::SerializePoint(h, m_PrevPosition, "the marble's previous position");
+    gameplay::SerializeAngle(h, m_nGlowAngle, "the marble's glow angle");
+    gameplay::SerializeUnitVector(h, m_Direction, "the marble's direction");
     if (!m_Path.Serialize(file, writing)) return 0;
     // The distance along a path keeps whatever it holds: a path longer than 16.16 measures wraps
     // it in play too, and any value only places the marble on its path.
     h.Serialize(m_nPathDistance);
     h.Serialize(m_bEntered);
-    SerializeWithin(h, m_nCollected, 0, kMaxStoredCollected);
+    SerializeWithin(h, m_nCollected, 0, kMaxStoredCollected, "the marble's combo");
     h.Serialize(m_bRemoved);
-    SerializeWithin(h, m_nDanger, 0, 255);
+    SerializeWithin(h, m_nDanger, 0, 255, "the marble's danger");
     // How fast a marble may go depends on the round's level: the round holds the speed to it.
-    SerializeWithin(h, m_nSpeed, 0, INT_MAX);
-    SerializeWithin(h, m_fRollDistance, 0.0f, FLT_MAX);
-    SerializeWithin(h, m_fRollRate, 0.0f, FLT_MAX);
-    SerializeWithin(h, m_nActivationCountdown, 0, kNoCountdown);
-    SerializeWithin(h, m_nScale, 0, kMaxStoredScale);
+    SerializeWithin(h, m_nSpeed, 0, INT_MAX, "the marble's speed");
+    SerializeWithin(h, m_fRollDistance, 0.0f, FLT_MAX, "the marble's roll");
+    SerializeWithin(h, m_fRollRate, 0.0f, FLT_MAX, "the marble's roll rate");
+    // A countdown that ran out on the frame of the save belongs to a marble flagged removed, which
+    // the next frame sweeps away; no play keeps a marble below it.
+    SerializeWithin(h, m_nActivationCountdown, kCountdownRanOut, kNoCountdown, "the marble's activation countdown");
+    if (!writing && h.Succeeded() && m_nActivationCountdown < 0 && !m_bRemoved)
+        gameplay::RefuseOutside(h, m_nActivationCountdown, 0, kNoCountdown, "the activation countdown of a marble kept");
+    SerializeWithin(h, m_nScale, 0, kMaxStoredScale, "the marble's scale");
     h.Serialize(m_bOnPath);
     h.Serialize(m_bEffective);
-    gameplay::SerializeAngle(h, m_nAngleOffset);
-    SerializeWithin(h, m_nEntryIndicator, 0, kEntryFull);
-    SerializeWithin(h, m_nPathFrames, 0, kMaxStoredPathFrames);
-    SerializeWithin(h, m_nScoreFactor, 1, kMaxScoreFactor);
+    gameplay::SerializeAngle(h, m_nAngleOffset, "the marble's angle offset");
+    SerializeWithin(h, m_nEntryIndicator, 0, kEntryFull, "the marble's entry indicator");
+    SerializeWithin(h, m_nPathFrames, 0, kMaxStoredPathFrames, "the marble's path time");
+    SerializeWithin(h, m_nScoreFactor, 1, kMaxScoreFactor, "the marble's score factor");
     return h.Succeeded();
 }
 

@@ -2,6 +2,7 @@
 #include "game/widgets/JumpString.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "app/GameBase.h"
@@ -41,8 +42,8 @@ constexpr FIXED_FLOAT_16 kMaxStoredVelocity = 4 * 65536;
 constexpr int kMaxStoredFrames = 3000;
 
 void SerializeVelocity(SerializeHelper2& h, TVector2D_16& v) {
-    gameplay::SerializeWithin(h, v.x, -kMaxStoredVelocity, kMaxStoredVelocity);
-    gameplay::SerializeWithin(h, v.y, -kMaxStoredVelocity, kMaxStoredVelocity);
+    gameplay::SerializeWithin(h, v.x, -kMaxStoredVelocity, kMaxStoredVelocity, "a floating text's velocity");
+    gameplay::SerializeWithin(h, v.y, -kMaxStoredVelocity, kMaxStoredVelocity, "a floating text's velocity");
 }
 
 // num / den in 16.16 the way the texts always divided, ((num x 16) / (den >> 8)) x 16; false,
@@ -238,43 +239,49 @@ int CJumpString::Serialize(SerializeHelper2& h) {
         return 0;
     }
     TJumpStringParams& p = *m_pParams;
-    const auto scale = [&h](FIXED_FLOAT_16& v) { SerializeWithin(h, v, 0, kMaxStoredScale); };
-    const auto animated = [&h](FIXED_FLOAT_16& v) { SerializeWithin(h, v, -kMaxStoredScale, kMaxStoredScale); };
-    const auto byte = [&h](int& v) { SerializeWithin(h, v, 0, 255); };
+    const auto scale = [&h](FIXED_FLOAT_16& v) { SerializeWithin(h, v, 0, kMaxStoredScale, "a floating text's scale"); };
+    const auto animated = [&h](FIXED_FLOAT_16& v) {
+        SerializeWithin(h, v, -kMaxStoredScale, kMaxStoredScale, "a floating text's animation value");
+    };
+    const auto byte = [&h](int& v) { SerializeWithin(h, v, 0, 255, "a floating text's alpha or colour"); };
     gameplay::SerializeCheckedString(h, m_Text);
     gameplay::SerializeCheckedString(h, p.style);
-    gameplay::SerializePoint(h, p.position);
+    gameplay::SerializePoint(h, p.position, "a floating text's start");
     SerializeVelocity(h, p.velocity);
     scale(p.scale);
     byte(p.peakAlpha);
-    SerializeWithin(h, p.hold, 0, kMaxStoredFrames);
-    SerializeWithin(h, p.appearMode, 0, 2);
-    SerializeWithin(h, p.vanishMode, 0, 2);
+    SerializeWithin(h, p.hold, 0, kMaxStoredFrames, "a floating text's hold");
+    SerializeWithin(h, p.appearMode, 0, 2, "a floating text's appear mode");
+    SerializeWithin(h, p.vanishMode, 0, 2, "a floating text's vanish mode");
     for (int* channel : {&p.red, &p.green, &p.blue}) byte(*channel);
     h.Serialize(p.effect);
     h.Serialize(p.flag);
     h.Serialize(m_bAlive);
     // A state no text is in would never end.
-    SerializeWithin(h, m_nState, kJumpAppear, kJumpSettle);
-    gameplay::SerializePoint(h, m_Position);
+    SerializeWithin(h, m_nState, kJumpAppear, kJumpSettle, "a floating text's state");
+    gameplay::SerializePoint(h, m_Position, "a floating text's position");
     SerializeVelocity(h, m_Velocity);
     animated(m_nScaleX);
     animated(m_nScaleY);
     byte(m_nAlpha);
-    SerializeWithin(h, m_nHoldCounter, -kMaxStoredFrames, kMaxStoredFrames);
-    SerializeWithin(h, m_nDelay, 0, kMaxStoredFrames);
+    SerializeWithin(h, m_nHoldCounter, -kMaxStoredFrames, kMaxStoredFrames, "a floating text's hold counter");
+    SerializeWithin(h, m_nDelay, 0, kMaxStoredFrames, "a floating text's delay");
     for (FIXED_FLOAT_16* v : {&m_nAppearStart, &m_nAppearRange, &m_nAppearValue, &m_nAppearStep, &m_nVanishStep,
                               &m_nSettleTarget, &m_nSettleStep, &m_nSettleValue, &m_nSettleRange})
         animated(*v);
-    SerializeWithin(h, m_nLeftDecoration, 0, kLastDecoration);
-    SerializeWithin(h, m_nRightDecoration, 0, kLastDecoration);
+    SerializeWithin(h, m_nLeftDecoration, 0, kLastDecoration, "a floating text's decoration");
+    SerializeWithin(h, m_nRightDecoration, 0, kLastDecoration, "a floating text's decoration");
     // A text zooming or growing in must reach its scale within the frames a text may take: with a
     // step of the right sign, or at its very next step.
     if (!h.writing && m_nState == kJumpAppear && p.appearMode != 0) {
         const std::int64_t left = p.appearMode == 1 ? static_cast<std::int64_t>(m_nAppearValue) - p.scale
                                                     : static_cast<std::int64_t>(p.scale) - m_nAppearValue;
         const std::int64_t step = m_nAppearStep;
-        if (left > (step > 0 ? step * kMaxStoredFrames : step)) h.ok = false;
+        if (h.Succeeded() && left > (step > 0 ? step * kMaxStoredFrames : step)) {
+            h.ok = false;
+            gameplay::NoteValueRefusal("the scale a floating text has still to reach", static_cast<double>(left),
+                                       -HUGE_VAL, static_cast<double>(step > 0 ? step * kMaxStoredFrames : step));
+        }
     }
     return h.Succeeded();
 }

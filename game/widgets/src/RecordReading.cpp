@@ -1,6 +1,7 @@
 #include "game/widgets/RecordReading.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/File.h"
@@ -49,36 +50,62 @@ void SerializeCheckedString(SerializeHelper2& h, CommonString& s) {
     s.Attach(block);
 }
 
-void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high) {
-    if (!h.writing && (value < low || value > high)) h.ok = false;
+TValueRefusal g_ValueRefusal;
+
+void ClearValueRefusal() {
+    g_ValueRefusal.noted = false;
+    g_ValueRefusal.text[0] = '\0';
 }
 
-void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high) {
+void NoteValueRefusal(const char* field, double value, double low, double high) {
+    if (g_ValueRefusal.noted) return;
+    g_ValueRefusal.noted = true;
+    std::snprintf(g_ValueRefusal.text, sizeof g_ValueRefusal.text, "%s %.9g outside %.9g .. %.9g",
+                  field != nullptr ? field : "a value", value, low, high);
+}
+
+const char* WithValueRefusal(const char* why) {
+    if (!g_ValueRefusal.noted) return why;
+    std::snprintf(g_ValueRefusal.message, sizeof g_ValueRefusal.message, "%s: %s", why, g_ValueRefusal.text);
+    return g_ValueRefusal.message;
+}
+
+void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high, const char* field) {
+    if (h.writing || (value >= low && value <= high)) return;
+    h.ok = false;
+    NoteValueRefusal(field, static_cast<double>(value), static_cast<double>(low), static_cast<double>(high));
+}
+
+void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high, const char* field) {
     h.Serialize(value);
-    RefuseOutside(h, value, low, high);
+    if (h.Succeeded()) RefuseOutside(h, value, low, high, field);
 }
 
-void SerializeWithin(SerializeHelper2& h, float& value, float low, float high) {
+void SerializeWithin(SerializeHelper2& h, float& value, float low, float high, const char* field) {
     h.Serialize(value);
     // Written this way round so that NaN, which compares false with everything, fails too.
-    if (!h.writing && !(std::isfinite(value) && value >= low && value <= high)) h.ok = false;
+    if (h.writing || !h.Succeeded() || (std::isfinite(value) && value >= low && value <= high)) return;
+    h.ok = false;
+    NoteValueRefusal(field, value, low, high);
 }
 
-void SerializePoint(SerializeHelper2& h, TVector2D& p) {
-    SerializeWithin(h, p.x, -kMaxStoredCoord, kMaxStoredCoord);
-    SerializeWithin(h, p.y, -kMaxStoredCoord, kMaxStoredCoord);
+void SerializePoint(SerializeHelper2& h, TVector2D& p, const char* field) {
+    SerializeWithin(h, p.x, -kMaxStoredCoord, kMaxStoredCoord, field);
+    SerializeWithin(h, p.y, -kMaxStoredCoord, kMaxStoredCoord, field);
 }
 
-void SerializePoint(SerializeHelper2& h, TVector2D_16& p) {
-    SerializeWithin(h, p.x, -kMaxStoredCoord16, kMaxStoredCoord16);
-    SerializeWithin(h, p.y, -kMaxStoredCoord16, kMaxStoredCoord16);
+void SerializePoint(SerializeHelper2& h, TVector2D_16& p, const char* field) {
+    SerializeWithin(h, p.x, -kMaxStoredCoord16, kMaxStoredCoord16, field);
+    SerializeWithin(h, p.y, -kMaxStoredCoord16, kMaxStoredCoord16, field);
 }
 
-void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v) {
-    SerializeWithin(h, v.x, -kUnit16, kUnit16);
-    SerializeWithin(h, v.y, -kUnit16, kUnit16);
+void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v, const char* field) {
+    SerializeWithin(h, v.x, -kUnit16, kUnit16, field);
+    SerializeWithin(h, v.y, -kUnit16, kUnit16, field);
 }
 
-void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle) { SerializeWithin(h, angle, 0, kFixedFullTurn - 1); }
+void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle, const char* field) {
+    SerializeWithin(h, angle, 0, kFixedFullTurn - 1, field);
+}
 
 }  // namespace gameplay

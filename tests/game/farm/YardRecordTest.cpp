@@ -235,14 +235,49 @@ TEST_F(YardRecord, ANarrowerScreenBringsObjectsBeyondItsSidesIn) {
     UseScreenWidth(320);
     ASSERT_TRUE(Read(bytes));
     ASSERT_EQ(farm->m_Objects.count, 3);
-    // Where the screen's last pixel and its first lie in the world at that depth.
+    // Where the screen's sides lie in the world at that depth: the right one at 320, where a drag
+    // may leave an object's anchor.
     double lastX, firstX, depth;
-    WorldOf(319, ScreenY(y, kH), 320, kH, lastX, depth);
+    WorldOf(320, ScreenY(y, kH), 320, kH, lastX, depth);
     WorldOf(0, ScreenY(y, kH), 320, kH, firstX, depth);
-    EXPECT_NEAR(farm->m_Objects[0]->m_Position.x, lastX * 256, 2) << "at the last pixel of the narrower screen";
-    EXPECT_NEAR(farm->m_Objects[1]->m_Position.x, firstX * 256, 2) << "at its first";
+    EXPECT_NEAR(farm->m_Objects[0]->m_Position.x, lastX * 256, 2) << "at the right side of the narrower screen";
+    EXPECT_NEAR(farm->m_Objects[1]->m_Position.x, firstX * 256, 2) << "at its left side";
     EXPECT_EQ(farm->m_Objects[0]->m_Position.y, static_cast<int>(y * 256)) << "the depth is kept";
     EXPECT_EQ(farm->m_Objects[2]->m_Position.x, middleBefore.x) << "an object on the screen stays put";
+}
+
+// What play on the screen leaves past its sides stays put: an anchor dragged to a side (the drag
+// holds it to 0 .. the width) and a creature up to 20 pixels past a side, where it walks a step
+// before it turns. Beyond that the object comes back to the side.
+TEST_F(YardRecord, ObjectsPlayLeavesAtTheSidesStayPut) {
+    UseScreenWidth(320);
+    const double y = 200;
+    struct TCase {
+        double screenX;
+        bool stays;
+        double expectedScreenX;
+    } cases[] = {{320, true, 320}, {339, true, 339}, {-19, true, -19}, {0, true, 0},
+                 {345, false, 320}, {-25, false, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.screenX);
+        farm->m_Objects.RemoveAll();
+        double worldX, depth;
+        WorldOf(c.screenX, ScreenY(y, kH), 320, kH, worldX, depth);
+        CChicken* bird = Bird("bird1", worldX, y);
+        const TVector2D before = bird->m_Position;
+        const Bytes bytes = Write();
+        ASSERT_TRUE(Read(bytes));
+        const TVector2D after = farm->m_Objects[0]->m_Position;
+        if (c.stays) {
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(Write(), bytes) << "read back and saved again, the same bytes";
+        } else {
+            double expectedX;
+            WorldOf(c.expectedScreenX, ScreenY(y, kH), 320, kH, expectedX, depth);
+            EXPECT_NEAR(after.x, expectedX * 256, 2);
+        }
+        EXPECT_EQ(after.y, before.y);
+    }
 }
 
 TEST_F(YardRecord, VisitsDoNotPullObjectsTowardsTheMiddle) {

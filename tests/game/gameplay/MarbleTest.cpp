@@ -11,6 +11,7 @@
 #include "RecordBytes.h"
 #include "core/QuorvanUtils.h"
 #include "game/gameplay/Marble.h"
+#include "game/widgets/RecordReading.h"
 
 namespace {
 
@@ -380,6 +381,15 @@ TMarbleFields MarbleOnAPath() {
     return m;
 }
 
+// The record of that marble with one change made to its fields.
+Bytes MarbleOnAPathWith(const std::function<void(TMarbleFields&)>& change) {
+    TMarbleFields fields = MarbleOnAPath();
+    change(fields);
+    CByteBuilder b;
+    AppendMarble(b, fields);
+    return b.bytes;
+}
+
 TEST_F(MarbleTest, AMarbleOnAPathReadsFromItsLayoutAndWritesBackTheSameBytes) {
     CByteBuilder b;
     const Bytes golden = AppendMarble(b, MarbleOnAPath()).bytes;
@@ -480,7 +490,27 @@ TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
         {"a negative roll rate", [](TMarbleFields& m) { m.rollRate = -0.5f; }, false},
         {"a countdown ending now", [](TMarbleFields& m) { m.countdown = 0; }, true},
         {"a countdown one past none", [](TMarbleFields& m) { m.countdown = 1025; }, false},
-        {"a negative countdown", [](TMarbleFields& m) { m.countdown = -1; }, false},
+        // A marble the life-lost pause bursts with no delay runs its countdown to -1 and is flagged
+        // removed on that frame; the next frame sweeps it. A save in between writes it so.
+        {"a countdown that ran out on a removed marble",
+         [](TMarbleFields& m) {
+             m.countdown = -1;
+             m.removed = true;
+         },
+         true},
+        {"a countdown that ran out on a marble kept", [](TMarbleFields& m) { m.countdown = -1; }, false},
+        {"a countdown past running out",
+         [](TMarbleFields& m) {
+             m.countdown = -2;
+             m.removed = true;
+         },
+         false},
+        {"a countdown at the lowest int",
+         [](TMarbleFields& m) {
+             m.countdown = INT32_MIN;
+             m.removed = true;
+         },
+         false},
         {"the largest scale kept", [](TMarbleFields& m) { m.scale = 4 * 65536; }, true},
         {"a scale one past it", [](TMarbleFields& m) { m.scale = 4 * 65536 + 1; }, false},
         {"a negative scale", [](TMarbleFields& m) { m.scale = -1; }, false},
@@ -499,13 +529,50 @@ TEST_F(MarbleTest, AReadRefusesAValueNoRoundGivesAMarble) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
-        TMarbleFields fields = MarbleOnAPath();
-        row.change(fields);
-        CByteBuilder b;
-        AppendMarble(b, fields);
         CMarble marble(&game, &field);
         marble.SetColorType(kMarbleRed);
-        EXPECT_EQ(ReadFrom(b.bytes, [&](IFile* f) { return marble.Serialize(f, false); }), row.reads ? 1 : 0);
+        EXPECT_EQ(ReadFrom(MarbleOnAPathWith(row.change), [&](IFile* f) { return marble.Serialize(f, false); }),
+                  row.reads ? 1 : 0);
+    }
+}
+
+// A refused record says which value was refused, so that a record the game wrote and then refused
+// can be traced: the first value out of its bounds, with its field and range, and nothing when the
+// record was only cut short.
+TEST_F(MarbleTest, ARefusalNamesTheFieldTheValueAndItsRange) {
+    struct TRow {
+        const char* what;
+        std::function<void(TMarbleFields&)> change;
+        bool cut;
+        const char* said;
+    };
+    const TRow rows[] = {
+        {"a countdown past running out",
+         [](TMarbleFields& m) {
+             m.countdown = -2;
+             m.removed = true;
+         },
+         false, "the body: the marble's activation countdown -2 outside -1 .. 1024"},
+        {"a countdown run out on a marble kept", [](TMarbleFields& m) { m.countdown = -1; }, false,
+         "the body: the activation countdown of a marble kept -1 outside 0 .. 1024"},
+        {"danger and scale both out: the first is told",
+         [](TMarbleFields& m) {
+             m.danger = 300;
+             m.scale = -5;
+         },
+         false, "the body: the marble's danger 300 outside 0 .. 255"},
+        {"a roll that is no number", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::quiet_NaN(); },
+         false, "the body: the marble's roll nan outside 0 .. 3.40282347e+38"},
+        {"a record cut short", [](TMarbleFields&) {}, true, "the body"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Bytes bytes = MarbleOnAPathWith(row.change);
+        if (row.cut) bytes.resize(bytes.size() - 6);
+        CMarble marble(&game, &field);
+        gameplay::ClearValueRefusal();
+        EXPECT_EQ(ReadFrom(bytes, [&](IFile* f) { return marble.Serialize(f, false); }), 0);
+        EXPECT_STREQ(gameplay::WithValueRefusal("the body"), row.said);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "RoundTestGame.h"
 #include "app/GlobalConstants.h"
 #include "game/gameplay/MarblePowerup.h"
+#include "game/widgets/RecordReading.h"
 
 namespace gameplaytest {
 namespace {
@@ -522,6 +523,7 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
     struct TRow {
         const char* what;
         std::function<void(TBody&)> damage;
+        const char* said = nullptr;  // what the refusal tells, where a row checks it
     };
     const TRow rows[] = {
         {"a negative explosion count", [](TBody& b) { b.explosionCount = -1; }},
@@ -538,14 +540,16 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         {"seven boost levels", [](TBody& b) { b.boostCount = 7; }},
         {"4,096 boost levels, their bytes present", [](TBody& b) { b.boostCount = 4096; }},
         {"a negative boost count", [](TBody& b) { b.boostCount = -1; }},
-        {"a tutorial's body on a round screen", [](TBody& b) { b.tutorial = 1; }},
+        {"a tutorial's body on a round screen", [](TBody& b) { b.tutorial = 1; },
+         "the body: the tutorial flag 1 outside 0 .. 0"},
         {"a path point past the field's left edge", [](TBody& b) { b.firstPointX = -16384 * 256 - 1; }},
         {"a path point at the lowest int", [](TBody& b) { b.firstPointX = INT_MIN; }},
         {"a last laid point below the field", [](TBody& b) { b.lastLaidY = 16384 * 256 + 1; }},
         {"a finger past the field's right edge", [](TBody& b) { b.fingerX = 16384 * 256 + 1; }},
         {"a drag started at the highest int", [](TBody& b) { b.dragStartY = INT_MAX; }},
         // Level 2 of the first arena: its top speed along a path is 8 + 0.5 x 2 = 9 pixels a frame.
-        {"a marble faster than twice its level's top speed", [](TBody& b) { b.speed = 2 * 9 * 65536 + 1; }},
+        {"a marble faster than twice its level's top speed", [](TBody& b) { b.speed = 2 * 9 * 65536 + 1; },
+         "the body: a marble's speed at the round's level 1179649 outside 0 .. 1179648"},
         {"a marble at the highest speed an int holds", [](TBody& b) { b.speed = INT_MAX; }},
         {"a marble whose path leaves the field",
          [](TBody& b) { b.shapeMarble = [](TMarbleFields& m) {
@@ -560,15 +564,16 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
          }},
         {"a level target of 19", [](TBody& b) { b.target = 19; }},
         {"a level target of 0", [](TBody& b) { b.target = 0; }},
-        {"a level target of 36", [](TBody& b) { b.target = 36; }},
+        {"a level target of 36", [](TBody& b) { b.target = 36; }, "the body: the level target 36 outside 20 .. 35"},
         {"a pause past its bursts with a marble never set to burst", [](TBody& b) { b.pause = 67; }},
         {"a pause at its burst frame with a marble never set to burst", [](TBody& b) { b.pause = 66; }},
-        {"a pause counter below -1", [](TBody& b) { b.pause = -2; }},
+        {"a pause counter below -1", [](TBody& b) { b.pause = -2; },
+         "the body: the pause counter -2 outside -1 .. 100066"},
         {"a pause counter that never ends", [](TBody& b) { b.pause = 0x7fffffff; }},
         {"a negative score", [](TBody& b) { b.score = -1; }},
         {"negative coins", [](TBody& b) { b.coins = -7; }},
         {"negative lives", [](TBody& b) { b.lives = -1; }},
-        {"no life left in a round going on", [](TBody& b) { b.lives = 0; }},
+        {"no life left in a round going on", [](TBody& b) { b.lives = 0; }, "the body: the lives 0 outside 1 .. 99"},
         {"a hundred lives", [](TBody& b) { b.lives = 100; }},
         {"a negative game-over clock", [](TBody& b) { b.gameOverClock = -1; }},
         {"a game-over clock past its cap", [](TBody& b) { b.gameOverClock = 16383 * 131072 + 1; }},
@@ -601,7 +606,14 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         {"a ray boost one above its top", [](TBody& b) { b.boosts[3] = 5; }},
         {"a colour-bomb boost one above its top", [](TBody& b) { b.boosts[4] = 5; }},
         {"a bomb boost one above its top", [](TBody& b) { b.boosts[5] = 6; }},
-        {"a bomb boost of 255", [](TBody& b) { b.boosts[5] = 255; }},
+        {"a bomb boost of 255", [](TBody& b) { b.boosts[5] = 255; }, "the body: a boost level 255 outside 0 .. 5"},
+        {"a burst countdown past running out",
+         [](TBody& b) {
+             b.pause = 66;
+             b.countdown = -2;
+             b.shapeMarble = [](TMarbleFields& m) { m.removed = true; };
+         },
+         "the body: the marble's activation countdown -2 outside -1 .. 1024"},
         {"a short table with a level above its top",
          [](TBody& b) {
              b.boostCount = 2;
@@ -614,6 +626,9 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         row.damage(body);
         auto reader = NewReader();
         EXPECT_FALSE(Load(reader.get(), Build(body)));
+        if (row.said != nullptr) {
+            EXPECT_STREQ(gameplay::WithValueRefusal("the body"), row.said);
+        }
     }
     // The edges a round can reach still load: the level's target met during its level-up, the
     // one marble on a path, a game-over clock at its cap, a long pause whose marbles all burst.
@@ -674,6 +689,14 @@ TEST_F(RoundRecordTest, ADamagedBodyIsRefused) {
         auto reader = NewReader();
         EXPECT_TRUE(Load(reader.get(), Build(bursting))) << pause;
     }
+    // The burst frame itself: the first marble, activated with no delay, ran its countdown out to
+    // -1 and waits, flagged removed, for the next frame to sweep it away.
+    TBody burstFrame;
+    burstFrame.pause = 66;
+    burstFrame.countdown = -1;
+    burstFrame.shapeMarble = [](TMarbleFields& m) { m.removed = true; };
+    auto burstReader = NewReader();
+    EXPECT_TRUE(Load(burstReader.get(), Build(burstFrame)));
 }
 
 // A marble resumed on a path that ends at the field's farthest edge, 16,384 pixels out, runs it to

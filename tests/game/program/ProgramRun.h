@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the real game program share: the program copied beside a pak the test
 // changed (pakedit.py), a headless scripted run of it, the colours a screenshot is checked for,
-// and the player data a run saved.
+// the player data a run saved and a record of saveresume.dat.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "core/MemFile.h"
+#include "core/MultiRecordFile.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
+#include "testsupport/FakeFileHost.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/RunCommand.h"
 
@@ -141,6 +143,28 @@ inline TSaved ReadSaved(const fs::path& saves) {
     if (saved.profiles > 0 && data.m_Profiles.data[0]->GetName().Length() > 0)
         saved.firstName = data.m_Profiles.data[0]->GetName().GetDataConst();
     return saved;
+}
+
+// The bytes of the named record of a record file (empty when absent); false when the file is
+// there but does not open whole.
+inline bool ReadRecord(const fs::path& path, const char* recordName, std::vector<std::uint8_t>& record) {
+    CFakeFileHost host;
+    CQuorvanMultiRecordFile file(&host);
+    bool whole = false;
+    record.clear();
+    if (file.OpenMultiRecordFile(path.string().c_str(), nullptr) == 1) {
+        whole = file.report.state == ERecordFileState::kWhole || file.report.state == ERecordFileState::kMissing;
+        for (int i = 0; file.recordSet != nullptr && i < file.recordSet->count; ++i) {
+            const QuorvanRecordInfo* r = file.recordSet->records[i];
+            if (!(r->name == recordName)) continue;
+            int size = 0;
+            unsigned char* bytes = file.recordSet->ReadRecordData(i, &size);
+            if (bytes != nullptr) record.assign(bytes, bytes + size);
+            std::free(bytes);
+        }
+    }
+    file.CloseWithoutSaving();
+    return whole;
 }
 
 // Writes saves/global.opt holding one player, "Ada", chosen, whom seed then shapes (coins, hints,

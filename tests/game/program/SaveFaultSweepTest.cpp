@@ -132,28 +132,6 @@ struct TState {
     int hensKept = 0;
 };
 
-// The bytes of the named record of a record file (empty when absent); false when the file is
-// there but does not open whole.
-bool ReadRecord(const fs::path& path, const char* recordName, Bytes& record) {
-    CFakeFileHost host;
-    CQuorvanMultiRecordFile file(&host);
-    bool whole = false;
-    record.clear();
-    if (file.OpenMultiRecordFile(path.string().c_str(), nullptr) == 1) {
-        whole = file.report.state == ERecordFileState::kWhole || file.report.state == ERecordFileState::kMissing;
-        for (int i = 0; file.recordSet != nullptr && i < file.recordSet->count; ++i) {
-            const QuorvanRecordInfo* r = file.recordSet->records[i];
-            if (!(r->name == recordName)) continue;
-            int size = 0;
-            unsigned char* bytes = file.recordSet->ReadRecordData(i, &size);
-            if (bytes != nullptr) record.assign(bytes, bytes + size);
-            std::free(bytes);
-        }
-    }
-    file.CloseWithoutSaving();
-    return whole;
-}
-
 // The records of that name in every version of saveresume.dat the shim kept in `kept`.
 std::vector<Bytes> KeptRecords(const fs::path& kept, const char* recordName) {
     std::vector<Bytes> records;

@@ -23,8 +23,13 @@
 #include "ProgramRun.h"
 #include "RunChecks.h"
 #include "game/app/TheGame.h"
+#include "game/gameplay/GameplaySurvival.h"
 #include "game/progress/ApplicationData.h"
+#include "game/progress/ResumeRecord.h"
+#include "game/progress/UpgradeManager.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/JumpString.h"
+#include "testsupport/MemoryFiles.h"
 #include "testsupport/RecordFileBytes.h"
 #include "testsupport/ScratchDir.h"
 
@@ -373,6 +378,105 @@ TEST_F(SaveRecords, ARoundOfKindZeroIsKeptAsideAndNamedAndAnEmptyYardRecordOpens
     CApplicationData data;
     ASSERT_TRUE(ReadPlayer(saves, data));
     EXPECT_EQ(data.m_Profiles.data[0]->m_nRoundsStarted, 1) << "a new round started in its place";
+}
+
+// What the first arena's kept round holds, read as a resume reads it: its pause counter and lives;
+// false when there is no such record or the round refuses it.
+bool KeptRound(const fs::path& saves, int& pause, int& lives) {
+    Bytes record;
+    if (!ReadRecord(saves / "saveresume.dat", "arena_arena1", record) || record.empty()) return false;
+    std::unique_ptr<CMemoryFile> in(MemoryFileOver(record));
+    TResumeHeader header;
+    if (!ReadResumeHeader(in.get(), header) || header.kind != kResumeKindArena) return false;
+    CXGameplaySurvival round(nullptr);
+    round.m_pJumpStrings = new CJumpStringManager(nullptr, &round);
+    if (!round.LoadResume(in.get(), header.version)) return false;
+    pause = round.m_nPauseCounter;
+    lives = round.m_nLives;
+    return true;
+}
+
+// A player with three extra lives plays the first arena, touching nothing, and leaves the game on
+// a frame of the pause after her first lost life, up to 20 frames after the frame it bursts its
+// marbles; the next start's Continue resumes the round every time: nothing refused or kept aside,
+// and no new round started. The short form leaves on the burst frame; COBBLE_READBACK_LONG=1 on
+// every frame from the pause's first to 20 after the burst, and lists them.
+TEST_F(SaveRecords, ARoundLeftOnAnyFrameOfALostLifesPauseResumes) {
+    const auto seed = [](const fs::path& s) {
+        WriteSeededPlayer(s, [](TUserProfile& ada) {
+            ada.m_CurrentYard = "yard1";
+            ada.m_bTutorialOn = false;
+            for (bool& seen : ada.m_HintFlags) seen = true;
+            ada.m_BoostLevels[kUpgradeLife] = 3;
+        });
+    };
+    const fs::path root = fs::path(COBBLE_BINARY_DIR) / "screens" / "save-records" / "exit-in-the-pause";
+    const auto leaveOn = [&](int frame, const fs::path& dir) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        seed(dir / "saves");
+        TScript s = HalfDisplayScript();
+        s.Tap(200, kPlay[0], kPlay[1]);
+        s.Tap(340, kFirstArena[0], kFirstArena[1]);
+        s.Line(frame, "nav exit");
+        return RunGame(dir, dir / "saves", s.text);
+    };
+    // The first lost life: the first of some frames whose kept round stands in its pause.
+    int start = -1;
+    for (int frame = 450; frame < 3000 && start < 0; frame += 50) {
+        const fs::path dir = root / "probe";
+        const TRun run = leaveOn(frame, dir);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int pause = -1, lives = 0;
+        ASSERT_TRUE(KeptRound(dir / "saves", pause, lives)) << "left on frame " << frame << "\n" << run.output;
+        if (pause >= 0 && lives == 3) start = frame - pause;
+        ASSERT_EQ(lives, pause >= 0 || start >= 0 ? 3 : 4) << "frame " << frame;
+    }
+    ASSERT_GT(start, 0) << "no life lost";
+    const int burst = start + CXGameplaySurvival::kPauseBurstFrame;
+    std::vector<int> frames{burst};
+    if (std::getenv("COBBLE_READBACK_LONG") != nullptr) {
+        frames.clear();
+        for (int f = start; f <= burst + 20; ++f) frames.push_back(f);
+    }
+    for (int frame : frames) {
+        SCOPED_TRACE("left on frame " + std::to_string(frame));
+        const fs::path dir = root / ("frame_" + std::to_string(frame));
+        const TRun left = leaveOn(frame, dir);
+        ASSERT_EQ(left.status, 0) << left.output;
+        int pause = -2, lives = 0;
+        const bool kept = KeptRound(dir / "saves", pause, lives);
+        EXPECT_TRUE(kept) << "the round kept on leaving reads back";
+        EXPECT_EQ(pause, frame - start) << "the frame's place in the pause";
+        // The next start: the first arena, then the resume question's Continue.
+        TScript again = HalfDisplayScript();
+        again.Tap(200, kPlay[0], kPlay[1]);
+        again.Tap(340, kFirstArena[0], kFirstArena[1]);
+        again.Tap(400, kResumeContinue[0], kResumeContinue[1]);
+        again.Line(520, "nav exit");
+        const TRun resumed = RunGame(dir, dir / "saves", again.text);
+        EXPECT_EQ(resumed.status, 0);
+        EXPECT_EQ(resumed.output.find("cannot be resumed"), std::string::npos) << resumed.output;
+        EXPECT_FALSE(fs::exists(dir / "saves" / "saveresume.dat.damaged.1")) << "nothing kept aside";
+        CApplicationData data;
+        ASSERT_TRUE(ReadPlayer(dir / "saves", data));
+        EXPECT_EQ(data.m_Profiles.data[0]->m_nRoundsStarted, 1) << "the round went on; no new round started";
+        int pauseAfter = -2, livesAfter = 0;
+        EXPECT_TRUE(KeptRound(dir / "saves", pauseAfter, livesAfter));
+        EXPECT_LE(livesAfter, 3) << "the resumed round's lives, not a new round's four";
+        std::string said;
+        for (std::size_t at = 0, end = 0; at < resumed.output.size(); at = end + 1) {
+            end = resumed.output.find('\n', at);
+            if (end == std::string::npos) end = resumed.output.size();
+            const std::string line = resumed.output.substr(at, end - at);
+            if (line.find("resume") != std::string::npos) said += line + "; ";
+        }
+        std::printf(
+            "left on frame %d (pause %d, %s): the next start's Continue resumed the round with %d lives, "
+            "pause %d; said: %s\n",
+            frame, pause, frame == burst ? "the burst frame" : "", livesAfter, pauseAfter,
+            said.empty() ? "nothing about the resume" : said.c_str());
+    }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ class CMarble {
 public:
     // The activation countdown value that means "no countdown".
     static constexpr int kNoCountdown = 1024;
+    // The lowest countdown a marble is ever kept with: a marble activated with no delay runs its
+    // countdown from 0 to -1 on the same frame, is flagged removed, and waits so until the next
+    // frame sweeps it away. A save between the two writes it.
+    static constexpr int kCountdownRanOut = -1;
     // The entry indicator at its fullest, 255.0.
     static constexpr FIXED_FLOAT kEntryFull = 255 * 256;
 
@@ -59,8 +63,9 @@ public:
     // The saved record, both directions: 1, or 0 when a value did not move whole (a failed path
     // ends it at once) or, read, lies outside what a round gives a marble (a point off the field,
     // a direction longer than 1.0, an angle outside 0 .. 360 degrees, a negative speed, a roll
-    // that is no finite number, a countdown, danger, scale, entry indicator, combo, path time or
-    // score factor past its range). Writing stores the saved identity as it stands.
+    // that is no finite number, a countdown below kCountdownRanOut, a run-out countdown on a marble
+    // not flagged removed, a danger, scale, entry indicator, combo, path time or score factor past
+    // its range). Writing stores the saved identity as it stands.
     virtual int Serialize(IFile* file, bool writing);
     virtual void RestoreMissingPointers() {}
     // Flags the marble removed.

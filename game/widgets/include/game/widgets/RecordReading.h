@@ -35,27 +35,45 @@ bool SerializeCount(SerializeHelper2& h, int& count, int minItemBytes);
 // negative count or one beyond the bytes left (ok cleared, the string unchanged).
 void SerializeCheckedString(SerializeHelper2& h, CommonString& s);
 
-// Reading only: ok is cleared when the value lies outside low .. high.
-void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high);
+// The first value a read refused since ClearValueRefusal(): the field, where the reader names
+// it, the value and the range it had to lie in, and the line that tells it. A record the game
+// wrote and then refuses is traced by this line. Written and read on the game thread only.
+struct TValueRefusal {
+    bool noted = false;
+    char text[160] = {};     // "<field> <value> outside <low> .. <high>"
+    char message[320] = {};  // what WithValueRefusal() last composed
+};
+extern TValueRefusal g_ValueRefusal;
+
+// Forgets the refusal noted; a reader of a whole record calls it first.
+void ClearValueRefusal();
+// Notes a refused value unless one is noted already (field may be null: "a value" is said).
+void NoteValueRefusal(const char* field, double value, double low, double high);
+// "why: <the noted refusal>", or why itself when no value was noted; the text lives in
+// g_ValueRefusal until the next call.
+const char* WithValueRefusal(const char* why);
+
+// Reading only: ok is cleared, and the refusal noted, when the value lies outside low .. high.
+void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high, const char* field = nullptr);
 
 // An int (also FIXED_FLOAT and FIXED_FLOAT_16) moved through the helper; read, it must lie within
 // low .. high.
-void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high);
+void SerializeWithin(SerializeHelper2& h, int& value, long long low, long long high, const char* field = nullptr);
 
 // A float moved as its four bytes; read, it must be a finite number within low .. high (NaN and
 // the infinities are refused).
-void SerializeWithin(SerializeHelper2& h, float& value, float low, float high);
+void SerializeWithin(SerializeHelper2& h, float& value, float low, float high, const char* field = nullptr);
 
 // A point of the field, x then y: in FIXED_FLOAT, or in 16.16; read, both coordinates must lie
 // within kMaxStoredCoordPx pixels of the origin.
-void SerializePoint(SerializeHelper2& h, TVector2D& p);
-void SerializePoint(SerializeHelper2& h, TVector2D_16& p);
+void SerializePoint(SerializeHelper2& h, TVector2D& p, const char* field = nullptr);
+void SerializePoint(SerializeHelper2& h, TVector2D_16& p, const char* field = nullptr);
 
 // A direction or a step, x then y in 16.16; read, each component must lie within -1.0 .. 1.0.
-void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v);
+void SerializeUnitVector(SerializeHelper2& h, TVector2D_16& v, const char* field = nullptr);
 
 // An angle in FIXED_FLOAT degrees; read, it must lie in 0 .. 360 degrees (360 excluded), the
 // range every angle the round keeps is wrapped into.
-void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle);
+void SerializeAngle(SerializeHelper2& h, FIXED_FLOAT& angle, const char* field = nullptr);
 
 }  // namespace gameplay
