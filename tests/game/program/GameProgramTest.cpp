@@ -373,38 +373,51 @@ TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
 }
 
 // Saved yards and rounds that cannot be read at start (a folder in the file's place): told in the
-// game as well as on stderr, and left as they are.
+// game as well as on stderr, and left as they are. The banner rests wherever the menu has room, so
+// the whole picture is compared with the same start whose records read.
 TEST(GameProgram, RecordsUnreadableAtStartAreToldInTheGame) {
-    CScratchDir dir;
-    const fs::path saves = dir.root / "saves";
-    WriteSeededPlayer(saves, [](TUserProfile& ada) {
-        for (bool& seen : ada.m_HintFlags) seen = true;
-    });
-    fs::create_directories(saves / "saveresume.dat");
-    int status = -1;
-    const std::string output =
-        RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=20", &status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find((saves / "saveresume.dat").string() + ": cannot be read"), std::string::npos) << output;
-    int wood = 0, frameShown = 0;
-    for (int frame = 100; frame <= 300; frame += 20) {
-        const TPngPixels png = ReadPngFile((dir.root / ("frame_00" + std::to_string(frame) + ".png")).string());
-        ASSERT_TRUE(png.ok) << frame;
-        const int n = CountPixels(png, 0, png.height - 200, png.width, png.height, runchecks::BannerWood);
-        if (n > wood) {
-            wood = n;
-            frameShown = frame;
+    const auto mostWood = [](bool unreadable, fs::path* shown) {
+        CScratchDir dir;
+        const fs::path saves = dir.root / "saves";
+        WriteSeededPlayer(saves, [](TUserProfile& ada) {
+            for (bool& seen : ada.m_HintFlags) seen = true;
+        });
+        if (unreadable) fs::create_directories(saves / "saveresume.dat");
+        int status = -1;
+        const std::string output =
+            RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=300 COBBLE_DUMP_EVERY=20", &status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find((saves / "saveresume.dat").string() + ": cannot be read") != std::string::npos,
+                  unreadable)
+            << output;
+        int wood = 0;
+        for (int frame = 100; frame <= 300; frame += 20) {
+            const fs::path path = dir.root / ("frame_00" + std::to_string(frame) + ".png");
+            const TPngPixels png = ReadPngFile(path.string());
+            EXPECT_TRUE(png.ok) << frame;
+            if (!png.ok) continue;
+            const int n = CountPixels(png, 0, 0, png.width, png.height, runchecks::BannerWood);
+            if (n > wood) {
+                wood = n;
+                if (shown != nullptr) {
+                    fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
+                    fs::copy_file(path, fs::path(COBBLE_BINARY_DIR) / "screens" / "records-unreadable.png",
+                                  fs::copy_options::overwrite_existing);
+                    *shown = path;
+                }
+            }
         }
-    }
-    EXPECT_GT(wood, 15000) << "the banner at the menu's foot";
-    if (frameShown > 0) {
-        fs::create_directories(fs::path(COBBLE_BINARY_DIR) / "screens");
-        fs::copy_file(dir.root / ("frame_00" + std::to_string(frameShown) + ".png"),
-                      fs::path(COBBLE_BINARY_DIR) / "screens" / "records-unreadable.png",
-                      fs::copy_options::overwrite_existing);
-    }
-    EXPECT_TRUE(fs::is_directory(saves / "saveresume.dat")) << "left as it was";
-    EXPECT_TRUE(fs::is_empty(saves / "saveresume.dat"));
+        if (unreadable) {
+            EXPECT_TRUE(fs::is_directory(saves / "saveresume.dat")) << "left as it was";
+            EXPECT_TRUE(fs::is_empty(saves / "saveresume.dat"));
+        }
+        return wood;
+    };
+    fs::path shown;
+    const int told = mostWood(true, &shown);
+    const int quiet = mostWood(false, nullptr);
+    // The intro and the menu have a little of the banner's colour; the banner adds a wide panel.
+    EXPECT_GT(told, quiet + 15000) << "the banner on the menu (" << quiet << " without it)";
 }
 
 }  // namespace
