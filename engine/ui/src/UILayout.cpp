@@ -50,6 +50,7 @@ int CUILayout::LoadFromUILayoutBytes(std::span<const char> bytes, const char* na
     TParseInput input = ParseInputOf(bytes, name);
     CommonStringRS<50> line;
     while (Parser::GetNextLine(input, line)) {
+        m_nReadingLine = Parser::LineNumberAt(input, input.lineStart);
         if (!ReadLine(line)) {
             std::fprintf(stderr, "ui: %s:%d: more than %d fonts or styles\n", input.name,
                          Parser::LineNumberAt(input, input.lineStart), kMaxFonts);
@@ -58,6 +59,26 @@ int CUILayout::LoadFromUILayoutBytes(std::span<const char> bytes, const char* na
     }
     return 1;
 }
+
+namespace {
+
+// False, with the failure naming both lines, when two records of the list share an id.
+template <class TRecord>
+bool FindTwin(TRecord* const* records, int count, const char* kind, const char* member, CommonString& failure) {
+    for (int second = 1; second < count; ++second) {
+        for (int first = 0; first < second; ++first) {
+            if (records[first]->id != records[second]->id) continue;
+            failure = SafeFormat(
+                "%s is damaged: the %s %s has a block on line %d and another on line %d: a name may "
+                "have one %s",
+                {member, kind, records[second]->id, records[first]->line, records[second]->line, kind});
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool CUILayout::CheckTable(const char* member, CommonString& failure) const {
     const char* name = member != nullptr ? member : "";
@@ -79,7 +100,9 @@ bool CUILayout::CheckTable(const char* member, CommonString& failure) const {
         failure = SafeFormat("%s is damaged: the font %s has no file", {name, m_Fonts[i]->id});
         return false;
     }
-    return true;
+    // A look-up finds the first of two records of one name: the second would never be used.
+    return FindTwin(m_Fonts, m_nFontCount, "font", name, failure) &&
+           FindTwin(m_Styles, m_nStyleCount, "style", name, failure);
 }
 
 bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
@@ -117,11 +140,13 @@ bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
         UILayout_FontData* font = AddNewFontData();
         if (font == nullptr) return false;
         font->id = CommonString(value.GetData());
+        font->line = m_nReadingLine;
         m_bInFontBlock = true;
     } else if (Is(key, "style")) {
         UILayout_StyleData* style = AddNewStyleData();
         if (style == nullptr) return false;
         style->id = CommonString(value.GetData());
+        style->line = m_nReadingLine;
         m_bInStyleBlock = true;
     }
     return true;

@@ -129,6 +129,14 @@ TEST(UILayoutTest, CheckRefusesEmptyCutAndFilelessTables) {
          "st.txt is damaged: the file ends inside the block of the style T (no \"end\"): it is cut short",
          "cut before a style's end"},
         {"font = F\nend\nstyle = S\nend\n", "st.txt is damaged: the font F has no file", "a font without an image"},
+        {"font = F\n file = f.fdb\nend\nfont = G\n file = g.fdb\nend\nfont = F\n file = h.fdb\nend\n",
+         "st.txt is damaged: the font F has a block on line 1 and another on line 7: a name may have one font",
+         "a font named twice"},
+        {whole + "style = T\nend\nstyle = S\n font = F\nend\n",
+         "st.txt is damaged: the style S has a block on line 4 and another on line 9: a name may have one style",
+         "a style named twice"},
+        {"font = F\n file = f.fdb\nend\nfont = FF\n file = f.fdb\nend\nstyle = S\nend\nstyle = S2\nend\n", nullptr,
+         "names that only begin alike"},
     };
     for (const TCase& c : cases) {
         CUILayout layout(nullptr);

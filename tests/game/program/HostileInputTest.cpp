@@ -200,8 +200,7 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
         {"frames",
          {"sprites: ui\\ui_sprites.txt:", "set AchAwarded: 2000000000 frames, more than the 4096 a set may have",
           // The step count runs over every declared sprite set, so it grows with the content.
-          "game: start-up loader: loading step 49 of ",
-          " failed: the sprite set AchAwarded (ui\\ui_sprites.txt:",
+          "game: start-up loader: loading step 49 of ", " failed: the sprite set AchAwarded (ui\\ui_sprites.txt:",
           "): its 2000000000 frames are more than the 4096 a set may have"},
          "a sprite set claims 2,000,000,000 frames"},
         {"crc",
@@ -447,9 +446,12 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
           kTemplateRefused},
          "two records of one name"},
         {"replace " + kTemplate + " 'button = \"btn_Play\"' 'buton = \"btn_Play\"'",
-         {"\"buton = btn_Play\": \"buton\" is no widget type (root, image, text, button, dialog, ",
-          kTemplateRefused},
+         {"\"buton = btn_Play\": \"buton\" is no widget type (root, image, text, button, dialog, ", kTemplateRefused},
          "an unknown widget type word"},
+        {"replace 'ui\\ui_iphone\\game_styles.txt' 'style = st_button' 'style = st_normal'",
+         {" failed: ui\\ui_iphone\\game_styles.txt is damaged: the style st_normal has a block on line ",
+          " and another on line ", ": a name may have one style"},
+         "a style named twice"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 8 8",
          {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: the glyph of code ",
           "the 8 x 8 picture gives its 16 columns cells of ", kFont},
@@ -549,9 +551,10 @@ TEST_F(HostilePak, APakWithAnArchiveCommentOrALongNamePlaysAsThePakWithout) {
         if (mode[0] == '\0') fs::copy_file(COBBLE_BUILT_PAK, pak);
         fs::remove_all(dir.root / "shots");
         fs::create_directories(dir.root / "shots");
-        const TRun run = RunGame({program.string()}, dir.root / ("saves_" + std::string(mode)), 180,
-                                 {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DUMP_DIR=" + (dir.root / "shots").string()},
-                                 dir.root / "run.log");
+        const TRun run =
+            RunGame({program.string()}, dir.root / ("saves_" + std::string(mode)), 180,
+                    {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DUMP_DIR=" + (dir.root / "shots").string()},
+                    dir.root / "run.log");
         EXPECT_EQ(run.status, 0) << run.output;
         outputs.push_back(run.output);
         const Bytes shot = ReadBytes(dir.root / "shots" / "menu.png");

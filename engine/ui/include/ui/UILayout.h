@@ -43,6 +43,7 @@ struct UILayout_FontData {
     CommonString file;                // image path relative to the images directory
     signed char add_width = 0;        // the font's letter spacing once loaded
     signed char add_height = 0;       // the font's height adjustment once loaded, when not 0
+    int line = 0;                     // where its block opens in the table read; 0: not read
     CBitmapFontText* font = nullptr;  // owned; null until loaded
 };
 
@@ -60,6 +61,7 @@ struct UILayout_StyleData {
     unsigned char green = 0;
     unsigned char blue = 0;
     unsigned char effect = 0;         // 0..6
+    int line = 0;                     // where its block opens in the table read; 0: not read
     CBitmapFontText* font = nullptr;  // not owned; set by PrepareFontPointersForStyles
 };
 
@@ -139,5 +141,6 @@ private:
     int m_nStyleCount = 0;
     bool m_bInFontBlock = false;
     bool m_bInStyleBlock = false;
+    int m_nReadingLine = 0;  // the line ReadLine is given
     IRenderHost* m_pGame = nullptr;
 };
