@@ -66,7 +66,7 @@ int CBasicApplicationData::ReadAppData(CGameBase* game) {
     const CommonString path = FilePath(game);
     // No file yet is a first start, not an error worth a message.
     errno = 0;
-    if (!file->Open(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+    if (!file->Open(game, path.GetData(), FileMode::Read)) {
         const int error = errno;
         std::string reason;
         m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
@@ -109,7 +109,7 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
     if (!file) return 0;
     const CommonString path = FilePath(game);
     errno = 0;
-    if (!file->OpenOnDisk(game, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
+    if (!file->OpenOnDisk(game, path.GetData(), FileMode::Read)) {
         const int error = errno;
         std::string reason;
         m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);

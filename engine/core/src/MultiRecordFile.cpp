@@ -23,7 +23,7 @@ constexpr int kCrcChunk = 4096;
 unsigned short FileCRC(IFile* file, IFileHost* game, const char* path) {
     if (file == nullptr) return 0;
     unsigned short sum = 0;
-    if (file->Open(game, path, FileMode::Read | FileMode::MayBeMissing) && file->GetSize() > 0) {
+    if (file->Open(game, path, FileMode::Read) && file->GetSize() > 0) {
         std::vector<char> chunk(kCrcChunk);
         for (;;) {
             const int n = file->ReadData(chunk.data(), kCrcChunk);
@@ -106,7 +106,7 @@ int QuorvanRecordSet::OpenFile(const char* filePath) {
     }
     // A missing file is an empty one, and no news: the game opens its storage before any save.
     errno = 0;
-    if (!file->Open(m_pGame, filePath, FileMode::Read | FileMode::MayBeMissing)) {
+    if (!file->Open(m_pGame, filePath, FileMode::Read)) {
         const int error = errno;
         std::string reason;
         if (SaveFileCannotBeRead(filePath, reason, error)) CannotRead(reason);

@@ -98,7 +98,7 @@ bool CQuorvanStorage::HoldFileAsFound() {
         return false;
     };
     errno = 0;
-    if (!disk->Open(m_pGame, path.GetDataConst(), FileMode::Read | FileMode::MayBeMissing)) {
+    if (!disk->Open(m_pGame, path.GetDataConst(), FileMode::Read)) {
         const int error = errno;
         std::string reason;
         return SaveFileCannotBeRead(path.GetDataConst(), reason, error) ? unreadable(reason) : true;

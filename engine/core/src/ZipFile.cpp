@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -132,11 +133,15 @@ int CBBZipFileReader::Init(const char* path) {
         return FailInit(ZipResult::OpenFailed, "is a folder, not a pak file");
     IFile* file = m_pGame->CreateFileObject();
     if (file == nullptr) return FailInit(ZipResult::NoMemory, "cannot be opened: out of memory");
-    // A missing pak is told by its owner in words; the disk file need not say it too.
-    if (!file->Open(m_pGame, path, FileMode::Read | FileMode::MayBeMissing)) {
+    errno = 0;
+    if (!file->Open(m_pGame, path, FileMode::Read)) {
+        const int openError = errno;
         delete file;
         const bool missing = std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-        return FailInit(ZipResult::OpenFailed, missing ? "is missing" : "cannot be opened");
+        return FailInit(ZipResult::OpenFailed,
+                        missing ? "is missing"
+                                : std::string("cannot be opened (") + std::strerror(openError != 0 ? openError : EIO) +
+                                      ")");
     }
     return InitFromFile(file, path);
 }

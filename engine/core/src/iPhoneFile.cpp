@@ -1,8 +1,6 @@
 #include "core/iPhoneFile.h"
 
 #include <bit>
-#include <cerrno>
-#include <cstring>
 
 // Typed transfers move the variable's own bytes, which are the stored little-endian form only
 // on a little-endian machine.
@@ -26,15 +24,9 @@ int CiPhoneFile::Open(IFileHost* /*game*/, const char* name, unsigned mode) {
     const char* streamMode = StreamModeFor(mode);
     if (!streamMode || !name) return 0;
     Close();
+    // A failure is the caller's to tell, in its own words and with errno's reason: the caller
+    // knows what the file is for and what follows from the failure.
     stream_ = std::fopen(name, streamMode);
-    if (!stream_) {
-        const int error = errno;
-        if (error == ENOENT && (mode & FileMode::MayBeMissing)) return 0;
-        std::fprintf(stderr, "fopen failed: FileName = '%s'\n", name);
-        std::fprintf(stderr, "(Error #%d generated: '%s')\n\n", error, std::strerror(error));
-        errno = error;  // the caller may ask why
-        return 0;
-    }
     return IsOpened();
 }
 

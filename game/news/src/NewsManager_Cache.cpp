@@ -133,7 +133,7 @@ bool CHollowfenNewsManager::SerializeData(bool save) {
     } else {
         // No cache before the first news arrived: its absence is the normal first start.
         errno = 0;
-        const bool opened = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing) != 0;
+        const bool opened = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read) != 0;
         const int error = errno;
         ok = opened && Serialize(file, false);
         if (!ok) {

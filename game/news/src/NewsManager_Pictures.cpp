@@ -1,8 +1,10 @@
 // An item's pictures: downloaded into the save folder on one worker, decoded on another.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/GameBase.h"
 #include "core/MemFile.h"
@@ -122,9 +124,15 @@ void CHollowfenNewsManager::LoadLoacalPicturesForCurrentItem() {
         if (names[i].Length() == 0 || m_pGame == nullptr) return;
         CMemoryFile file;
         const CommonString path = m_pGame->GetSaveDirectory() + names[i];
-        // A picture gone from the cache is told below, once, with what follows from it.
-        if (!file.OpenOnDisk(m_pGame, path.GetData(), FileMode::Read | FileMode::MayBeMissing)) {
-            NotePictureUnreadable(id, i, path, "cannot be read");
+        // A picture gone from the cache is told below, once, with what follows from it; any
+        // other failure with its reason.
+        errno = 0;
+        if (!file.OpenOnDisk(m_pGame, path.GetData(), FileMode::Read)) {
+            const int error = errno;
+            const std::string why = error == 0 || error == ENOENT
+                                        ? std::string("cannot be read")
+                                        : std::string("cannot be read (") + std::strerror(error) + ")";
+            NotePictureUnreadable(id, i, path, why.c_str());
             return;
         }
         const bool decoded = ImageLoad_JPG_FromStream(m_pGame, &file, bitmaps[i], path.GetDataConst()) != nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -102,28 +103,34 @@ TEST_F(DiskFileTest, ModeBitsChooseTheStreamMode) {
     }
 }
 
-TEST_F(DiskFileTest, FailedOpenReportsThePathAndTheSystemError) {
-    const std::string path = PathOf("missing.dat");
+// A failed open says nothing of its own: the caller tells it, in its words, with the reason the
+// open leaves in errno.
+TEST_F(DiskFileTest, AFailedOpenPrintsNothingAndLeavesItsReasonInErrno) {
+    fs::create_directories(dir_ / "folder");
+    WriteBytes(PathOf("plain.dat"), "abc");
+    const struct {
+        std::string path;
+        unsigned mode;
+        int error;
+        const char* why;
+    } cases[] = {
+        {PathOf("missing.dat"), FileMode::Read, ENOENT, "a file that is not there"},
+        {PathOf("none/x.dat"), FileMode::Write | FileMode::Append, ENOENT, "written into a folder that is not there"},
+        {PathOf("folder"), FileMode::Write | FileMode::Append, EISDIR, "a folder in the file's place"},
+        {PathOf("plain.dat") + "/x.dat", FileMode::Read, ENOTDIR, "a file in a folder's place"},
+    };
+    for (const auto& c : cases) {
+        CiPhoneFile file;
+        testing::internal::CaptureStderr();
+        errno = 0;
+        EXPECT_EQ(file.Open(nullptr, c.path.c_str(), c.mode), 0) << c.why;
+        const int error = errno;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.why;
+        EXPECT_EQ(error, c.error) << c.why;
+        EXPECT_EQ(file.IsOpened(), 0) << c.why;
+    }
     CiPhoneFile file;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(file.Open(nullptr, path.c_str(), FileMode::Read), 0);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed,
-              "fopen failed: FileName = '" + path + "'\n" + "(Error #2 generated: 'No such file or directory')\n\n");
-    EXPECT_EQ(file.IsOpened(), 0);
-}
-
-TEST_F(DiskFileTest, AFileThatMayBeMissingIsNotReportedWhenItIs) {
-    const std::string missing = PathOf("missing.dat");
-    CiPhoneFile file;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(file.Open(nullptr, missing.c_str(), FileMode::Read | FileMode::MayBeMissing), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is no news";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(file.Open(nullptr, PathOf("").c_str(), FileMode::Write | FileMode::MayBeMissing), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "") << "other failures are still reported";
-    WriteBytes(missing, "abc");
-    EXPECT_EQ(file.Open(nullptr, missing.c_str(), FileMode::Read | FileMode::MayBeMissing), 1);
+    EXPECT_EQ(file.Open(nullptr, PathOf("plain.dat").c_str(), FileMode::Read), 1) << "the same file opens where it is";
     EXPECT_EQ(file.Close(), 1);
 }
 

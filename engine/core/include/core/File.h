@@ -7,7 +7,8 @@
 //
 // Scalars travel as their raw little-endian bytes; every typed read or write is exactly one
 // ReadData / WriteData of that many bytes, so its result is that of the data operation.
-// Nothing throws: failures are 0 from Open/Seek/CheckCRC and -1 from the data operations.
+// Nothing throws: failures are 0 from Open/Seek/CheckCRC and -1 from the data operations, and
+// no file prints one: a disk file's failed open leaves errno, and its caller tells it.
 // A file object belongs to one thread at a time; none of them takes a lock.
 #pragma once
 
@@ -20,9 +21,6 @@ inline constexpr unsigned Write = 1;   // create or truncate
 inline constexpr unsigned Read = 2;    // wins over Write
 inline constexpr unsigned Append = 4;  // with Write: create or truncate; alone or with Read: append
 inline constexpr unsigned Exist = 8;   // memory files only look the name up; disk files ignore it
-// The file may rightly be absent (a save not made yet): a disk file does not report that it
-// found nothing. Other failures are still reported.
-inline constexpr unsigned MayBeMissing = 16;
 }  // namespace FileMode
 
 // Seek origin bits, tested in this order; the first one set wins, none set counts from the start.

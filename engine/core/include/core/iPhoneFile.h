@@ -2,8 +2,8 @@
 //
 // Names are paths used unchanged (the game pointer given to Open is not needed). Mode bits pick
 // the stream mode: Read gives "rb" and wins over Write ("wb"); Append turns it into "wb" with
-// Write and "ab" otherwise. A failed open prints the path and the errno text on stderr, except
-// for a missing file opened with FileMode::MayBeMissing.
+// Write and "ab" otherwise. A failed open prints nothing and leaves fopen's errno for the
+// caller, who tells the failure with what the file is for.
 #pragma once
 
 #include <cstdio>
@@ -18,7 +18,8 @@ public:
     CiPhoneFile& operator=(const CiPhoneFile&) = delete;
 
     // 1 when opened; 0 without any of the bits Write/Read/Append (the disk is not touched), for a
-    // null name, or when fopen fails. A stream still open from before is closed first.
+    // null name, or when fopen fails (errno says why). A stream still open from before is closed
+    // first.
     int Open(IFileHost* game, const char* name, unsigned mode) override;
     int IsOpened() override;
     // 0 when fclose fails: the stream's last buffered bytes did not reach the disk.
