@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "PlatformState.h"
 #include "platform/Bps.h"
@@ -123,7 +125,17 @@ void FramePresenting() {
                                           eglQuerySurface(display, surface, EGL_HEIGHT, &h);
         if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && sized) {
             for (const std::string& name : names) {
-                if (DumpGlFramePng(DumpPath(name), w, h)) LogCall("dump " + name);
+                const std::string path = DumpPath(name);
+                const std::string whyNot = DumpGlFramePng(path, w, h);
+                if (whyNot.empty()) {
+                    LogCall("dump " + name);
+                } else if (s.dumpFailuresTold.insert(whyNot).second) {
+                    // A folder that is missing fails every dump alike: said once, with its reason.
+                    std::fprintf(stderr,
+                                 "platform: the frame dump %s was not written: %s (later dumps that fail so are not "
+                                 "told)\n",
+                                 path.c_str(), whyNot.c_str());
+                }
             }
         } else {
             std::fprintf(stderr, "platform: frame %d: no current surface to dump\n", frame);
@@ -152,7 +164,10 @@ using platform::State;
 
 int bps_initialize() {
     platform::LogCall("bps_initialize");
-    if (platform::ConsumePlannedFailure("bps_initialize")) return BPS_FAILURE;
+    if (platform::ConsumePlannedFailure("bps_initialize")) {
+        std::fprintf(stderr, "platform: the event service cannot start: %s\n", std::strerror(errno));
+        return BPS_FAILURE;
+    }
     platform::TPlatformState& s = State();
     const std::string& path = s.settings.scriptPath;
     if (!path.empty()) {

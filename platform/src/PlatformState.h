@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,7 @@ struct TPlatformState {
     std::vector<TScriptLine> script;
     std::size_t scriptNext = 0;
     std::vector<std::string> pendingDumps;
+    std::set<std::string> dumpFailuresTold;  // each reason a dump failed for is told once
 
     // Payment and dialog stand-ins
     std::deque<TPayAnswerPlan> nextPayPlans;

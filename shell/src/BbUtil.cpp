@@ -102,7 +102,10 @@ int bbutil_init_egl(screen_context_t ctx) {
         bbutil_egl_perror("eglBindApi");
         return FailInit();
     }
-    if (!ChooseExactConfig(g_bb.egl_disp, g_bb.egl_conf)) return FailInit();
+    if (!ChooseExactConfig(g_bb.egl_disp, g_bb.egl_conf)) {
+        std::fprintf(stderr, "eglChooseConfig: the driver has no config of 8 bits each of red, green and blue\n");
+        return FailInit();
+    }
     g_bb.egl_ctx = eglCreateContext(g_bb.egl_disp, g_bb.egl_conf, EGL_NO_CONTEXT, nullptr);
     if (g_bb.egl_ctx == EGL_NO_CONTEXT) {
         bbutil_egl_perror("eglCreateContext");
@@ -159,7 +162,7 @@ int bbutil_init_egl(screen_context_t ctx) {
     } else if (angle == 90 || angle == 270) {
         if ((modeWide && bufferWide) || (modeTall && bufferTall)) std::swap(size[0], size[1]);
     } else {
-        std::fprintf(stderr, "Navigator returned an unexpected orientation angle.\n");
+        // The settings have named the value and why it cannot be used.
         return FailInit();
     }
 

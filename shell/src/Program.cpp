@@ -108,10 +108,9 @@ int RunProgram() {
     platform::KeepFreedHeapForReuse();
 
     screen_create_context(&screen_cxt, 0);
-    if (bps_initialize() != BPS_SUCCESS) {
-        std::fprintf(stderr, "bps_initialize failed\n");
-        return FailStartUp();
-    }
+    // The event service and the window each say why they cannot start, in one line; nothing is
+    // added to it here.
+    if (bps_initialize() != BPS_SUCCESS) return FailStartUp();
 
     if (!g_pGame) g_pGame = CreateGameObject();
     if (!g_pGame) return FailStartUp();
@@ -123,10 +122,7 @@ int RunProgram() {
         g_pGame->InitRandoms();
     g_bGameRunsInPortait = g_pGame->m_Screen.m_nOrientationMode == 0;
 
-    if (bbutil_init_egl(screen_cxt) != 0) {
-        std::fprintf(stderr, "bbutil_init_egl failed\n");
-        return FailStartUp();
-    }
+    if (bbutil_init_egl(screen_cxt) != 0) return FailStartUp();
     if (screen_request_events(screen_cxt) != 0) {
         std::fprintf(stderr, "screen_request_events failed\n");
         return FailStartUp();

@@ -131,9 +131,8 @@ TEST_F(BbUtilTest, UnexpectedStartAngleFailsAndReleasesEverything) {
     ::setenv("ORIENTATION", "45", 1);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(bbutil_init_egl(ctx_), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "platform: ORIENTATION='45' is not 0, 90, 180 or 270\n"
-              "Navigator returned an unexpected orientation angle.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "platform: ORIENTATION='45' is not 0, 90, 180 or 270\n")
+        << "one line, the setting's";
     EXPECT_EQ(bbutil_state().egl_disp, EGL_NO_DISPLAY);
     EXPECT_EQ(bbutil_state().egl_ctx, EGL_NO_CONTEXT);
     EXPECT_EQ(bbutil_state().screen_win, nullptr);

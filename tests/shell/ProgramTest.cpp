@@ -204,13 +204,14 @@ struct TStartFailure {
     const char* message;
 };
 
+// Each failure is one line on stderr, said where it was found; nothing is added above it.
 TEST_F(ProgramTest, StartUpFailuresPrintTheirMessageAndTearDownWithoutInit) {
     const TStartFailure cases[] = {
-        {"screen_create_window", "bbutil_init_egl failed\n"},
+        {"screen_create_window", "screen_create_window: Input/output error\n"},
         {"screen_request_events", "screen_request_events failed\n"},
         {"navigator_request_events", "navigator_request_events failed\n"},
         {"navigator_rotation_lock", "navigator_rotation_lock failed\n"},
-        {"bps_initialize", "bps_initialize failed\n"},
+        {"bps_initialize", "platform: the event service cannot start: Input/output error\n"},
     };
     for (const TStartFailure& c : cases) {
         SCOPED_TRACE(c.call);
@@ -219,8 +220,7 @@ TEST_F(ProgramTest, StartUpFailuresPrintTheirMessageAndTearDownWithoutInit) {
         platform::FailNextCall(c.call);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(RunProgram(), 1);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
         EXPECT_FALSE(g_record.initCalled);
         EXPECT_EQ(bbutil_state().egl_disp, EGL_NO_DISPLAY);
         EXPECT_EQ(bbutil_state().screen_win, nullptr);

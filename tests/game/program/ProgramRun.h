@@ -4,6 +4,7 @@
 // the player data a run saved and a record of saveresume.dat.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +64,14 @@ inline std::string RunHeadless(const fs::path& program, const fs::path& dumps, c
             extra + " COBBLE_DUMP_DIR='" + dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
             program.string() + "' 2>&1",
         status);
+}
+
+// What a run as root needs in front of the program so that file permissions hold for it, as they
+// hold for a player: without the capabilities that override them. Empty for anyone else.
+inline std::string WithoutPermissionOverride() {
+    if (::geteuid() != 0) return "";
+    return "/usr/bin/setpriv --inh-caps=-dac_override,-dac_read_search "
+           "--bounding-set=-dac_override,-dac_read_search -- ";
 }
 
 #ifdef COBBLE_READ_FAULT_SHIM

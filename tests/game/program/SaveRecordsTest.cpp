@@ -179,13 +179,6 @@ TRun RunGame(const fs::path& dir, const fs::path& saves, const std::string& scri
     return run;
 }
 
-// What a root run needs in front of the program so that file permissions hold for it.
-std::string WithoutPermissionOverride() {
-    if (::geteuid() != 0) return "";
-    return "/usr/bin/setpriv --inh-caps=-dac_override,-dac_read_search "
-           "--bounding-set=-dac_override,-dac_read_search -- ";
-}
-
 bool ReadPlayer(const fs::path& saves, CApplicationData& data) {
     std::ifstream in(saves / "global.opt", std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
