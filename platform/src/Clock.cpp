@@ -3,7 +3,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -12,6 +19,8 @@ namespace {
 std::atomic<ClockKind> g_kind{ClockKind::Real};
 std::atomic<std::int64_t> g_virtualUs{0};
 
+bool IsVirtual() { return g_kind.load() == ClockKind::Virtual; }
+
 std::int64_t RealNowUs() {
     timeval tv{};
     ::gettimeofday(&tv, nullptr);
@@ -19,6 +28,83 @@ std::int64_t RealNowUs() {
 }
 
 }  // namespace
+
+struct CClockTurn::TSlot {
+    std::thread::id owner;  // the thread that awaits it; none until it first does
+    bool waiting = true;  // for a turn: the next move gives it one
+    bool held = false;
+};
+
+namespace {
+
+std::mutex g_turnLock;
+std::condition_variable g_turnChanged;
+std::vector<CClockTurn::TSlot*> g_turnSlots;  // guarded by g_turnLock, as the slots are
+
+// After a move of the virtual clock: every waiting slot gets its turn, and the mover waits until
+// the turns of other threads are over.
+void GiveTurnsAndWait() {
+    std::unique_lock<std::mutex> lock(g_turnLock);
+    if (g_turnSlots.empty()) return;
+    for (CClockTurn::TSlot* slot : g_turnSlots) {
+        if (!slot->waiting) continue;
+        slot->waiting = false;
+        slot->held = true;
+    }
+    g_turnChanged.notify_all();
+    const std::thread::id mover = std::this_thread::get_id();
+    const bool over = g_turnChanged.wait_for(lock, std::chrono::milliseconds(kClockTurnLimitMs), [mover] {
+        for (const CClockTurn::TSlot* slot : g_turnSlots)
+            if (slot->held && slot->owner != mover) return false;
+        return true;
+    });
+    static bool told = false;
+    if (!over && !told) {
+        told = true;
+        std::fprintf(stderr,
+                     "platform: a thread working at the virtual clock's pace did not end its turn in %d ms; the "
+                     "clock goes on without waiting for it, and the run may not repeat exactly\n",
+                     kClockTurnLimitMs);
+    }
+}
+
+}  // namespace
+
+CClockTurn::CClockTurn() : m_slot(new TSlot) {
+    std::lock_guard<std::mutex> lock(g_turnLock);
+    g_turnSlots.push_back(m_slot);
+}
+
+CClockTurn::~CClockTurn() {
+    {
+        std::lock_guard<std::mutex> lock(g_turnLock);
+        g_turnSlots.erase(std::find(g_turnSlots.begin(), g_turnSlots.end(), m_slot));
+    }
+    // A mover may be waiting for this turn to end.
+    g_turnChanged.notify_all();
+    delete m_slot;
+}
+
+bool CClockTurn::Await(std::int64_t maxRealUs) {
+    if (!IsVirtual()) return true;
+    std::unique_lock<std::mutex> lock(g_turnLock);
+    if (m_slot->owner == std::thread::id()) m_slot->owner = std::this_thread::get_id();
+    if (!m_slot->held) {
+        m_slot->waiting = true;
+        g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs), [this] { return m_slot->held; });
+    }
+    return m_slot->held;
+}
+
+void CClockTurn::End() {
+    if (!IsVirtual()) return;
+    {
+        std::lock_guard<std::mutex> lock(g_turnLock);
+        m_slot->held = false;
+        m_slot->waiting = true;
+    }
+    g_turnChanged.notify_all();
+}
 
 void ClockUse(ClockKind kind, std::int64_t startUs) {
     g_virtualUs.store(startUs);
@@ -31,15 +117,18 @@ std::int64_t ClockNowUs() { return g_kind.load() == ClockKind::Virtual ? g_virtu
 
 void ClockSleepUs(std::int64_t us) {
     if (us <= 0) return;
-    if (g_kind.load() == ClockKind::Virtual) {
+    if (IsVirtual()) {
         g_virtualUs.fetch_add(us);
+        GiveTurnsAndWait();
         return;
     }
     ::usleep(static_cast<useconds_t>(us));
 }
 
 void ClockAdvanceUs(std::int64_t deltaUs) {
-    if (g_kind.load() == ClockKind::Virtual) g_virtualUs.fetch_add(deltaUs);
+    if (!IsVirtual()) return;
+    g_virtualUs.fetch_add(deltaUs);
+    GiveTurnsAndWait();
 }
 
 int ClockGetTimeOfDay(timeval* tv) {

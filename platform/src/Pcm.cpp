@@ -113,6 +113,7 @@ int PcmInfo(TPcmHandle* pcm, TPcmInfo* info) {
     if (!pcm || !info) return -kPcmErrInvalid;
     *info = TPcmInfo{};
     std::snprintf(info->name, sizeof info->name, "%s", pcm->backend->Name());
+    info->pacedByClock = pcm->backend->PacedByClock();
     return 0;
 }
 

@@ -33,6 +33,7 @@ public:
     ~CPcmAlsa() override { snd_pcm_close(m_pcm); }
 
     const char* Name() const override { return "alsa"; }
+    bool PacedByClock() const override { return false; }
 
     TPcmChannelInfo ChannelInfo() override {
         TPcmChannelInfo info{8000, kPcmPreferredRate, kPcmMaxFragmentBytes, kPcmMaxFragmentBytes, 2};

@@ -13,6 +13,7 @@ class IPcmBackend {
 public:
     virtual ~IPcmBackend() = default;
     virtual const char* Name() const = 0;
+    virtual bool PacedByClock() const = 0;
     virtual TPcmChannelInfo ChannelInfo() = 0;
     // Called once the common checks passed (rate within limits, fragment within limits).
     virtual int Params(const TPcmChannelParams& params) = 0;

@@ -8,6 +8,7 @@ namespace {
 class CPcmNull final : public IPcmBackend {
 public:
     const char* Name() const override { return "null"; }
+    bool PacedByClock() const override { return true; }
     TPcmChannelInfo ChannelInfo() override {
         return {8000, kPcmPreferredRate, kPcmMaxFragmentBytes, kPcmMaxFragmentBytes, 2};
     }

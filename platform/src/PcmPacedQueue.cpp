@@ -1,8 +1,7 @@
 #include "PcmPacedQueue.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <climits>
 
 #include "platform/Clock.h"
 
@@ -11,16 +10,12 @@ namespace platform {
 namespace {
 
 // Under the virtual clock only the game's own sleeps move time, so that a scripted run stays
-// exact: the sink then never sleeps on the clock itself, it naps briefly in real time (so the
-// audio thread does not spin) and reads the clock again.
+// exact: the sink then never waits, it tells what room there is now; its writer waits for the
+// clock to move by taking turns (CClockTurn, platform/Clock.h).
 bool ClockIsVirtual() { return ClockCurrentKind() == ClockKind::Virtual; }
 
 void Wait(std::int64_t us) {
-    if (ClockIsVirtual()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::int64_t>(us, 1000)));
-    } else {
-        ClockSleepUs(us);
-    }
+    if (!ClockIsVirtual()) ClockSleepUs(us);
 }
 
 }  // namespace
@@ -47,7 +42,15 @@ std::int64_t CPcmPacedQueue::FramesToUs(std::int64_t frames) const {
 void CPcmPacedQueue::Update() {
     if (m_state != PcmState::Running) return;
     const std::int64_t elapsedUs = std::max<std::int64_t>(0, ClockNowUs() - m_startUs);
-    m_playedFrames = std::min(elapsedUs * m_rate / 1'000'000, m_writtenFrames);
+    const std::int64_t dueFrames = elapsedUs * m_rate / 1'000'000;
+    if (ClockIsVirtual()) {
+        // Its writer is fed right after each move of the clock, before the game goes on: never
+        // late in the clock's time, only not yet fed. What played meanwhile is all room, and the
+        // queue does not run dry.
+        m_playedFrames = dueFrames;
+        return;
+    }
+    m_playedFrames = std::min(dueFrames, m_writtenFrames);
     if (m_playedFrames >= m_writtenFrames) {
         ++m_underruns;
         if (m_stopOnUnderrun) {
@@ -73,11 +76,13 @@ void CPcmPacedQueue::Status(TPcmChannelStatus* status) {
             Update();
         }
     }
+    // Under the virtual clock more may have played than was written: the room is all of it.
     const std::int64_t queued = m_state == PcmState::Running ? (m_writtenFrames - m_playedFrames) * m_frameBytes : 0;
     status->state = m_state;
-    status->queuedBytes = static_cast<int>(queued);
-    status->freeBytes =
-        m_state == PcmState::Prepared || m_state == PcmState::Running ? static_cast<int>(capacity - queued) : 0;
+    status->queuedBytes = static_cast<int>(std::max<std::int64_t>(0, queued));
+    status->freeBytes = m_state == PcmState::Prepared || m_state == PcmState::Running
+                            ? static_cast<int>(std::min<std::int64_t>(capacity - queued, INT_MAX))
+                            : 0;
     status->underruns = m_underruns;
 }
 

@@ -1,6 +1,7 @@
 // The device queue of the sinks without hardware: it plays at the channel rate by the clock
 // (platform/Clock.h), so the writer is held back exactly as a sound card would hold it back.
-// Under the virtual clock it plays as the game's sleeps move time, and never moves time itself.
+// Under the virtual clock it plays as the game's sleeps move time, never moves time itself and
+// never waits; its writer takes turns (CClockTurn) and is never late, so it never runs dry.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ public:
 
     void Configure(const TPcmChannelParams& params);
     void Prepare();
-    // Fills *status; waits at most half a fragment for one fragment of room.
+    // Fills *status; waits at most half a fragment for one fragment of room (under the real
+    // clock).
     void Status(TPcmChannelStatus* status);
     // Accepts bytes into the queue, waiting for room first as a blocking device write would.
     // Returns the bytes taken or -kPcmErrInvalid when the channel is not prepared or running.

@@ -26,6 +26,7 @@ public:
         std::fclose(m_file);
     }
     const char* Name() const override { return "wav"; }
+    bool PacedByClock() const override { return true; }
     TPcmChannelInfo ChannelInfo() override {
         return {8000, kPcmPreferredRate, kPcmMaxFragmentBytes, kPcmMaxFragmentBytes, 2};
     }

@@ -5,6 +5,7 @@
 #include "audio/AudioConfig.h"
 #include "audio/SoundFX.h"
 #include "audio/StreamingProvider.h"
+#include "platform/Clock.h"
 #include "platform/Pcm.h"
 
 Sound::Sound() = default;
@@ -91,6 +92,9 @@ void Sound::resume() {
 void Sound::StartThread() {
     if (!m_threadEnabled || m_thread.joinable()) return;
     m_stopRequested.store(false, std::memory_order_release);
+    // The turn is taken before the thread runs, so that it has the turn of the game's very next
+    // move of the clock, however late the thread starts.
+    if (m_pacedByClock) m_turn = std::make_unique<platform::CClockTurn>();
     m_thread = std::thread(&Sound::update, this);
 }
 
@@ -100,6 +104,7 @@ void Sound::StopThread() {
     if (!m_thread.joinable()) return;
     m_stopRequested.store(true, std::memory_order_release);
     m_thread.join();
+    m_turn.reset();
 }
 
 int Sound::playSFX(SoundFX* sfx) {

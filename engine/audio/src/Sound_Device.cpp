@@ -32,6 +32,7 @@ bool Sound::OpenDevice() {
     TPcmInfo info;
     if ((err = PcmInfo(m_pcm, &info)) < 0) return fail("snd_pcm_info failed: %s\n", err);
     m_card = info.card;
+    m_pacedByClock = info.pacedByClock;
 
     TPcmChannelInfo channelInfo;
     if ((err = PcmChannelInfo(m_pcm, &channelInfo)) < 0) return fail("snd_pcm_channel_info failed: %s\n", err);
@@ -89,11 +90,21 @@ void Sound::CloseDevice() {
 }
 
 // The audio thread. One fragment is always mixed ahead, so a write follows a status poll at
-// once; the status call itself waits for room, so the loop does not spin a core.
+// once; the status call itself waits for room, so the loop does not spin a core. A device paced
+// by the clock is fed in turns (platform/Clock.h): under the virtual clock the thread mixes and
+// writes only right after the game moves the clock, while the game waits, so a scripted run mixes
+// each fragment with the same voices on every run.
 void Sound::update() {
     using namespace platform;
+    // The most the thread waits for a turn before it looks at the stop request again.
+    constexpr std::int64_t kTurnWaitUs = 2000;
+    CClockTurn* turn = m_turn.get();
+    const auto awaitTurn = [turn, kTurnWaitUs] { return turn == nullptr || turn->Await(kTurnWaitUs); };
+    while (!awaitTurn())
+        if (m_stopRequested.load(std::memory_order_acquire)) return;
     UpdateAudioBuffer();
     while (!m_stopRequested.load(std::memory_order_acquire)) {
+        if (!awaitTurn()) continue;
         TPcmChannelStatus status;
         PcmChannelStatus(m_pcm, &status);
         switch (status.state) {
@@ -107,10 +118,17 @@ void Sound::update() {
                 if (status.freeBytes >= m_fragmentBytes) {
                     PcmWrite(m_pcm, m_output.data(), m_fragmentBytes);
                     UpdateAudioBuffer();
+                } else if (turn != nullptr) {
+                    turn->End();
                 }
                 break;
             default: {
-                // A device in a state we cannot act on: wait half a fragment before asking again.
+                // A device in a state we cannot act on: wait half a fragment before asking again
+                // (under the virtual clock, until the game moves it).
+                if (turn != nullptr && ClockCurrentKind() == ClockKind::Virtual) {
+                    turn->End();
+                    break;
+                }
                 const int frames = m_fragmentBytes / 4;
                 ClockSleepUs(static_cast<std::int64_t>(frames) * 500'000 / (m_deviceRate > 0 ? m_deviceRate : 48000));
                 break;

@@ -31,6 +31,33 @@ int ClockGetTimeOfDay(timeval* tv);
 int ClockUsleep(unsigned int us);
 std::time_t ClockTime(std::time_t* out);
 
+// A thread that works at the pace of the clock beside the thread that moves it (the mixer's
+// audio thread feeding a sink paced by the clock) does its work in turns. Under the virtual
+// clock each move of the clock gives every waiting such thread a turn, and the move returns only
+// once the turns of the other threads are over (or after kClockTurnLimitMs of real time, should
+// one never end): what they do then falls between the same two moves of the game on every run.
+// Under the real clock a turn is always held and nothing waits.
+class CClockTurn {
+public:
+    // Waiting for its first turn from now on; it is the turn of the thread that awaits it, which
+    // may be started after it is made (so that no move is missed in between).
+    CClockTurn();
+    ~CClockTurn();
+    CClockTurn(const CClockTurn&) = delete;
+    CClockTurn& operator=(const CClockTurn&) = delete;
+
+    // Whether the turn is held now, waiting at most maxRealUs of real time for one.
+    bool Await(std::int64_t maxRealUs);
+    // The thread has done what the clock allows: the turn goes, and the next move gives another.
+    void End();
+
+    struct TSlot;  // the clock's record of the turn
+
+private:
+    TSlot* m_slot;
+};
+inline constexpr int kClockTurnLimitMs = 10'000;
+
 // Today's date in the local time zone on the selected clock: the year (4 digits), the month
 // (1-12) and the day of the month (1-31). Any thread.
 void ClockLocalDate(int& year, int& month, int& day);

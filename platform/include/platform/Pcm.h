@@ -49,6 +49,9 @@ inline constexpr int kPcmPreferredRate = 48000;
 struct TPcmInfo {
     int card = 0;
     char name[64] = {};
+    // The device plays at the pace of platform/Clock.h (null, wav): under the virtual clock its
+    // writer takes its turns (CClockTurn), so that what it is given is the same on every run.
+    bool pacedByClock = false;
 };
 
 // Limits of the playback channel. The fragment is the unit of every write.

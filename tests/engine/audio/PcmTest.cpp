@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "platform/Clock.h"
@@ -87,6 +88,7 @@ TEST_F(PcmTest, AutomaticChoiceAlwaysOpensSomething) {
     TPcmInfo info;
     ASSERT_EQ(PcmInfo(pcm, &info), 0);
     EXPECT_TRUE(std::strcmp(info.name, "alsa") == 0 || std::strcmp(info.name, "null") == 0) << info.name;
+    EXPECT_EQ(info.pacedByClock, std::strcmp(info.name, "null") == 0) << "a sound card keeps its own time";
 }
 
 TEST_F(PcmTest, ChannelLimitsAndRefusedParameters) {
@@ -175,9 +177,11 @@ TEST_F(PcmTest, StatusOnAFullQueueWaitsButNotForLong) {
 }
 
 TEST_F(PcmTest, NullSinkUnderrunsAndRecoversAfterPrepare) {
+    // A writer late in real time: the queue runs dry.
+    ClockUse(ClockKind::Real);
     OpenPrepared(PcmBackendKind::Null);
     ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
-    ClockAdvanceUs(kFragmentUs + 1000);
+    std::this_thread::sleep_for(std::chrono::microseconds(kFragmentUs + 5000));
     TPcmChannelStatus st = Status();
     EXPECT_EQ(st.state, PcmState::Underrun);
     EXPECT_EQ(st.underruns, 1);
@@ -185,6 +189,33 @@ TEST_F(PcmTest, NullSinkUnderrunsAndRecoversAfterPrepare) {
     ASSERT_EQ(PcmChannelPrepare(pcm), 0);
     EXPECT_EQ(Status().state, PcmState::Prepared);
     EXPECT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
+}
+
+// Under the virtual clock the writer is fed after each move of the clock, however far it moved:
+// all that played meanwhile is room, and the queue does not run dry.
+TEST_F(PcmTest, UnderTheVirtualClockAMoveLongerThanTheQueueLeavesAllThatPlayedAsRoom) {
+    for (const PcmBackendKind kind : {PcmBackendKind::Null, PcmBackendKind::Wav}) {
+        SCOPED_TRACE(kind == PcmBackendKind::Null ? "null" : "wav");
+        PcmClose(pcm);
+        OpenPrepared(kind, audio_test::WriteTempFile("pcm_virtual_move.wav", {}));
+        TPcmInfo info;
+        ASSERT_EQ(PcmInfo(pcm, &info), 0);
+        EXPECT_TRUE(info.pacedByClock);
+        ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
+        ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
+        // 100 ms at 48 kHz are 4800 frames, 2752 more than the 2048 queued.
+        ClockAdvanceUs(100'000);
+        TPcmChannelStatus st = Status();
+        EXPECT_EQ(st.state, PcmState::Running);
+        EXPECT_EQ(st.underruns, 0);
+        EXPECT_EQ(st.queuedBytes, 0);
+        EXPECT_EQ(st.freeBytes, 2 * kFragment + 2752 * 4);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
+        st = Status();
+        EXPECT_EQ(st.state, PcmState::Running);
+        EXPECT_EQ(st.queuedBytes, (6 * 1024 - 4800) * 4) << "six fragments written, 4800 frames played";
+        EXPECT_EQ(st.freeBytes, 2 * kFragment - (6 * 1024 - 4800) * 4);
+    }
 }
 
 TEST_F(PcmTest, DrainWaitsForTheQueueAndLeavesTheChannelReady) {

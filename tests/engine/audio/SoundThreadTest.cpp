@@ -40,6 +40,20 @@ std::vector<std::int16_t> ReadWavSamples(const std::string& path, int* channels,
     return samples;
 }
 
+// The game's sound system started on the sink chosen, sound on at full volume, with a tone and a
+// click loaded (their ids in *toneId and *clickId, -1 when one did not load).
+ISoundSystem* StartWithToneAndClick(CTestGame& game, const std::string& toneFile, const std::string& clickFile,
+                                    int* toneId, int* clickId) {
+    game.m_pSoundSystem = game.CreateSoundSystemObject();
+    ISoundSystem* system = game.m_pSoundSystem;
+    EXPECT_EQ(system->Initialize(), 1);
+    system->SoundON(true);
+    system->SetVolume(100);
+    *toneId = system->LoadWAV(toneFile.c_str());
+    *clickId = system->LoadWAV(clickFile.c_str());
+    return system;
+}
+
 TEST(AudioThread, PlaysEffectsIntoTheWavSinkAndClosesCleanly) {
     const std::string out = WriteTempFile("audio_thread_out.wav", {});
     platform::PcmUseBackend(platform::PcmBackendKind::Wav, out);
@@ -57,13 +71,8 @@ TEST(AudioThread, PlaysEffectsIntoTheWavSinkAndClosesCleanly) {
     const auto start = std::chrono::steady_clock::now();
     {
         CTestGame game;
-        game.m_pSoundSystem = game.CreateSoundSystemObject();
-        ISoundSystem* system = game.m_pSoundSystem;
-        ASSERT_EQ(system->Initialize(), 1);
-        system->SoundON(true);
-        system->SetVolume(100);
-        const int toneId = system->LoadWAV(toneFile.c_str());
-        const int clickId = system->LoadWAV(clickFile.c_str());
+        int toneId = -1, clickId = -1;
+        ISoundSystem* system = StartWithToneAndClick(game, toneFile, clickFile, &toneId, &clickId);
         ASSERT_GE(toneId, 0);
         ASSERT_GE(clickId, 0);
 
@@ -148,6 +157,79 @@ TEST(AudioThread, AnUnderrunIsPreparedAgainAndWritingGoesOn) {
     std::size_t toneFrames = 0;
     for (std::size_t k = 0; k + 1 < samples.size(); k += 2) toneFrames += samples[k] == 1234 ? 1 : 0;
     EXPECT_GT(toneFrames, 1024u) << "fragments mixed after the underrun reached the sink";
+}
+
+// One scripted run of the game's sound under the virtual clock into the WAV sink: a tone started
+// after 5 frames of 33.333 ms, a click at frame 12 and the tone stopped at frame 20, 30 frames in
+// all. With `delayed`, the game thread also waits 3 ms of real time before and after each step,
+// so that an audio thread free to run at its own pace would mix at other points of the game.
+std::vector<std::uint8_t> ScriptedRunIntoTheWavSink(const std::string& out, const std::string& toneFile,
+                                                    const std::string& clickFile, bool delayed) {
+    platform::ClockUse(platform::ClockKind::Virtual);
+    platform::PcmUseBackend(platform::PcmBackendKind::Wav, out);
+    const auto pause = [delayed] {
+        if (delayed) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    {
+        CTestGame game;
+        int toneId = -1, clickId = -1;
+        ISoundSystem* system = StartWithToneAndClick(game, toneFile, clickFile, &toneId, &clickId);
+        EXPECT_GE(toneId, 0);
+        EXPECT_GE(clickId, 0);
+        int channel = -1;
+        for (int frame = 0; frame < 30; ++frame) {
+            pause();
+            if (frame == 5) channel = system->PlaySFX(toneId, true);
+            if (frame == 12) system->PlaySFX(clickId, false);
+            if (frame == 20) system->StopSFX(toneId, channel);
+            pause();
+            platform::ClockSleepUs(33'333);
+        }
+        pause();
+        system->Shutdown();
+    }
+    platform::ClockUse(platform::ClockKind::Real);
+    std::ifstream in(out, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Under the virtual clock the sink is fed right after each move of the clock, while the game
+// waits: the WAV file is the same, byte for byte, however the threads are scheduled, and the tone
+// begins where the pacing puts it. The sink's run starts with the first write, after the first
+// move; after move m it has played p = (m - 1) x 33333 us x 48 kHz frames and been given fragments
+// of 1024 frames until more than 1024 of them wait, 1024 x floor(p / 1024) + 2048 in all, and one
+// more fragment is mixed ahead. The tone, started after move 5, begins in the fragment after those.
+TEST(AudioThread, UnderTheVirtualClockTheWavSinkHoldsTheSameSoundOnEveryRun) {
+    std::vector<std::int16_t> tone;
+    for (int i = 0; i < kToneFrames; ++i) tone.push_back(Tone(i));
+    TWavSpec spec;
+    spec.data = Samples16(tone);
+    const std::string toneFile = WriteTempFile("virtual_tone.wav", BuildWav(spec));
+    spec.data = Samples16(std::vector<std::int16_t>(480, 3000));
+    const std::string clickFile = WriteTempFile("virtual_click.wav", BuildWav(spec));
+
+    const std::vector<std::uint8_t> quick =
+        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_quick.wav", {}), toneFile, clickFile, false);
+    const std::vector<std::uint8_t> slow =
+        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_slow.wav", {}), toneFile, clickFile, true);
+    ASSERT_GT(quick.size(), 44u);
+    EXPECT_TRUE(quick == slow) << "the runs differ: " << quick.size() << " and " << slow.size() << " bytes";
+
+    const auto fedAfterMove = [](std::int64_t m) {
+        const std::int64_t played = (m - 1) * 33'333 * 48'000 / 1'000'000;
+        return 1024 * (played / 1024) + 2048;
+    };
+    int channels = 0, rate = 0;
+    const std::vector<std::int16_t> samples = ReadWavSamples(WriteTempFile("virtual_check.wav", quick), &channels,
+                                                             &rate);
+    ASSERT_EQ(channels, 2);
+    const std::size_t frames = samples.size() / 2;
+    EXPECT_EQ(frames, static_cast<std::size_t>(fedAfterMove(30))) << "all that 30 moves fed, no more";
+    const std::size_t toneStart = static_cast<std::size_t>(fedAfterMove(5) + 1024);
+    ASSERT_LT(toneStart + 4800, frames);
+    for (std::size_t k = 0; k < toneStart; ++k) ASSERT_EQ(samples[2 * k], 0) << "silence before the tone, frame " << k;
+    for (std::size_t k = toneStart; k < toneStart + 4800; ++k)
+        ASSERT_EQ(samples[2 * k], Tone(static_cast<int>(k - toneStart))) << "the tone from its first frame, frame " << k;
 }
 
 TEST(AudioThread, LeavesTheVirtualClockToTheGame) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 class SoundFX;
 class CStreamingProvider;
 namespace platform {
+class CClockTurn;
 struct TPcmHandle;
 struct TPcmMixerHandle;
 }  // namespace platform
@@ -118,6 +120,8 @@ private:
     platform::TPcmHandle* m_pcm = nullptr;
     platform::TPcmMixerHandle* m_mixer = nullptr;
     int m_card = 0;
+    bool m_pacedByClock = false;  // the device plays at the clock's pace: fed in turns
+    std::unique_ptr<platform::CClockTurn> m_turn;  // the audio thread's, while it runs on such a device
     int m_fragmentBytes = 0;
     int m_deviceRate = 0;
     std::vector<std::int16_t> m_output;  // one fragment of 16-bit stereo frames

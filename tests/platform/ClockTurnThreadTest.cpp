@@ -1,0 +1,95 @@
+// Turns under the virtual clock: a thread that works at the clock's pace beside the game does its
+// work after each move of the clock, and the move returns only once that work is done.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ClockTurnTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClockUse(ClockKind::Virtual, 0); }
+    void TearDown() override { ClockUse(ClockKind::Real); }
+};
+
+// A worker slower than the game (3 ms of real time per turn) still sees every move, once, in
+// order, and each move returns only after the worker's turn for it is over.
+TEST_F(ClockTurnTest, EachMoveReturnsOnceTheTurnItGaveIsOver) {
+    std::mutex lock;
+    std::vector<std::int64_t> seen;  // the clock as each turn found it
+    std::atomic<bool> ready{false}, stop{false};
+    std::thread worker([&] {
+        CClockTurn turn;
+        ready = true;
+        while (!stop) {
+            if (!turn.Await(2000)) continue;
+            std::this_thread::sleep_for(3ms);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                seen.push_back(ClockNowUs());
+            }
+            turn.End();
+        }
+    });
+    while (!ready) std::this_thread::sleep_for(1ms);
+    for (int move = 1; move <= 12; ++move) {
+        ClockSleepUs(1000);
+        std::lock_guard<std::mutex> hold(lock);
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(move)) << "the turn of move " << move << " was over";
+        EXPECT_EQ(seen.back(), move * 1000);
+    }
+    // A move back in time (ClockAdvanceUs) gives a turn too.
+    ClockAdvanceUs(-500);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ASSERT_EQ(seen.size(), 13u);
+        EXPECT_EQ(seen.back(), 11'500);
+    }
+    stop = true;
+    worker.join();
+}
+
+// The mover's own turn is given but not waited for, and a worker that ends without ending its
+// turn lets the move go on; under the real clock a turn is always held.
+TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
+    CClockTurn own;
+    EXPECT_FALSE(own.Await(0)) << "no move yet";
+    const auto before = std::chrono::steady_clock::now();
+    ClockSleepUs(100);
+    EXPECT_TRUE(own.Await(0)) << "the move gave the mover's turn";
+    own.End();
+    EXPECT_FALSE(own.Await(0));
+
+    std::atomic<bool> ready{false};
+    std::thread leaver([&ready] {
+        CClockTurn turn;
+        ready = true;
+        (void)turn.Await(2'000'000);  // took the turn, and leaves with it
+    });
+    while (!ready) std::this_thread::sleep_for(1ms);
+    ClockSleepUs(100);
+    leaver.join();
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT(tookMs, kClockTurnLimitMs / 2) << "no move waited for the limit";
+    EXPECT_EQ(ClockNowUs(), 200);
+
+    ClockUse(ClockKind::Real);
+    CClockTurn real;
+    EXPECT_TRUE(real.Await(0));
+    real.End();
+    EXPECT_TRUE(real.Await(0)) << "the real clock does not wait for anyone";
+}
+
+}  // namespace
+}  // namespace platform
