@@ -38,16 +38,22 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t width) {
     return lines;
 }
 
-// A small window with the message in the server's default font, until it is closed, clicked or
-// a key is pressed, or, in a scripted run, a moment after it was first drawn. Nothing when no X
-// server answers (the message is on stderr already).
+// A small window with the message in the server's default font and, below it, how to close it
+// and a Close button; it closes on a click anywhere in it, on any key and from the window
+// manager, or, in a scripted run, a moment after it was first drawn. Nothing when no X server
+// answers (the message is on stderr already).
 void ShowMessageWindow(const std::string& message, bool scripted) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
     constexpr std::size_t kColumns = 60;
     constexpr int kMargin = 16, kLineHeight = 18, kWidth = 6 * static_cast<int>(kColumns) + 2 * kMargin;
-    const std::vector<std::string> lines = WrapText(message, kColumns);
-    const int height = 2 * kMargin + kLineHeight * static_cast<int>(lines.size());
+    constexpr int kButtonWidth = 80, kButtonHeight = 24;
+    std::vector<std::string> lines = WrapText(message, kColumns);
+    lines.emplace_back();
+    lines.emplace_back("Click, or press any key, to close this window.");
+    const int textHeight = kLineHeight * static_cast<int>(lines.size());
+    const int buttonX = (kWidth - kButtonWidth) / 2, buttonY = kMargin + textHeight + kMargin / 2;
+    const int height = buttonY + kButtonHeight + kMargin;
     const int screen = DefaultScreen(display);
     const Window window =
         XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, static_cast<unsigned>(height), 1,
@@ -65,6 +71,16 @@ void ShowMessageWindow(const std::string& message, bool scripted) {
     XMapWindow(display, window);
     const GC gc = DefaultGC(display, screen);
     XSetForeground(display, gc, BlackPixel(display, screen));
+    const auto draw = [&] {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            XDrawString(display, window, gc, kMargin, kMargin + kLineHeight * static_cast<int>(i + 1) - 4,
+                        lines[i].c_str(), static_cast<int>(lines[i].size()));
+        XDrawRectangle(display, window, gc, buttonX, buttonY, kButtonWidth - 1, kButtonHeight - 1);
+        const std::string label = "Close";
+        XDrawString(display, window, gc, buttonX + (kButtonWidth - 6 * static_cast<int>(label.size())) / 2,
+                    buttonY + kButtonHeight / 2 + 4, label.c_str(), static_cast<int>(label.size()));
+        XFlush(display);
+    };
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     Clock::time_point drawnAt{};
@@ -75,10 +91,7 @@ void ShowMessageWindow(const std::string& message, bool scripted) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == Expose && event.xexpose.count == 0) {
-                for (std::size_t i = 0; i < lines.size(); ++i)
-                    XDrawString(display, window, gc, kMargin, kMargin + kLineHeight * static_cast<int>(i + 1) - 4,
-                                lines[i].c_str(), static_cast<int>(lines[i].size()));
-                XFlush(display);
+                draw();
                 if (!drawn) drawnAt = Clock::now();
                 drawn = true;
             } else if (event.type == KeyPress || event.type == ButtonPress ||

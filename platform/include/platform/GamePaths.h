@@ -52,9 +52,9 @@ void ReleaseSaveFolder();
 [[nodiscard]] bool ClaimSaveFolderAtStart();
 
 // Tells why the program does not start: on stderr, and, in a window run (COBBLE_DISPLAY=x11 or
-// auto with an X server answering), in a small window of its own that stays until it is closed,
-// clicked or a key is pressed (in a scripted run, one with COBBLE_SCRIPT or COBBLE_FRAMES, a
-// moment after it is drawn).
+// auto with an X server answering), in a small window of its own that says how to close it (a
+// click, its Close button or any key) and stays until it is closed so (in a scripted run, one with
+// COBBLE_SCRIPT or COBBLE_FRAMES, a moment after it is drawn).
 void TellStartRefused(const std::string& message);
 
 // A resource path as the file system finds it: an absolute path unchanged, a relative one below

@@ -82,23 +82,28 @@ struct TCapture {
     }
 };
 
-inline TCapture Capture(Display* display, Window window) {
+// The picture of a window, or of a pixmap a test drew.
+inline TCapture Capture(Display* display, Drawable window) {
     TCapture c;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, window, &a)) return c;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) return c;
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) return c;
-    c.width = a.width;
-    c.height = a.height;
+    c.width = static_cast<int>(width);
+    c.height = static_cast<int>(height);
+    // A pixmap's image carries no colour masks: they are the screen's visual's.
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    const unsigned long masks[3] = {image->red_mask ? image->red_mask : visual->red_mask,
+                                    image->green_mask ? image->green_mask : visual->green_mask,
+                                    image->blue_mask ? image->blue_mask : visual->blue_mask};
     c.rgba.resize(static_cast<std::size_t>(c.width) * c.height * 4);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             const unsigned long v = XGetPixel(image, x, y);
             std::uint8_t* p = &c.rgba[(static_cast<std::size_t>(y) * c.width + x) * 4];
-            p[0] = static_cast<std::uint8_t>((v & image->red_mask) >> __builtin_ctzl(image->red_mask));
-            p[1] = static_cast<std::uint8_t>((v & image->green_mask) >> __builtin_ctzl(image->green_mask));
-            p[2] = static_cast<std::uint8_t>((v & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>((v & masks[k]) >> __builtin_ctzl(masks[k]));
             p[3] = 255;
         }
     XDestroyImage(image);
