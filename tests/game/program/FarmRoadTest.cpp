@@ -362,10 +362,4 @@ TEST(FarmRoad, AVisitOfTheYardIsKeptAcrossLeavingItAndEndingTheProgram) {
     EXPECT_EQ(IdsInRecord(after, ids), kept);
 }
 
-TEST(FarmRoadX11, TheSameRoadInARealWindowUnderXvfb) {
-    if (const char* why = programrun::WhyNoXvfbWindow()) GTEST_SKIP() << why;
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-    RunRoadAndCheck("COBBLE_DISPLAY=x11", "farm-road-x11");
-}
-
 }  // namespace

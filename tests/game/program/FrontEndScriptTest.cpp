@@ -330,8 +330,10 @@ TEST(FrontEndScript, ADamagedStartMenuImageOrTemplateIsToldAndTheRunEndsWithStat
         ASSERT_FALSE(program.empty());
         fs::copy(AdaSaves(), dir.root / "saves");
         int status = -1;
-        const std::string output =
-            RunHeadless(program, dir.root, dir.root / "saves", "COBBLE_FRAMES=3000 COBBLE_DUMP_EVERY=500", &status);
+        // A refusal is not about the display: the small one draws the intro before it for less.
+        const std::string output = RunHeadless(program, dir.root, dir.root / "saves",
+                                               "COBBLE_DISPLAY_SIZE=192x320 COBBLE_FRAMES=3000 COBBLE_DUMP_EVERY=500",
+                                               &status);
         EXPECT_EQ(status, 1) << output;
         for (const char* told : c.told) EXPECT_NE(output.find(told), std::string::npos) << output;
         EXPECT_EQ(output.find("could not be opened"), output.rfind("could not be opened")) << "told once: " << output;

@@ -66,8 +66,9 @@ TEST(GameProgram, ALoadingStepThatFailsIsToldAndTheRunEndsWithItsSavesAndStatusO
     ASSERT_FALSE(program.empty());
     const std::filesystem::path saves = dir.root / "saves";
     int status = -1;
-    const std::string output =
-        RunHeadless(program, dir.root, saves, "COBBLE_FRAMES=2000 COBBLE_DUMP_EVERY=500", &status);
+    // A refusal is not about the display: the small one draws the intro before it for less.
+    const std::string output = RunHeadless(
+        program, dir.root, saves, "COBBLE_DISPLAY_SIZE=192x320 COBBLE_FRAMES=2000 COBBLE_DUMP_EVERY=500", &status);
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("start-up loader: loading step"), std::string::npos) << output;
     EXPECT_NE(output.find("Effects\\MarbleTrace.pfd"), std::string::npos) << output;

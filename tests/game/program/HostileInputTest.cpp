@@ -68,11 +68,13 @@ int Occurrences(const std::string& text, const std::string& needle) {
 }
 
 // Runs argv (prefix, then the program) headless with the game's test settings and `extra`
-// NAME=value pairs, its output into `log`; at most two minutes.
+// NAME=value pairs, its output into `log`; at most two minutes. None of these runs is about the
+// display: they draw on a small one, 192 x 320, where the intro before a refusal costs a sixteenth
+// of the default display's pixels.
 TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int frames,
              const std::vector<std::string>& extra, const fs::path& log) {
     std::vector<std::string> env = {"COBBLE_DISPLAY=headless",
-                                    "COBBLE_DISPLAY_SIZE=768x1280",
+                                    "COBBLE_DISPLAY_SIZE=192x320",
                                     "COBBLE_CLOCK=virtual",
                                     "COBBLE_SOUND=null",
                                     "COBBLE_FRAMES=" + std::to_string(frames),

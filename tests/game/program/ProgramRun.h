@@ -54,8 +54,8 @@ inline fs::path ProgramBesideChangedPak(const fs::path& dir, const std::string& 
 }
 
 // A headless run of the program on the default display with the virtual clock and a sink for
-// sound: extra holds more settings (a script, a frame limit). Its output, and its status in
-// *status. The timeout guards a program that stops presenting.
+// sound: extra holds more settings (a script, a frame limit; a COBBLE_DISPLAY_SIZE there wins).
+// Its output, and its status in *status. The timeout guards a program that stops presenting.
 inline std::string RunHeadless(const fs::path& program, const fs::path& dumps, const fs::path& saves,
                                const std::string& extra, int* status) {
     return RunCommand(

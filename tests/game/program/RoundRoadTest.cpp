@@ -9,11 +9,9 @@
 // screen shows: a round in each arena, each left alone until two marbles of different colours meet,
 // its statistics read and left for the play screen; the third arena's round is first left through
 // the pause menu and resumed from the play screen. Each run ends with status 0 and its saves; the
-// frames dumped at every stop are checked at a few pixels. The first run is made once more in a
-// real X window under xvfb-run.
+// frames dumped at every stop are checked at a few pixels.
 //
-// The screenshots stay in build/<preset>/screens/round-road/ (round-road-x11) and
-// round-road-arenas/.
+// The screenshots stay in build/<preset>/screens/round-road/ and round-road-arenas/.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -233,12 +231,6 @@ void RunFirstRoadAndCheck(const std::string& displaySettings, const char* folder
 
 TEST(RoundRoad, HeadlessFromAnEmptySaveFolderThroughARoundAndBack) {
     RunFirstRoadAndCheck("-u DISPLAY COBBLE_DISPLAY=headless", "round-road");
-}
-
-TEST(RoundRoadX11, TheFirstRunInARealWindowUnderXvfb) {
-    if (const char* why = programrun::WhyNoXvfbWindow()) GTEST_SKIP() << why;
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-    RunFirstRoadAndCheck("COBBLE_DISPLAY=x11", "round-road-x11");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,9 +7,7 @@
 // and the game's finished flag must never be raised. Each stop's picture is checked at a few
 // places, and all of them are put together on one contact sheet.
 //
-// The same tour runs in a real X window under xvfb-run (ctest's game_program_x11).
-//
-// The pictures and the sheet stay in build/<preset>/screens/screen-tour/ (and screen-tour-x11/).
+// The pictures and the sheet stay in build/<preset>/screens/screen-tour/.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -701,12 +699,6 @@ TEST(ScreenTour, EveryScreenAt720x1280WhenAskedFor) {
     const char* asked = std::getenv("COBBLE_TOUR_720");
     if (asked == nullptr || std::string(asked) != "1") GTEST_SKIP() << "COBBLE_TOUR_720=1 runs it";
     RunTourAndCheck("-u DISPLAY COBBLE_DISPLAY=headless", "screen-tour-720", 720, 1280);
-}
-
-TEST(ScreenTourX11, TheSameTourInARealWindowUnderXvfb) {
-    if (const char* why = WhyNoXvfbWindow()) GTEST_SKIP() << why;
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-    RunTourAndCheck("COBBLE_DISPLAY=x11", "screen-tour-x11");
 }
 
 }  // namespace

@@ -218,17 +218,19 @@ std::vector<int> CoinsOfEachVersion(const fs::path& kept) {
     return coins;
 }
 
-// A pouch of coins bought while the player data cannot be written (the disk full, the folder not
-// writable: its writes fail with that reason for a while). The coins stay credited in the running
-// game; the failure is told in the game, once for its cause, in a banner after the coins' own;
-// every screen change tries again, and once the disk takes the file the coins are on it while the
-// game still runs, which says so too. The picture of each banner stays in
-// build/<preset>/screens/shop-road-not-saved/.
+// A pouch of coins bought while the player data cannot be written (the disk full: its writes fail
+// so for a while). The coins stay credited in the running game; the failure is told in the game,
+// once for its cause, in a banner after the coins' own; every screen change tries again, and once
+// the disk takes the file the coins are on it while the game still runs, which says so too. The
+// picture of each banner stays in build/<preset>/screens/shop-road-not-saved/. (Another reason,
+// a folder that cannot be written, takes the same road with other words: the cause of each
+// reason and its words are the purchase tests', and the save-fault sweep runs the program with
+// each.)
 TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
     const struct {
         const char* kind;
         const char* reason;  // the system's words, on stderr
-    } faults[] = {{"ENOSPC", "No space left on device"}, {"EACCES", "Permission denied"}};
+    } faults[] = {{"ENOSPC", "No space left on device"}};
     for (const auto& [kind, reason] : faults) {
         SCOPED_TRACE(kind);
         const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "shop-road-not-saved" / kind;
