@@ -592,6 +592,18 @@ TEST_F(ZipFileTest, AStoredMemberReadInPlaceIsToldWhenItsBytesAreDamaged) {
     EXPECT_EQ(Occurrences(log, "pak: " + path + ": first: CRC-32 mismatch"), 1) << log;
 }
 
+// A pak there but not to be opened says the system's reason; a missing one, only that.
+TEST_F(ZipFileTest, APakThatCannotBeOpenedSaysWhy) {
+    const std::string loop = dir.Path("loop.pak");
+    std::filesystem::create_symlink(loop, loop);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader.Init(loop.c_str()), ZipResult::OpenFailed);
+    EXPECT_EQ(reader.GetInitFailure(), "cannot be opened (Too many levels of symbolic links)");
+    EXPECT_EQ(reader.Init(dir.Path("none.pak").c_str()), ZipResult::OpenFailed);
+    EXPECT_EQ(reader.GetInitFailure(), "is missing");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the owner tells it, once";
+}
+
 TEST_F(ZipFileTest, AFailedInitSaysWhatIsWrongWithThePak) {
     struct TCase {
         const char* why;

@@ -522,6 +522,13 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         const char* decoderSays;  // after "image: <the picture's path>: "; null: nothing
     } cases[] = {
         {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, "cannot be read", nullptr},
+        // A name the system cannot follow: the reason is told, and nothing of the C library's.
+        {"a link to itself in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(path, path);
+         },
+         "cannot be read (Too many levels of symbolic links)", nullptr},
         {"never written whole",
          [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); },
          "is not a whole picture", "JPEG error: "},
