@@ -308,5 +308,39 @@ TEST_F(ScreenTest, DumpEveryNthFrameNamesFilesByFrame) {
     EXPECT_FALSE(ReadPngFile(dir + "frame_00001.png").ok);
 }
 
+// Dumps that cannot be written are told with their reason, once for each reason: a folder that
+// is not there fails every dump into it alike.
+TEST_F(ScreenTest, DumpsThatCannotBeWrittenAreToldOnceForEachReason) {
+    const std::string dir = std::string(COBBLE_BINARY_DIR) + "/screen_test_dumps";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/taken.png.tmp");  // a folder where a dump's own file goes
+    TPlatformSettings s = CurrentSettings();
+    s.dumpDir = dir;
+    UseSettings(s);
+    ASSERT_EQ(screen_create_context(&ctx_, 0), 0);
+    ASSERT_EQ(screen_create_window(&win_, ctx_), 0);
+    ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+    MakeCurrentSurface();
+    ::testing::internal::CaptureStderr();
+    for (const char* name : {"missing/a.png", "missing/b.png", "taken.png", "missing/c.png", "taken.png", "ok.png"}) {
+        TScriptLine dump;
+        dump.action = ScriptAction::Dump;
+        dump.text = name;
+        ApplyScriptLine(dump);
+        DrawTopRedBottomBlue(64, 48);
+        FramePresenting();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "platform: the frame dump " + dir +
+                  "/missing/a.png was not written: it cannot be made: No such file or directory (later dumps that "
+                  "fail so are not told)\n"
+                  "platform: the frame dump " +
+                  dir +
+                  "/taken.png was not written: it cannot be made: Is a directory (later dumps that fail so are not "
+                  "told)\n");
+    EXPECT_TRUE(ReadPngFile(dir + "/ok.png").ok) << "a dump that can be written still is";
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace platform
