@@ -97,7 +97,7 @@ void Sound::CloseDevice() {
 void Sound::update() {
     using namespace platform;
     // The most the thread waits for a turn before it looks at the stop request again.
-    constexpr std::int64_t kTurnWaitUs = 2000;
+    constexpr std::int64_t kTurnWaitUs = 10'000;
     CClockTurn* turn = m_turn.get();
     const auto awaitTurn = [turn, kTurnWaitUs] { return turn == nullptr || turn->Await(kTurnWaitUs); };
     while (!awaitTurn())

@@ -2,9 +2,12 @@
 #include "platform/Pcm.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -89,6 +92,29 @@ TEST_F(PcmTest, AutomaticChoiceAlwaysOpensSomething) {
     ASSERT_EQ(PcmInfo(pcm, &info), 0);
     EXPECT_TRUE(std::strcmp(info.name, "alsa") == 0 || std::strcmp(info.name, "null") == 0) << info.name;
     EXPECT_EQ(info.pacedByClock, std::strcmp(info.name, "null") == 0) << "a sound card keeps its own time";
+}
+
+// A sound card keeps its own time: it is not paced by the clock, so its writer takes no turns.
+// ALSA's null plugin stands in for the card (a configuration of its own in a home folder of its
+// own), in a fresh process: ALSA reads its configuration once per process.
+TEST(PcmAlsa, ASoundCardIsNotPacedByTheClock) {
+    const std::filesystem::path home =
+        std::filesystem::path(audio_test::WriteTempFile("alsa_home.txt", {})).parent_path() / "alsa_home";
+    std::filesystem::create_directories(home);
+    std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            ::setenv("HOME", home.c_str(), 1);
+            PcmUseBackend(PcmBackendKind::Alsa);
+            TPcmHandle* pcm = nullptr;
+            if (PcmOpenPreferred(&pcm) != 0) ::_exit(2);
+            TPcmInfo info;
+            const bool card = PcmInfo(pcm, &info) == 0 && std::strcmp(info.name, "alsa") == 0;
+            ::_exit(!card ? 3 : info.pacedByClock ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "2: ALSA's null device did not open; 3: not ALSA; 4: paced by the clock";
 }
 
 TEST_F(PcmTest, ChannelLimitsAndRefusedParameters) {
@@ -185,6 +211,7 @@ TEST_F(PcmTest, NullSinkUnderrunsAndRecoversAfterPrepare) {
     TPcmChannelStatus st = Status();
     EXPECT_EQ(st.state, PcmState::Underrun);
     EXPECT_EQ(st.underruns, 1);
+    EXPECT_EQ(st.freeBytes, 0) << "no room in a channel that ran dry";
     EXPECT_EQ(PcmWrite(pcm, fragment.data(), kFragment), -kPcmErrInvalid) << "an underrun channel takes nothing";
     ASSERT_EQ(PcmChannelPrepare(pcm), 0);
     EXPECT_EQ(Status().state, PcmState::Prepared);

@@ -2,7 +2,10 @@
 // file must hold exactly the tone that was played, then silence.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -159,12 +162,17 @@ TEST(AudioThread, AnUnderrunIsPreparedAgainAndWritingGoesOn) {
     EXPECT_GT(toneFrames, 1024u) << "fragments mixed after the underrun reached the sink";
 }
 
-// One scripted run of the game's sound under the virtual clock into the WAV sink: a tone started
-// after 5 frames of 33.333 ms, a click at frame 12 and the tone stopped at frame 20, 30 frames in
-// all. With `delayed`, the game thread also waits 3 ms of real time before and after each step,
-// so that an audio thread free to run at its own pace would mix at other points of the game.
+// What the game does with its sound on a frame of a scripted run: the frame, the sound system,
+// the tone's and the click's ids.
+using TSoundStep = std::function<void(int, ISoundSystem*, int, int)>;
+
+// One scripted run of the game's sound under the virtual clock into the WAV sink: 30 frames of
+// 33.333 ms, `step` on each before its sleep. With `delayed`, the game thread also waits 3 ms of
+// real time before and after each step, so that an audio thread free to run at its own pace would
+// mix at other points of the game. The WAV file's bytes.
 std::vector<std::uint8_t> ScriptedRunIntoTheWavSink(const std::string& out, const std::string& toneFile,
-                                                    const std::string& clickFile, bool delayed) {
+                                                    const std::string& clickFile, bool delayed,
+                                                    const TSoundStep& step) {
     platform::ClockUse(platform::ClockKind::Virtual);
     platform::PcmUseBackend(platform::PcmBackendKind::Wav, out);
     const auto pause = [delayed] {
@@ -176,12 +184,9 @@ std::vector<std::uint8_t> ScriptedRunIntoTheWavSink(const std::string& out, cons
         ISoundSystem* system = StartWithToneAndClick(game, toneFile, clickFile, &toneId, &clickId);
         EXPECT_GE(toneId, 0);
         EXPECT_GE(clickId, 0);
-        int channel = -1;
         for (int frame = 0; frame < 30; ++frame) {
             pause();
-            if (frame == 5) channel = system->PlaySFX(toneId, true);
-            if (frame == 12) system->PlaySFX(clickId, false);
-            if (frame == 20) system->StopSFX(toneId, channel);
+            step(frame, system, toneId, clickId);
             pause();
             platform::ClockSleepUs(33'333);
         }
@@ -193,43 +198,137 @@ std::vector<std::uint8_t> ScriptedRunIntoTheWavSink(const std::string& out, cons
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Under the virtual clock the sink is fed right after each move of the clock, while the game
-// waits: the WAV file is the same, byte for byte, however the threads are scheduled, and the tone
-// begins where the pacing puts it. The sink's run starts with the first write, after the first
-// move; after move m it has played p = (m - 1) x 33333 us x 48 kHz frames and been given fragments
-// of 1024 frames until more than 1024 of them wait, 1024 x floor(p / 1024) + 2048 in all, and one
-// more fragment is mixed ahead. The tone, started after move 5, begins in the fragment after those.
-TEST(AudioThread, UnderTheVirtualClockTheWavSinkHoldsTheSameSoundOnEveryRun) {
+// The tone and the click as WAV files.
+void WriteToneAndClick(std::string& toneFile, std::string& clickFile) {
     std::vector<std::int16_t> tone;
     for (int i = 0; i < kToneFrames; ++i) tone.push_back(Tone(i));
     TWavSpec spec;
     spec.data = Samples16(tone);
-    const std::string toneFile = WriteTempFile("virtual_tone.wav", BuildWav(spec));
+    toneFile = WriteTempFile("virtual_tone.wav", BuildWav(spec));
     spec.data = Samples16(std::vector<std::int16_t>(480, 3000));
-    const std::string clickFile = WriteTempFile("virtual_click.wav", BuildWav(spec));
+    clickFile = WriteTempFile("virtual_click.wav", BuildWav(spec));
+}
 
+// The frames a run of the sink paced by the virtual clock has been given after the m-th move since
+// it began (its first write, in the turn after a move): it has played p = (m - 1) x 33333 us at
+// 48 kHz and taken fragments of 1024 frames until more than 1024 of them wait, 1024 x
+// floor(p / 1024) + 2048 in all. One more fragment is mixed ahead.
+std::int64_t FedAfterMove(std::int64_t m) {
+    const std::int64_t played = (m - 1) * 33'333 * 48'000 / 1'000'000;
+    return 1024 * (played / 1024) + 2048;
+}
+
+// Under the virtual clock the sink is fed right after each move of the clock, while the game
+// waits: the WAV file is the same, byte for byte, however the threads are scheduled, and the tone,
+// started after move 5, begins in the fragment after those given and the one mixed ahead.
+TEST(AudioThread, UnderTheVirtualClockTheWavSinkHoldsTheSameSoundOnEveryRun) {
+    std::string toneFile, clickFile;
+    WriteToneAndClick(toneFile, clickFile);
+    int channel = -1;
+    const TSoundStep step = [&channel](int frame, ISoundSystem* system, int tone, int click) {
+        if (frame == 5) channel = system->PlaySFX(tone, true);
+        if (frame == 12) system->PlaySFX(click, false);
+        if (frame == 20) system->StopSFX(tone, channel);
+    };
     const std::vector<std::uint8_t> quick =
-        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_quick.wav", {}), toneFile, clickFile, false);
+        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_quick.wav", {}), toneFile, clickFile, false, step);
     const std::vector<std::uint8_t> slow =
-        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_slow.wav", {}), toneFile, clickFile, true);
+        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_slow.wav", {}), toneFile, clickFile, true, step);
     ASSERT_GT(quick.size(), 44u);
     EXPECT_TRUE(quick == slow) << "the runs differ: " << quick.size() << " and " << slow.size() << " bytes";
 
-    const auto fedAfterMove = [](std::int64_t m) {
-        const std::int64_t played = (m - 1) * 33'333 * 48'000 / 1'000'000;
-        return 1024 * (played / 1024) + 2048;
-    };
     int channels = 0, rate = 0;
     const std::vector<std::int16_t> samples = ReadWavSamples(WriteTempFile("virtual_check.wav", quick), &channels,
                                                              &rate);
     ASSERT_EQ(channels, 2);
     const std::size_t frames = samples.size() / 2;
-    EXPECT_EQ(frames, static_cast<std::size_t>(fedAfterMove(30))) << "all that 30 moves fed, no more";
-    const std::size_t toneStart = static_cast<std::size_t>(fedAfterMove(5) + 1024);
+    EXPECT_EQ(frames, static_cast<std::size_t>(FedAfterMove(30))) << "all that 30 moves fed, no more";
+    const std::size_t toneStart = static_cast<std::size_t>(FedAfterMove(5) + 1024);
     ASSERT_LT(toneStart + 4800, frames);
     for (std::size_t k = 0; k < toneStart; ++k) ASSERT_EQ(samples[2 * k], 0) << "silence before the tone, frame " << k;
     for (std::size_t k = toneStart; k < toneStart + 4800; ++k)
         ASSERT_EQ(samples[2 * k], Tone(static_cast<int>(k - toneStart))) << "the tone from its first frame, frame " << k;
+}
+
+// The sound suspended after move 10 (its queue dropped, the fragment mixed ahead unwritten), the
+// tone stopped meanwhile, and resumed after move 12: the sink begins a new run with the turn of
+// move 13, and what it is given first is mixed anew, without the stopped tone.
+TEST(AudioThread, UnderTheVirtualClockAResumedSinkBeginsOnTheNextMoveWithAFreshMix) {
+    std::string toneFile, clickFile;
+    WriteToneAndClick(toneFile, clickFile);
+    int channel = -1;
+    const TSoundStep step = [&channel](int frame, ISoundSystem* system, int tone, int) {
+        if (frame == 5) channel = system->PlaySFX(tone, true);
+        if (frame == 10) {
+            system->SetPaused(true);
+            system->StopSFX(tone, channel);
+        }
+        if (frame == 12) system->SetPaused(false);
+    };
+    const std::vector<std::uint8_t> wav =
+        ScriptedRunIntoTheWavSink(WriteTempFile("virtual_resumed.wav", {}), toneFile, clickFile, true, step);
+    int channels = 0, rate = 0;
+    const std::vector<std::int16_t> samples = ReadWavSamples(WriteTempFile("virtual_resumed_check.wav", wav),
+                                                             &channels, &rate);
+    // The first run's moves 1 to 10, then the second run's, which begins with move 13: 18 moves.
+    const std::size_t suspended = static_cast<std::size_t>(FedAfterMove(10));
+    EXPECT_EQ(samples.size() / 2, suspended + static_cast<std::size_t>(FedAfterMove(18)));
+    const std::size_t toneStart = static_cast<std::size_t>(FedAfterMove(5) + 1024);
+    for (std::size_t k = toneStart; k < suspended && k < samples.size() / 2; ++k)
+        ASSERT_EQ(samples[2 * k], Tone(static_cast<int>((k - toneStart) % kToneFrames))) << "frame " << k;
+    for (std::size_t k = suspended; k < samples.size() / 2; ++k)
+        ASSERT_EQ(samples[2 * k], 0) << "the stopped tone is not heard after the resume, frame " << k;
+}
+
+// A mixer opened and closed with no move of the virtual clock between (a start-up that fails
+// early): its thread, still waiting for its first turn, ends at once, and the sink is given
+// nothing.
+TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEndsAtOnce) {
+    const std::string out = WriteTempFile("virtual_never_moved.wav", {});
+    platform::ClockUse(platform::ClockKind::Virtual);
+    platform::PcmUseBackend(platform::PcmBackendKind::Wav, out);
+    const auto before = std::chrono::steady_clock::now();
+    {
+        CTestGame game;
+        game.m_pSoundSystem = game.CreateSoundSystemObject();
+        ASSERT_EQ(game.m_pSoundSystem->Initialize(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        game.m_pSoundSystem->Shutdown();
+    }
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    platform::ClockUse(platform::ClockKind::Real);
+    EXPECT_LT(tookMs, 2000);
+    int channels = 0, rate = 0;
+    EXPECT_TRUE(ReadWavSamples(out, &channels, &rate).empty());
+}
+
+// While the virtual clock stands, the audio thread waits for it without spinning a core: a
+// second of real time costs the process a small part of a core's second (a spinning thread takes
+// a whole core's share whatever else runs).
+TEST(AudioThread, WaitsForTheVirtualClockWithoutSpinning) {
+    platform::ClockUse(platform::ClockKind::Virtual);
+    platform::PcmUseBackend(platform::PcmBackendKind::Null);
+    const auto cpuMs = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    {
+        CTestGame game;
+        game.m_pSoundSystem = game.CreateSoundSystemObject();
+        ASSERT_EQ(game.m_pSoundSystem->Initialize(), 1);
+        platform::ClockSleepUs(33'333);  // a first turn: the queue is filled, and the thread waits
+        const double before = cpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(cpuMs() - before, 0.06 * wallMs);
+        game.m_pSoundSystem->Shutdown();
+    }
+    platform::ClockUse(platform::ClockKind::Real);
 }
 
 TEST(AudioThread, LeavesTheVirtualClockToTheGame) {
