@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,8 +32,7 @@ std::int64_t RealNowUs() {
 
 struct CClockTurn::TSlot {
     std::thread::id owner;  // the thread that awaits it; none until it first does
-    bool waiting = true;  // for a turn: the next move gives it one
-    bool held = false;
+    bool held = false;      // given by a move and not yet ended; the next move gives it when not
 };
 
 namespace {
@@ -40,20 +40,17 @@ namespace {
 std::mutex g_turnLock;
 std::condition_variable g_turnChanged;
 std::vector<CClockTurn::TSlot*> g_turnSlots;  // guarded by g_turnLock, as the slots are
+int g_turnLimitMs = kClockTurnLimitMs;        // guarded by g_turnLock
 
-// After a move of the virtual clock: every waiting slot gets its turn, and the mover waits until
-// the turns of other threads are over.
-void GiveTurnsAndWait() {
+// A move of the virtual clock: every turn not held is given, and the mover waits until the turns
+// of other threads are over.
+void MoveVirtualClock(std::int64_t deltaUs) {
+    g_virtualUs.fetch_add(deltaUs);
     std::unique_lock<std::mutex> lock(g_turnLock);
-    if (g_turnSlots.empty()) return;
-    for (CClockTurn::TSlot* slot : g_turnSlots) {
-        if (!slot->waiting) continue;
-        slot->waiting = false;
-        slot->held = true;
-    }
+    for (CClockTurn::TSlot* slot : g_turnSlots) slot->held = true;
     g_turnChanged.notify_all();
     const std::thread::id mover = std::this_thread::get_id();
-    const bool over = g_turnChanged.wait_for(lock, std::chrono::milliseconds(kClockTurnLimitMs), [mover] {
+    const bool over = g_turnChanged.wait_for(lock, std::chrono::milliseconds(g_turnLimitMs), [mover] {
         for (const CClockTurn::TSlot* slot : g_turnSlots)
             if (slot->held && slot->owner != mover) return false;
         return true;
@@ -64,46 +61,45 @@ void GiveTurnsAndWait() {
         std::fprintf(stderr,
                      "platform: a thread working at the virtual clock's pace did not end its turn in %d ms; the "
                      "clock goes on without waiting for it, and the run may not repeat exactly\n",
-                     kClockTurnLimitMs);
+                     g_turnLimitMs);
     }
 }
 
 }  // namespace
 
-CClockTurn::CClockTurn() : m_slot(new TSlot) {
+CClockTurn::CClockTurn() : m_slot(std::make_unique<TSlot>()) {
     std::lock_guard<std::mutex> lock(g_turnLock);
-    g_turnSlots.push_back(m_slot);
+    g_turnSlots.push_back(m_slot.get());
 }
 
 CClockTurn::~CClockTurn() {
     {
         std::lock_guard<std::mutex> lock(g_turnLock);
-        g_turnSlots.erase(std::find(g_turnSlots.begin(), g_turnSlots.end(), m_slot));
+        g_turnSlots.erase(std::find(g_turnSlots.begin(), g_turnSlots.end(), m_slot.get()));
     }
     // A mover may be waiting for this turn to end.
     g_turnChanged.notify_all();
-    delete m_slot;
 }
 
 bool CClockTurn::Await(std::int64_t maxRealUs) {
     if (!IsVirtual()) return true;
     std::unique_lock<std::mutex> lock(g_turnLock);
     if (m_slot->owner == std::thread::id()) m_slot->owner = std::this_thread::get_id();
-    if (!m_slot->held) {
-        m_slot->waiting = true;
-        g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs), [this] { return m_slot->held; });
-    }
+    g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs), [this] { return m_slot->held; });
     return m_slot->held;
 }
 
 void CClockTurn::End() {
-    if (!IsVirtual()) return;
     {
         std::lock_guard<std::mutex> lock(g_turnLock);
         m_slot->held = false;
-        m_slot->waiting = true;
     }
     g_turnChanged.notify_all();
+}
+
+void ClockSetTurnLimitMs(int limitMs) {
+    std::lock_guard<std::mutex> lock(g_turnLock);
+    g_turnLimitMs = limitMs;
 }
 
 void ClockUse(ClockKind kind, std::int64_t startUs) {
@@ -118,17 +114,14 @@ std::int64_t ClockNowUs() { return g_kind.load() == ClockKind::Virtual ? g_virtu
 void ClockSleepUs(std::int64_t us) {
     if (us <= 0) return;
     if (IsVirtual()) {
-        g_virtualUs.fetch_add(us);
-        GiveTurnsAndWait();
+        MoveVirtualClock(us);
         return;
     }
     ::usleep(static_cast<useconds_t>(us));
 }
 
 void ClockAdvanceUs(std::int64_t deltaUs) {
-    if (!IsVirtual()) return;
-    g_virtualUs.fetch_add(deltaUs);
-    GiveTurnsAndWait();
+    if (IsVirtual()) MoveVirtualClock(deltaUs);
 }
 
 int ClockGetTimeOfDay(timeval* tv) {

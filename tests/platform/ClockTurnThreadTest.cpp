@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,35 +61,66 @@ TEST_F(ClockTurnTest, EachMoveReturnsOnceTheTurnItGaveIsOver) {
 }
 
 // The mover's own turn is given but not waited for, and a worker that ends without ending its
-// turn lets the move go on; under the real clock a turn is always held.
+// turn lets the move go on at once; a move wakes a worker that waits long for its turn. Under the
+// virtual clock no sleep takes real time, and under the real clock a turn is always held.
 TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
     CClockTurn own;
     EXPECT_FALSE(own.Await(0)) << "no move yet";
     const auto before = std::chrono::steady_clock::now();
-    ClockSleepUs(100);
+    ClockSleepUs(10'000'000);
     EXPECT_TRUE(own.Await(0)) << "the move gave the mover's turn";
     own.End();
     EXPECT_FALSE(own.Await(0));
 
-    std::atomic<bool> ready{false};
-    std::thread leaver([&ready] {
+    std::atomic<bool> ready{false}, took{false};
+    std::thread leaver([&] {
         CClockTurn turn;
         ready = true;
-        (void)turn.Await(2'000'000);  // took the turn, and leaves with it
+        took = turn.Await(20'000'000);  // woken by the move, long before this, and leaves with the turn
     });
     while (!ready) std::this_thread::sleep_for(1ms);
     ClockSleepUs(100);
     leaver.join();
+    EXPECT_TRUE(took);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_LT(tookMs, kClockTurnLimitMs / 2) << "no move waited for the limit";
-    EXPECT_EQ(ClockNowUs(), 200);
+    EXPECT_LT(tookMs, 2000) << "ten seconds slept, a turn given and left: no real time waited for";
+    EXPECT_EQ(ClockNowUs(), 10'000'100);
 
     ClockUse(ClockKind::Real);
     CClockTurn real;
     EXPECT_TRUE(real.Await(0));
     real.End();
     EXPECT_TRUE(real.Await(0)) << "the real clock does not wait for anyone";
+}
+
+// A turn that is never ended holds each move for the turn limit and no longer, and that is said
+// on stderr once.
+TEST_F(ClockTurnTest, ATurnNeverEndedHoldsEachMoveForTheLimitAndIsToldOnce) {
+    ClockSetTurnLimitMs(150);
+    std::atomic<bool> ready{false}, stop{false};
+    std::thread keeper([&] {
+        CClockTurn turn;
+        ready = true;
+        while (!stop) (void)turn.Await(1000);  // takes its turn and never ends it
+    });
+    while (!ready) std::this_thread::sleep_for(1ms);
+    ::testing::internal::CaptureStderr();
+    for (int move = 0; move < 3; ++move) {
+        const auto start = std::chrono::steady_clock::now();
+        ClockSleepUs(1000);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(ms, 140) << "move " << move;
+        EXPECT_LT(ms, 5000) << "move " << move;
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    stop = true;
+    keeper.join();
+    ClockSetTurnLimitMs(kClockTurnLimitMs);
+    EXPECT_EQ(told,
+              "platform: a thread working at the virtual clock's pace did not end its turn in 150 ms; the clock goes "
+              "on without waiting for it, and the run may not repeat exactly\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 struct timeval;
 
@@ -33,10 +34,11 @@ std::time_t ClockTime(std::time_t* out);
 
 // A thread that works at the pace of the clock beside the thread that moves it (the mixer's
 // audio thread feeding a sink paced by the clock) does its work in turns. Under the virtual
-// clock each move of the clock gives every waiting such thread a turn, and the move returns only
-// once the turns of the other threads are over (or after kClockTurnLimitMs of real time, should
-// one never end): what they do then falls between the same two moves of the game on every run.
-// Under the real clock a turn is always held and nothing waits.
+// clock each move of the clock gives every such thread a turn, and the move returns only once
+// the turns of the other threads are over (or after the turn limit, kClockTurnLimitMs of real
+// time, should one never end; then it says so on stderr, once): what they do then falls between
+// the same two moves of the game on every run. Under the real clock a turn is always held and
+// nothing waits.
 class CClockTurn {
 public:
     // Waiting for its first turn from now on; it is the turn of the thread that awaits it, which
@@ -54,9 +56,11 @@ public:
     struct TSlot;  // the clock's record of the turn
 
 private:
-    TSlot* m_slot;
+    std::unique_ptr<TSlot> m_slot;
 };
 inline constexpr int kClockTurnLimitMs = 10'000;
+// Sets the turn limit (tests shorten it).
+void ClockSetTurnLimitMs(int limitMs);
 
 // Today's date in the local time zone on the selected clock: the year (4 digits), the month
 // (1-12) and the day of the month (1-31). Any thread.
