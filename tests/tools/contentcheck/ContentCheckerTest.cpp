@@ -562,7 +562,8 @@ TEST_F(ContentCheckerTest, TheTemplateRowsAndReferences) {
         EXPECT_NE(all.find(c.finding), std::string::npos) << c.fault << ":\n" << all;
     }
 
-    // A template larger than the game reads is told once, as the game tells it, before any row.
+    // A template larger than the game reads is told once, as the game tells it, and not again by
+    // each row that asks the template for something.
     TMembers large = good;
     const std::string padded = std::string(kTemplate) + std::string(1u << 20, '\n');
     large["ui\\ui_iphone\\ui_main.txt"] = Text(padded);
@@ -572,6 +573,12 @@ TEST_F(ContentCheckerTest, TheTemplateRowsAndReferences) {
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("ui\\ui_iphone\\ui_main.txt: ui\\ui_iphone\\ui_main.txt"), std::string::npos) << told;
+    EXPECT_EQ(told.find("cannot be read"), std::string::npos) << told;
+    // A template missing from the pak is no read fault: each row that needs it says so.
+    TMembers missing = good;
+    missing.erase("ui\\ui_iphone\\ui_main.txt");
+    EXPECT_NE(Join(Check(missing, refs)).find("the template ui\\ui_iphone\\ui_main.txt cannot be read"),
+              std::string::npos);
 
     TMembers percent = good;
     std::string csv(percent["Lang\\texts.csv"].begin(), percent["Lang\\texts.csv"].end());

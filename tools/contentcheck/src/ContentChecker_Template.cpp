@@ -151,7 +151,8 @@ void CContentChecker::CheckTemplateRow(const TCodeRef& row) {
     const std::vector<std::string>& a = row.args;
     const std::string where = "code_refs.txt:" + std::to_string(row.line) + " " + row.kind + " " + a[0];
     if (m_Template == nullptr) {
-        m_Findings.Add(where, "the template %s cannot be read", kTemplate);
+        // A template the game's read refuses is told once, with the game's message, below.
+        if (m_TemplateFaults.empty()) m_Findings.Add(where, "the template %s cannot be read", kTemplate);
         return;
     }
     if (row.kind == "root") {
