@@ -435,7 +435,10 @@ TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
          "test.txt:3: effect = Glow: \"Glow\" is none of none, shadow, border, glow, white_border, border2, white "
          "border2"},
         {"two digits are a name, and no such name", "text = x\n effect = 12\nend",
-         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.effect, 0); },
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TWText>(t, "x")->text.effect, 0);
+             EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0);
+         },
          "test.txt:2: effect = 12: \"12\" is none of none, shadow, border, glow, white_border, border2, white border2"},
         {"a frame past a set", "image = i\n frame = 70000\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frame, 0); },
