@@ -151,11 +151,16 @@ bool CDataFileReader::ReadSwitch(const TText& key, const TText& value, bool& tar
 
 bool CDataFileReader::ReadFixed(const TText& key, const TText& value, int fractionBits, int low, int high,
                                 int& target) {
+    return ReadFixedPart(key, value, value, fractionBits, low, high, target);
+}
+
+bool CDataFileReader::ReadFixedPart(const TText& key, const TText& value, const TText& part, int fractionBits, int low,
+                                    int high, int& target) {
     int read = 0;
-    const ENumber result = ParseDecimal(value.GetData(), fractionBits, low, high, read);
+    const ENumber result = ParseDecimal(part.GetData(), fractionBits, low, high, read);
     if (result != ENumber::Ok) {
         const double one = fractionBits == 16 ? 65536.0 : 256.0;
-        return RefuseNumber(result, key, value, value, low / one, high / one, true);
+        return RefuseNumber(result, key, value, part, low / one, high / one, true);
     }
     target = read;
     return true;

@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/MemFile.h"
 #include "render/ImageDecode.h"
@@ -199,6 +200,24 @@ std::string WithoutImageExtension(const char* path) {
 }
 
 }  // namespace
+
+std::string ImageMemberOf(IRenderHost* game, const char* path) {
+    if (!game || !path) return std::string();
+    const std::string base = WithoutImageExtension(path);
+    const std::string jpg = base + ".jpg";
+    const std::string png = base + ".png";
+    const bool doubled = RenderSwitchesOf(game).m_bDoubleResolution;
+    const std::vector<std::string> order =
+        doubled ? std::vector<std::string>{TwinPath(game, png.c_str()), TwinPath(game, jpg.c_str()), jpg, png}
+                : std::vector<std::string>{jpg, TwinPath(game, jpg.c_str()), png, TwinPath(game, png.c_str())};
+    for (const std::string& member : order) {
+        CMemoryFile probe;
+        if (member.empty() || !probe.Open(game, member.c_str(), FileMode::Read | FileMode::Exist)) continue;
+        probe.Close();
+        return member;
+    }
+    return std::string();
+}
 
 bool CanOpenImageFile2x(IRenderHost* game, const char* path) {
     if (!RenderSwitchesOf(game).m_bDoubleResolution || !path) return false;

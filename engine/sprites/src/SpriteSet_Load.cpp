@@ -3,7 +3,6 @@
 #include <string>
 
 #include "SpriteImages.h"
-#include "core/MemFile.h"
 #include "core/SafeFormat.h"
 #include "render/BitmapUtils.h"
 #include "render/DibBitmap.h"
@@ -20,23 +19,6 @@ TexelDepth UploadDepth(const CSpriteSet& set) {
     return set.m_force_8888_texture ? TexelDepth::kForce8888 : TexelDepth::kBySwitches;
 }
 
-// Whether any form the image loaders look for (".png" or ".jpg", 1x or 2x) of the image at path
-// (a full path, with or without its ending) is in the paks.
-bool ImageIsInThePaks(ISpriteHost* game, const CommonString& path) {
-    std::string base(path.GetDataConst() != nullptr ? path.GetDataConst() : "");
-    if (base.size() > 4 && (base.ends_with(".png") || base.ends_with(".jpg"))) base.resize(base.size() - 4);
-    for (const char* ending : {".png", ".jpg"}) {
-        const CommonString name((base + ending).c_str());
-        const CommonString twin = game->GetImagePathFor2XImage(name);
-        for (const CommonString* candidate : {&name, &twin}) {
-            CMemoryFile probe;
-            if (candidate->Length() > 0 && probe.Open(game, candidate->GetDataConst(), FileMode::Read | FileMode::Exist))
-                return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int CSpriteSet::Refuse(const CommonString& why) {
@@ -45,10 +27,12 @@ int CSpriteSet::Refuse(const CommonString& why) {
 }
 
 void CSpriteSet::NoteImage(const CommonString& path, const char* how) {
-    m_LoadFailure = ImageIsInThePaks(m_pGame, path)
-                        ? CommonString("its image ") + path + CommonString(" ") + CommonString(how)
-                        : CommonString("its image ") + path +
-                              CommonString(" is missing from the paks (no .png or .jpg of it, 1x or 2x)");
+    // The member the loaders read, as the paks name it; none there: the path the set gives.
+    const std::string member = ImageMemberOf(m_pGame, path.GetDataConst());
+    m_LoadFailure = !member.empty() ? CommonString("its image ") + CommonString(member.c_str()) + CommonString(" ") +
+                                          CommonString(how)
+                                    : CommonString("its image ") + path +
+                                          CommonString(" is missing from the paks (no .png or .jpg of it, 1x or 2x)");
 }
 
 int CSpriteSet::FailImage(const CommonString& path, const char* how) {

@@ -224,7 +224,10 @@ int CBitmapFontText::LoadFont(const char* path) {
     if (LoadMetricsFromBytes(bytes, metrics.c_str()) == 0) {
         return 0;
     }
-    return LayOutOverPicture(m_nImageWidth, m_nImageHeight, metrics.c_str(), (base + "_rgba").c_str()) ? 1 : 0;
+    // The picture as the paks name it; the alpha-only form of the font is read from `path` itself.
+    std::string picture = ImageMemberOf(m_pGame, (base + "_rgba").c_str());
+    if (picture.empty()) picture = full;
+    return LayOutOverPicture(m_nImageWidth, m_nImageHeight, metrics.c_str(), picture.c_str()) ? 1 : 0;
 }
 
 bool CBitmapFontText::LayOutOverPicture(int width, int height, const char* metrics, const char* picture) {

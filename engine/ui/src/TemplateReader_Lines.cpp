@@ -1,26 +1,135 @@
 // The lines inside template blocks: routing a widget block's lines, child placements, command
-// bindings and action steps.
+// bindings and action steps, their values through the reader's typed reads.
+#include <climits>
+#include <iterator>
+#include <span>
+
 #include "TemplateLists.h"
 #include "TemplateText.h"
 #include "ui/TemplateReader.h"
+#include "ui/UIConfig.h"
 
 using namespace ui_text;
 
 namespace {
 
-FIXED_FLOAT SecondsOf(const Text& text) { return Parser::AToF(text.GetData(), 0); }
+// What one value of a step line or a placement line sets.
+enum class EColumn : unsigned char {
+    kName,  // the step's record or widget; read with the step itself
+    kX,
+    kXOrCentered,  // x, or "centered": x 0, centred on the parent
+    kY,
+    kAlignX,
+    kAlignXInParent,
+    kAlignY,
+    kAlignYInParent,
+    kInEffect,
+    kInDelay,
+    kInDuration,
+    kOutEffect,
+    kOutDelay,
+    kOutDuration,
+};
 
-bool EffectOn(const Text& text) { return IntOf(text) > 0; }
+// The values of each step key, in the order the file gives them; a line gives every one.
+constexpr EColumn kDestroyColumns[] = {EColumn::kName, EColumn::kOutEffect, EColumn::kOutDuration};
+constexpr EColumn kCreateColumns[] = {EColumn::kName,       EColumn::kXOrCentered, EColumn::kY,
+                                      EColumn::kAlignX,     EColumn::kInEffect,    EColumn::kInDelay,
+                                      EColumn::kInDuration, EColumn::kOutEffect,   EColumn::kOutDuration};
+constexpr EColumn kCreateV2Columns[] = {EColumn::kName,
+                                        EColumn::kX,
+                                        EColumn::kY,
+                                        EColumn::kAlignX,
+                                        EColumn::kAlignXInParent,
+                                        EColumn::kAlignY,
+                                        EColumn::kAlignYInParent,
+                                        EColumn::kInEffect,
+                                        EColumn::kInDelay,
+                                        EColumn::kInDuration,
+                                        EColumn::kOutEffect,
+                                        EColumn::kOutDuration};
 
-// A position pair: x (or, where the word is taken, "centered" on the parent), then y.
-void ReadPosition(const Text& x, const Text& y, WidgetContext& context, bool centeredWord) {
-    if (centeredWord && Is(x, "centered")) {
-        context.x = 0;
-        context.alignXInParent = 1;
-    } else {
-        context.x = static_cast<short>(IntOf(x));
+// The keys of a placement line, their values and the fade each turns on.
+struct TPlacementKey {
+    const char* key;
+    std::span<const EColumn> columns;
+    bool WidgetContext::*fade;  // null: none
+};
+constexpr EColumn kPositionColumns[] = {EColumn::kXOrCentered, EColumn::kY};
+constexpr EColumn kAlignXColumn[] = {EColumn::kAlignX};
+constexpr EColumn kAlignYColumn[] = {EColumn::kAlignY};
+constexpr EColumn kAlignXInParentColumn[] = {EColumn::kAlignXInParent};
+constexpr EColumn kAlignYInParentColumn[] = {EColumn::kAlignYInParent};
+constexpr EColumn kInColumns[] = {EColumn::kInDelay, EColumn::kInDuration};
+constexpr EColumn kOutColumns[] = {EColumn::kOutDelay, EColumn::kOutDuration};
+constexpr TPlacementKey kPlacementKeys[] = {
+    {"position", kPositionColumns, nullptr},
+    {"align", kAlignXColumn, nullptr},
+    {"alignX", kAlignXColumn, nullptr},
+    {"alignY", kAlignYColumn, nullptr},
+    {"alignXInParent", kAlignXInParentColumn, nullptr},
+    {"alignYInParent", kAlignYInParentColumn, nullptr},
+    {"in", kInColumns, &WidgetContext::inEffect},
+    {"out", kOutColumns, &WidgetContext::outEffect},
+};
+
+constexpr int kCenteredX = INT_MIN;
+constexpr TWordNumber kCenteredWord[] = {{"centered", kCenteredX}};
+
+// One value into the placement; false, with the fault kept, when its column does not take it.
+bool ReadColumn(CDataFileReader& v, const Text& key, const Text& value, const Text& part, EColumn column,
+                WidgetContext& into) {
+    // A place farther than a screen from its anchor is on no screen.
+    constexpr int kFar = ui_config::kMaxScreenSide;
+    int read = 0;
+    switch (column) {
+        case EColumn::kName:
+            return true;
+        case EColumn::kX:
+            return ReadField(v, key, value, part, -kFar, kFar, into.x);
+        case EColumn::kXOrCentered:
+            if (!ReadNumberOrWord(v, key, value, part, -kFar, kFar, kCenteredWord, read)) return false;
+            if (read == kCenteredX) into.alignXInParent = 1;
+            into.x = static_cast<short>(read == kCenteredX ? 0 : read);
+            return true;
+        case EColumn::kY:
+            return ReadField(v, key, value, part, -kFar, kFar, into.y);
+        case EColumn::kAlignX:
+            return ReadAlign(v, key, value, part, false, into.alignX);
+        case EColumn::kAlignXInParent:
+            return ReadAlign(v, key, value, part, false, into.alignXInParent);
+        case EColumn::kAlignY:
+            return ReadAlign(v, key, value, part, true, into.alignY);
+        case EColumn::kAlignYInParent:
+            return ReadAlign(v, key, value, part, true, into.alignYInParent);
+        case EColumn::kInEffect:
+            return ReadFadeSwitch(v, key, value, part, into.inEffect);
+        case EColumn::kInDelay:
+            return ReadSeconds(v, key, value, part, into.inDelay);
+        case EColumn::kInDuration:
+            return ReadSeconds(v, key, value, part, into.inDuration);
+        case EColumn::kOutEffect:
+            return ReadFadeSwitch(v, key, value, part, into.outEffect);
+        case EColumn::kOutDelay:
+            return ReadSeconds(v, key, value, part, into.outDelay);
+        case EColumn::kOutDuration:
+            return ReadSeconds(v, key, value, part, into.outDuration);
     }
-    context.y = static_cast<short>(IntOf(y));
+    return false;
+}
+
+// Every value of a line of those columns into `placement`, which changes only when all are good.
+bool ReadColumns(CDataFileReader& v, const Text& key, const Text& value, std::span<const EColumn> columns,
+                 WidgetContext& placement) {
+    Text parts[std::size(kCreateV2Columns)];
+    int count = 0;
+    const int expected = static_cast<int>(columns.size());
+    if (!SplitList(v, key, value, expected, expected, parts, count)) return false;
+    WidgetContext read = placement;
+    for (int i = 0; i < expected; ++i)
+        if (!ReadColumn(v, key, value, parts[i], columns[static_cast<std::size_t>(i)], read)) return false;
+    placement = read;
+    return true;
 }
 
 }  // namespace
@@ -49,7 +158,7 @@ void CTemplateReader::SetWidgetProperty(Text& key, Text& value, TWidget* record)
         return;
     }
     if (!m_bInChildList) {
-        record->SetProperty(key, value);
+        (void)record->SetProperty(key, value, m_Values);
         return;
     }
     if (dialog != nullptr) SetWidgetListEntryProperty(dialog, key, value);
@@ -63,26 +172,11 @@ void CTemplateReader::SetWidgetListEntryProperty(TDialog* record, Text& key, Tex
         context.alignXInParent = 1;
         return;
     }
-    Text parts[2];
-    int count = 0;
-    if (Is(key, "position")) {
-        Parser::GetSubStringsArrayVar(value, 2, parts, count);
-        if (count == 2) ReadPosition(parts[0], parts[1], context, true);
-    } else if (Is(key, "align") || Is(key, "alignX")) {
-        context.alignX = AlignWord(value, "right");
-    } else if (Is(key, "alignY")) {
-        context.alignY = AlignWord(value, "bottom");
-    } else if (Is(key, "alignXInParent")) {
-        context.alignXInParent = AlignWord(value, "right");
-    } else if (Is(key, "alignYInParent")) {
-        context.alignYInParent = AlignWord(value, "bottom");
-    } else if (Is(key, "in") || Is(key, "out")) {
-        Parser::GetSubStringsArrayVar(value, 2, parts, count);
-        if (count < 1) return;
-        const bool in = Is(key, "in");
-        (in ? context.inEffect : context.outEffect) = true;
-        (in ? context.inDelay : context.outDelay) = SecondsOf(parts[0]);
-        if (count == 2) (in ? context.inDuration : context.outDuration) = SecondsOf(parts[1]);
+    for (const TPlacementKey& entry : kPlacementKeys) {
+        if (!Is(key, entry.key)) continue;
+        if (ReadColumns(m_Values, key, value, entry.columns, context) && entry.fade != nullptr)
+            context.*entry.fade = true;
+        return;
     }
 }
 
@@ -108,37 +202,15 @@ void CTemplateReader::SetActionProperty(Text& key, Text& value, TAction* action)
     if (!destroy && !create && !createV2) return;
     if (!action->AddStep(destroy ? kStepDestroy : kStepCreate)) return;
     ActionStep& step = *action->steps.data[action->steps.count - 1];
-    WidgetContext& context = step.context;
-    // Part i (1-based, as the file's columns are counted) exists only when the line has that many.
-    Text parts[12];
+    // Every value of the key: one left out would place, align or fade the widget by a default
+    // nobody wrote.
+    const std::span<const EColumn> columns = destroy  ? std::span<const EColumn>(kDestroyColumns)
+                                             : create ? std::span<const EColumn>(kCreateColumns)
+                                                      : std::span<const EColumn>(kCreateV2Columns);
+    // The name stands even on a line refused: what the step names is still told right.
+    Text name[1];
     int count = 0;
-    Parser::GetSubStringsArrayVar(value, destroy ? 3 : create ? 9 : 12, parts, count);
-    const auto has = [count](int column) { return count >= column; };
-    const auto part = [&parts](int column) -> const Text& { return parts[column - 1]; };
-    if (has(1)) step.name = NameOf(part(1));
-    if (destroy) {
-        if (has(2)) context.outEffect = EffectOn(part(2));
-        if (has(3)) context.outDuration = SecondsOf(part(3));
-        return;
-    }
-    // The position columns count only from three values on: a name and one number place at 0, 0.
-    if (has(3)) ReadPosition(part(2), part(3), context, create);
-    if (create) {
-        if (has(4)) context.alignX = AlignWord(part(4), "right");
-        if (has(5)) context.inEffect = EffectOn(part(5));
-        if (has(6)) context.inDelay = SecondsOf(part(6));
-        if (has(7)) context.inDuration = SecondsOf(part(7));
-        if (has(8)) context.outEffect = EffectOn(part(8));
-        if (has(9)) context.outDuration = SecondsOf(part(9));
-        return;
-    }
-    if (has(4)) context.alignX = AlignWord(part(4), "right");
-    if (has(5)) context.alignXInParent = AlignWord(part(5), "right");
-    if (has(6)) context.alignY = AlignWord(part(6), "bottom");
-    if (has(7)) context.alignYInParent = AlignWord(part(7), "bottom");
-    if (has(8)) context.inEffect = EffectOn(part(8));
-    if (has(9)) context.inDelay = SecondsOf(part(9));
-    if (has(10)) context.inDuration = SecondsOf(part(10));
-    if (has(11)) context.outEffect = EffectOn(part(11));
-    if (has(12)) context.outDuration = SecondsOf(part(12));
+    Parser::GetSubStringsArrayVar(value, 1, name, count);
+    if (count == 1) step.name = NameOf(name[0]);
+    (void)ReadColumns(m_Values, key, value, columns, step.context);
 }

@@ -1,37 +1,96 @@
-// Colour and effect values as templates and the style table write them.
+// The typed values of templates and the style table, and the reading of their files.
 #include "TemplateText.h"
 
 #include <memory>
+#include <string>
 
 #include "core/File.h"
 #include "core/FileHost.h"
 #include "core/MemFile.h"
+#include "ui/UIConfig.h"
 #include "ui/UILayout.h"
 
 namespace ui_text {
 
-bool ReadColor(const Text& value, unsigned char& r, unsigned char& g, unsigned char& b) {
-    Text parts[3];
-    int count = 0;
-    Parser::GetSubStringsArrayVar(value, 3, parts, count);
-    if (count < 3) return false;
-    r = static_cast<unsigned char>(IntOf(parts[0]));
-    g = static_cast<unsigned char>(IntOf(parts[1]));
-    b = static_cast<unsigned char>(IntOf(parts[2]));
+namespace {
+
+constexpr int kMostParts = 15;
+
+}  // namespace
+
+bool SplitList(CDataFileReader& values, const Text& key, const Text& value, int least, int most, Text* parts,
+               int& found) {
+    found = 0;
+    if (most < 1 || most > kMostParts || least > most)
+        return values.Refuse(key, value, "a list of %d to %d values cannot be read", least, most);
+    // One part more than the most shows a list that runs on.
+    Text split[kMostParts + 1];
+    Parser::GetSubStringsArrayVar(value, most + 1, split, found);
+    if (found > most) return values.Refuse(key, value, "more than %d values", most);
+    if (found < least) {
+        if (least == most)
+            return values.Refuse(key, value, "%d value%s where %d are expected", found, found == 1 ? "" : "s", least);
+        return values.Refuse(key, value, "%d value%s where %d to %d are expected", found, found == 1 ? "" : "s", least,
+                             most);
+    }
+    for (int i = 0; i < found; ++i) parts[i] = split[i];
     return true;
 }
 
-int ReadEffect(const Text& value, bool& given) {
-    given = false;
-    if (value.Length() == 1) {
-        given = true;
-        // A digit past the table would index the font's effect dispatch and the name table.
-        return SanitizeTextEffect(IntOf(value));
+bool ReadNumberOrWord(CDataFileReader& values, const Text& key, const Text& value, const Text& part, int low, int high,
+                      std::span<const TWordNumber> words, int& target) {
+    for (const TWordNumber& word : words) {
+        if (!part.IsEqual(word.word)) continue;
+        target = word.number;
+        return true;
     }
-    const int known = WhichEffectName(Parser::ExtractName(value).GetData());
-    if (known < 0) return 0;
-    given = true;
-    return known;
+    int read = 0;
+    if (CDataFileReader::ParseWholeNumber(part.GetData(), low, high, read) != CDataFileReader::ENumber::NotANumber)
+        return values.ReadIntPart(key, value, part, low, high, target);
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i) list += (i > 0 ? ", " : "") + std::string(words[i].word);
+    return values.Refuse(key, value,
+                         words.size() == 1 ? "\"%s\" is neither %s nor a whole number from %d to %d"
+                                           : "\"%s\" is none of %s, nor a whole number from %d to %d",
+                         CDataFileReader::Shown(part.GetData()).c_str(), list.c_str(), low, high);
+}
+
+bool ReadAlign(CDataFileReader& values, const Text& key, const Text& value, const Text& part, bool vertical,
+               unsigned char& align) {
+    int index = 0;
+    if (!values.ReadWordPart(key, value, part, vertical ? kAlignYWords : kAlignXWords, index)) return false;
+    align = static_cast<unsigned char>(index);
+    return true;
+}
+
+bool ReadSeconds(CDataFileReader& values, const Text& key, const Text& value, const Text& part, FIXED_FLOAT& target) {
+    return values.ReadFixedPart(key, value, part, 8, 0, ui_config::kMaxFadeSeconds * kFixedOne, target);
+}
+
+bool ReadFadeSwitch(CDataFileReader& values, const Text& key, const Text& value, const Text& part, bool& on) {
+    int read = 0;
+    if (!values.ReadIntPart(key, value, part, 0, 1, read)) return false;
+    on = read == 1;
+    return true;
+}
+
+bool ReadColor(CDataFileReader& values, const Text& key, const Text& value, unsigned char& r, unsigned char& g,
+               unsigned char& b) {
+    int rgb[3] = {};
+    if (!values.ReadInts(key, value, 3, 0, 255, rgb)) return false;
+    r = static_cast<unsigned char>(rgb[0]);
+    g = static_cast<unsigned char>(rgb[1]);
+    b = static_cast<unsigned char>(rgb[2]);
+    return true;
+}
+
+bool ReadEffect(CDataFileReader& values, const Text& key, const Text& value, unsigned char& effect) {
+    // One character is a number; a digit past the table would index the font's effect dispatch.
+    if (value.Length() == 1) return ReadField(values, key, value, value, 0, kTextEffectCount - 1, effect);
+    int index = 0;
+    if (!values.ReadWordPart(key, value, Parser::ExtractName(value), g_EffectNames, index)) return false;
+    effect = static_cast<unsigned char>(index);
+    return true;
 }
 
 }  // namespace ui_text

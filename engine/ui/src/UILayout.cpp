@@ -9,6 +9,7 @@
 #include "core/SafeFormat.h"
 #include "render/RenderHost.h"
 #include "text/BitmapFont.h"
+#include "ui/UIConfig.h"
 
 using namespace ui_text;
 
@@ -47,17 +48,11 @@ int CUILayout::LoadFromUILayoutFile(IFile* file) {
 
 int CUILayout::LoadFromUILayoutBytes(std::span<const char> bytes, const char* name) {
     m_bInFontBlock = m_bInStyleBlock = false;
+    m_Values.Start(name);
     TParseInput input = ParseInputOf(bytes, name);
-    CommonStringRS<50> line;
-    while (Parser::GetNextLine(input, line)) {
-        m_nReadingLine = Parser::LineNumberAt(input, input.lineStart);
-        if (!ReadLine(line)) {
-            std::fprintf(stderr, "ui: %s:%d: more than %d fonts or styles\n", input.name,
-                         Parser::LineNumberAt(input, input.lineStart), kMaxFonts);
-            return 0;
-        }
-    }
-    return 1;
+    if (m_Values.ReadLines(input, [this](const Text& line) { return ReadLine(line); })) return 1;
+    std::fprintf(stderr, "ui: %s:%d: more than %d fonts or styles\n", input.name, m_Values.Line(), kMaxFonts);
+    return 0;
 }
 
 namespace {
@@ -88,6 +83,11 @@ bool CUILayout::CheckTable(const char* member, CommonString& failure) const {
                              {name, m_bInFontBlock ? "font" : "style", open});
         return false;
     }
+    // A value the table refused, with its line: the field it was meant for kept its default.
+    if (m_Values.Failed()) {
+        failure = m_Values.Fault();
+        return false;
+    }
     if (m_nFontCount < 1) {
         failure = SafeFormat(
             "%s is damaged: no font record (\"font = ID\" up to \"end\"): the file is empty or not a "
@@ -116,37 +116,36 @@ bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
     Parser::ReadPropertyFromString(line, key, value);
     if (m_bInFontBlock) {
         UILayout_FontData* font = m_Fonts[m_nFontCount - 1];
+        constexpr int kSpacing = ui_config::kMaxTextSpacing;
         if (Is(key, "file"))
             font->file = NameOf(value);
         else if (Is(key, "add_width"))
-            font->add_width = static_cast<signed char>(IntOf(value));
+            (void)ReadField(m_Values, key, value, value, -kSpacing, kSpacing, font->add_width);
         else if (Is(key, "add_height"))
-            font->add_height = static_cast<signed char>(IntOf(value));
+            (void)ReadField(m_Values, key, value, value, -kSpacing, kSpacing, font->add_height);
         return true;
     }
     if (m_bInStyleBlock) {
         UILayout_StyleData* style = m_Styles[m_nStyleCount - 1];
-        if (Is(key, "color")) {
-            ReadColor(value, style->red, style->green, style->blue);
-        } else if (Is(key, "font")) {
+        if (Is(key, "color"))
+            (void)ReadColor(m_Values, key, value, style->red, style->green, style->blue);
+        else if (Is(key, "font"))
             style->fontId = NameOf(value);
-        } else if (Is(key, "effect")) {
-            bool given = false;
-            style->effect = static_cast<unsigned char>(ReadEffect(value, given));
-        }
+        else if (Is(key, "effect"))
+            (void)ReadEffect(m_Values, key, value, style->effect);
         return true;
     }
     if (Is(key, "font")) {
         UILayout_FontData* font = AddNewFontData();
         if (font == nullptr) return false;
         font->id = CommonString(value.GetData());
-        font->line = m_nReadingLine;
+        font->line = m_Values.Line();
         m_bInFontBlock = true;
     } else if (Is(key, "style")) {
         UILayout_StyleData* style = AddNewStyleData();
         if (style == nullptr) return false;
         style->id = CommonString(value.GetData());
-        style->line = m_nReadingLine;
+        style->line = m_Values.Line();
         m_bInStyleBlock = true;
     }
     return true;

@@ -264,6 +264,16 @@ TEST(DataFileReaderValues, ListsWordsSwitchesAndDecimals) {
     EXPECT_FALSE(reader.ReadFixed(k("scale"), k("17"), 16, 4096, 16 << 16, fixed));
     EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: scale = 17: 17 is outside 0.0625 to 16");
     EXPECT_EQ(fixed, 77);
+    // One part of a list: the part is judged, the message shows the whole value.
+    reader.Start("Data\\t.txt");
+    EXPECT_TRUE(reader.ReadFixedPart(k("in"), k("0, 0.25"), k("0.25"), 8, 0, 5 * 256, fixed));
+    EXPECT_EQ(fixed, 64);
+    EXPECT_FALSE(reader.ReadFixedPart(k("in"), k("0, 9.5"), k("9.5"), 8, 0, 5 * 256, fixed));
+    EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: in = 0, 9.5: 9.5 is outside 0 to 5");
+    EXPECT_EQ(fixed, 64);
+    reader.Start("Data\\t.txt");
+    EXPECT_FALSE(reader.ReadFixedPart(k("in"), k("0, soon"), k("soon"), 8, 0, 5 * 256, fixed));
+    EXPECT_EQ(Str(reader.Fault()), "Data\\t.txt:0: in = 0, soon: \"soon\" is not a number");
 
     // Bounds are written out whole, however large.
     reader.Start("Data\\t.txt");

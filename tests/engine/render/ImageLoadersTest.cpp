@@ -1,5 +1,6 @@
-// The image loaders over files on disk: search order of 1x and 2x, ".jpg" and ".png", halving,
-// the separate alpha JPEG and its size check, the stream and cropped forms.
+// The image loaders over files on disk: search order of 1x and 2x, ".jpg" and ".png" (and the
+// member a message names by it), halving, the separate alpha JPEG and its size check, the stream
+// and cropped forms.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +89,14 @@ TEST_F(ImageLoadersTest, SearchOrderOverJpegPngAnd2x) {
         if (c.files & kPng1x) WriteFile(Path1x("pic.png"), MakeSolidPng(8, 8, 0, 0, 255));
         if (c.files & kPng2x) WriteFile(Path2x("pic.png"), MakeSolidPng(16, 16, 255, 255, 255));
         game.m_RenderSwitches.m_bDoubleResolution = c.doubleRes;
+        // The member a message names is the one the loader takes, ending included.
+        const std::string member = c.expected == kJpg1x   ? Path1x("pic.jpg")
+                                   : c.expected == kJpg2x ? Path2x("pic.jpg")
+                                   : c.expected == kPng1x ? Path1x("pic.png")
+                                   : c.expected == kPng2x ? Path2x("pic.png")
+                                                          : "";
+        EXPECT_EQ(ImageMemberOf(&game, Path1x("pic").c_str()), member) << c.why;
+        EXPECT_EQ(ImageMemberOf(&game, Path1x("pic.png").c_str()), member) << "an ending given is ignored: " << c.why;
         std::unique_ptr<IDibBitmap> b(ImageLoad(&game, Path1x("pic").c_str(), nullptr));
         if (c.expected == 0) {
             EXPECT_EQ(b, nullptr) << c.why;

@@ -286,7 +286,8 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
         "set = garbage\nfile = junk.png\nend\n"
         "set = strip\nfile = small.png, 64, 8\nend\n"
         "set = huge\nfile = whole.png, 5000, 50\nend\n"
-        "set = sub\natlas_texture = nowhere\natlas_indexes = i%d, 0, 2\nend\n";
+        "set = sub\natlas_texture = nowhere\natlas_indexes = i%d, 0, 2\nend\n"
+        "set = bare\nfile = small, 64, 8\nend\n";
     game.SetPak({{"ui\\round_sprites.txt", ToBytes(table)},
                  {"Images\\whole.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
                  {"Images\\gone1.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
@@ -302,10 +303,17 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
          "or .jpg of it, 1x or 2x)"},
         {"garbage", "the sprite set garbage (ui\\round_sprites.txt:9): its image Images\\junk.png does not load"},
         {"strip",
-         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png does not load, or does not cut into "
+         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png does not load, or does not cut "
+         "into "
          "64 frames of 8 a row"},
-        {"huge", "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
+        {"huge",
+         "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
         {"sub", "the sprite set sub (ui\\round_sprites.txt:18): its atlas texture set nowhere is not declared"},
+        // The table names the picture without its ending; the message names the member.
+        {"bare",
+         "the sprite set bare (ui\\round_sprites.txt:22): its image Images\\small.png does not load, or does not cut "
+         "into "
+         "64 frames of 8 a row"},
     };
     EXPECT_STREQ(manager.GetSpriteSetNamed("whole")->m_Source.GetDataConst(), "ui\\round_sprites.txt:2");
     ASSERT_EQ(manager.AddSpriteSetRef("whole"), 1);

@@ -343,16 +343,16 @@ TEST_F(BitmapFontTest, APictureThatDoesNotFitTheMetricsOrGlyphsWithoutWidthAreRe
         {160, 140, ""},
         {160, 70, ""},  // cells 5 high: a line of 1
         {159, 140,
-         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 "
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba.png: the glyph of code 32 is 10 "
          "pixels wide, but the 159 x 140 picture gives its 16 columns cells of 9 pixels\n"},
         {8, 8,
-         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 pixels "
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba.png: the glyph of code 32 is 10 pixels "
          "wide, but the 8 x 8 picture gives its 16 columns cells of 0 pixels\n"},
         {40, 600,
-         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the glyph of code 32 is 10 "
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba.png: the glyph of code 32 is 10 "
          "pixels wide, but the 40 x 600 picture gives its 16 columns cells of 2 pixels\n"},
         {160, 56,
-         "font: Images\\font.fdb does not fit its picture Images\\font_rgba: the 160 x 56 picture gives "
+         "font: Images\\font.fdb does not fit its picture Images\\font_rgba.png: the 160 x 56 picture gives "
          "cells 4 pixels high, which its vertical inset of 8 quarter pixels leaves no line of\n"},
     };
     for (const auto& c : cases) {

@@ -65,7 +65,7 @@ protected:
         ASSERT_EQ(host.m_Sets.AddSpriteSetSingle("tiles4", "tiles4", "", 4, 4, false, false), 1);
         templ = Parse(
             "image = far\n set = btn3\n frame = 7\nend\n"
-            "image = negative\n set = btn3\n frame = -1\nend\n"
+            "image = negative\n set = btn3\nend\n"
             "image = missing\n set = nothing\nend\n"
             "image = file\n file = pic.png\nend\n"
             "image = frames\n file = strip.png 4 4\n frame = 2\nend\n"
@@ -73,6 +73,8 @@ protected:
             "progress = bar\n set_empty = btn3\n set_full = btn3\n frame_full = 5\nend\n"
             "tuner = tun\n tunerId = btn3\n tunerFrame = 9\nend\n"
             "tiledBG = tiles\n single_set = 1\n center = tiles4\nend\n");
+        // The reader refuses a negative frame; a record made in code can still hold one.
+        static_cast<TImage*>(templ->GetWidget("negative"))->image.frame = -1;
         parentRecord.name = "dlg";
         parent = std::make_unique<CRecorder>(&host, &parentRecord);
         host.MakeSoftScreen(64, 64);
@@ -95,7 +97,7 @@ protected:
     static constexpr char kScreens[] =
         "root = scr\n child = btn\n end\nend\n"
         "button = btn\n set = btn3\nend\n"
-        "action = acn_go\n destroy = btn\nend\n";
+        "action = acn_go\n destroy = btn, 0, 0\nend\n";
 
     CUiHost host;
     std::unique_ptr<TTemplate> templ;

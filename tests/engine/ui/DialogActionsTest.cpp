@@ -48,10 +48,10 @@ const char* const kScreen =
     " create = dlg_panel, 100, 50, left, 1, 0, 0.5, 1, 0.5\n"
     "end\n"
     "action = acn_twice\n"
-    " create = btn_plain, 0, 300\n"
+    " create = btn_plain, 0, 300, left, 0, 0, 0, 0, 0\n"
     "end\n"
     "action = acn_drop_plain\n"
-    " destroy = btn_plain\n"
+    " destroy = btn_plain, 0, 0\n"
     "end\n";
 
 // The host with the test screen open.
@@ -213,7 +213,7 @@ TEST(DialogActionsTest, WidgetsShownFromFiles) {
                          {"extra.txt",
                           "button = btn_plain\n set = btn\n size = 30 30\nend\n"
                           "button = \"btn_quoted\"\n set = btn\nend\n"
-                          "action = \"acn_file\"\n create = btn_quoted, 5, 6\nend\n"}});
+                          "action = \"acn_file\"\n create = btn_quoted, 5, 6, left, 0, 0, 0, 0, 0\nend\n"}});
     auto* root = new CProbeRoot(&host);
     ASSERT_EQ(root->InitRoot(CommonString("ui_main.txt"), "root_test"), 1);
     root->Take();

@@ -54,7 +54,8 @@ TEST(RootTest, CachedRootsReadTheFileOnceUntilAFlush) {
 // screen is built from it (even one whose root lies before the cut) and nothing is cached; the
 // whole file, and one ending in a comment, are read.
 TEST(RootTest, ATemplateFileCutShortIsNotRead) {
-    const std::string whole = Screen("btn_first") + "action = acn_a\n create = btn_first, 1, 1\nend\n";
+    const std::string whole =
+        Screen("btn_first") + "action = acn_a\n create = btn_first, 1, 1, left, 0, 0, 0, 0, 0\nend\n";
     struct TCase {
         std::string text;
         int built;
@@ -64,7 +65,7 @@ TEST(RootTest, ATemplateFileCutShortIsNotRead) {
         {whole + "// the end\n\n", 1, "a comment after the last block"},
         {whole + "text = \"txt_stats_rounds_2_val\"\n    caption ", 0, "cut inside a widget's block"},
         {whole + "root = root_b\n child = btn_first\n  position = 1 1\n end\n", 0, "cut before a root's end"},
-        {whole + "action = acn_b\n create = btn_first, 2, 2\n", 0, "cut inside an action"},
+        {whole + "action = acn_b\n create = btn_first, 2, 2, left, 0, 0, 0, 0, 0\n", 0, "cut inside an action"},
     };
     for (const TCase& c : cases) {
         CScreenHost host;
@@ -84,7 +85,8 @@ TEST(RootTest, ATemplateCutShortIsToldByFileAndBlock) {
         const char* told;
     } const cases[] = {
         {Screen("btn_first") + "text = txt_val\n caption ", "the block of the widget txt_val (no \"end\")"},
-        {Screen("btn_first") + "action = acn_b\n create = btn_first, 2, 2\n", "the block of the action acn_b"},
+        {Screen("btn_first") + "action = acn_b\n create = btn_first, 2, 2, left, 0, 0, 0, 0, 0\n",
+         "the block of the action acn_b"},
         {"\x89PNG\r\n\x1a\n this is no picture", "the block of the widget ?PNG (no \"end\")"},
     };
     for (const TCase& c : cases) {
@@ -108,7 +110,7 @@ TEST(RootTest, InitRootFailuresAndRebuilds) {
           "root = root_a\n child = btn_open\n end\n list = actions\n  onCommand = btn_close, actionBack\n"
           "  onCommand = btn_open, acn_open\n end\nend\n"
           "button = btn_open\n set = btn\nend\nbutton = btn_close\n set = btn\nend\n"
-          "action = acn_open\n create = btn_close, 50, 50\nend\n"}});
+          "action = acn_open\n create = btn_close, 50, 50, left, 0, 0, 0, 0, 0\nend\n"}});
     auto* root = new CProbeRoot(&host);
     EXPECT_EQ(root->InitRoot(CommonString("ui_main.txt"), "root_missing"), 0);
     EXPECT_EQ(root->GetChildCount(), 0);
@@ -157,8 +159,9 @@ TEST(RootTest, TheBackgroundIsAlignedByTheRootRecord) {
 
 TEST(RootTest, CreateStepsFindRecordsInOtherCachedTemplates) {
     CScreenHost host;
-    host.MountTemplates({{"ui_main.txt", "root = root_a\nend\naction = acn_far\n create = btn_far, 5, 5\nend\n"},
-                         {"other.txt", "button = btn_far\n set = btn\nend\nimage = img_bad\n file = nothing\nend\n"}});
+    host.MountTemplates(
+        {{"ui_main.txt", "root = root_a\nend\naction = acn_far\n create = btn_far, 5, 5, left, 0, 0, 0, 0, 0\nend\n"},
+         {"other.txt", "button = btn_far\n set = btn\nend\nimage = img_bad\n file = nothing\nend\n"}});
     auto* root = new CProbeRoot(&host);
     ASSERT_EQ(root->InitRoot(CommonString("ui_main.txt"), "root_a"), 1);
     EXPECT_EQ(root->DoAction(CommonString("acn_far")), 1);
@@ -194,7 +197,8 @@ const char* const kHostile =
     "root = root_child_is_root\n child = root_hostile\n end\nend\n"
     "root = root_missing_file\n child = img_nofile\n end\nend\n"
     "image = img_nofile\n file = Images\\nothing.png\nend\n"
-    "action = acn_broken\n create = no_such_record, 0, 0\n destroy = no_such_widget\n create\nend\n";
+    "action = acn_broken\n create = no_such_record, 0, 0, left, 0, 0, 0, 0, 0\n destroy = no_such_widget, 0, 0\n "
+    "create\nend\n";
 
 TEST(RootTest, AHostileTemplateBuildsWhatItCanAndFailsWhereItMust) {
     CScreenHost host;
@@ -223,12 +227,14 @@ TEST(RootTest, AHostileTemplateBuildsWhatItCanAndFailsWhereItMust) {
 }
 
 // A template the builder could not finish is refused when its file is read: a dialog holding
-// itself (which the builder would recurse into until the stack ends), a twin record or a word that
-// is no type. The refusal names the file, the line and the record; no root is built from it.
-TEST(RootTest, ATemplateThatHoldsItselfIsRefusedAtLoadNamingTheChain) {
+// itself (which the builder would recurse into until the stack ends), a twin record, a word that
+// is no type, a value its key does not take, or more bytes than any template the game has. The
+// refusal names the file (and the line and the record or value); no root is built from it.
+TEST(RootTest, ATemplateTheBuilderCouldNotUseIsRefusedAtLoadNamingWhy) {
+    const std::string root = "root = root_a\n child = btn_a\n";
     const struct {
-        const char* text;
-        const char* told;
+        std::string text;
+        std::string told;
     } cases[] = {
         {"root = root_a\n child = dlg_a\n end\nend\ndialog = dlg_a\n child = dlg_b\n end\nend\n"
          "dialog = dlg_b\n child = dlg_a\n end\nend\n",
@@ -240,6 +246,12 @@ TEST(RootTest, ATemplateThatHoldsItselfIsRefusedAtLoadNamingTheChain) {
         {"root = root_a\nend\nbuton = btn_a\nend\nimag = img_a\nend\n",
          "ui: ui\\ui_iphone\\ui_main.txt:3: \"buton = btn_a\": \"buton\" is no widget type (root, "
          "image, text, button, dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo) (and 1 more)\n"},
+        {root + "  position = 30000, 12\n end\nend\nbutton = btn_a\nend\n",
+         "ui: ui\\ui_iphone\\ui_main.txt:3: position = 30000, 12: 30000 is outside -800 to 800\n"},
+        {root + " end\n bgCenterTilesX = 255\nend\nbutton = btn_a\nend\nbutton = btn_a\nend\n",
+         "ui: ui\\ui_iphone\\ui_main.txt:4: bgCenterTilesX = 255: 255 is outside 0 to 48 (and 1 more)\n"},
+        {root + " end\nend\nbutton = btn_a\n" + std::string(1u << 20, '\n') + "end\n",
+         "ui: ui\\ui_iphone\\ui_main.txt: it holds 1048633 bytes, more than the 1048576 a template may have\n"},
     };
     for (const auto& c : cases) {
         CScreenHost host;
@@ -262,7 +274,7 @@ TEST(RootTest, AScreenDeletedByItsOwnMessageTouchesNothingAfterwards) {
           "root = root_a\n child = btn_go\n  position = 0 0\n end\n child = btn_stay\n  position = 0 40\n"
           " end\n list = actions\n  onCommand = btn_go, acn_go\n end\nend\n"
           "button = btn_go\n set = btn\nend\nbutton = btn_stay\n set = btn\nend\n"
-          "action = acn_go\n destroy = btn_stay\nend\n"}});
+          "action = acn_go\n destroy = btn_stay, 0, 0\nend\n"}});
     CProbeRoot* root = nullptr;
     int deleteOn = 0;
     host.onMessage = [&](int code) {

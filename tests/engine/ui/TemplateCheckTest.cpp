@@ -37,8 +37,8 @@ const char* const kGood =
     "    caption = \"Hi\"\n"
     "end\n"
     "action = \"acn_go\"\n"
-    "    create = \"txt_hello\", 0, 0\n"
-    "    destroy = \"txt_hello\"\n"
+    "    create = \"txt_hello\", 0, 0, left, 0, 0, 0, 0, 0\n"
+    "    destroy = \"txt_hello\", 0, 0\n"
     "end\n";
 
 std::vector<std::string> FaultsOf(const std::string& text) {
@@ -82,8 +82,8 @@ TEST(TemplateCheck, EachPlantedFaultIsToldOnceWithTheLineOfItsRecord) {
         {"two records of one name", "text = \"txt_hello\"", "button = \"btn_go\"\nend\ntext = \"txt_hello\"",
          "ui_main.txt:16: a second record named btn_go (the first opens on line 13): only the first would ever be "
          "built"},
-        {"two actions of one name", "destroy = \"txt_hello\"\nend\n",
-         "destroy = \"txt_hello\"\nend\naction = \"acn_go\"\nend\n",
+        {"two actions of one name", "destroy = \"txt_hello\", 0, 0\nend\n",
+         "destroy = \"txt_hello\", 0, 0\nend\naction = \"acn_go\"\nend\n",
          "ui_main.txt:24: a second action named acn_go (the first opens on line 20): only the first would ever run"},
         {"an unknown type word", "button = \"btn_go\"", "buton = \"btn_go\"",
          "ui_main.txt:13: \"buton = btn_go\": \"buton\" is no widget type (root, image, text, button, "

@@ -20,6 +20,14 @@ inline std::unique_ptr<TTemplate> Parse(const std::string& text) {
     return std::unique_ptr<TTemplate>(reader.ReadTemplateFromBytes({text.data(), text.size()}, "test.txt"));
 }
 
+// The first value the reader refuses in a file holding text, "test.txt:line: key = value: why";
+// empty when it takes every value.
+inline std::string ValueFault(const std::string& text) {
+    CTemplateReader reader;
+    std::unique_ptr<TTemplate> templ(reader.ReadTemplateFromBytes({text.data(), text.size()}, "test.txt"));
+    return S(reader.ValueFault());
+}
+
 // The record named name, as class T (asserting it is one).
 template <class T>
 T* Record(TTemplate& t, const char* name) {

@@ -1,12 +1,16 @@
 // The template reader over template strings: block structure, child placements, action steps,
-// command bindings and the single-record and single-action reads.
+// command bindings, the values each refuses, the single-record and single-action reads and the
+// checked read the game and the content checker share.
 #include "ui/TemplateReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TemplateFixtures.h"
 #include "core/MemFile.h"
@@ -81,7 +85,7 @@ TEST(TemplateReaderTest, UnknownTopLevelKeysOpenRoots) {
 }
 
 TEST(TemplateReaderTest, ChildPlacementLines) {
-    auto t = Parse(
+    const std::string text =
         "dialog = d\n"
         " size = 10 10\n"
         " child = \"a\"\n"
@@ -89,7 +93,7 @@ TEST(TemplateReaderTest, ChildPlacementLines) {
         "  position = 3 4\n"  // after the bare word: x 3 again, alignXInParent stays 1
         "  align = center\n"
         "  alignY = bottom\n"
-        "  in = 0.5\n"
+        "  in = 0.5 0\n"
         " end\n"
         " child = b\n"
         "  position = centered, 40\n"
@@ -97,18 +101,20 @@ TEST(TemplateReaderTest, ChildPlacementLines) {
         "  alignXInParent = center\n"
         "  alignYInParent = bottom\n"
         "  in = 0.25 1.5\n"
-        "  out = -1 .5\n"
+        "  out = 1 .5\n"
         "  size = 99 99\n"  // not a placement key: ignored, and not the record's own
         " end\n"
         " child = c\n"
-        "  position = 17\n"  // one part: nothing
-        "  alignX = Right\n"
+        "  alignX = left\n"
+        "  alignY = top\n"
         " child = d\n"  // a second child line straight after: its own placement
         "  y = 5\n"
-        "  position = 8 9\n"
-        "  out = 2\n"
+        "  position = -800 800\n"
+        "  out = 5, 0\n"
         " end\n"
-        "end\n");
+        "end\n";
+    auto t = Parse(text);
+    EXPECT_EQ(templatetest::ValueFault(text), "");
     auto* d = Record<TDialog>(*t, "d");
     ASSERT_EQ(d->group.children.count, 4);
     EXPECT_EQ(d->width, 10) << "the size before the first child reaches the record";
@@ -132,16 +138,17 @@ TEST(TemplateReaderTest, ChildPlacementLines) {
     EXPECT_EQ(b.inDelay, Sec(0.25));
     EXPECT_EQ(b.inDuration, Sec(1.5));
     EXPECT_TRUE(b.outEffect);
-    EXPECT_EQ(b.outDelay, Sec(-1));
+    EXPECT_EQ(b.outDelay, Sec(1));
     EXPECT_EQ(b.outDuration, Sec(0.5));
     const WidgetContext& c = *d->group.children.data[2];
     EXPECT_EQ(c.x, 0);
     EXPECT_EQ(c.y, 0);
-    EXPECT_EQ(c.alignX, 0) << "words are case-sensitive";
+    EXPECT_EQ(c.alignX, 0);
+    EXPECT_EQ(c.alignY, 0);
     const WidgetContext& dd = *d->group.children.data[3];
-    EXPECT_EQ(dd.x, 8);
-    EXPECT_EQ(dd.y, 9);
-    EXPECT_EQ(dd.outDelay, Sec(2));
+    EXPECT_EQ(dd.x, -800);
+    EXPECT_EQ(dd.y, 800);
+    EXPECT_EQ(dd.outDelay, Sec(5));
     EXPECT_EQ(dd.outDuration, 0);
 }
 
@@ -227,7 +234,7 @@ TEST(TemplateReaderTest, LongListsGrowByDoublingAndReadEveryLineInOrder) {
     text += " actions\n";
     for (int i = 0; i < kLines; ++i) text += "  onCommand = b" + std::to_string(i) + ", a" + std::to_string(i) + "\n";
     text += " end\nend\naction = many\n";
-    for (int i = 0; i < kLines; ++i) text += " destroy = w" + std::to_string(i) + "\n";
+    for (int i = 0; i < kLines; ++i) text += " destroy = w" + std::to_string(i) + ", 0, 0\n";
     text += "end\n";
     for (int i = 0; i < kLines; ++i) text += "image = i" + std::to_string(i) + "\nend\n";
     auto t = Parse(text);
@@ -257,85 +264,146 @@ TEST(TemplateReaderTest, LongListsGrowByDoublingAndReadEveryLineInOrder) {
 }
 
 TEST(TemplateReaderTest, DestroySteps) {
-    auto t = Parse(
+    const std::string text =
         "action = acn\n"
-        " destroy = dlg_a, 0\n"
-        " destroy = dlg_b 1\n"
-        " destroy = dlg_c 1 0.5 extra\n"
-        " destroy = dlg_d -1 2\n"
-        " destroy =\n"
+        " destroy = dlg_a, 0, 0\n"
+        " destroy = dlg_b 1 0\n"
+        " destroy = dlg_c 1 0.5\n"
+        " destroy = \"dlg_d\", 0, 5\n"
         " nothing = x\n"
-        "end\n");
+        "end\n";
+    auto t = Parse(text);
+    EXPECT_EQ(templatetest::ValueFault(text), "");
     ASSERT_EQ(t->actions.count, 1);
     const TAction& a = *t->actions.data[0];
     EXPECT_EQ(S(a.name), "acn");
-    ASSERT_EQ(a.steps.count, 5) << "every step line adds a step, other keys none";
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.steps.data[i]->type, kStepDestroy);
+    ASSERT_EQ(a.steps.count, 4) << "every step line adds a step, other keys none";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a.steps.data[i]->type, kStepDestroy);
     EXPECT_EQ(S(a.steps.data[0]->name), "dlg_a");
     EXPECT_FALSE(a.steps.data[0]->context.outEffect);
     EXPECT_TRUE(a.steps.data[1]->context.outEffect);
     EXPECT_EQ(a.steps.data[1]->context.outDuration, 0);
     EXPECT_EQ(a.steps.data[2]->context.outDuration, Sec(0.5));
-    EXPECT_FALSE(a.steps.data[3]->context.outEffect) << "-1 turns the effect off";
-    EXPECT_EQ(a.steps.data[4]->name.Length(), 0);
+    EXPECT_EQ(S(a.steps.data[3]->name), "dlg_d");
+    EXPECT_FALSE(a.steps.data[3]->context.outEffect);
+    EXPECT_EQ(a.steps.data[3]->context.outDuration, Sec(5));
 }
 
 TEST(TemplateReaderTest, CreateSteps) {
-    auto t = Parse(
+    const std::string text =
         "action = acn\n"
-        " create = only\n"
-        " create = w, 12\n"
-        " create = w 12 34\n"
-        " create = w centered 40 center 1 0.5 1.25 1 0.75 ignored\n"
-        " create = \"w\" -5 6 right 0 2\n"
-        " createV2 = v centered 40\n"
-        " createV2 = v 1 2 right center center bottom 1 0.5 1 1 2 ignored\n"
-        " createV2 = v, 1\n"
-        "end\n");
+        " create = w 12 34 left 0 0 0 0 0\n"
+        " create = w centered 40 center 1 0.5 1.25 1 0.75\n"
+        " create = \"w\" -5 6 right 0 2 0 0 0\n"
+        " createV2 = v 1 2 right center center bottom 1 0.5 1 1 2\n"
+        " createV2 = v, -800, 800, left, left, top, top, 0, 0, 0, 0, 0\n"
+        "end\n";
+    auto t = Parse(text);
+    EXPECT_EQ(templatetest::ValueFault(text), "");
     const TAction& a = *t->actions.data[0];
-    ASSERT_EQ(a.steps.count, 8);
-    const WidgetContext* c[8];
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(a.steps.data[i]->type, kStepCreate);
-        c[i] = &a.steps.data[i]->context;
-        EXPECT_EQ(c[i]->outDelay, 0) << "no step line sets the out delay";
-        EXPECT_EQ(c[i]->name.Length(), 0) << "nor the placement's own name";
+    // Each step's name and placement in one line; times in 1/256 s.
+    const auto described = [&a](int i) {
+        const ActionStep& s = *a.steps.data[i];
+        const WidgetContext& c = s.context;
+        return S(s.name) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) + " align " +
+               std::to_string(c.alignX) + "/" + std::to_string(c.alignY) + " in parent " +
+               std::to_string(c.alignXInParent) + "/" + std::to_string(c.alignYInParent) + " in " +
+               std::to_string(c.inEffect) + " " + std::to_string(c.inDelay) + "+" + std::to_string(c.inDuration) +
+               " out " + std::to_string(c.outEffect) + " " + std::to_string(c.outDelay) + "+" +
+               std::to_string(c.outDuration) + (s.type == kStepCreate ? "" : " destroy") +
+               (c.name.Length() == 0 ? "" : " named");
+    };
+    const std::vector<std::string> expected = {
+        "w at 12,34 align 0/0 in parent 0/0 in 0 0+0 out 0 0+0",
+        "w at 0,40 align 1/0 in parent 1/0 in 1 128+320 out 1 0+192",  // centered; no vertical alignment
+        "w at -5,6 align 2/0 in parent 0/0 in 0 512+0 out 0 0+0",
+        "v at 1,2 align 2/1 in parent 1/2 in 1 128+256 out 1 0+512",
+        "v at -800,800 align 0/0 in parent 0/0 in 0 0+0 out 0 0+0",
+    };
+    ASSERT_EQ(a.steps.count, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(described(i), expected[static_cast<std::size_t>(i)]) << i;
+}
+
+// A placement or step value its key does not take is refused with its member, line, key and value
+// (a long value shown by its first 40 characters); a step line still adds its step, named, at the
+// default placement. Every step line gives every value of its key.
+TEST(TemplateReaderTest, PlacementAndStepValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
+    const std::string dialog = "dialog = d\n child = a\n";
+    const std::string action = "action = acn\n";
+    const struct {
+        std::string text;
+        const char* fault;
+        const char* why;
+    } cases[] = {
+        {dialog + "  position = 30000, 12\n end\nend\n",
+         "test.txt:3: position = 30000, 12: 30000 is outside -800 to 800", "the Play button at a huge position"},
+        {dialog + "  position = 4, -801\n end\nend\n", "test.txt:3: position = 4, -801: -801 is outside -800 to 800",
+         "a place past a screen above"},
+        {dialog + "  position = 17\n end\nend\n", "test.txt:3: position = 17: 1 value where 2 are expected",
+         "a position of one number"},
+        {dialog + "  position = middle, 4\n end\nend\n",
+         "test.txt:3: position = middle, 4: \"middle\" is neither centered nor a whole number from -800 to 800",
+         "a word that is not centered"},
+        {dialog + "  alignX = Right\n end\nend\n",
+         "test.txt:3: alignX = Right: \"Right\" is none of left, center, right", "alignment words are case-sensitive"},
+        {dialog + "  alignYInParent = right\n end\nend\n",
+         "test.txt:3: alignYInParent = right: \"right\" is none of top, center, bottom", "a word of the other axis"},
+        {dialog + "  in = 30000, 0.25\n end\nend\n", "test.txt:3: in = 30000, 0.25: 30000 is outside 0 to 5",
+         "a huge fade delay"},
+        {dialog + "  in = 0.5\n end\nend\n", "test.txt:3: in = 0.5: 1 value where 2 are expected",
+         "a fade without its length"},
+        {dialog + "  out = -1 .5\n end\nend\n", "test.txt:3: out = -1 .5: -1 is outside 0 to 5", "a negative delay"},
+        {dialog + "  in = 0, soon\n end\nend\n", "test.txt:3: in = 0, soon: \"soon\" is not a number",
+         "a length in words"},
+        {action + " createV2 = \"dlg_pause\", 30000, 0, center, center, center, center, 1, 0, 0.25, 1, 0.2\nend\n",
+         "test.txt:2: createV2 = \"dlg_pause\", 30000, 0, center, center, c...: 30000 is outside -800 to 800",
+         "createV2 far off screen"},
+        {action + " createV2 = \"dlg_pause\"\nend\n",
+         "test.txt:2: createV2 = \"dlg_pause\": 1 value where 12 are expected", "createV2 without its numbers"},
+        {action + " createV2 = v, 1, 2, center, center, center, center\nend\n",
+         "test.txt:2: createV2 = v, 1, 2, center, center, center, center: 7 values where 12 are expected",
+         "createV2 without its fades"},
+        {action + " createV2 = v centered 40 center center center center 1 0 0.25 1 0.2\nend\n",
+         "test.txt:2: createV2 = v centered 40 center center center cente...: \"centered\" is not a whole number",
+         "createV2 takes no centered"},
+        {action + " createV2 = v 0 0 center center center middle 1 0 0.25 1 0.2\nend\n",
+         "test.txt:2: createV2 = v 0 0 center center center middle 1 0 0....: \"middle\" is none of top, center, "
+         "bottom",
+         "a vertical alignment that is no word of it"},
+        {action + " createV2 = v 0 0 center center center center 2 0 0.25 1 0.2\nend\n",
+         "test.txt:2: createV2 = v 0 0 center center center center 2 0 0....: 2 is outside 0 to 1",
+         "a fade switch of 2"},
+        {action + " create = w 1 2 left 0 0 0 0 0 0\nend\n",
+         "test.txt:2: create = w 1 2 left 0 0 0 0 0 0: more than 9 values", "a create line running on"},
+        {action + " create = w 1 2\nend\n", "test.txt:2: create = w 1 2: 3 values where 9 are expected",
+         "a create line without its alignment and fades"},
+        {action + " destroy = dlg_a\nend\n", "test.txt:2: destroy = dlg_a: 1 value where 3 are expected",
+         "a destroy line without its fade"},
+        {action + " destroy = dlg_a 1 6\nend\n", "test.txt:2: destroy = dlg_a 1 6: 6 is outside 0 to 5",
+         "a fade-out longer than a player waits"},
+        {action + " destroy =\nend\n", "test.txt:2: destroy = : 0 values where 3 are expected", "an empty step"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(templatetest::ValueFault(c.text), c.fault);
+        auto t = Parse(c.text);
+        ASSERT_NE(t, nullptr);
+        if (t->actions.count == 1) {
+            ASSERT_EQ(t->actions.data[0]->steps.count, 1) << "a refused step line still adds its step";
+            const ActionStep& step = *t->actions.data[0]->steps.data[0];
+            EXPECT_EQ(step.context.x, 0);
+            EXPECT_EQ(step.context.alignX, 0);
+            EXPECT_FALSE(step.context.inEffect);
+        } else {
+            const WidgetContext& placed = *Record<TDialog>(*t, "d")->group.children.data[0];
+            EXPECT_EQ(placed.x, 0);
+            EXPECT_EQ(placed.y, 0);
+            EXPECT_EQ(placed.alignX, 0);
+            EXPECT_EQ(placed.alignYInParent, 0);
+            EXPECT_FALSE(placed.inEffect);
+            EXPECT_FALSE(placed.outEffect);
+        }
     }
-    EXPECT_EQ(S(a.steps.data[0]->name), "only");
-    EXPECT_EQ(c[1]->x, 0) << "two values: the number is not read";
-    EXPECT_EQ(c[1]->y, 0);
-    EXPECT_EQ(c[2]->x, 12);
-    EXPECT_EQ(c[2]->y, 34);
-    EXPECT_EQ(c[3]->x, 0);
-    EXPECT_EQ(c[3]->alignXInParent, 1);
-    EXPECT_EQ(c[3]->y, 40);
-    EXPECT_EQ(c[3]->alignX, 1);
-    EXPECT_TRUE(c[3]->inEffect);
-    EXPECT_EQ(c[3]->inDelay, Sec(0.5));
-    EXPECT_EQ(c[3]->inDuration, Sec(1.25));
-    EXPECT_TRUE(c[3]->outEffect);
-    EXPECT_EQ(c[3]->outDuration, Sec(0.75));
-    EXPECT_EQ(c[3]->alignY, 0) << "create never sets the vertical alignments";
-    EXPECT_EQ(S(a.steps.data[4]->name), "w");
-    EXPECT_EQ(c[4]->x, -5);
-    EXPECT_EQ(c[4]->alignX, 2);
-    EXPECT_FALSE(c[4]->inEffect);
-    EXPECT_EQ(c[4]->inDelay, Sec(2));
-    EXPECT_EQ(c[5]->x, 0) << "createV2 reads centered as the integer 0";
-    EXPECT_EQ(c[5]->alignXInParent, 0);
-    EXPECT_EQ(c[5]->y, 40);
-    EXPECT_EQ(c[6]->x, 1);
-    EXPECT_EQ(c[6]->y, 2);
-    EXPECT_EQ(c[6]->alignX, 2);
-    EXPECT_EQ(c[6]->alignXInParent, 1);
-    EXPECT_EQ(c[6]->alignY, 1);
-    EXPECT_EQ(c[6]->alignYInParent, 2);
-    EXPECT_TRUE(c[6]->inEffect);
-    EXPECT_EQ(c[6]->inDelay, Sec(0.5));
-    EXPECT_EQ(c[6]->inDuration, Sec(1));
-    EXPECT_TRUE(c[6]->outEffect);
-    EXPECT_EQ(c[6]->outDuration, Sec(2));
-    EXPECT_EQ(c[7]->x, 0);
 }
 
 TEST(TemplateReaderTest, StepLinesOutsideActionsChangeNothing) {
@@ -359,9 +427,9 @@ const char kFile[] =
     " end\n"
     "end\n"
     "dialog = dlg\n caption = later\nend\n"
-    "action = \"quoted\"\n destroy = a\nend\n"
-    "action = plain\n destroy = b\n create = c\nend\n"
-    "action = open\n destroy = z\n";
+    "action = \"quoted\"\n destroy = a, 0, 0\nend\n"
+    "action = plain\n destroy = b, 0, 0\n create = c, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = open\n destroy = z, 0, 0\n";
 
 TEST(TemplateReaderTest, ReadWidgetStopsAtTheFirstEnd) {
     CTemplateReader reader;
@@ -426,3 +494,91 @@ TEST(TemplateReaderTest, FileEntryPointsReadFromTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The template of text through the checked read, with its faults.
+std::unique_ptr<TTemplate> Checked(const std::string& text, std::vector<std::string>& faults) {
+    CTemplateReader reader;
+    return std::unique_ptr<TTemplate>(reader.ReadTemplateChecked({text.data(), text.size()}, "t\\ui.txt", faults));
+}
+
+}  // namespace
+
+// The checked read refuses a member larger than 1 MiB before parsing it (the game's own template is
+// 71 KB); one of exactly 1 MiB is read. A template of 200,000 records would otherwise be built whole.
+TEST(TemplateReaderTest, ACheckedReadRefusesMoreThanOneMebibyteBeforeParsing) {
+    const std::string record = "image = i\nend\n";
+    std::string text = record;
+    // Comment lines up to exactly 1 MiB: the reader parses them.
+    while (text.size() < (1u << 20))
+        text += std::string(std::min<std::size_t>(100, (1u << 20) - text.size() - 1), '/') + "\n";
+    ASSERT_EQ(text.size(), 1u << 20);
+    std::vector<std::string> faults;
+    auto read = Checked(text, faults);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(read->widgets.count, 1);
+
+    text += "\n";
+    EXPECT_EQ(Checked(text, faults), nullptr);
+    EXPECT_EQ(faults,
+              std::vector<std::string>{"t\\ui.txt: it holds 1048577 bytes, more than the 1048576 a template may have"});
+}
+
+// Every fault of the checked read, in order: a block left open (then no structure check, whose
+// references a cut file would miss), the first value refused, the structure's faults.
+TEST(TemplateReaderTest, ACheckedReadGivesEveryFaultInOrder) {
+    std::vector<std::string> faults;
+    auto good = Checked("root = r\n child = b\n  position = 1, 2\n end\nend\nbutton = b\n size = 40 30\nend\n", faults);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+
+    auto cut = Checked("button = b\n size = 40 30\nend\nbutton = c\n size = 4\n", faults);
+    ASSERT_NE(cut, nullptr) << "the template is given for a checker to look further";
+    EXPECT_EQ(cut->widgets.count, 2);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "t\\ui.txt is damaged: the file ends inside the block of the widget c (no \"end\"): it is "
+                          "cut short",
+                          "t\\ui.txt:5: size = 4: 1 numbers where 2 are expected"}));
+
+    auto twins = Checked("button = b\n frame = -2\nend\nbutton = b\nend\nbuton = x\nend\n", faults);
+    ASSERT_NE(twins, nullptr);
+    EXPECT_EQ(
+        faults,
+        (std::vector<std::string>{
+            "t\\ui.txt:2: frame = -2: -2 is outside 0 to 4095",
+            "t\\ui.txt:6: \"buton = x\": \"buton\" is no widget type (root, image, text, button, dialog, "
+            "progress, tiledBG, tuner, text_multi, checkBox, textInfo)",
+            "t\\ui.txt:4: a second record named b (the first opens on line 1): only the first would ever be built"}));
+}
+
+// The single reads refuse a record or an action whose values are refused, naming the member and
+// the line on stderr; a value outside the block asked for is none of theirs.
+TEST(TemplateReaderTest, SingleReadsRefuseABlockWithARefusedValue) {
+    const std::string text =
+        "button = b\n size = 40 30\nend\n"
+        "button = bad\n size = 40 3000\nend\n"
+        "action = go\n createV2 = b, 0, 0, center, center, center, center, 1, 0, 0.25, 1, 0.2\nend\n"
+        "action = lost\n createV2 = b\nend\n";
+    const std::span<const char> bytes{text.data(), text.size()};
+    CTemplateReader reader;
+    std::unique_ptr<TWidget> good(reader.ReadWidgetFromBytes(bytes, "b", "ui\\t.txt"));
+    EXPECT_NE(good, nullptr);
+    std::unique_ptr<TAction> go(reader.ReadActionFromBytes(bytes, "go", "ui\\t.txt"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->steps.data[0]->context.alignYInParent, 1);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader.ReadWidgetFromBytes(bytes, "bad", "ui\\t.txt"), nullptr);
+    EXPECT_EQ(reader.ReadActionFromBytes(bytes, "lost", "ui\\t.txt"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ui: ui\\t.txt:5: size = 40 3000: 3000 is outside 0 to 800\n"
+              "ui: ui\\t.txt:11: createV2 = b: 1 value where 12 are expected\n");
+
+    std::string large = text + std::string(1u << 20, '\n');
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader.ReadWidgetFromBytes({large.data(), large.size()}, "b"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ui: template: it holds " + std::to_string(large.size()) +
+                                                            " bytes, more than the 1048576 a template may have\n");
+}

@@ -1,5 +1,6 @@
 // The property keys of every record kind: what each key sets, the order in which a record offers a
-// line to its base, and how integers keep the low bits of their field.
+// line to its base, and the values each key refuses (out of its range, a word it does not take, a
+// list of the wrong length), naming the line and leaving the field as it was.
 #include "ui/TemplateRecords.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,21 @@
 #include <string>
 
 #include "TemplateFixtures.h"
+#include "core/DataFileReader.h"
 
 namespace {
 
 using templatetest::Parse;
 using templatetest::Record;
 using templatetest::S;
+using templatetest::ValueFault;
 
 // One record block and what its fields must hold afterwards.
 struct TKeyCase {
     const char* why;
     const char* block;  // the whole block, opening line to "end"
     std::function<void(TTemplate&)> check;
+    const char* fault = "";  // the reader's fault, "test.txt:line: key = value: why"; "" for none
 };
 
 void RunCases(const std::vector<TKeyCase>& cases) {
@@ -28,6 +32,7 @@ void RunCases(const std::vector<TKeyCase>& cases) {
         auto t = Parse(c.block);
         ASSERT_NE(t, nullptr);
         c.check(*t);
+        EXPECT_EQ(ValueFault(c.block), c.fault);
     }
 }
 
@@ -40,17 +45,11 @@ TEST(TemplateRecordsTest, KeysOfEveryRecordAndOfTexts) {
              EXPECT_EQ(r->width, 120);
              EXPECT_EQ(r->height, 40);
          }},
-        {"size with one value: the height reads 0", "text = x\n size = 120\nend",
+        {"size at the bounds", "text = x\n size = 0, 800\nend",
          [](TTemplate& t) {
              auto* r = Record<TWText>(t, "x");
-             EXPECT_EQ(r->width, 120);
-             EXPECT_EQ(r->height, 0);
-         }},
-        {"size keeps the low 16 bits", "text = x\n size = 70000 -70000\nend",
-         [](TTemplate& t) {
-             auto* r = Record<TWText>(t, "x");
-             EXPECT_EQ(r->width, static_cast<short>(70000 & 0xFFFF));
-             EXPECT_EQ(r->height, static_cast<short>(-70000));
+             EXPECT_EQ(r->width, 0);
+             EXPECT_EQ(r->height, 800);
          }},
         {"caption and style lose their quotes", "text = x\n caption = \"Hi, there\"\n style = \"Big\"\nend",
          [](TTemplate& t) {
@@ -66,18 +65,12 @@ TEST(TemplateRecordsTest, KeysOfEveryRecordAndOfTexts) {
              EXPECT_EQ(r->text.color.b, 0);
              EXPECT_EQ(r->text.givenFlags, kTextColorGiven);
          }},
-        {"color with two parts changes nothing", "text = x\n color = 10 20\nend",
-         [](TTemplate& t) {
-             auto* r = Record<TWText>(t, "x");
-             EXPECT_EQ(r->text.color.r, 0);
-             EXPECT_EQ(r->text.givenFlags, 0);
-         }},
-        {"color bytes keep their low 8 bits", "text = x\n color = 256 -1 511\nend",
+        {"color at the bounds", "text = x\n color = 0, 255, 7\nend",
          [](TTemplate& t) {
              auto* r = Record<TWText>(t, "x");
              EXPECT_EQ(r->text.color.r, 0);
              EXPECT_EQ(r->text.color.g, 255);
-             EXPECT_EQ(r->text.color.b, 255);
+             EXPECT_EQ(r->text.color.b, 7);
          }},
     });
 }
@@ -86,32 +79,26 @@ TEST(TemplateRecordsTest, EffectValues) {
     struct TEffectCase {
         const char* value;
         int effect;
-        bool flagged;
         const char* why;
     };
     const TEffectCase cases[] = {
-        {"2", 2, true, "one digit is a number"},
-        {"glow", 3, true, "a name"},
-        {"\"white border2\"", 6, true, "a quoted name with a blank"},
-        {"white_border", 4, true, "name with underscore"},
-        {"Glow", 0, false, "names are case-sensitive"},
-        {"12", 0, false, "two characters are a name, and no such name"},
-        {"7", 0, true, "a digit past the table maps to none"},
-        {"9", 0, true, "the highest digit maps to none"},
-        {"x", 0, true, "one character that is no digit reads as 0"},
+        {"2", 2, "one digit is a number"},
+        {"0", 0, "the lowest number"},
+        {"6", 6, "the highest number"},
+        {"glow", 3, "a name"},
+        {"\"white border2\"", 6, "a quoted name with a blank"},
+        {"white_border", 4, "name with underscore"},
+        {"none", 0, "the name of no effect"},
     };
     for (const TEffectCase& c : cases) {
         SCOPED_TRACE(c.why);
-        auto t = Parse(std::string("text = x\n effect = ") + c.value + "\nend");
+        const std::string block = std::string("text = x\n effect = ") + c.value + "\nend";
+        auto t = Parse(block);
         auto* r = Record<TWText>(*t, "x");
         EXPECT_EQ(r->text.effect, c.effect);
-        EXPECT_EQ((r->text.givenFlags & kTextEffectGiven) != 0, c.flagged);
+        EXPECT_EQ(r->text.givenFlags, kTextEffectGiven);
+        EXPECT_EQ(ValueFault(block), "");
     }
-    // An unknown name after a known one: the effect drops to 0, the flag stays as it was.
-    auto t = Parse("text = x\n effect = border\n effect = sparkle\nend");
-    auto* r = Record<TWText>(*t, "x");
-    EXPECT_EQ(r->text.effect, 0);
-    EXPECT_EQ(r->text.givenFlags, kTextEffectGiven);
 }
 
 TEST(TemplateRecordsTest, ImageKeys) {
@@ -155,12 +142,18 @@ TEST(TemplateRecordsTest, ImageKeys) {
              EXPECT_EQ(r->image.frameCount, 6);
              EXPECT_EQ(r->image.framesPerRow, 3);
          }},
-        {"set and frame", "image = i\n set = \"ui buttons\"\n frame = 70000\nend",
+        {"set and frame", "image = i\n set = \"ui buttons\"\n frame = 4095\nend",
          [](TTemplate& t) {
              auto* r = Record<TImage>(t, "i");
              EXPECT_TRUE(r->image.useSet);
              EXPECT_EQ(S(r->image.set), "ui buttons");
-             EXPECT_EQ(r->image.frame, static_cast<short>(70000));
+             EXPECT_EQ(r->image.frame, 4095);
+         }},
+        {"file with the most frames a set may have", "image = i\n file = a 4096 64\nend",
+         [](TTemplate& t) {
+             auto* r = Record<TImage>(t, "i");
+             EXPECT_EQ(r->image.frameCount, 4096);
+             EXPECT_EQ(r->image.framesPerRow, 64);
          }},
         {"bare force_4444_texture", "image = i\n force_4444_texture\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.textureFormat, 2); }},
@@ -196,14 +189,18 @@ TEST(TemplateRecordsTest, ButtonAndCheckBoxKeys) {
              EXPECT_TRUE(r->checkedImage.useSet);
              EXPECT_EQ(S(r->checkedImage.set), "ticks");
          }},
-        {"textAlign words", "checkBox = a\n textAlign = Side\nend\ncheckBox = b\n textAlign = left\nend",
+        {"textAlign words and numbers",
+         "checkBox = a\n textAlign = Side\nend\ncheckBox = b\n textAlign = 0\nend\ncheckBox = c\n textAlign = "
+         "side\nend\ncheckBox = d\n textAlign = 1\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TCheckBox>(t, "a")->textAlign, 1);
              EXPECT_EQ(Record<TCheckBox>(t, "b")->textAlign, 0);
+             EXPECT_EQ(Record<TCheckBox>(t, "c")->textAlign, 1);
+             EXPECT_EQ(Record<TCheckBox>(t, "d")->textAlign, 1);
          }},
-        {"textOffset: 0, a number, and no number",
+        {"textOffset: 0, a number, and the word for none",
          "checkBox = a\n textOffset = 0\nend\ncheckBox = b\n textOffset = -4\nend\ncheckBox = c\n textOffset = "
-         "wide\nend",
+         "-4\n textOffset = none\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TCheckBox>(t, "a")->textOffset, 0);
              EXPECT_EQ(Record<TCheckBox>(t, "b")->textOffset, -4);
@@ -215,11 +212,14 @@ TEST(TemplateRecordsTest, ButtonAndCheckBoxKeys) {
 TEST(TemplateRecordsTest, TextVariantsProgressAndTiles) {
     RunCases({
         {"mt_align words and integers",
-         "text_multi = a\n mt_align = right\n row_add_dy = 3\nend\ntext_multi = b\n mt_align = 200\nend",
+         "text_multi = a\n mt_align = right\n row_add_dy = 3\nend\ntext_multi = b\n mt_align = 0\n row_add_dy = "
+         "-32\nend\ntext_multi = c\n mt_align = left\n mt_align = center\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TTextMulti>(t, "a")->mt_align, 2);
              EXPECT_EQ(Record<TTextMulti>(t, "a")->row_add_dy, 3);
-             EXPECT_EQ(Record<TTextMulti>(t, "b")->mt_align, static_cast<signed char>(200));
+             EXPECT_EQ(Record<TTextMulti>(t, "b")->mt_align, 0);
+             EXPECT_EQ(Record<TTextMulti>(t, "b")->row_add_dy, -32);
+             EXPECT_EQ(Record<TTextMulti>(t, "c")->mt_align, 1);
          }},
         {"infoType names and digits",
          "textInfo = a\n infoType = buildDate\nend\ntextInfo = b\n infoType = 4\nend\ntextInfo = c\n infoType = "
@@ -260,9 +260,7 @@ TEST(TemplateRecordsTest, TextVariantsProgressAndTiles) {
              EXPECT_TRUE(r->hasBorderTiles);
          }},
         {"single_set and own_tiles",
-         "tiledBG = a\n single_set = whatever\n own_tiles = -3, 2\nend\ntiledBG = b\n own_tiles = 300 1\nend\ntiledBG "
-         "= c\n "
-         "own_tiles = 5\nend",
+         "tiledBG = a\n single_set = whatever\n own_tiles = 0, 2\nend\ntiledBG = b\n own_tiles = 48 1\nend",
          [](TTemplate& t) {
              auto* a = Record<TTiledBG>(t, "a");
              EXPECT_TRUE(a->single_set);
@@ -270,10 +268,8 @@ TEST(TemplateRecordsTest, TextVariantsProgressAndTiles) {
              EXPECT_TRUE(a->own_tiles);
              EXPECT_EQ(a->ownTilesX, 0);
              EXPECT_EQ(a->ownTilesY, 2);
-             EXPECT_EQ(Record<TTiledBG>(t, "b")->ownTilesX, 44);  // 300 = 0x12C, low byte 0x2C
-             auto* c = Record<TTiledBG>(t, "c");
-             EXPECT_TRUE(c->own_tiles);
-             EXPECT_EQ(c->ownTilesX, 0);
+             EXPECT_EQ(Record<TTiledBG>(t, "b")->ownTilesX, 48);
+             EXPECT_EQ(Record<TTiledBG>(t, "b")->ownTilesY, 1);
          }},
     });
 }
@@ -337,29 +333,29 @@ TEST(TemplateRecordsTest, EachTileKeyNamesItsOwnPlace) {
 TEST(TemplateRecordsTest, TunerDialogAndRootKeys) {
     RunCases({
         {"tuner keys",
-         "tuner = t\n tunerId = track\n tunerFrame = 300\n fullId = fill\n fullFrame = 2\n handleId = knob\n step = "
-         "65541\n max = 50\n offsetLeft = 4\n offsetRight = -6\n vertical\nend",
+         "tuner = t\n tunerId = track\n tunerFrame = 255\n fullId = fill\n fullFrame = 2\n handleId = knob\n step = "
+         "1\n max = 1000\n offsetLeft = 4\n offsetRight = 0\n vertical\nend",
          [](TTemplate& t) {
              auto* r = Record<TTuner>(t, "t");
              EXPECT_EQ(S(r->tunerId), "track");
-             EXPECT_EQ(r->tunerFrame, 44);
+             EXPECT_EQ(r->tunerFrame, 255);
              EXPECT_EQ(S(r->fullId), "fill");
              EXPECT_EQ(r->fullFrame, 2);
              EXPECT_EQ(S(r->handleId), "knob");
-             EXPECT_EQ(r->step, 5);  // 65541 keeps its low 16 bits
-             EXPECT_EQ(r->max, 50);
+             EXPECT_EQ(r->step, 1);
+             EXPECT_EQ(r->max, 1000);
              EXPECT_EQ(r->offsetLeft, 4);
-             EXPECT_EQ(r->offsetRight, -6);
+             EXPECT_EQ(r->offsetRight, 0);
              EXPECT_TRUE(r->vertical);
          }},
         {"vertical under any key", "tuner = t\n orientation = vertical\nend",
          [](TTemplate& t) { EXPECT_TRUE(Record<TTuner>(t, "t")->vertical); }},
         {"dialog keys",
-         "dialog = d\n bgCenterTilesX = 257\n bgCenterTilesY = 3\n background = \"bg\"\n color = 1 2 3\n size_method = "
+         "dialog = d\n bgCenterTilesX = 48\n bgCenterTilesY = 3\n background = \"bg\"\n color = 1 2 3\n size_method = "
          "0\n modal = children\nend",
          [](TTemplate& t) {
              auto* r = Record<TDialog>(t, "d");
-             EXPECT_EQ(r->bgCenterTilesX, 1);
+             EXPECT_EQ(r->bgCenterTilesX, 48);
              EXPECT_EQ(r->bgCenterTilesY, 3);
              EXPECT_EQ(S(r->background), "bg");
              EXPECT_TRUE(r->hasColor);
@@ -372,18 +368,161 @@ TEST(TemplateRecordsTest, TunerDialogAndRootKeys) {
              EXPECT_EQ(Record<TDialog>(t, "a")->modal, kModalPosition);
              EXPECT_EQ(Record<TDialog>(t, "b")->modal, kModalDefault);
          }},
-        {"root takes no modal, but alignBg", "root = r\n modal = children\n alignBg = right\n alignBgV = 7\nend",
+        {"root takes no modal, but alignBg", "root = r\n modal = children\n alignBg = right\n alignBgV = 1\nend",
          [](TTemplate& t) {
              auto* r = Record<TRoot>(t, "r");
              EXPECT_EQ(r->modal, kModalDefault);
              EXPECT_EQ(r->alignBg, 2);
-             EXPECT_EQ(r->alignBgV, 7);
+             EXPECT_EQ(r->alignBgV, 1);
              EXPECT_EQ(r->size_method, 0);
+         }},
+        {"alignBg words",
+         "root = r\n alignBg = center\n alignBgV = bottom\nend\nroot = s\n alignBg = 2\n alignBg = "
+         "left\n alignBgV = top\nend",
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TRoot>(t, "r")->alignBg, 1);
+             EXPECT_EQ(Record<TRoot>(t, "r")->alignBgV, 2);
+             EXPECT_EQ(Record<TRoot>(t, "s")->alignBg, 0);
+             EXPECT_EQ(Record<TRoot>(t, "s")->alignBgV, 0);
          }},
     });
 }
 
-// SetProperty answers whether the key belongs to the record's class or a base, whatever the value.
+// A value a key does not take is refused with its member, line, key and value; the field keeps
+// what it held (here its default, or the good line before it). The ranges come from what the game
+// can draw: no logical screen side past 800 pixels, a byte per colour, 0 to 6 text effects, 4096
+// frames to a set, 48 centre tiles to a panel, 1 to 1000 on a slider, 32 pixels of text spacing.
+TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
+    RunCases({
+        {"a size of one number", "text = x\n size = 120\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->width, 0); },
+         "test.txt:2: size = 120: 1 numbers where 2 are expected"},
+        {"a size past a 16-bit field", "text = x\n size = 70000 -70000\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->width, 0); },
+         "test.txt:2: size = 70000 -70000: 70000 is outside 0 to 800"},
+        {"the player plate at 32767", "button = plate\n size = 40, 30\n size = 32767, 32767\nend",
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TButton>(t, "plate")->width, 40);
+             EXPECT_EQ(Record<TButton>(t, "plate")->height, 30);
+         },
+         "test.txt:3: size = 32767, 32767: 32767 is outside 0 to 800"},
+        {"a negative size", "image = i\n size = -1, 10\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->height, 0); },
+         "test.txt:2: size = -1, 10: -1 is outside 0 to 800"},
+        {"a colour of two numbers", "text = x\n color = 10 20\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0); },
+         "test.txt:2: color = 10 20: 2 numbers where 3 are expected"},
+        {"a colour past a byte", "text = x\n color = 256 -1 511\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.color.r, 0); },
+         "test.txt:2: color = 256 -1 511: 256 is outside 0 to 255"},
+        {"a colour in words", "button = b\n color = black, black, black\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TButton>(t, "b")->text.givenFlags, 0); },
+         "test.txt:2: color = black, black, black: \"black\" is not a whole number"},
+        {"a dialog's colour past a byte", "dialog = d\n color = 1, 2, 300\nend",
+         [](TTemplate& t) { EXPECT_FALSE(Record<TDialog>(t, "d")->hasColor); },
+         "test.txt:2: color = 1, 2, 300: 300 is outside 0 to 255"},
+        {"an effect digit past the table", "text = x\n effect = 7\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0); },
+         "test.txt:2: effect = 7: 7 is outside 0 to 6"},
+        {"one character that is no digit", "text = x\n effect = x\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0); },
+         "test.txt:2: effect = x: \"x\" is not a whole number"},
+        {"an effect name of the wrong case, after a good one", "text = x\n effect = border\n effect = Glow\nend",
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TWText>(t, "x")->text.effect, 2);
+             EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, kTextEffectGiven);
+         },
+         "test.txt:3: effect = Glow: \"Glow\" is none of none, shadow, border, glow, white_border, border2, white "
+         "border2"},
+        {"two digits are a name, and no such name", "text = x\n effect = 12\nend",
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TWText>(t, "x")->text.effect, 0);
+             EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0);
+         },
+         "test.txt:2: effect = 12: \"12\" is none of none, shadow, border, glow, white_border, border2, white border2"},
+        {"a frame past a set", "image = i\n frame = 70000\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frame, 0); },
+         "test.txt:2: frame = 70000: 70000 is outside 0 to 4095"},
+        {"a negative frame of a bar", "progress = p\n frame_full = -1\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TProgress>(t, "p")->fullImage.frame, 0); },
+         "test.txt:2: frame_full = -1: -1 is outside 0 to 4095"},
+        {"a file of no frames", "image = i\n file = a, 0\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.file.Length(), 0); },
+         "test.txt:2: file = a, 0: 0 is outside 1 to 4096"},
+        {"a file with a number too many", "image = i\n file = a 4 2 1\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frameCount, 0); },
+         "test.txt:2: file = a 4 2 1: more than 3 values"},
+        {"a file line with nothing on it", "image = i\n file =\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frameCount, 0); },
+         "test.txt:2: file = : 0 values where 1 to 3 are expected"},
+        {"an alpha file of frames past a set", "checkBox = c\n afile_checked = a, 5000\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TCheckBox>(t, "c")->checkedImage.afile.Length(), 0); },
+         "test.txt:2: afile_checked = a, 5000: 5000 is outside 1 to 4096"},
+        {"a texture switch of 2", "image = i\n force_8888_texture = 2\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.textureFormat, 0); },
+         "test.txt:2: force_8888_texture = 2: 2 is outside 0 to 1"},
+        {"textAlign as a word it does not take", "checkBox = c\n textAlign = left\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TCheckBox>(t, "c")->textAlign, 1); },
+         "test.txt:2: textAlign = left: \"left\" is none of side, Side, nor a whole number from 0 to 1"},
+        {"textOffset as a word other than none", "checkBox = c\n textOffset = wide\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TCheckBox>(t, "c")->textOffset, kNoTextOffset); },
+         "test.txt:2: textOffset = wide: \"wide\" is neither none nor a whole number from -800 to 800"},
+        {"textOffset past a screen", "checkBox = c\n textOffset = -801\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TCheckBox>(t, "c")->textOffset, kNoTextOffset); },
+         "test.txt:2: textOffset = -801: -801 is outside -800 to 800"},
+        {"mt_align past right", "text_multi = m\n mt_align = 200\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTextMulti>(t, "m")->mt_align, 1); },
+         "test.txt:2: mt_align = 200: 200 is outside 0 to 2"},
+        {"rows farther apart than a glyph cell", "text_multi = m\n row_add_dy = 33\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTextMulti>(t, "m")->row_add_dy, 0); },
+         "test.txt:2: row_add_dy = 33: 33 is outside -32 to 32"},
+        {"own tiles below 0", "tiledBG = a\n own_tiles = -3, 2\nend",
+         [](TTemplate& t) { EXPECT_FALSE(Record<TTiledBG>(t, "a")->own_tiles); },
+         "test.txt:2: own_tiles = -3, 2: -3 is outside 0 to 48"},
+        {"own tiles of one number", "tiledBG = a\n own_tiles = 5\nend",
+         [](TTemplate& t) { EXPECT_FALSE(Record<TTiledBG>(t, "a")->own_tiles); },
+         "test.txt:2: own_tiles = 5: 1 numbers where 2 are expected"},
+        {"a tuner step of 0", "tuner = t\n step = 0\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTuner>(t, "t")->step, 5); },
+         "test.txt:2: step = 0: 0 is outside 1 to 1000"},
+        {"a tuner max of 0", "tuner = t\n max = 0\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTuner>(t, "t")->max, 100); },
+         "test.txt:2: max = 0: 0 is outside 1 to 1000"},
+        {"a tuner step past a 16-bit field", "tuner = t\n step = 65541\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTuner>(t, "t")->step, 5); },
+         "test.txt:2: step = 65541: 65541 is outside 1 to 1000"},
+        {"a negative tuner offset", "tuner = t\n offsetLeft = -4\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTuner>(t, "t")->offsetLeft, 0); },
+         "test.txt:2: offsetLeft = -4: -4 is outside 0 to 800"},
+        {"a tuner frame past a byte", "tuner = t\n tunerFrame = 300\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TTuner>(t, "t")->tunerFrame, 0); },
+         "test.txt:2: tunerFrame = 300: 300 is outside 0 to 255"},
+        {"centre tiles at 255", "dialog = d\n bgCenterTilesX = 255\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->bgCenterTilesX, 1); },
+         "test.txt:2: bgCenterTilesX = 255: 255 is outside 0 to 48"},
+        {"centre tiles at -1", "dialog = d\n bgCenterTilesY = 7\n bgCenterTilesY = -1\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->bgCenterTilesY, 7); },
+         "test.txt:3: bgCenterTilesY = -1: -1 is outside 0 to 48"},
+        {"centre tiles at 70000", "root = r\n bgCenterTilesX = 70000\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TRoot>(t, "r")->bgCenterTilesX, 1); },
+         "test.txt:2: bgCenterTilesX = 70000: 70000 is outside 0 to 48"},
+        {"a size method of 2", "dialog = d\n size_method = 2\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->size_method, 1); },
+         "test.txt:2: size_method = 2: 2 is outside 0 to 1"},
+        {"alignBgV past bottom", "root = r\n alignBgV = 7\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TRoot>(t, "r")->alignBgV, 0); },
+         "test.txt:2: alignBgV = 7: 7 is outside 0 to 2"},
+        {"alignBg as a word of the other axis", "root = r\n alignBg = bottom\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TRoot>(t, "r")->alignBg, 0); },
+         "test.txt:2: alignBg = bottom: \"bottom\" is none of left, center, right, nor a whole number from 0 to 2"},
+        {"only the first refusal is kept", "image = i\n frame = x\n size = 1\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frame, 0); },
+         "test.txt:2: frame = x: \"x\" is not a whole number"},
+    });
+}
+
+// SetProperty answers whether the key belongs to the record's class or a base, whatever the value
+// (the values "", "1" and "1 2" of the keys that take numbers are refused, and still taken).
 TEST(TemplateRecordsTest, SetPropertyTellsWhichKeysARecordTakes) {
     struct TTaken {
         int kind;
@@ -419,7 +558,8 @@ TEST(TemplateRecordsTest, SetPropertyTellsWhichKeysARecordTakes) {
         ASSERT_NE(record, nullptr);
         CommonStringRS<50> key(c.key);
         CommonStringRS<50> value(c.value);
-        EXPECT_EQ(record->SetProperty(key, value), c.taken) << WidgetTypeName(c.kind) << " " << c.key;
+        CDataFileReader values("test.txt");
+        EXPECT_EQ(record->SetProperty(key, value, values), c.taken) << WidgetTypeName(c.kind) << " " << c.key;
         delete record;
     }
 }

@@ -69,7 +69,7 @@ TEST(TemplateTest, TotalBytesCountsRecordsAndActions) {
 TEST(TemplateTest, CopiesAreDeep) {
     auto t = templatetest::Parse(
         "dialog = d\n background = bg\n child = a\n position = 1 2\n end\n actions\n onCommand = a, go\n end\nend\n"
-        "action = go\n create = a 1 2\nend\n");
+        "action = go\n create = a 1 2 left 0 0 0 0 0\nend\n");
     TWidget* source = TTemplate::CopyWidget(t->GetWidget("d"));
     ASSERT_NE(source, nullptr);
     std::unique_ptr<TWidget> copy(TTemplate::CopyWidget(source));

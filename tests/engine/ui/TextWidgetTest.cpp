@@ -37,7 +37,7 @@ protected:
         templ = Parse(
             "text = plain\n caption = \"Hi there\"\nend\n"
             "text = titled\n style = Title\n color = 1 2 3\n caption = T\nend\n"
-            "text = unknown\n style = Nope\n effect = 9\n caption = U\nend\n"
+            "text = unknown\n style = Nope\n effect = 1\n caption = U\nend\n"
             "text = hello\n txtid = TXT_HELLO\n caption = fallback\nend\n"
             "text = nokey\n txtid = TXT_NONE\n caption = fallback\nend\n"
             "text_multi = multi\n caption = \"one two three four five six seven eight nine ten\"\n row_add_dy = "
@@ -47,6 +47,8 @@ protected:
             "textInfo = version\nend\n"
             "button = cap\n caption = Go\nend\n"
             "checkBox = chk\n caption = Sound\nend\n");
+        // The reader refuses an effect past the table; a record made in code can still hold one.
+        static_cast<TWText*>(templ->GetWidget("unknown"))->text.effect = 9;
         parentRecord.name = "dlg";
         parent = std::make_unique<CRecorder>(&host, &parentRecord);
     }

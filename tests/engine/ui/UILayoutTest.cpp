@@ -24,12 +24,12 @@ TEST(UILayoutTest, ReadsFontsAndStyles) {
     CUILayout layout(nullptr);
     ASSERT_EQ(Load(layout,
                    "// fonts\n"
-                   "font = FontSmall\n file = \"fonts\\small.png\"\n add_width = -1\n add_height = 300\n"
+                   "font = FontSmall\n file = \"fonts\\small.png\"\n add_width = -1\n add_height = -32\n"
                    "  style = ignored\nend\n"
                    "font = FontBig\n file = fonts\\big.png\nend\n"
                    "colour = 1 2 3\n"  // between blocks: ignored
                    "style = Title\n font = \"FontBig\"\n color = 255,200,0\n effect = glow\nend\n"
-                   "style = Body\n color = 1 2\n effect = 12\n font = FontSmall\n"),
+                   "style = Body\n color = 1 2 3\n effect = 0\n font = FontSmall\n"),
               1);
     ASSERT_EQ(layout.GetFontCount(), 2);
     ASSERT_EQ(layout.GetStyleCount(), 2);
@@ -37,7 +37,7 @@ TEST(UILayoutTest, ReadsFontsAndStyles) {
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(S(small->file), "fonts\\small.png");
     EXPECT_EQ(small->add_width, -1);
-    EXPECT_EQ(small->add_height, 44) << "300 keeps its low 8 bits";
+    EXPECT_EQ(small->add_height, -32);
     EXPECT_EQ(layout.GetDefaultFont(), small);
     const UILayout_FontData* big = layout.GetFontAt(1);
     EXPECT_EQ(big->add_width, 0);
@@ -52,8 +52,9 @@ TEST(UILayoutTest, ReadsFontsAndStyles) {
     EXPECT_EQ(title->blue, 0);
     EXPECT_EQ(title->effect, 3);
     const UILayout_StyleData* body = layout.GetStyleAt(1);
-    EXPECT_EQ(body->red, 0) << "two colour parts leave it black";
-    EXPECT_EQ(body->effect, 0) << "\"12\" is a name, and unknown";
+    EXPECT_EQ(body->red, 1);
+    EXPECT_EQ(body->blue, 3);
+    EXPECT_EQ(body->effect, 0);
     EXPECT_EQ(S(body->fontId), "FontSmall") << "a block still open at the end stays as read";
     EXPECT_EQ(layout.GetStyleById(CommonString()), nullptr);
     EXPECT_EQ(layout.GetFontById(CommonString("fontsmall")), nullptr);
@@ -103,8 +104,9 @@ TEST(UILayoutTest, ASecondReadStartsOutsideTheBlockTheFirstLeftOpen) {
     EXPECT_EQ(S(afterFont.GetFontById(CommonString("G"))->file), "g.png") << "not the open font's file";
 }
 
-// A style table the game could not draw with is refused, naming the member and what is wrong.
-TEST(UILayoutTest, CheckRefusesEmptyCutAndFilelessTables) {
+// A style table the game could not draw with is refused, naming the member and what is wrong (and
+// the line of a value it does not take).
+TEST(UILayoutTest, CheckRefusesEmptyCutFilelessAndOutOfRangeTables) {
     const std::string whole = "font = F\n file = f.fdb\nend\nstyle = S\n font = F\nend\n";
     struct TCase {
         std::string text;
@@ -137,10 +139,43 @@ TEST(UILayoutTest, CheckRefusesEmptyCutAndFilelessTables) {
          "a style named twice"},
         {"font = F\n file = f.fdb\nend\nfont = FF\n file = f.fdb\nend\nstyle = S\nend\nstyle = S2\nend\n", nullptr,
          "names that only begin alike"},
+        // Values the table does not take, each naming its line; the first is told.
+        {whole + "style = T\n color = white\nend\n", "st.txt:8: color = white: 1 numbers where 3 are expected",
+         "a colour as a word"},
+        {whole + "style = T\n color = white, white, white\nend\n",
+         "st.txt:8: color = white, white, white: \"white\" is not a whole number", "a colour in words"},
+        {whole + "style = T\n color = 255, 255, 256\nend\n", "st.txt:8: color = 255, 255, 256: 256 is outside 0 to 255",
+         "a colour past a byte"},
+        {whole + "style = T\n color = -1, 0, 0\nend\n", "st.txt:8: color = -1, 0, 0: -1 is outside 0 to 255",
+         "a negative colour"},
+        {whole + "style = T\n color = 1, 2, 3, 4\nend\n",
+         "st.txt:8: color = 1, 2, 3, 4: more than 3 numbers where 3 are "
+         "expected",
+         "a colour of four numbers"},
+        {whole + "style = T\n effect = 7\nend\n", "st.txt:8: effect = 7: 7 is outside 0 to 6",
+         "an effect past the table"},
+        {whole + "style = T\n effect = Shadow\nend\n",
+         "st.txt:8: effect = Shadow: \"Shadow\" is none of none, shadow, border, glow, white_border, border2, white "
+         "border2",
+         "effect names are case-sensitive"},
+        {"font = F\n file = f.fdb\n add_width = 33\nend\n", "st.txt:3: add_width = 33: 33 is outside -32 to 32",
+         "letters farther apart than a glyph cell"},
+        {"font = F\n file = f.fdb\n add_height = -33\n add_width = 40\nend\n",
+         "st.txt:3: add_height = -33: -33 is outside -32 to 32", "the first of two values refused"},
+        {"font = F\n file = f.fdb\n add_height = tall\nend\n",
+         "st.txt:3: add_height = tall: \"tall\" is not a whole "
+         "number",
+         "a height in words"},
+        {"style = S\n color = 300, 0, 0\nend\n", "st.txt:2: color = 300, 0, 0: 300 is outside 0 to 255",
+         "a refused value before a missing font"},
+        {"font = F\n file = f.fdb\n add_width = 99\n",
+         "st.txt is damaged: the file ends inside the block of the font F "
+         "(no \"end\"): it is cut short",
+         "cut short after a value refused: the cut is told first"},
     };
     for (const TCase& c : cases) {
         CUILayout layout(nullptr);
-        ASSERT_EQ(Load(layout, c.text), 1) << c.why;
+        ASSERT_EQ(layout.LoadFromUILayoutBytes(c.text, "st.txt"), 1) << c.why;
         CommonString failure;
         EXPECT_EQ(layout.CheckTable("st.txt", failure), c.failure == nullptr) << c.why;
         EXPECT_EQ(S(failure), c.failure != nullptr ? c.failure : "") << c.why;
@@ -159,17 +194,19 @@ TEST(UILayoutTest, EffectNamesAndDigits) {
         const char* value;
         int effect;
     };
-    const TCase cases[] = {{"0", 0},           {"3", 3},
-                           {"6", 6},           {"7", 0},
-                           {"9", 0},           {"none", 0},
-                           {"shadow", 1},      {"border", 2},
-                           {"glow", 3},        {"white_border", 4},
-                           {"border2", 5},     {"white border2", 6},
-                           {"\"border2\"", 5}, {"Shadow", 0}};
+    const TCase cases[] = {{"0", 0},          {"3", 3},
+                           {"6", 6},          {"none", 0},
+                           {"shadow", 1},     {"border", 2},
+                           {"glow", 3},       {"white_border", 4},
+                           {"border2", 5},    {"white border2", 6},
+                           {"\"border2\"", 5}};
     for (const TCase& c : cases) {
         CUILayout layout(nullptr);
-        ASSERT_EQ(Load(layout, std::string("style = s\n effect = ") + c.value + "\nend\n"), 1);
+        ASSERT_EQ(
+            Load(layout, std::string("font = F\n file = f.fdb\nend\nstyle = s\n effect = ") + c.value + "\nend\n"), 1);
         EXPECT_EQ(layout.GetStyleAt(0)->effect, c.effect) << c.value;
+        CommonString failure;
+        EXPECT_TRUE(layout.CheckTable("st.txt", failure)) << c.value << ": " << S(failure);
     }
     for (int i = 0; i < kTextEffectCount; ++i) EXPECT_EQ(WhichEffectName(g_EffectNames[i]), i);
     EXPECT_EQ(WhichEffectName("white  border2"), -1);

@@ -39,11 +39,15 @@ protected:
             "tuner = tun\n tunerId = track\n handleId = knob\nend\n"
             "tuner = tun4\n tunerId = track\n step = 4\nend\n"
             "tuner = tunv\n tunerId = vtrack\n vertical\n step = 10\nend\n"
-            "tuner = broken\n tunerId = track\n step = 0\n max = -4\nend\n"
+            "tuner = broken\n tunerId = track\nend\n"
             "tuner = odd\n tunerId = track\n max = 10\n step = 3\nend\n"
             "tuner = fine\n tunerId = track\n max = 1000\n step = 1\nend\n"
             "tuner = inset\n tunerId = track\n offsetLeft = 7\n offsetRight = 5\n step = 7\nend\n"
             "tuner = vodd\n tunerId = vtrack\n vertical\n max = 50\n step = 20\nend\n");
+        // The reader refuses both; a record made in code can still hold them.
+        auto* broken = static_cast<TTuner*>(templ->GetWidget("broken"));
+        broken->step = 0;
+        broken->max = -4;
         parentRecord.name = "dlg";
         parent = std::make_unique<CRecorder>(&host, &parentRecord);
         parent->SetPosition(0, 0, 320, 480);
@@ -298,7 +302,7 @@ TEST_F(WidgetInputTest, TunerLimits) {
     t->SetMax(0);
     EXPECT_EQ(t->GetMax(), 1);
     EXPECT_EQ(t->GetCurrent(), 1);
-    // A template step of 0 and maximum of -4 would divide by zero; both start at 1.
+    // A record's step of 0 and maximum of -4 would divide by zero; both start at 1.
     XTuner* broken = Make<XTuner>("broken", 0, 0);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->GetStep(), 1);

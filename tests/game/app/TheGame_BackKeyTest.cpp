@@ -33,17 +33,18 @@ std::string Template() {
         t += std::string("root = ") + root + "\nend\n";
     for (const char* dialog : {"dlg_modal", "dlg_pause", "dlg_pause_withads", "dlg_level_failed2", "dlg_StartMenuRoot",
                                "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review", "dlg_options"})
-        t += std::string("dialog = ") + dialog + "\nend\naction = open_" + dialog + "\n create = " + dialog + "\nend\n";
+        t += std::string("dialog = ") + dialog + "\nend\naction = open_" + dialog + "\n create = " + dialog +
+             ", 0, 0, left, 0, 0, 0, 0, 0\nend\n";
     // The name entry is made only with its keyboard, name, warning and OK button.
     std::vector<std::string> keys = {"btn_Space", "btn_BkSpace", "btn_NameOk"};
     for (char c = 'A'; c <= 'Z'; ++c) keys.push_back(std::string("btn_") + c);
     t += "dialog = dlg_EnterName\n child = txt_Name\n end\n child = txt_duplicate_name\n end\n";
     for (const std::string& key : keys) t += " child = " + key + "\n end\n";
-    t += "end\naction = open_dlg_EnterName\n create = dlg_EnterName\nend\n";
+    t += "end\naction = open_dlg_EnterName\n create = dlg_EnterName, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
     t += "text = txt_Name\n caption = \"Ann\"\nend\ntext = txt_duplicate_name\n caption = \"taken\"\nend\n";
     for (const std::string& key : keys) t += "button = " + key + "\nend\n";
-    t += "action = \"acnConfirmQuit\"\n create = dlg_QuitConfirm\nend\n";
-    t += "action = acn_options_2_sound\n create = dlg_options\nend\n";
+    t += "action = \"acnConfirmQuit\"\n create = dlg_QuitConfirm, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+    t += "action = acn_options_2_sound\n create = dlg_options, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
     return t;
 }
 

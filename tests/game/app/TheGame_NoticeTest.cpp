@@ -36,11 +36,11 @@ constexpr const char* kTemplate =
     "dialog = dlg_edge\n size = 8, 40\nend\n"
     "image = img_divider\n size = 320, 4\nend\n"
     "dialog = dlg_full\n size = 320, 480\nend\n"
-    "action = acn_full\n create = dlg_full\nend\n"
+    "action = acn_full\n create = dlg_full, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
     // A shop: a dialog the size of the screen whose list stops 56 above the foot (52..424).
     "dialog = dlg_shop\n size = 320, 480\n child = dlg_shop_list\n position = 0, 52\n end\nend\n"
     "dialog = dlg_shop_list\n size = 320, 372\nend\n"
-    "action = acn_shop\n create = dlg_shop\nend\n";
+    "action = acn_shop\n create = dlg_shop, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
 
 class CNoticeGame : public CTestTheGame {
 public:

@@ -47,8 +47,8 @@ constexpr const char* kCatalogue =
 constexpr const char* kTemplate =
     "root = root_play\nend\nroot = root_upgrades\nend\n"
     "dialog = dlg_InAppWait\nend\n"
-    "action = \"acn_show_in_app_wait\"\n create = dlg_InAppWait\nend\n"
-    "action = \"acn_hide_in_app_wait\"\n destroy = dlg_InAppWait\nend\n";
+    "action = \"acn_show_in_app_wait\"\n create = dlg_InAppWait, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = \"acn_hide_in_app_wait\"\n destroy = dlg_InAppWait, 0, 0\nend\n";
 
 std::vector<std::string> g_Log;
 

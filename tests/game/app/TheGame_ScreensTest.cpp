@@ -54,7 +54,7 @@ constexpr const char* kTemplate =
     "root = root_tutorial_NoAds\nend\n"
     "root = root_screen_loader\nend\n"
     "dialog = dlg_modal\nend\n"
-    "action = acn_open_modal\n create = dlg_modal\nend\n";
+    "action = acn_open_modal\n create = dlg_modal, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
 
 std::vector<std::string> g_Log;
 

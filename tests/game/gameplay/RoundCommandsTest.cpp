@@ -20,7 +20,7 @@ namespace {
 // The suites' template with the coin shop and the sound panel, each opened by its action.
 const std::string kPanelsTemplate =
     std::string(kRoundTemplate) +
-    "dialog = dlg_addcoins\nend\naction = \"acn_addcoins_on\"\n create = dlg_addcoins\nend\n"
+    "dialog = dlg_addcoins\nend\naction = \"acn_addcoins_on\"\n create = dlg_addcoins, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
     "dialog = dlg_pause_sound\n"
     " child = tuner_music\n position = 10, 10\n child = txt_music_volume\n position = 10, 40\n"
     " child = tuner_sound\n position = 10, 70\n child = txt_sound_volume\n position = 10, 100\n"
@@ -29,7 +29,7 @@ const std::string kPanelsTemplate =
     "tuner = tuner_sound\n tunerId = HudCoin\n step = 5\n max = 100\nend\n"
     "text = txt_music_volume\n caption = \"?\"\nend\ntext = txt_sound_volume\n caption = \"?\"\nend\n"
     "text = txt_music_desc\n caption = \"Music\"\nend\n"
-    "action = \"acn_pause_2_sound\"\n create = dlg_pause_sound\nend\n";
+    "action = \"acn_pause_2_sound\"\n create = dlg_pause_sound, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
 
 class RoundCommandsTest : public RoundTest {
 protected:

@@ -56,7 +56,7 @@ inline std::string RoundTextsCsv(const std::string& levelNum = "Level %d",
 // build it on the real pak).
 inline constexpr const char* kRoundTemplate =
     "root = root_GAMEPLAY_NoAds\nend\nroot = root_tutorial_NoAds\nend\n"
-    "dialog = dlg_pause\nend\naction = \"acn_pause_on\"\n create = dlg_pause\nend\n"
+    "dialog = dlg_pause\nend\naction = \"acn_pause_on\"\n create = dlg_pause, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
     "dialog = dlg_level_failed2\n"
     " child = txt_failed_cap\n position = 10, 14\n child = txt_current_quests\n position = 10, 272\n"
     " child = img_hzline1\n child = img_hz_line_2\n child = img_hzline3\n"
@@ -72,7 +72,7 @@ inline constexpr const char* kRoundTemplate =
     "button = btn_failed_continue\n set = HudCoin\nend\nbutton = btn_stats_exchange\n set = HudCoin\nend\n"
     "button = btn_stats_twitter\n set = HudCoin\nend\nbutton = btn_stats_facebook\n set = HudCoin\nend\n"
     "button = btn_stats_facebook_why\n set = HudCoin\nend\n"
-    "action = \"acn_stats_on\"\n create = dlg_level_failed2\nend\n";
+    "action = \"acn_stats_on\"\n create = dlg_level_failed2, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
 
 // The round's sets and those of its statistics: the coin and boost icons and the experience
 // meter's shield and bar.

@@ -329,7 +329,7 @@ TEST_F(HostilePak, DamagedSpriteTablesAndSkinsEndWithStatusOneNamingTheMember) {
         {"garble 'i_vga\\sprites\\ui\\btn_green_l.png'",
          {"image: i_vga\\sprites\\ui\\btn_green_l.png: PNG error: ",
           " failed: the sprite set btn_green_l (ui\\ui_sprites2.txt:",
-          "): its image i_vga\\sprites\\ui\\btn_green_l does not load, or does not cut into 2 frames of 2 a row"},
+          "): its image i_vga\\sprites\\ui\\btn_green_l.png does not load, or does not cut into 2 frames of 2 a row"},
          "a skin's picture is garbage"},
         {"remove 'i_vga\\sprites\\ui\\btn_green_l.png'",
          {" failed: the sprite set btn_green_l (ui\\ui_sprites2.txt:",
@@ -422,9 +422,9 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
              "dialog = \"dlg_StartMenuRoot\"\\n    child = \"dlg_loop\"'",
          {"holds itself (", "dlg_StartMenuRoot > dlg_loop > dlg_StartMenuRoot", kTemplateRefused},
          "two dialogs that hold each other"},
-        {"chain 20000",
-         {"the dialog root_START_MENU nests 20003 records deep (", kTemplateRefused},
-         "a chain of dialogs 20,000 deep"},
+        {"chain 10000",
+         {"the dialog root_START_MENU nests 10003 records deep (", kTemplateRefused},
+         "a chain of dialogs 10,000 deep"},
         // References to nothing are told by the start-up check of the content.
         {"replace " + kTemplate + " 'child = \"btn_Play\"' 'child = \"btn_Plya\"'",
          {" failed: ui\\ui_iphone\\ui_main.txt:",
@@ -455,14 +455,15 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
           " and another on line ", ": a name may have one style"},
          "a style named twice"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 8 8",
-         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: the glyph of code ",
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba.png: the glyph of "
+          "code ",
           "the 8 x 8 picture gives its 16 columns cells of ", kFont},
          "a font picture of 8 x 8"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 100 30",
-         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: ", kFont},
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba.png: ", kFont},
          "a font picture of 100 x 30"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 40 600",
-         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba: ", kFont},
+         {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba.png: ", kFont},
          "a font picture of 40 x 600"},
         {"fdbzero 'i_vga\\fonts\\sans_b13.fdb'",
          {"font: i_vga\\fonts\\sans_b13.fdb is damaged: none of its ",
@@ -501,21 +502,77 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
          "a sound effect declared twice"},
     };
     for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
+}
 
-    // A chain 200,000 deep: its template alone is 10 MB of text and 200,000 records, more than a
-    // hostile run's memory bound is set for; it is refused as the shorter chain is, and told once.
-    fs::remove_all(dir.root);
-    Prepare("chain 200000");
-    const TRun run = Run();
-    EXPECT_EQ(run.status, 1) << run.output;
-    for (const std::string& line :
-         {std::string("the dialog root_START_MENU nests 200003 records deep (root_START_MENU > dlg_StartMenuRoot > "
-                      "dlg_chain0 > dlg_chain1 > dlg_chain2 > dlg_chain3 > ... (199996 more) > dlg_chain200000), "
-                      "more than the 24 a template may nest"),
-          kTemplateRefused})
-        EXPECT_EQ(Occurrences(run.output, line), 1) << line << "\n" << run.output;
-    std::printf("[ hostile  ] %-52s status %d, peak %ld KB\n", "a chain of dialogs 200,000 deep", run.status,
-                run.peakKb);
+// The numbers of the template and the style table go through the typed reads of every data file:
+// each value outside the range its key declares ends the start-up with status 1, naming the
+// member, the line, the key and the value, within the memory every hostile run keeps; so does a
+// template larger than any the game has, refused before it is parsed. (Line numbers move with the
+// content: the member and its fault are what count.)
+TEST_F(HostilePak, TemplateAndStyleNumbersOutsideTheirRangeEndWithStatusOneNamingTheLine) {
+    const std::string kTemplate = "'ui\\ui_iphone\\ui_main.txt'";
+    const std::string kAt = "ui: ui\\ui_iphone\\ui_main.txt:";
+    const std::string kRefused = " failed: ui\\ui_iphone\\ui_main.txt cannot be read";
+    const std::string kPause = "dialog = \"dlg_pause\"\\n    background = \"tbg_panel\"\\n    bgCenterTiles";
+    const std::string kPauseAction =
+        "createV2 = \"dlg_pause\", 0, 0, center, center, center, center, 1, 0, 0.25, 1, 0.2";
+    const std::string kStyles = "'ui\\ui_iphone\\game_styles.txt'";
+    const std::string kStylesAt = "game: start-up failed: ui\\ui_iphone\\game_styles.txt:";
+    const TCase cases[] = {
+        {"replace " + kTemplate +
+             " 'child = \"btn_Play\"\\n        position = centered, -180' 'child = "
+             "\"btn_Play\"\\n        position = centered, 30000'",
+         {kAt, ": position = centered, 30000: 30000 is outside -800 to 800", kRefused},
+         "the Play button at a huge position"},
+        {"replace " + kTemplate + " 'in = 0, 0.25' 'in = 30000, 0.25'",
+         {kAt, ": in = 30000, 0.25: 30000 is outside 0 to 5", kRefused},
+         "a huge fade delay"},
+        {"replace " + kTemplate + " '" + kPause + "X = 15' '" + kPause + "X = 255'",
+         {kAt, ": bgCenterTilesX = 255: 255 is outside 0 to 48", kRefused},
+         "the pause panel's centre tiles at 255"},
+        {"replace " + kTemplate + " '" + kPause + "X = 15\\n    bgCenterTilesY = 14' '" + kPause +
+             "X = 15\\n    bgCenterTilesY = -1'",
+         {kAt, ": bgCenterTilesY = -1: -1 is outside 0 to 48", kRefused},
+         "the pause panel's centre tiles at -1"},
+        {"replace " + kTemplate + " '" + kPause + "X = 15' '" + kPause + "X = 70000'",
+         {kAt, ": bgCenterTilesX = 70000: 70000 is outside 0 to 48", kRefused},
+         "the pause panel's centre tiles at 70,000"},
+        {"replace " + kTemplate + " '" + kPauseAction +
+             "' 'createV2 = \"dlg_pause\", 0, 30000, center, center, "
+             "center, center, 1, 0, 0.25, 1, 0.2'",
+         {kAt, ": createV2 = \"dlg_pause\", 0, 30000, center, center, c...: 30000 is outside -800 to 800", kRefused},
+         "the pause panel created far off screen"},
+        {"replace " + kTemplate + " '" + kPauseAction + "' 'createV2 = \"dlg_pause\"'",
+         {kAt, ": createV2 = \"dlg_pause\": 1 value where 12 are expected", kRefused},
+         "the pause panel created without its numbers"},
+        {"replace " + kTemplate + " 'size = 240, 36' 'size = 32767, 32767'",
+         {kAt, ": size = 32767, 32767: 32767 is outside 0 to 800", kRefused},
+         "the player plate at 32,767"},
+        {"replace " + kTemplate + " 'step = 5' 'step = 0'",
+         {kAt, ": step = 0: 0 is outside 1 to 1000", kRefused},
+         "the music slider's step at 0"},
+        {"replace " + kTemplate + " 'max = 100' 'max = 0'",
+         {kAt, ": max = 0: 0 is outside 1 to 1000", kRefused},
+         "the music slider's maximum at 0"},
+        {"replace " + kTemplate + " 'offsetLeft = 4' 'offsetLeft = -4'",
+         {kAt, ": offsetLeft = -4: -4 is outside 0 to 800", kRefused},
+         "the music slider's negative offset"},
+        {"replace " + kStyles +
+             " 'color = 255, 255, 255\\n    effect = border' 'color = white, white, white\\n    "
+             "effect = border'",
+         {kStylesAt, ": color = white, white, white: \"white\" is not a whole number"},
+         "a style colour as words"},
+        {"replace " + kStyles +
+             " 'color = 255, 255, 255\\n    effect = border' 'color = 255, 255, 256\\n    effect "
+             "= border'",
+         {kStylesAt, ": color = 255, 255, 256: 256 is outside 0 to 255"},
+         "a style colour past a byte"},
+        // A chain 200,000 deep: 13 MB of template, refused before a record of it is built.
+        {"chain 200000",
+         {"ui: ui\\ui_iphone\\ui_main.txt: it holds ", " bytes, more than the 1048576 a template may have", kRefused},
+         "a template of 13 MB"},
+    };
+    for (const TCase& c : cases) ExpectRefused(c);
 }
 
 // The sprite tables' numbers are read as every table's are: text that only starts with digits,

@@ -254,6 +254,21 @@ TEST_F(ContentCheckerTest, EachPlantedFaultIsFoundByItsOwnFinding) {
              replace(m, "ui\\ui_iphone\\game_styles.txt", "font = FontX", "font = FontB");
          },
          "font FontB is record 0; the code needs it as record 1"},
+        // The style table's values through the check the game refuses it by, with its message.
+        {"a style colour in words",
+         [&](TMembers& m) {
+             replace(m, "ui\\ui_iphone\\game_styles.txt", " font = FontA\nend\n",
+                     " font = FontA\n color = white, white, "
+                     "white\nend\n");
+         },
+         "the game's start-up check: ui\\ui_iphone\\game_styles.txt:27: color = white, white, white: \"white\" is not "
+         "a whole number"},
+        {"a font's spacing past a glyph cell",
+         [&](TMembers& m) {
+             replace(m, "ui\\ui_iphone\\game_styles.txt", "font = FontB\n file = \"fonts\\f.fdb\"\n",
+                     "font = FontB\n file = \"fonts\\f.fdb\"\n add_height = 300\n");
+         },
+         "the game's start-up check: ui\\ui_iphone\\game_styles.txt:6: add_height = 300: 300 is outside -32 to 32"},
         {"a short metrics file", [](TMembers& m) { m["i_vga\\fonts\\f.fdb"] = Bytes(100, 0); },
          "shorter than 2688 bytes", 2},  // both fonts of the rows share the file
         {"a ninth font",
@@ -524,6 +539,17 @@ TEST_F(ContentCheckerTest, TheTemplateRowsAndReferences) {
          "btn_open is hit-tested by its rectangle but gives no size"},
         {"a placement that fades out", "        position = 4, 40\n", "        position = 4, 40\n        out = 0, 0.2\n",
          "the placement of txt_hello fades out"},
+        // The values of the template, refused as the game's read refuses them, with its message.
+        {"a size past a screen", "size = 40, 30", "size = 40, 3000",
+         "ui\\ui_iphone\\ui_main.txt:19: size = 40, 3000: 3000 is outside 0 to 800"},
+        {"a step without its numbers",
+         "createV2 = \"dlg_popup\", 0, 0, center, center, center, center, 1, 0, 0.25, 1, 0.2",
+         "createV2 = \"dlg_popup\"",
+         "ui\\ui_iphone\\ui_main.txt:48: createV2 = \"dlg_popup\": 1 value where 12 are expected"},
+        {"a template cut short", "    destroy = \"dlg_popup\", 1, 0.2\nend\n", "    destroy = \"dlg_popup\", 1, 0.2\n",
+         "ui\\ui_iphone\\ui_main.txt is damaged: the file ends inside the block of the action acn_code (no \"end\"): "
+         "it is "
+         "cut short"},
     };
     for (const TCase& c : cases) {
         TMembers members = good;
@@ -535,6 +561,24 @@ TEST_F(ContentCheckerTest, TheTemplateRowsAndReferences) {
         const std::string all = Join(Check(members, refs));
         EXPECT_NE(all.find(c.finding), std::string::npos) << c.fault << ":\n" << all;
     }
+
+    // A template larger than the game reads is told once, as the game tells it, and not again by
+    // each row that asks the template for something.
+    TMembers large = good;
+    const std::string padded = std::string(kTemplate) + std::string(1u << 20, '\n');
+    large["ui\\ui_iphone\\ui_main.txt"] = Text(padded);
+    const std::string told = Join(Check(large, refs));
+    EXPECT_NE(told.find("ui\\ui_iphone\\ui_main.txt: it holds " + std::to_string(padded.size()) +
+                        " bytes, more than the 1048576 a template may have\n"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("ui\\ui_iphone\\ui_main.txt: ui\\ui_iphone\\ui_main.txt"), std::string::npos) << told;
+    EXPECT_EQ(told.find("cannot be read"), std::string::npos) << told;
+    // A template missing from the pak is no read fault: each row that needs it says so.
+    TMembers missing = good;
+    missing.erase("ui\\ui_iphone\\ui_main.txt");
+    EXPECT_NE(Join(Check(missing, refs)).find("the template ui\\ui_iphone\\ui_main.txt cannot be read"),
+              std::string::npos);
 
     TMembers percent = good;
     std::string csv(percent["Lang\\texts.csv"].begin(), percent["Lang\\texts.csv"].end());

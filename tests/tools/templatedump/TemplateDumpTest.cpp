@@ -44,7 +44,7 @@ const char kTemplate[] =
     "end\n"
     "action = acn_go\n"
     " destroy = btn_go 1 0.5\n"
-    " createV2 = tun 4 5 right center center bottom 1 0 1\n"
+    " createV2 = tun 4 5 right center center bottom 1 0 1 0 0\n"
     "end\n";
 
 TEST(TemplateDumpTest, DumpShowsEveryRecordPlacementBindingAndStep) {
@@ -74,7 +74,7 @@ TEST(TemplateDumpTest, CheckListsReferencesThatLeadNowhere) {
         "dialog = d\n background = bg\n child = missing\n end\n actions\n onCommand = a, acn_none\n onCommand = b, "
         "actionBack\n end\nend\n"
         "text = d\nend\n"
-        "action = acn\n create = ghost\n destroy = ghost\nend\n"
+        "action = acn\n create = ghost, 0, 0, left, 0, 0, 0, 0, 0\n destroy = ghost, 0, 0\nend\n"
         "action = acn\nend\n");
     const std::vector<std::string> expected = {
         "record \"d\": background \"bg\" names no record",
@@ -106,6 +106,13 @@ TEST(TemplateDumpTest, CommandLine) {
     EXPECT_NE(
         RunCommand(exe + " --check " + bad, &status).find("problem: record \"r\": child \"nothing\" names no record"),
         std::string::npos);
+    EXPECT_EQ(status, 1);
+    const std::string outOfRange = dir.Path("range.txt");
+    std::ofstream(outOfRange) << "root = r\n size = 320, 30000\nend\n";
+    const std::string told = RunCommand(exe + " --check " + outOfRange, &status);
+    EXPECT_NE(told.find("problem: " + outOfRange + ":2: size = 320, 30000: 30000 is outside 0 to 800\n1 problem(s)"),
+              std::string::npos)
+        << told;
     EXPECT_EQ(status, 1);
     RunCommand(exe + " " + dir.Path("absent.txt") + " 2>/dev/null", &status);
     EXPECT_EQ(status, 2);

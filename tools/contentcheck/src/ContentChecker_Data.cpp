@@ -51,6 +51,8 @@ void CContentChecker::CheckTablesAsTheGameDoes() {
         if (!passed) m_Findings.Add("the game's start-up check", "%s", Str(failure).c_str());
         failure = CommonString();
     };
+    if (m_Pak.Has("ui\\ui_iphone\\game_styles.txt"))
+        tell(m_pStyles->CheckTable("ui\\ui_iphone\\game_styles.txt", failure));
     if (m_Pak.Has("Data\\yards.txt")) tell(m_pFarm->CheckTables(failure, kPlayScreenYardCount, hasSet, hasMember));
     if (m_Pak.Has("Data\\bird_sounds.txt")) tell(m_pBirdSounds->CheckTable(failure, m_pFarm->GetBirdIds()));
     if (m_Pak.Has("Data\\addcoins.txt")) tell(m_pPurchases->CheckTable(failure, hasSet, hasText));

@@ -42,6 +42,17 @@ const TextDesc* TextOfRecord(const TWidget* r) {
 
 void CContentChecker::TTemplateDeleter::operator()(TTemplate* t) const { delete t; }
 
+void CContentChecker::AddEngineFault(const std::string& member, const std::string& fault) {
+    // "member:line: what" or "member is ...: what" as the place and what: the finding reads as the
+    // engine's message.
+    const std::size_t split = fault.find(": ", member.size());
+    if (split == std::string::npos) {
+        m_Findings.Add(member, "%s", fault.c_str());
+        return;
+    }
+    m_Findings.Add(fault.substr(0, split), "%s", fault.substr(split + 2).c_str());
+}
+
 TWidget* CContentChecker::Record(const std::string& name) const {
     return m_Template != nullptr ? m_Template->GetWidget(name.c_str()) : nullptr;
 }
@@ -55,7 +66,8 @@ void CContentChecker::LoadTemplate() {
     if (!m_Pak.Read(kTemplate, bytes)) return;  // a path row's finding
     CTemplateReader reader;
     const std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    m_Template.reset(reader.ReadTemplateFromBytes(text, kTemplate));
+    // The game's own read: what it refuses at start-up is each a finding here, with its message.
+    m_Template.reset(reader.ReadTemplateChecked(text, kTemplate, m_TemplateFaults));
 }
 
 std::vector<std::string> CContentChecker::ActionsRunOn(const std::string& root) const {
@@ -139,7 +151,8 @@ void CContentChecker::CheckTemplateRow(const TCodeRef& row) {
     const std::vector<std::string>& a = row.args;
     const std::string where = "code_refs.txt:" + std::to_string(row.line) + " " + row.kind + " " + a[0];
     if (m_Template == nullptr) {
-        m_Findings.Add(where, "the template %s cannot be read", kTemplate);
+        // A template the game's read refuses is told once, with the game's message, below.
+        if (m_TemplateFaults.empty()) m_Findings.Add(where, "the template %s cannot be read", kTemplate);
         return;
     }
     if (row.kind == "root") {
@@ -249,6 +262,8 @@ std::set<std::string> CContentChecker::FarmOnlyRecords() const {
 }
 
 void CContentChecker::CheckTemplateReferences() {
+    // The template's own faults, as the game refuses them when it reads the member.
+    for (const std::string& fault : m_TemplateFaults) AddEngineFault(kTemplate, fault);
     if (m_Template == nullptr) return;
     const std::set<std::string> farmOnly = FarmOnlyRecords();
     ForEachTemplateImage(*m_Template, [&](const TTemplateImageRef& ref) {
@@ -262,18 +277,12 @@ void CContentChecker::CheckTemplateReferences() {
                                                                          : std::vector<std::string>{"ui"};
         CheckSet(where, Str(ref.name), ref.minFrames, groups);
     });
-    // The template's own faults and its styles, as the game refuses them at start-up.
-    std::vector<std::string> faults = FindTemplateFaults(*m_Template, kTemplate);
-    const std::vector<std::string> references = FindTemplateReferenceFaults(*m_Template, kTemplate);
-    faults.insert(faults.end(), references.begin(), references.end());
+    // Its references and styles, as the game refuses them at start-up.
+    std::vector<std::string> faults = FindTemplateReferenceFaults(*m_Template, kTemplate);
     const std::vector<std::string> styles = FindTemplateStyleFaults(
         *m_Template, kTemplate, [this](const CommonString& id) { return m_pStyles->GetStyleById(id) != nullptr; });
     faults.insert(faults.end(), styles.begin(), styles.end());
-    for (const std::string& fault : faults) {
-        // "member:line: what" as "member:line" and "what".
-        const std::size_t split = fault.find(": ", std::string(kTemplate).size());
-        m_Findings.Add(fault.substr(0, split), "%s", fault.substr(split + 2).c_str());
-    }
+    for (const std::string& fault : faults) AddEngineFault(kTemplate, fault);
     for (int w = 0; w < m_Template->widgets.count; ++w) {
         const TWidget* r = m_Template->widgets.data[w];
         const std::string where = std::string(kTemplate) + " " + Str(r->name);

@@ -20,13 +20,15 @@ void Usage(std::FILE* out) {
         "placements (position, alignments, fades) and command bindings, then every action with its\n"
         "create and destroy steps. Times are in seconds.\n"
         "\n"
-        "The reader never rejects a template, so a typo shows up here as a field left at its\n"
-        "default or a line read into the wrong block.\n"
+        "The dump shows whatever the file holds, so a typo shows up here as a field left at its\n"
+        "default or a line read into the wrong block; a value its key does not take (a number out\n"
+        "of its range, a word it does not know) leaves its field at the default too.\n"
         "\n"
         "Options:\n"
-        "      --check  after the dump, list references that lead nowhere (a child, background or\n"
-        "               create step naming no record, a binding naming no action, a repeated record\n"
-        "               or action name) and exit with 1 when there is any\n"
+        "      --check  after the dump, list the first value the game refuses (with its line) and\n"
+        "               references that lead nowhere (a child, background or create step naming no\n"
+        "               record, a binding naming no action, a repeated record or action name), and\n"
+        "               exit with 1 when there is any\n"
         "  -h, --help   show this text\n"
         "\n"
         "Exit status: 0 when read (and, with --check, clean), 1 for problems found, 2 for a bad\n"
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     }
     std::fputs(templatedump::DumpTemplate(*templ).c_str(), stdout);
     if (!check) return 0;
-    const std::vector<std::string> problems = templatedump::CheckTemplate(*templ);
+    std::vector<std::string> problems = templatedump::CheckTemplate(*templ);
+    if (reader.ValueFault().Length() > 0) problems.insert(problems.begin(), reader.ValueFault().GetDataConst());
     for (const std::string& line : problems) std::printf("problem: %s\n", line.c_str());
     std::printf("%zu problem(s)\n", problems.size());
     return problems.empty() ? 0 : 1;

@@ -62,6 +62,9 @@ public:
     // A decimal (an optional '-', digits with at most one '.') as fixed point with `fractionBits`
     // (8 or 16), rounded as Parser::AToF rounds, from low to high (given in that fixed point).
     bool ReadFixed(const TText& key, const TText& value, int fractionBits, int low, int high, int& target);
+    // One part of a list value read the same way.
+    bool ReadFixedPart(const TText& key, const TText& value, const TText& part, int fractionBits, int low, int high,
+                       int& target);
     // One of `words`, compared exactly: its index.
     bool ReadWord(const TText& key, const TText& value, std::span<const char* const> words, int& index);
     // One part of a list value read the same way.

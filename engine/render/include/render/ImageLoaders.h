@@ -13,6 +13,8 @@
 // Stored layout by the bitmap's orientation mode, for pixel (x, y) of a W x H image (after any
 // halving): mode 0 at y * W + x; mode 1 at (W - 1 - x) * H + y; mode 2 at x * H + (H - 1 - y).
 
+#include <string>
+
 class IRenderHost;
 class CMemoryFile;
 class IDibBitmap;
@@ -57,6 +59,9 @@ IDibBitmap* ImageLoad_JPG_FromStream(IRenderHost* game, IFile* stream, IDibBitma
 IDibBitmap* ImageLoadCropped_JPG(IRenderHost* game, const char* path, IDibBitmap* bitmap, int x, int y);
 // A bitmap whose texture is built from a PVR tile set (descriptor path).
 IDibBitmap* ImageLoad_PVR(IRenderHost* game, const char* path);
+// The member ImageLoad reads for path: the first of its search order above that the paks hold, as
+// they name it (ending included), or empty when none is there. For messages about a picture.
+std::string ImageMemberOf(IRenderHost* game, const char* path);
 // The engine is in double-resolution mode and the 2x twin of the path exists.
 bool CanOpenImageFile2x(IRenderHost* game, const char* path);
 // Opens the image into the memory file, 1x or 2x (preferring 2x in double-resolution mode), and

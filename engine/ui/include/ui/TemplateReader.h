@@ -10,16 +10,22 @@
 // value is "actions" starts the command bindings ("onCommand = <widget id>, <action>") up to an
 // "end". Inside an action block: the steps "create", "createV2" and "destroy".
 //
-// The byte reader is tolerant: nothing in a template is an error there (the file reader refuses
-// a template that FindTemplateFaults finds at fault). Unknown keys are ignored, an unknown
-// top-level key opens a root record, malformed values leave fields as they were and a missing
-// "end" only keeps later lines in the open block. It never reads past its input.
+// The byte reader takes the block structure as it finds it: an unknown top-level key opens a root
+// record, unknown keys are ignored and a missing "end" only keeps later lines in the open block.
+// The values are another matter: each number goes through the typed reads of the data-file reader
+// in the range its key declares (ui/UIConfig.h), a step line gives every value of its key, and a
+// value refused leaves its field as it was and is kept, with the member and line, as the reader's
+// fault. ReadTemplateChecked, through which the game and the content checker both read a template
+// member, refuses what the game cannot build from. The reader never reads past its input.
 //
 // Depends on: core (files, parser). Main thread only; one reader for one reading at a time.
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 #include "ui/Template.h"
 
 class IElementHost;
@@ -37,33 +43,47 @@ public:
     // The template file of that name in the game's UI directory: a new template (owned by the
     // caller), or null when the file cannot be opened.
     [[nodiscard]] TTemplate* ReadTemplate(IElementHost* game, const CommonString& fileName);
-    // The same for a path as the paks name it. A file that ends inside a widget or action block
-    // (no "end": a file cut short, whose later records are missing) is refused: null, with one
-    // line on stderr naming the file and the open block. So is a template with a fault of
-    // FindTemplateFaults (ui/TemplateCheck.h: a dialog holding itself, a reference to nothing, two
-    // records of one name...): the line names the file, the line and the first fault.
+    // The same for a path as the paks name it, through ReadTemplateChecked: a template it finds at
+    // fault is refused (null), with one line on stderr giving the first fault (and how many more).
     [[nodiscard]] TTemplate* ReadTemplateAbsolutePath(IFileHost* game, const CommonString& path);
     // One record or one action of the template file of that name in the game's UI directory (see the
     // byte forms below); null also when the file cannot be opened.
     [[nodiscard]] TWidget* ReadWidget(IElementHost* game, const char* fileName, const char* name);
     [[nodiscard]] TAction* ReadAction(IElementHost* game, const CommonString& fileName, const char* name);
 
-    // The decoding entry shared by the file readers, the tests, the tools and the fuzz target: a
-    // new template (owned by the caller) from the bytes of a template file; null only when memory
-    // runs out. name is for messages.
+    // A template member as the game takes it, the one check the game's reads and the content
+    // checker share: every fault into `faults` as "member...: what", in this order, empty when
+    // there is none:
+    //  - more bytes than ui_config::kMaxTemplateBytes, found before any parsing (null, no other);
+    //  - a file that ends inside a widget or action block (no "end": it is cut short);
+    //  - the first value the typed reads refuse, "member:line: key = value: why";
+    //  - when no block is left open, the faults of FindTemplateFaults (ui/TemplateCheck.h).
+    // The template read is returned even with faults (owned by the caller; null when too large or
+    // out of memory), so that a checker can look further; the game refuses it.
+    [[nodiscard]] TTemplate* ReadTemplateChecked(std::span<const char> bytes, const char* member,
+                                                 std::vector<std::string>& faults);
+    // The decoding entry under ReadTemplateChecked, also for the tests and tools: a new template
+    // (owned by the caller) from the bytes of a template file, of any size; null only when memory
+    // runs out. name is the member for messages; the value fault stays in ValueFault().
     [[nodiscard]] TTemplate* ReadTemplateFromBytes(std::span<const char> bytes, const char* name);
     // Parses the whole file, from its start, into the reader's template; always 1.
     int ReadTemplate(IFile* file);
+    // The first value the last reading refused, "member:line: key = value: why"; empty for none.
+    const CommonString& ValueFault() const { return m_Values.Fault(); }
 
     // The first record whose opening line has a type word as key and exactly name as value (quotes
     // included), with the lines up to its first "end"; owned by the caller. Null for a null name,
-    // no match, or an input that ends before that "end".
-    [[nodiscard]] TWidget* ReadWidgetFromBytes(std::span<const char> bytes, const char* name);
+    // no match, an input that ends before that "end", or, with one line on stderr naming `member`,
+    // an input larger than ui_config::kMaxTemplateBytes or a value of the block that is refused.
+    [[nodiscard]] TWidget* ReadWidgetFromBytes(std::span<const char> bytes, const char* name,
+                                               const char* member = "template");
     [[nodiscard]] TWidget* ReadWidget(IFile* file, const char* name);
     // The same for an action block ("action = name").
-    [[nodiscard]] TAction* ReadActionFromBytes(std::span<const char> bytes, const char* name);
+    [[nodiscard]] TAction* ReadActionFromBytes(std::span<const char> bytes, const char* name,
+                                               const char* member = "template");
     [[nodiscard]] TAction* ReadAction(IFile* file, const char* name);
 
+    // The line handlers below read their values through the reader's typed reads (ValueFault).
     // Routes one line of a widget block: binding list, child list or a property of the record; a
     // null record means the template's last record.
     void SetWidgetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, TWidget* record);
@@ -72,7 +92,7 @@ public:
     // One binding line ("onCommand = <widget id>, <action>"); nothing for a null record.
     void SetActionListEntry(TDialog* record, CommonStringRS<50>& key, CommonStringRS<50>& value);
     // One step line of an action; a null action means the template's last action (nothing when
-    // there is none).
+    // there is none). The step is added even when a value of it is refused.
     void SetActionProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, TAction* action);
     // 1 when word is one of the 11 type words.
     static int IsAWidgetType(const CommonStringRS<50>& word);
@@ -88,14 +108,22 @@ private:
 
     // Clears the block state and both list flags.
     void Reset();
+    // Every line of a whole-file read, from the start of bytes; name is the member for messages.
+    void ReadTemplateLines(std::span<const char> bytes, const char* name);
     // One line of a whole-file read.
     void ReadTemplateLine(const CommonStringRS<50>& line);
+    // The fault of the block left open at the end of a whole-file read; empty when none is.
+    std::string OpenBlockFault(const char* member) const;
+    // Null, with one line on stderr, when the single read of `member` found its bytes too many or
+    // a value refused; otherwise `read`.
+    template <class TRead>
+    TRead* RefusedOrRead(TRead* read, std::size_t size, const char* member);
 
     TTemplate* m_pTemplate = nullptr;
     int m_nState = kOutside;
     bool m_bInChildList = false;
     bool m_bInActionsList = false;
-    int m_nLine = 0;  // the line being read by ReadTemplateFromBytes; 0 otherwise
+    CDataFileReader m_Values;  // the typed reads of the reading under way: its member, line and fault
 };
 
 // The kind of a type word, or -1 when the word is none of the 11.

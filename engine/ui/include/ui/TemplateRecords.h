@@ -3,15 +3,18 @@
 // file, by kind (root, image, text, button, dialog, progress bar, tiled background, tuner,
 // multi-line text, check box, information text). Records draw and load nothing; the live widgets
 // are built from them. Each record class applies the property lines of its block itself
-// (SetProperty), offering a line to its base first. A dialog record also holds its child
-// placements (WidgetContext) and command bindings (ChildAction); the template and its actions are in
-// ui/Template.h.
+// (SetProperty), offering a line to its base first; its numbers and words go through the typed
+// reads of a data-file reader, which keeps the first value it refuses with its member and line.
+// A dialog record also holds its child placements (WidgetContext) and command bindings
+// (ChildAction); the template and its actions are in ui/Template.h.
 //
 // Depends on: core (strings, arrays, the data-file parser). Main thread only.
 
 #include "core/Common.h"
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
+
+class CDataFileReader;
 
 // Record kinds; a template file names them by type word (WidgetTypeNameForFile).
 enum : int {
@@ -55,7 +58,7 @@ struct TextDesc {
     unsigned char givenFlags = 0;  // kTextColorGiven, kTextEffectGiven: what overrides the style
 
     // Applies the text keys (caption, style, color, effect); 1 when the key is one of them.
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value);
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values);
 };
 
 // The image part of image, button, check-box and progress records.
@@ -69,13 +72,14 @@ struct ImageDesc {
     CommonString set;                 // sprite-set name when useSet
     short frame = 0;
 
-    // The "file" and "afile" keys (under any key name the caller matched).
-    void SetFile(CommonStringRS<50>& value);
-    void SetAFile(CommonStringRS<50>& value);
+    // The "file" and "afile" keys (under any key name the caller matched): a path, then up to two
+    // frame numbers (1 to the most a set may have).
+    void SetFile(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values);
+    void SetAFile(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values);
     // "set": the set flag and the name.
     void SetSet(CommonStringRS<50>& value);
     // Applies file, afile, set, frame, force_8888_texture and force_4444_texture; 1 when taken.
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value);
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values);
 };
 
 // The base of every record. A record's name is the id of the widget built from it.
@@ -87,29 +91,31 @@ public:
     virtual ~TWidget() = default;
 
     // Applies one property line of the record's block: 1 when the key belongs to this class or a
-    // base (even with a malformed value), 0 otherwise.
-    virtual int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value);
+    // base, 0 otherwise. A value the key does not take (a number out of its range, a word it does
+    // not know, a list of the wrong length) leaves the fields as they were and is kept as `values`'
+    // fault; the key still counts as taken.
+    virtual int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values);
     // A new deep copy made by the copy constructor of the record's own class.
     virtual TWidget* Clone() const { return new TWidget(*this); }
 
     CommonString name;
     CommonString txtid;    // localisation id of the caption
     signed char kind = 0;  // kWidget*
-    short width = 0;       // "size"; below 2 lets the content decide
+    short width = 0;       // "size", 0 to ui_config::kMaxScreenSide; below 2 lets the content decide
     short height = 0;
     int line = 0;  // the line of the template file that opens the record; 0 when not read from one
 };
 
 class TImage : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TImage(*this); }
     ImageDesc image;
 };
 
 class TButton : public TImage {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TButton(*this); }
     TextDesc text;
     short shoulder = 0;  // 0 none, 1 left, 2 right
@@ -120,7 +126,7 @@ inline constexpr short kNoTextOffset = -10000;
 
 class TCheckBox : public TButton {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TCheckBox(*this); }
     ImageDesc checkedImage;       // the ticked state; frame and texture keys do not reach it
     unsigned char textAlign = 1;  // 1 = caption beside the box
@@ -129,14 +135,14 @@ public:
 
 class TWText : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TWText(*this); }
     TextDesc text;
 };
 
 class TTextMulti : public TWText {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TTextMulti(*this); }
     int mt_align = 1;  // 0 left, 1 centre, 2 right
     int row_add_dy = 0;
@@ -147,14 +153,14 @@ enum : unsigned char { kInfoVersion = 0, kInfoBuildDate = 1, kInfoShopLink = 3, 
 
 class TTextInfo : public TWText {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TTextInfo(*this); }
     unsigned char infoType = kInfoVersion;
 };
 
 class TProgress : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TProgress(*this); }
     ImageDesc emptyImage;
     ImageDesc fullImage;
@@ -181,7 +187,7 @@ extern const char* const g_TileKeys[kTileCount];
 
 class TTiledBG : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TTiledBG(*this); }
     CommonString tiles[kTileCount];  // sprite-set names, in grid order
     bool hasBorderTiles = false;     // some side or corner tile was given
@@ -193,7 +199,7 @@ public:
 
 class TTuner : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TTuner(*this); }
     CommonString tunerId;  // sprite sets of the track, the filled part and the handle
     CommonString fullId;
@@ -255,7 +261,7 @@ enum : unsigned char { kModalDefault = 0, kModalPosition = 1, kModalChildren = 2
 
 class TDialog : public TWidget {
 public:
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TDialog(*this); }
     Group group;
     CommonString background;  // record name of the background widget; empty for none
@@ -268,13 +274,13 @@ public:
 
 protected:
     // The dialog keys; a root does not take "modal".
-    int SetDialogProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, bool takesModal);
+    int SetDialogProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values, bool takesModal);
 };
 
 class TRoot : public TDialog {
 public:
     TRoot() { size_method = 0; }
-    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value) override;
+    int SetProperty(CommonStringRS<50>& key, CommonStringRS<50>& value, CDataFileReader& values) override;
     TWidget* Clone() const override { return new TRoot(*this); }
     unsigned char alignBg = 0;   // 0 left, 1 centre, 2 right
     unsigned char alignBgV = 0;  // 0 top, 1 centre, 2 bottom

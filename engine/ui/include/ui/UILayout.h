@@ -7,8 +7,9 @@
 //
 // File format (the data-file line syntax): outside a block, "font = <id>" or "style = <id>" opens
 // a block that a line "end" closes. In a font block: file (image path, relative to the images
-// directory), add_width, add_height. In a style block: font (a font id), color (r g b), effect
-// (a digit 0..6 or an effect name). Other keys are ignored.
+// directory), add_width, add_height (pixels, -32 to 32). In a style block: font (a font id), color
+// (r, g, b, each 0 to 255), effect (a digit 0..6 or an effect name). Other keys are ignored; a
+// value of a known key that is none of these is refused by CheckTable, naming its line.
 //
 // Depends on: core (strings, files, parser), render (IRenderHost: files, images directory), text
 // (CBitmapFontText). Main thread only.
@@ -18,6 +19,7 @@
 
 #include "core/Common.h"
 #include "core/CommonString.h"
+#include "core/DataFileReader.h"
 
 class CBitmapFontText;
 class IRenderHost;
@@ -88,9 +90,11 @@ public:
     // name is for messages.
     [[nodiscard]] int LoadFromUILayoutBytes(std::span<const char> bytes, const char* name);
     // After a read: true when the table is one text can be drawn with; otherwise false, with
-    // `member` and what is wrong in `failure`. Refused: no font record (an empty or garbled file;
-    // the first font is the default every style falls back to), a font record without a file, and
-    // a block still open when the file ended (a file cut short: the records after it are missing).
+    // `member` and what is wrong in `failure`. Refused, in this order: a block still open when the
+    // file ended (a file cut short: the records after it are missing), the first value the read
+    // refused ("member:line: key = value: why"), no font record (an empty or garbled file; the
+    // first font is the default every style falls back to), a font record without a file, and a
+    // font or style named twice.
     [[nodiscard]] bool CheckTable(const char* member, CommonString& failure) const;
 
     // The first record whose id equals id byte for byte; an empty id matches nothing.
@@ -141,6 +145,6 @@ private:
     int m_nStyleCount = 0;
     bool m_bInFontBlock = false;
     bool m_bInStyleBlock = false;
-    int m_nReadingLine = 0;  // the line ReadLine is given
+    CDataFileReader m_Values;  // the typed reads of the last table read: its member, line and fault
     IRenderHost* m_pGame = nullptr;
 };

@@ -95,6 +95,8 @@ private:
     void LoadTemplate();
     void CheckTemplateRow(const TCodeRef& row);
     void CheckTemplateReferences();
+    // A fault the engine gives as "member...: what", as one finding that reads the same.
+    void AddEngineFault(const std::string& member, const std::string& fault);
     TWidget* Record(const std::string& name) const;
     TAction* Action(const std::string& name) const;
     // Actions the code runs on that root (runs rows), those of every root included.
@@ -130,6 +132,7 @@ private:
     TCheckOptions m_Options;
     CFindings m_Findings;
     std::unique_ptr<TTemplate, TTemplateDeleter> m_Template;
+    std::vector<std::string> m_TemplateFaults;                          // what the game's read of the template refuses
     std::vector<std::pair<std::string, std::string>> m_CodeRunActions;  // root (or "*"), action
     std::set<std::string> m_FormatKeys;                                 // text keys the template uses as formats
 
