@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "OverlayTestGame.h"
 #include "game/progress/UserProfile.h"
@@ -128,6 +130,12 @@ TEST_F(FocusedTutorialTest, TheBaseHasNoButtonAndDrawsNothing) {
     EXPECT_TRUE(mediatest::FindBox(img, [](Colour p) { return !mediatest::Near(p, 90, 90, 90, 4); }).Empty());
 }
 
+// Every byte of a profile as it stands, padding included.
+std::vector<unsigned char> BytesOf(const TUserProfile& profile) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&profile);
+    return std::vector<unsigned char>(bytes, bytes + sizeof profile);
+}
+
 // A hint's close button and the back key close it alike: it fades out, and only a kind that is
 // one of the profile's hint flags is marked, that flag alone. Without a profile nothing is
 // marked; without a hint the key is not the hint's; a hint already fading takes the key and is
@@ -152,6 +160,7 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
             TUserProfile profile;
             CFocusedTutorial hint(&game, c.kind, 10, 10, "Tap here", nullptr);
             ASSERT_EQ(hint.PostConstruct(), 1);
+            const std::vector<unsigned char> before = BytesOf(profile);
             if (backKey)
                 EXPECT_TRUE(AnswerBackKeyOverHint(&hint, &profile));
             else
@@ -160,6 +169,15 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
             EXPECT_TRUE(hint.IsFading());
             for (int flag = 0; flag < kHintFlagCount; ++flag)
                 EXPECT_EQ(profile.m_HintFlags[flag], flag == c.flag) << "flag " << flag;
+            // Not a byte of the profile beside that flag is written: a kind just past the flags
+            // would land on the byte after them.
+            const std::vector<unsigned char> after = BytesOf(profile);
+            const auto* base = reinterpret_cast<const unsigned char*>(&profile);
+            const std::ptrdiff_t flagAt =
+                c.flag >= 0 ? reinterpret_cast<const unsigned char*>(&profile.m_HintFlags[c.flag]) - base : -1;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (static_cast<std::ptrdiff_t>(i) != flagAt) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+            }
         }
     }
     TUserProfile profile;
