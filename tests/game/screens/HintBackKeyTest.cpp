@@ -1,7 +1,8 @@
 // The back key over every hint the game shows, against its close button: the play screen's three
 // first-run hints, the yard's three, the boosts' and the round statistics' gift-coins hint. The
-// key closes the hint as the button does (it fades out, and its own flag alone is set), the screen
-// stays, a second key while it fades waits, and once it is gone the key is the screen's again.
+// button closes its hint as the finger goes down on it; the key closes the hint as the button does
+// (it fades out, and its own flag alone is set), the screen stays, a second key while it fades
+// waits, and once it is gone the key is the screen's again.
 // Pictures of the yard's and the boosts' hints before and after the key are kept in
 // build/<preset>/screens/hint-back-key/.
 #include <gtest/gtest.h>
@@ -187,7 +188,11 @@ TEST_F(HintBackKeyTest, EveryHintClosesOnTheBackKeyAsOnItsCloseButtonAndTheScree
                 EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
             } else {
                 Ticks(30);
-                Tap(static_cast<int>(hint->GetCloseX()), static_cast<int>(hint->GetCloseY()));
+                // The finger going down on the button closes the hint; the lift only ends the touch.
+                const int cx = static_cast<int>(hint->GetCloseX()), cy = static_cast<int>(hint->GetCloseY());
+                Touch(XPOINTER_PRESS, cx, cy);
+                EXPECT_TRUE(hint->IsFading()) << "closed as the finger goes down";
+                Touch(XPOINTER_RELEASE, cx, cy);
             }
             EXPECT_EQ(c.hint(game), hint) << "fading, still there";
             EXPECT_TRUE(hint->IsFading());
