@@ -33,11 +33,12 @@ using namespace windowpicture;
 
 // The menu moves (its sun turns, its title sparkles): two pictures of it taken at different
 // frames agree in all but a few cells of 64 pixels a side. The window and the game's frame dumped
-// a few frames apart agree in nine tenths of them; two runs' windows, both past the menu's coming
-// in, in all but a fiftieth.
+// a few frames apart agree in nine tenths of them; so do two runs' windows, both past the menu's
+// coming in but caught at frames that depend on the machine's load (on a busy machine a
+// twenty-fifth of the cells differ). A picture turned or scaled wrong differs in most cells.
 constexpr int kCell = 64, kTolerance = 40;
 constexpr double kMostApart = 0.1;
-constexpr double kMostApartBetweenRuns = 0.02;
+constexpr double kMostApartBetweenRuns = 0.1;
 
 // A frame dump the game writes once its menu has come in whole (frames are dumped every 20).
 constexpr const char* kMenuSettledDump = "frame_00200.png";
