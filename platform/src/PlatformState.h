@@ -30,9 +30,9 @@ struct screen_window {
     int bufferSize[2] = {0, 0};
     int sourceSize[2] = {0, 0};
     int rotation = 0;
-    int startRotation = 0;  // the rotation when the buffers were made: the device's starting angle
     int bufferCount = 0;
-    // The frame the game draws: the buffer size until the first surface is made, then fixed (the
+    // The frame the game draws: until the first surface is made, the buffer size as the device
+    // held upright has it (sides swapped for a buffer made at a quarter turn); then fixed (the
     // game sets its viewport once, so a turned buffer would only crop its frames).
     int frameSize[2] = {0, 0};
     bool surfaceMade = false;

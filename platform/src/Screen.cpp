@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "GlDriverPin.h"
 #include "PlatformState.h"
@@ -25,6 +26,20 @@ int Fail(int err) {
 }
 
 bool IsOurWindow(screen_window_t win) { return win && win == State().window.get(); }
+
+// Until the first surface is made, the frame the game draws is the window's buffer as the
+// device's own upright holds it: a buffer made turned a quarter for the starting angle is the
+// same frame turned, so the frame takes its sides swapped. The window opens anew when that
+// changes the frame.
+void SettleFrame(screen_window_t win) {
+    if (win->surfaceMade) return;
+    int w = win->bufferSize[0], h = win->bufferSize[1];
+    if (win->rotation % 180 != 0) std::swap(w, h);
+    if (w == win->frameSize[0] && h == win->frameSize[1]) return;
+    win->frameSize[0] = w;
+    win->frameSize[1] = h;
+    State().backend->ResizeWindow(w, h);
+}
 
 // A window run that found no X server goes on headless, where nobody can close it: unless a
 // frame limit was set, it ends as a bounded run does.
@@ -162,9 +177,10 @@ int screen_create_window_buffers(screen_window_t win, int count) {
     if (!IsOurWindow(win) || count < 1) return Fail(EINVAL);
     if (ConsumePlannedFailure("screen_create_window_buffers")) return -1;
     win->bufferCount = count;
-    // The device is held at the window's first rotation, the angle the program started at.
-    win->startRotation = win->rotation;
-    State().backend->TurnWindow(win->rotation, win->startRotation);
+    // The device is held at the window's first rotation, the angle the program started at: the
+    // window shows the frame as that turn from upright shows it.
+    SettleFrame(win);
+    State().backend->TurnWindow(win->rotation);
     State().backend->ShowWindow();
     return 0;
 }
@@ -192,11 +208,6 @@ int screen_set_window_property_iv(screen_window_t win, int property, const int* 
             if (values[0] <= 0 || values[1] <= 0) return Fail(EINVAL);
             win->bufferSize[0] = values[0];
             win->bufferSize[1] = values[1];
-            if (!win->surfaceMade) {
-                win->frameSize[0] = values[0];
-                win->frameSize[1] = values[1];
-                State().backend->ResizeWindow(values[0], values[1]);
-            }
             return 0;
         case SCREEN_PROPERTY_SOURCE_SIZE:
             if (values[0] <= 0 || values[1] <= 0) return Fail(EINVAL);
@@ -272,6 +283,7 @@ EGLSurface EglCreateSurface(EGLDisplay display, EGLConfig config, screen_window_
     PinLoadedGlDrivers();  // the driver is loaded by now: eglInitialize came first
     // The game draws its first frame's size whatever the turns (its viewport is set once): a
     // surface of a turned buffer's size would crop its frames.
+    SettleFrame(win);
     win->surfaceMade = true;
     return State().backend->CreateSurface(display, config, win->frameSize[0], win->frameSize[1]);
 }

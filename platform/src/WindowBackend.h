@@ -24,10 +24,11 @@ public:
     // surface is made: the window opens anew at the size that fits it. The size the first
     // surface is made at stays the frame's for good (the game sets its viewport once).
     virtual void ResizeWindow(int widthPx, int heightPx) = 0;
-    // The device is held at angle degrees, having started at startAngle (quarter turns): a window
-    // shows the frame turned by the difference, as the player holding the device sees it. Turns
-    // change only how the window shows the frame, never the frame.
-    virtual void TurnWindow(int angle, int startAngle) = 0;
+    // The device is held at angle degrees clockwise from its own upright (quarter turns), from
+    // the start or since a turn: a window shows the frame turned by that angle, as the player
+    // holding the device sees it, whatever angle the program started at. Turns change only how
+    // the window shows the frame, never the frame.
+    virtual void TurnWindow(int angle) = 0;
     virtual void ShowWindow() = 0;
     virtual void DestroyWindow() = 0;
     virtual EGLint SurfaceType() const = 0;

@@ -4,7 +4,8 @@
 // scale. It shows the display as a player holding the device sees it: when the device is turned
 // (F6, or a script's orientation line), the frame turns with it, the window opens anew at the
 // turned frame's shape, and pointer positions map back through the turn; the game keeps drawing
-// the same frame. The left mouse button is the first finger and the right button a second one;
+// the same frame. A program started turned (ORIENTATION) opens as one started upright and
+// turned as far. The left mouse button is the first finger and the right button a second one;
 // closing the window is the navigator's exit. Keys:
 //   Esc   the back key             F2  swipe down (pause)        F3  window to thumbnail
 //   F4    window invisible         F5  window full-screen again  F6  turn the device a quarter
@@ -99,8 +100,8 @@ public:
         return true;
     }
 
-    // The frame's size changed before its first surface (the start angle turned the buffer):
-    // the window opens anew at the size that fits it.
+    // The frame's size changed before its first surface (the shell gave the buffer another
+    // size): the window opens anew at the size that fits it.
     void ResizeWindow(int widthPx, int heightPx) override {
         if (!window_ || (widthPx == frameW_ && heightPx == frameH_)) return;
         frameW_ = widthPx;
@@ -108,14 +109,15 @@ public:
         ReopenAtFittingSize();
     }
 
-    // The device turned: the frame shows turned with it, by the turn since the start. A turn
+    // The device is held at this angle (at the start, or turned since): the frame shows turned
+    // with it, so a program started turned opens as one started upright and turned there. A turn
     // that changes the picture's shape opens the window anew at the size that fits the turned
     // frame; a half turn keeps its size. Without a frame target the window cannot turn its
     // picture and stays as it is.
-    void TurnWindow(int angle, int startAngle) override {
-        if (angle % 90 != 0 || startAngle % 90 != 0) return;
+    void TurnWindow(int angle) override {
+        if (angle % 90 != 0) return;
         angle_ = ((angle % 360) + 360) % 360;
-        const int quarters = fixedSize_ ? 0 : (((angle - startAngle) / 90) % 4 + 4) % 4;
+        const int quarters = fixedSize_ ? 0 : angle_ / 90;
         if (quarters == quarters_) return;
         const bool reshaped = (quarters - quarters_) % 2 != 0;
         quarters_ = quarters;
@@ -389,7 +391,7 @@ private:
     Window window_ = 0;
     Atom deleteAtom_ = 0;
     int angle_ = 0;                  // the device's angle, degrees
-    int quarters_ = 0;               // its turn since the start in clockwise quarters: how the window shows the frame
+    int quarters_ = 0;               // that angle in clockwise quarters: how the window shows the frame
     bool lost_ = false;              // the connection to the X server broke; nothing more is sent on it
     int frameW_ = 0, frameH_ = 0;    // the frame the game draws (fixed once drawn, never turned)
     int windowW_ = 0, windowH_ = 0;  // the window as it stands on the screen

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "PlatformFixture.h"
 #include "platform/Control.h"
@@ -253,16 +254,57 @@ TEST_F(ScreenTest, SoftwareRasteriserDrawsWithoutThreadsOfItsOwn) {
     EXPECT_EQ(rasterisers, 0);
 }
 
-TEST_F(ScreenTest, HeadlessSurfaceIsAPbufferOfTheBufferSize) {
+// The surface is a pbuffer of the frame the game draws: the buffer as the device held upright
+// has it, its sides swapped when the buffers were made at a quarter turn (a start angle of 90 or
+// 270 turns the buffer, never the frame). A later turn's buffer leaves it as it was.
+TEST_F(ScreenTest, HeadlessSurfaceIsAPbufferOfTheBufferAsTheUprightDeviceHoldsIt) {
     EXPECT_EQ(EglSurfaceType(), EGL_PBUFFER_BIT);
-    const int buffer[2] = {48, 64};
-    ASSERT_EQ(screen_set_window_property_iv(win_, SCREEN_PROPERTY_BUFFER_SIZE, buffer), 0);
+    const struct {
+        const char* why;
+        int buffer[2];
+        int rotation;
+        int frameW, frameH;
+    } cases[] = {
+        {"upright: the buffer", {48, 64}, 0, 48, 64},
+        {"a half turn: the buffer", {48, 64}, 180, 48, 64},
+        {"made at a quarter turn: its sides swapped", {64, 48}, 90, 48, 64},
+        {"and at three quarters", {48, 64}, 270, 64, 48},
+    };
     MakeCurrentSurface();
-    EGLint w = 0, h = 0;
-    eglQuerySurface(display_, surface_, EGL_WIDTH, &w);
-    eglQuerySurface(display_, surface_, EGL_HEIGHT, &h);
-    EXPECT_EQ(w, 48);
-    EXPECT_EQ(h, 64);
+    EGLConfig config = nullptr;
+    EGLint n = 0;
+    const EGLint attribs[] = {EGL_SURFACE_TYPE, EglSurfaceType(), EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                              EGL_NONE};
+    ASSERT_TRUE(eglChooseConfig(display_, attribs, &config, 1, &n));
+    const auto sizeOf = [&](EGLSurface surface) {
+        EGLint w = 0, h = 0;
+        eglQuerySurface(display_, surface, EGL_WIDTH, &w);
+        eglQuerySurface(display_, surface, EGL_HEIGHT, &h);
+        return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(display_, surface_);
+        surface_ = EGL_NO_SURFACE;
+        ASSERT_EQ(screen_destroy_window(win_), 0);
+        ASSERT_EQ(screen_create_window(&win_, ctx_), 0);
+        ASSERT_EQ(screen_set_window_property_iv(win_, SCREEN_PROPERTY_BUFFER_SIZE, c.buffer), 0);
+        ASSERT_EQ(screen_set_window_property_iv(win_, SCREEN_PROPERTY_ROTATION, &c.rotation), 0);
+        ASSERT_EQ(screen_create_window_buffers(win_, 2), 0);
+        surface_ = EglCreateSurface(display_, config, win_);
+        ASSERT_NE(surface_, EGL_NO_SURFACE);
+        EXPECT_EQ(sizeOf(surface_), std::make_pair(c.frameW, c.frameH));
+        // The device turns a quarter: the buffer swaps, the surface made anew keeps the frame.
+        const int turned[2] = {c.buffer[1], c.buffer[0]};
+        const int angle = (c.rotation + 90) % 360;
+        ASSERT_EQ(screen_set_window_property_iv(win_, SCREEN_PROPERTY_BUFFER_SIZE, turned), 0);
+        ASSERT_EQ(screen_set_window_property_iv(win_, SCREEN_PROPERTY_ROTATION, &angle), 0);
+        eglDestroySurface(display_, surface_);
+        surface_ = EglCreateSurface(display_, config, win_);
+        ASSERT_NE(surface_, EGL_NO_SURFACE);
+        EXPECT_EQ(sizeOf(surface_), std::make_pair(c.frameW, c.frameH));
+    }
 }
 
 TEST_F(ScreenTest, ScriptedDumpWritesThatFrameTheRightWayUp) {

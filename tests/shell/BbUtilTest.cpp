@@ -123,7 +123,9 @@ TEST_F(BbUtilTest, StartAngleSwapsTheBufferWhenModeAndBufferDisagree) {
         EXPECT_EQ(WindowProperty(SCREEN_PROPERTY_BUFFER_SIZE, 0), c.bufferW);
         EXPECT_EQ(WindowProperty(SCREEN_PROPERTY_BUFFER_SIZE, 1), c.bufferH);
         EXPECT_EQ(WindowProperty(SCREEN_PROPERTY_ROTATION), c.rotation);
-        EXPECT_EQ(SurfaceSize(), std::make_pair(c.bufferW, c.bufferH));
+        // The surface is the display as it stands upright, whatever the start angle: the game
+        // draws that frame, and a buffer turned for the angle would crop it.
+        EXPECT_EQ(SurfaceSize(), std::make_pair(c.displayW, c.displayH));
     }
 }
 

@@ -17,10 +17,12 @@
 #include "game/screens/LeadersScreen.h"
 #include "game/screens/PlayScreen.h"
 #include "game/screens/QuestsScreen.h"
+#include "game/screens/RoundStatsDialog.h"
 #include "game/screens/StartMenu.h"
 #include "game/screens/UpgradesScreen.h"
 #include "game/widgets/GameRoot.h"
 #include "game/widgets/ScoreValue.h"
+#include "game/widgets/TiledBGTutorial.h"
 #include "render/DibBitmap.h"
 
 int CTheGame::getXPdeltaForTheRank(int rank) { return XPDeltaForRank(rank); }
@@ -86,10 +88,12 @@ void CTheGame::OnAdReceived(bool received) {
 
 namespace {
 
-// The screen a row of the back key is about, and the button the back key presses on it.
+// The screen a row of the back key is about, the button the back key presses on it, and the
+// first-run hint it shows (null: none), which closes before the screen goes.
 struct TBackKeyRow {
     XGameRoot* screen;
     const char* button;
+    CFocusedTutorial* hint;
 };
 
 int Press(CXElement* receiver, CXElement* sender, const char* button) {
@@ -145,7 +149,12 @@ int CTheGame::OnGraffitiChar(int code) {
         if (pause == nullptr) pause = round->FindChildWithWidgetId("dlg_pause_withads");
         if (pause != nullptr && (top == nullptr || top == pause)) return Press(round, this, "btn_pause_menu");
         XWidget* failed = round->FindChildWithWidgetId("dlg_level_failed2");
-        if (failed != nullptr && (top == nullptr || top == failed)) return Press(failed, this, "btn_failed_continue");
+        if (failed != nullptr && (top == nullptr || top == failed)) {
+            // The gift-coins hint over the statistics closes first, as its close button closes it.
+            const auto* stats = dynamic_cast<CXRoundStatsDialog*>(failed);
+            if (stats != nullptr && AnswerBackKeyOverHint(stats->GetTutorial(), GetCurrentProfile())) return 1;
+            return Press(failed, this, "btn_failed_continue");
+        }
         if (top == nullptr)
             round->Pause();
         else
@@ -177,22 +186,25 @@ int CTheGame::OnGraffitiChar(int code) {
             m_pAboutScreen->DoBackAction();
         return 1;
     }
-    // A first-run hint over the play screen closes first, one level at a time.
-    if (m_pPlayScreen != nullptr && m_pPlayScreen->FindModalChild() == nullptr &&
-        m_pPlayScreen->AnswerBackKeyOverHint())
-        return 1;
     const TBackKeyRow rows[] = {
-        {m_pPlayScreen, "btn_arenas_menu"},      {m_pFarmWindow, "btn_CloseShop"},
-        {m_pFarmShopScreen, "btn_buy_close"},    {m_pAchScreen, "btn_AchievementsOK"},
-        {m_pLeadersScreen, "btn_LeaderboardOK"}, {m_pQuestsScreen, "btn_quests_ok"},
-        {m_pUpgradesScreen, "btn_boosts_menu"},
+        {m_pPlayScreen, "btn_arenas_menu", m_pPlayScreen != nullptr ? m_pPlayScreen->GetHint() : nullptr},
+        {m_pFarmWindow, "btn_CloseShop", m_pFarmWindow != nullptr ? m_pFarmWindow->GetHint() : nullptr},
+        {m_pFarmShopScreen, "btn_buy_close", nullptr},
+        {m_pAchScreen, "btn_AchievementsOK", nullptr},
+        {m_pLeadersScreen, "btn_LeaderboardOK", nullptr},
+        {m_pQuestsScreen, "btn_quests_ok", nullptr},
+        {m_pUpgradesScreen, "btn_boosts_menu", m_pUpgradesScreen != nullptr ? m_pUpgradesScreen->GetHint() : nullptr},
     };
-    // Each screen's close button, or, over a dialog, the dialog closes back to what was under it.
+    // Over a dialog, the dialog closes back to what was under it; else a hint over the screen
+    // closes as its close button closes it, one level at a time; else the screen's close button.
     for (const TBackKeyRow& row : rows) {
         if (row.screen == nullptr) continue;
-        if (row.screen->FindModalChild() == nullptr) return Press(row.screen, this, row.button);
-        row.screen->DoBackAction();
-        return 1;
+        if (row.screen->FindModalChild() != nullptr) {
+            row.screen->DoBackAction();
+            return 1;
+        }
+        if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
+        return Press(row.screen, this, row.button);
     }
     // The loader screens ignore the back key.
     return 1;

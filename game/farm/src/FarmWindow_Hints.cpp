@@ -7,9 +7,9 @@
 #include "game/farm/FarmHost.h"
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmWindow.h"
-#include "game/widgets/TiledBGTutorial.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/TiledBGTutorial.h"
 #include "render/DibBitmap.h"
 #include "ui/Widget.h"
 
@@ -37,6 +37,8 @@ constexpr THintLook kProgressHint = {
 bool Seen(const TUserProfile* profile, int flag) { return profile != nullptr && profile->m_HintFlags[flag]; }
 
 }  // namespace
+
+CFocusedTutorial* CXFarmWindow::GetHint() const { return m_pHint; }
 
 void CXFarmWindow::UpdatePurchaseTutorialAvailability() {
     CGameBase* game = GameBase();

@@ -13,10 +13,10 @@
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmWindow.h"
 #include "game/farm/YardCamera.h"
-#include "game/widgets/GameplayMath.h"
-#include "game/widgets/TiledBGTutorial.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/GameplayMath.h"
+#include "game/widgets/TiledBGTutorial.h"
 #include "render/DibBitmap.h"
 
 namespace {
@@ -51,12 +51,8 @@ int CXFarmWindow::NotifyPointerEvent(int x, int y, int type) {
     if (FindModalChild() != nullptr) return XGameRoot::NotifyPointerEvent(x, y, type);
     // The hint is drawn over the widgets: its close button is pressed before what lies under it,
     // and the press then goes on as usual.
-    if (m_pHint != nullptr && m_pHint->IsShown() && type == XPOINTER_PRESS && m_pHint->HitTestCloseButton(x, y)) {
-        m_pHint->FadeOut();
-        TUserProfile* profile = FarmHost() != nullptr ? CurrentProfileOf(GameBase()) : nullptr;
-        const int kind = m_pHint->GetKind();
-        if (profile != nullptr && kind >= 0 && kind < kHintFlagCount) profile->m_HintFlags[kind] = true;
-    }
+    if (m_pHint != nullptr && m_pHint->IsShown() && type == XPOINTER_PRESS && m_pHint->HitTestCloseButton(x, y))
+        CloseHintAsSeen(*m_pHint, FarmHost() != nullptr ? CurrentProfileOf(GameBase()) : nullptr);
     if (!m_bDragging && CXElement::NotifyPointerEvent(x, y, type)) return 1;
     if (m_pObjects != nullptr) {
         if (type == XPOINTER_PRESS) OnPress(x, y);

@@ -1,5 +1,7 @@
 #include "game/progress/AwardManager.h"
 
+#include <cmath>
+
 #include "app/GameBase.h"
 #include "app/GlobalConstants.h"
 #include "game/progress/AchievementsManager.h"
@@ -14,13 +16,17 @@
 namespace {
 
 // Banner layout, in pixels of the banner image: the icon's centre and its largest height, the
-// centres of the title and text lines, and the text scale.
+// text scale of a line alone and of two lines, and where the first of two lines stands. The
+// lines must keep inside the dark panel within the banner's frame, rows 9 to 36: the small font
+// leaves two rows above its capitals, so a first line from row 7 starts on the panel's first
+// row, and at 0.8 of its size the second line, a line below, ends with its descenders on the
+// panel's last.
 constexpr int kIconCentreX = 45;
 constexpr int kIconCentreY = 19;
 constexpr int kIconMaxHeight = 38;
-constexpr float kTitleCentreY = 9.5f;
-constexpr float kTextCentreY = 28.5f;
 constexpr float kTextScale = 0.9f;
+constexpr float kTwoLineTextScale = 0.8f;
+constexpr float kTwoLineTop = 7.0f;
 
 CSpriteSet* FindSet(CGameBase* game, const char* name) {
     CSpriteSetManager* sets = game != nullptr ? game->GetSpriteSetManager() : nullptr;
@@ -132,22 +138,26 @@ void CAwardManager::Draw(IDibBitmap* target) {
 
     CBitmapFontText* font = m_pHost != nullptr ? m_pHost->GetGameFont(kGameFontSmall) : nullptr;
     if (font == nullptr) return;
-    const float lineHeight = static_cast<float>(font->GetCharHeight()) * kTextScale;
+    // Two lines stand one above the other inside the panel, at the smaller scale; a line alone
+    // is centred on the icon.
+    const bool twoLines = m_Title.Length() > 0 && m_Text.Length() > 0;
+    const float scale = twoLines ? kTwoLineTextScale : kTextScale;
+    const float lineHeight = static_cast<float>(font->GetCharHeight()) * scale;
     // Each line is centred on the banner, but never left of the icon.
     auto lineX = [&](const CommonString& line) {
-        const int left =
-            x + static_cast<int>(static_cast<float>(font->Length2(line.GetDataConst())) * -0.5f * kTextScale +
-                                 static_cast<float>(width) * 0.5f);
+        const int left = x + static_cast<int>(static_cast<float>(font->Length2(line.GetDataConst())) * -0.5f * scale +
+                                              static_cast<float>(width) * 0.5f);
         return left < leftLimit ? leftLimit : left;
     };
-    auto drawLine = [&](const CommonString& line, int lineY) {
-        font->TextOutF(target, line.GetDataConst(), lineX(line) << 16, lineY << 16, ToFixed16(kTextScale),
-                       ToFixed16(kTextScale), 0, 255, 200, 0, 0, 255, nullptr);
+    auto drawLine = [&](const CommonString& line, float lineTop) {
+        const int lineY = y + static_cast<int>(std::lround(lineTop));
+        font->TextOutF(target, line.GetDataConst(), lineX(line) << 16, lineY << 16, ToFixed16(scale), ToFixed16(scale),
+                       0, 255, 200, 0, 0, 255, nullptr);
     };
-    const bool hasText = m_Text.Length() > 0;
-    if (m_Title.Length() > 0) {
-        const float centre = hasText ? kTitleCentreY : static_cast<float>(kIconMaxHeight) * 0.5f;
-        drawLine(m_Title, y + static_cast<int>(centre - lineHeight * 0.5f));
+    if (twoLines) {
+        drawLine(m_Title, kTwoLineTop);
+        drawLine(m_Text, kTwoLineTop + lineHeight);
+    } else if (m_Title.Length() > 0 || m_Text.Length() > 0) {
+        drawLine(m_Title.Length() > 0 ? m_Title : m_Text, static_cast<float>(kIconCentreY) - lineHeight * 0.5f);
     }
-    if (hasText) drawLine(m_Text, y + static_cast<int>(kTextCentreY - lineHeight * 0.5f));
 }

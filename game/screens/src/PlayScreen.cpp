@@ -279,16 +279,9 @@ int CXPlayScreen::NotifyPointerEvent(int x, int y, int type) {
     return 1;
 }
 
-bool CXPlayScreen::AnswerBackKeyOverHint() {
-    if (m_pHint == nullptr) return false;
-    // A hint that still comes or already goes takes the key and waits, as its close button does.
-    if (m_pHint->IsShown()) CloseHint();
-    return true;
-}
+CFocusedTutorial* CXPlayScreen::GetHint() const { return m_pHint; }
 
 void CXPlayScreen::CloseHint() {
-    m_pHint->FadeOut();
     CGameBase* game = ScreensGameOf(this);
-    if (TUserProfile* profile = game != nullptr ? CurrentProfileOf(game) : nullptr)
-        profile->m_HintFlags[m_pHint->GetKind()] = true;
+    CloseHintAsSeen(*m_pHint, game != nullptr ? CurrentProfileOf(game) : nullptr);
 }

@@ -481,7 +481,7 @@ int CXRoundStatsDialog::NotifyPointerEvent(int x, int y, int type) {
     if (m_nTweetCountdown > 0) return 1;
     if (m_pTutorial != nullptr && m_pTutorial->IsShown() && type == XPOINTER_PRESS &&
         m_pTutorial->HitTestCloseButton(x, y)) {
-        m_pTutorial->FadeOut();
+        CloseHintAsSeen(*m_pTutorial, nullptr);  // shown on request, never marked seen
         return 1;
     }
     const auto alive = LifeToken();

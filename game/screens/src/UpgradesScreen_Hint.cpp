@@ -50,13 +50,8 @@ void CXUpgradesScreen::RunProcess() {
 }
 
 int CXUpgradesScreen::NotifyPointerEvent(int x, int y, int type) {
-    if (m_pHint != nullptr && m_pHint->IsShown() && type == XPOINTER_PRESS && m_pHint->HitTestCloseButton(x, y)) {
-        m_pHint->FadeOut();
-        if (TUserProfile* profile = CurrentProfileOf(ScreensGameOf(this))) {
-            const int kind = m_pHint->GetKind();
-            if (kind >= 0 && kind < kHintFlagCount) profile->m_HintFlags[kind] = true;
-        }
-    }
+    if (m_pHint != nullptr && m_pHint->IsShown() && type == XPOINTER_PRESS && m_pHint->HitTestCloseButton(x, y))
+        CloseHintAsSeen(*m_pHint, CurrentProfileOf(ScreensGameOf(this)));
     return XDialog::NotifyPointerEvent(x, y, type);
 }
 

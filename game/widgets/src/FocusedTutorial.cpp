@@ -7,6 +7,7 @@
 
 #include "app/GameBase.h"
 #include "game/progress/ProgressHost.h"
+#include "game/progress/UserProfile.h"
 #include "render/DibBitmap.h"
 #include "render/DrawingHelpers.h"
 #include "render/ImageRotatorScaler.h"
@@ -117,4 +118,16 @@ FIXED_FLOAT CFocusedTutorial::AngleTowards(double fromX, double fromY, double to
     const FIXED_FLOAT angle =
         static_cast<FIXED_FLOAT>(std::lround((atan2_degree_360(toY - fromY, toX - fromX) + 90.0) * 256.0));
     return angle >= kFullTurn ? angle - kFullTurn : angle;
+}
+
+void CloseHintAsSeen(CFocusedTutorial& hint, TUserProfile* profile) {
+    hint.FadeOut();
+    const int kind = hint.GetKind();
+    if (profile != nullptr && kind >= 0 && kind < kHintFlagCount) profile->m_HintFlags[kind] = true;
+}
+
+bool AnswerBackKeyOverHint(CFocusedTutorial* hint, TUserProfile* profile) {
+    if (hint == nullptr) return false;
+    if (hint->IsShown()) CloseHintAsSeen(*hint, profile);
+    return true;
 }

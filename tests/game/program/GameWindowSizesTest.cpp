@@ -32,34 +32,10 @@ namespace {
 using namespace programrun;
 using namespace windowpicture;
 
-constexpr int kDisplayW = 768, kDisplayH = 1280;
-// The globe button of the start menu, in display pixels: its page opens in the browser.
-constexpr double kGlobe[] = {494, 1130};
-constexpr const char* kGlobePage = "[browser] https://social.cobblebrooks.example/";
-
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-// The newest whole frame the game dumped (frame_NNNNN.png, written every few frames); older
-// ones are removed.
-TPngPixels NewestFrame(const fs::path& dumps) {
-    std::vector<fs::path> frames;
-    for (const auto& entry : fs::directory_iterator(dumps))
-        if (entry.path().filename().string().rfind("frame_", 0) == 0) frames.push_back(entry.path());
-    std::sort(frames.begin(), frames.end());
-    TPngPixels newest;
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-        // The newest may still be being written.
-        if (!newest.ok) {
-            newest = ReadPngFile(it->string());
-            if (newest.ok) continue;
-        }
-        if (newest.ok) fs::remove(*it);
-    }
-    return newest;
 }
 
 struct TWindowState {

@@ -34,6 +34,12 @@ namespace windowpicture {
 
 using TPixel = std::vector<int>;
 
+// The game's display when no size is given, and the start menu's globe button on it (display
+// pixels), whose page a click opens in the browser.
+constexpr int kDisplayW = 768, kDisplayH = 1280;
+constexpr double kGlobe[] = {494, 1130};
+constexpr const char* kGlobePage = "[browser] https://social.cobblebrooks.example/";
+
 // A text file whole (the program's output as it grows); empty when it cannot be read.
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -253,6 +259,48 @@ inline double ShareOfCellsApart(const TCapture& c, const TShownDisplay& shown, c
             apart += differs ? 1 : 0;
         }
     return cells > 0 ? static_cast<double>(apart) / cells : 1;
+}
+
+// The share of cells of `cell` window pixels whose mean colours differ by more than `tolerance`
+// in a channel between two pictures of one size (a window shown at two moments, or by two runs);
+// 1 when their sizes differ.
+inline double ShareOfCellsApart(const TCapture& a, const TCapture& b, int cell, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.width < cell || a.height < cell) return 1;
+    int cells = 0, apart = 0;
+    for (int cy = 0; cy + cell <= a.height; cy += cell)
+        for (int cx = 0; cx + cell <= a.width; cx += cell) {
+            double sum[2][3] = {};
+            for (int y = cy; y < cy + cell; ++y)
+                for (int x = cx; x < cx + cell; ++x)
+                    for (int k = 0; k < 3; ++k) {
+                        sum[0][k] += a.At(x, y)[k];
+                        sum[1][k] += b.At(x, y)[k];
+                    }
+            bool differs = false;
+            for (int k = 0; k < 3; ++k) differs |= std::abs(sum[0][k] - sum[1][k]) / (cell * cell) > tolerance;
+            ++cells;
+            apart += differs ? 1 : 0;
+        }
+    return static_cast<double>(apart) / cells;
+}
+
+// The newest whole frame the game dumped into a folder (frame_NNNNN.png, written every few
+// frames); the older ones are removed.
+inline TPngPixels NewestFrame(const std::filesystem::path& dumps) {
+    std::vector<std::filesystem::path> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps))
+        if (entry.path().filename().string().rfind("frame_", 0) == 0) frames.push_back(entry.path());
+    std::sort(frames.begin(), frames.end());
+    TPngPixels newest;
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        // The newest may still be being written.
+        if (!newest.ok) {
+            newest = ReadPngFile(it->string());
+            if (newest.ok) continue;
+        }
+        if (newest.ok) std::filesystem::remove(*it);
+    }
+    return newest;
 }
 
 }  // namespace windowpicture

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -353,7 +354,7 @@ TEST_F(BannerDrawTest, IconsAreCentredAt45By19AndNoTallerThan38) {
     EXPECT_TRUE(FindBox(DrawAt(kAwardUnlocked, "", "", 255), IsGreen).Empty()) << "a type without a frame: no icon";
 }
 
-TEST_F(BannerDrawTest, TextLinesSitAtTheirCentresRightOfTheIcon) {
+TEST_F(BannerDrawTest, TextLinesSitInTheirPlacesRightOfTheIcon) {
     const float f = LineHeight();
     // The same word on every line, so its ink lies at the same offset from each line's top.
     const TBox alone = FindBox(DrawAt(kAwardLikeCoins, "Ooo", "", 255), IsText);
@@ -366,15 +367,27 @@ TEST_F(BannerDrawTest, TextLinesSitAtTheirCentresRightOfTheIcon) {
     EXPECT_GE(alone.left, centredLeft);
     EXPECT_LE(alone.left, centredLeft + 3);
 
-    // With a second line the two sit at 9.5 and 28.5 pixels below the top.
+    // With a second line both are drawn at 0.8 of the font's size, to keep inside the banner's
+    // panel: the first from 7 pixels below the top, the second a line (0.8 of the font's height)
+    // below it, each centred. The same word's ink lies the same way in both.
+    const float f2 = static_cast<float>(font->GetCharHeight()) * 0.8f;
     const mediatest::TImage both = DrawAt(kAwardLikeCoins, "Ooo", "Ooo", 255);
-    const int titleTop = static_cast<int>(9.5f - f * 0.5f);
-    const int textTop = static_cast<int>(28.5f - f * 0.5f);
+    const int titleTop = 7;
+    const int textTop = static_cast<int>(std::lround(7.0f + f2));
     mediatest::TImage upper = both, lower = both;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) (y < textTop + inkOffset ? lower : upper).Set(x, y, {0, 0, 0, 255});
-    EXPECT_EQ(FindBox(upper, IsText).top, titleTop + inkOffset);
-    EXPECT_EQ(FindBox(lower, IsText).top, textTop + inkOffset);
+        for (int x = 0; x < kW; ++x) (y < textTop ? lower : upper).Set(x, y, {0, 0, 0, 255});
+    const TBox first = FindBox(upper, IsText), second = FindBox(lower, IsText);
+    ASSERT_FALSE(first.Empty());
+    ASSERT_FALSE(second.Empty());
+    EXPECT_GE(first.top, titleTop);
+    EXPECT_LE(first.top, titleTop + inkOffset) << "the ink no lower in the smaller letters";
+    EXPECT_EQ(second.top - first.top, textTop - titleTop);
+    EXPECT_EQ(second.left, first.left);
+    const int smallLeft = kBannerX + static_cast<int>(font->Length2("Ooo") * -0.4f + kBannerW * 0.5f);
+    EXPECT_GE(first.left, smallLeft);
+    EXPECT_LE(first.left, smallLeft + 3);
+    EXPECT_LT(first.right - first.left, alone.right - alone.left) << "smaller than a line alone";
 
     // A long title would start left of the icon: it starts at the icon's right edge instead.
     const TBox wide = FindBox(DrawAt(kAwardCoins, "Wwwwwwwwwwwwwwwwwwww", "", 255), IsText);

@@ -1,12 +1,16 @@
 // The hint overlays' shared protocol: the sets they need, the fade in to 220 and out to finished,
-// the base's empty hit test and drawing, and the bobbing's turn at either bound.
+// the base's empty hit test and drawing, the bobbing's turn at either bound, and closing a hint
+// by its button or the back key.
 #include "game/widgets/FocusedTutorial.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "OverlayTestGame.h"
+#include "game/progress/UserProfile.h"
 #include "game/widgets/FullScreenTutorial.h"
 #include "game/widgets/TiledBGTutorial.h"
 
@@ -124,6 +128,68 @@ TEST_F(FocusedTutorialTest, TheBaseHasNoButtonAndDrawsNothing) {
     for (int x : {-50, 0, 100, 400}) EXPECT_FALSE(hint.HitTestCloseButton(x, 100)) << x;
     const mediatest::TImage img = Drawn(hint, 90);
     EXPECT_TRUE(mediatest::FindBox(img, [](Colour p) { return !mediatest::Near(p, 90, 90, 90, 4); }).Empty());
+}
+
+// Every byte of a profile as it stands, padding included.
+std::vector<unsigned char> BytesOf(const TUserProfile& profile) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&profile);
+    return std::vector<unsigned char>(bytes, bytes + sizeof profile);
+}
+
+// A hint's close button and the back key close it alike: it fades out, and only a kind that is
+// one of the profile's hint flags is marked, that flag alone. Without a profile nothing is
+// marked; without a hint the key is not the hint's; a hint already fading takes the key and is
+// left as it is.
+TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) {
+    if (!SetUpArt()) GTEST_SKIP() << "no headless EGL / GLES1 here";
+    const struct {
+        const char* why;
+        int kind;
+        int flag;  // the flag set, or -1
+    } cases[] = {
+        {"the first flag", 0, 0},
+        {"a yard's", 4, 4},
+        {"the last flag", kHintFlagCount - 1, kHintFlagCount - 1},
+        {"a kind past the flags", kHintFlagCount, -1},
+        {"the gift-coins hint", 8, -1},
+        {"a kind below the flags", -1, -1},
+    };
+    for (const auto& c : cases) {
+        for (const bool backKey : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.why << (backKey ? ", the back key" : ", the close button"));
+            TUserProfile profile;
+            CFocusedTutorial hint(&game, c.kind, 10, 10, "Tap here", nullptr);
+            ASSERT_EQ(hint.PostConstruct(), 1);
+            const std::vector<unsigned char> before = BytesOf(profile);
+            if (backKey)
+                EXPECT_TRUE(AnswerBackKeyOverHint(&hint, &profile));
+            else
+                CloseHintAsSeen(hint, &profile);
+            EXPECT_FALSE(hint.IsShown());
+            EXPECT_TRUE(hint.IsFading());
+            for (int flag = 0; flag < kHintFlagCount; ++flag)
+                EXPECT_EQ(profile.m_HintFlags[flag], flag == c.flag) << "flag " << flag;
+            // Not a byte of the profile beside that flag is written: a kind just past the flags
+            // would land on the byte after them.
+            const std::vector<unsigned char> after = BytesOf(profile);
+            const auto* base = reinterpret_cast<const unsigned char*>(&profile);
+            const std::ptrdiff_t flagAt =
+                c.flag >= 0 ? reinterpret_cast<const unsigned char*>(&profile.m_HintFlags[c.flag]) - base : -1;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (static_cast<std::ptrdiff_t>(i) != flagAt) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+            }
+        }
+    }
+    TUserProfile profile;
+    CFocusedTutorial hint(&game, 2, 10, 10, "Tap here", nullptr);
+    ASSERT_EQ(hint.PostConstruct(), 1);
+    CloseHintAsSeen(hint, nullptr);
+    EXPECT_TRUE(hint.IsFading()) << "closed without a profile";
+    EXPECT_FALSE(AnswerBackKeyOverHint(nullptr, &profile)) << "no hint: the key goes on";
+    // Fading, it takes the key and is left alone: the profile stays as it was.
+    EXPECT_TRUE(AnswerBackKeyOverHint(&hint, &profile));
+    EXPECT_TRUE(hint.IsFading());
+    EXPECT_FALSE(profile.m_HintFlags[2]);
 }
 
 }  // namespace

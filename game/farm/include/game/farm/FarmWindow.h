@@ -23,6 +23,7 @@
 #include "game/widgets/GameRoot.h"
 
 class CFarmObject;
+class CFocusedTutorial;
 class CGameBase;
 class CJumpStringManager;
 class CSpriteSet;
@@ -127,6 +128,8 @@ public:
     void RunProcessBadgeBlink();
 
     // ---- Hints (FarmWindow_Hints.cpp) -----------------------------------------------------------
+    // The hint on screen (coming, shown or going), or null.
+    CFocusedTutorial* GetHint() const;
     void UpdatePurchaseTutorialAvailability();
     void UpdateQuestsTutorialAvailability();
     void UpdateProgressTutorialAvailability();

@@ -15,6 +15,7 @@
 #include "core/QuorvanArray.h"
 #include "game/widgets/GameRoot.h"
 
+class CFocusedTutorial;
 class CFullScreenTutorial;
 class CXPlayScreenArenaButton;
 class CXPlayScreenYardButton;
@@ -49,10 +50,8 @@ public:
     // While a hint is up only its target takes touches; a press on its close button closes it.
     int NotifyPointerEvent(int x, int y, int type) override;
     int OnMessage(CXElement* sender, int code, XWPARAM wparam, int lparam) override;
-    // The back key while a hint is up: the hint closes as its close button closes it (true); a
-    // hint still coming or going takes the key and waits. False without a hint: the key is the
-    // screen's.
-    bool AnswerBackKeyOverHint();
+    // The hint on screen (coming, shown or going), or null.
+    CFocusedTutorial* GetHint() const;
 
     // Posts 1005 (the tutorial) in the first arena while the profile's tutorial switch is on,
     // else 1002 (a new round in the current arena).

@@ -26,6 +26,7 @@ class CBitmapFontText;
 class CGameBase;
 class CQuorvanTextFormat;
 class IDibBitmap;
+class TUserProfile;
 class XWidget;
 
 // The darkest the overlay gets, the steps of its fade in and out (per frame), and the text's
@@ -130,3 +131,12 @@ protected:
     double m_dArrowY = 0;
     FIXED_FLOAT m_ArrowAngle = 0;
 };
+
+// What a hint's close button does, for every host and the back key alike: the hint fades out
+// and, when its kind is one of the profile's hint flags, that flag alone is set, so the hint is
+// not shown again (profile may be null; other kinds mark nothing).
+void CloseHintAsSeen(CFocusedTutorial& hint, TUserProfile* profile);
+// The back key over a host's hint (null: none, false: the key is the host's). A shown hint
+// closes as its close button closes it; one already fading takes the key and waits. True when
+// the hint took the key.
+bool AnswerBackKeyOverHint(CFocusedTutorial* hint, TUserProfile* profile);
