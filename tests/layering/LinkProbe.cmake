@@ -11,6 +11,7 @@ endif()
 
 # What the check must say of each case: the path it names.
 set(expect_direct "cobble_core reaches cobble_ui, the library of ui, which core may not use: cobble_core -> cobble_ui")
+set(expect_property "cobble_render reaches cobble_ui, the library of ui, which render may not use: cobble_render -> cobble_ui")
 set(expect_interface "cobble_render reaches cobble_ui, the library of ui, which render may not use: cobble_render -> probe_helpers -> cobble_ui")
 set(expect_link_only "cobble_core reaches cobble_app, the library of app, which core may not use: cobble_core -> probe_helpers -> cobble_app")
 set(expect_condition "cobble_core reaches cobble_render, the library of render, which core may not use: cobble_core -> cobble_render")
