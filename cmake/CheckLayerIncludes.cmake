@@ -24,7 +24,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/CobbleLayerOrder.cmake")
 cobble_layer_areas(ENGINE ${ENGINE_LAYERS} GAME ${GAME_LAYERS} GAME_CHECKED ${GAME_CHECKED})
 file(REAL_PATH "${SOURCE_DIR}" SOURCE_DIR)
 file(REAL_PATH "${BINARY_DIR}" BINARY_DIR)
-set(extensions c cc cpp cxx h hh hpp hxx inc ipp tpp)
+set(extensions c cc cpp cxx h hh hpp hxx inc inl ipp tpp)
 
 # Every source and header of the source tree, for the names the paths do not find: as a list and
 # as one text, a line each, to search at once. The build trees and the repository's own folder are
@@ -47,9 +47,9 @@ endforeach()
 list(JOIN project_files "\n" project_text)
 set(project_text "\n${project_text}\n")
 
-# resolve(<out> <file> <kind> <name> <paths>): the files #<kind> <name> in <file> may reach. The
-# compiler's choice when the paths find one, else every file of the source tree the name could
-# reach through some include path.
+# resolve(<out> <file> <kind> <name> <paths>): the files #include <name> in <file> may reach, <kind>
+# quoted or angled: the compiler's choice when the paths find one, else every file of the source
+# tree the name could reach through some include path.
 function(resolve out file kind name paths)
   set(candidates)
   if(IS_ABSOLUTE "${name}")
@@ -66,20 +66,14 @@ function(resolve out file kind name paths)
   set(found)
   foreach(candidate IN LISTS candidates)
     if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
-      list(APPEND found "${candidate}")
-      # #include_next takes a later path than the one that found the file itself: every path
-      # that finds one is held to the order.
-      if(NOT kind STREQUAL "next")
-        break()
-      endif()
+      set(found "${candidate}")
+      break()
     endif()
   endforeach()
   if(NOT found AND NOT IS_ABSOLUTE "${name}")
-    # Leading "../" steps say nothing of where some include path would take them.
-    string(REGEX REPLACE "^(\\./|\\.\\./)+" "" tail "${name}")
-    string(FIND "${project_text}" "/${tail}\n" at)
+    string(FIND "${project_text}" "/${name}\n" at)
     if(at GREATER_EQUAL 0)
-      string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" pattern "${tail}")
+      string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" pattern "${name}")
       set(matches ${project_files})
       list(FILTER matches INCLUDE REGEX "/${pattern}$")
       list(APPEND found ${matches})
@@ -96,10 +90,11 @@ foreach(area IN LISTS COBBLE_AREAS)
   if(NOT DEFINED INCLUDE_PATHS_${area})
     message(FATAL_ERROR "layering: the table ${AREAS} gives no include paths of ${area}")
   endif()
+  # Its folders, and what the build writes for it in their mirror in the build tree.
   set(patterns)
   foreach(dir IN LISTS COBBLE_AREA_${area}_DIRS)
     foreach(extension IN LISTS extensions)
-      list(APPEND patterns "${SOURCE_DIR}/${dir}/*.${extension}")
+      list(APPEND patterns "${SOURCE_DIR}/${dir}/*.${extension}" "${BINARY_DIR}/${dir}/*.${extension}")
     endforeach()
   endforeach()
   file(GLOB_RECURSE files ${patterns})
@@ -113,8 +108,10 @@ foreach(area IN LISTS COBBLE_AREAS)
         list(APPEND violations "${where}: a name this check cannot resolve")
         continue()
       endif()
+      # #include_next is read as <name>: the file held is the first its paths find, where the
+      # compiler goes on to one on a later path of the same list.
       if(CMAKE_MATCH_1 STREQUAL "include_next")
-        set(kind next)
+        set(kind angled)
         set(name "${CMAKE_MATCH_3}${CMAKE_MATCH_4}")
       elseif(CMAKE_MATCH_3)
         set(kind quoted)

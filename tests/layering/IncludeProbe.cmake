@@ -66,6 +66,12 @@ set(path_test_support engine/core/src/Probe.cpp)
 set(text_test_support [=[#include "testsupport/FakeHost.h"]=])
 set(expect_test_support [=[engine/core/src/Probe.cpp: #include "testsupport/FakeHost.h": tests/support/include/testsupport/FakeHost.h is no area's]=])
 
+# Written by the build into core's mirror in the build tree (the table's BINARY_DIR, beside the
+# tree), as a generated source of core would be.
+set(path_generated ../build/engine/core/Generated.cpp)
+set(text_generated [=[#include "../../../tree/engine/ui/include/ui/Style.h"]=])
+set(expect_generated [=[../build/engine/core/Generated.cpp: #include "../../../tree/engine/ui/include/ui/Style.h": engine/ui/include/ui/Style.h is of ui, which core may not use]=])
+
 set(expect_clean [=[layering: every area includes only itself and the public headers of the areas below it]=])
 
 if(NOT DEFINED expect_${CASE})
