@@ -91,13 +91,13 @@ endfunction()
 # cobble_layer_may_use(<out> <user> <used> [DECLARATIONS])
 # Sets <out> to TRUE when area <user> may use area <used>: itself, or one of a lower rank.
 # DECLARATIONS: only <used>'s public declarations are used (a header, cobble_shell_headers), not
-# its library. Needs cobble_layer_areas first.
+# its library. For a checked <user>: the checks hold no other. Needs cobble_layer_areas first.
 function(cobble_layer_may_use out user used)
   set(declarations FALSE)
   if(ARGC GREATER 3 AND ARGV3 STREQUAL "DECLARATIONS")
     set(declarations TRUE)
   endif()
-  if(user STREQUAL used OR NOT COBBLE_AREA_${user}_CHECKED)
+  if(user STREQUAL used)
     set(${out} TRUE PARENT_SCOPE)
   elseif(NOT COBBLE_AREA_${used}_RANK LESS COBBLE_AREA_${user}_RANK)
     set(${out} FALSE PARENT_SCOPE)
