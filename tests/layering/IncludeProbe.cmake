@@ -66,11 +66,11 @@ set(path_test_support engine/core/src/Probe.cpp)
 set(text_test_support [=[#include "testsupport/FakeHost.h"]=])
 set(expect_test_support [=[engine/core/src/Probe.cpp: #include "testsupport/FakeHost.h": tests/support/include/testsupport/FakeHost.h is no area's]=])
 
-# Written by the build into core's mirror in the build tree (the table's BINARY_DIR, beside the
-# tree), as a generated source of core would be.
-set(path_generated ../build/engine/core/Generated.cpp)
-set(text_generated [=[#include "../../../tree/engine/ui/include/ui/Style.h"]=])
-set(expect_generated [=[../build/engine/core/Generated.cpp: #include "../../../tree/engine/ui/include/ui/Style.h": engine/ui/include/ui/Style.h is of ui, which core may not use]=])
+# Written by the build into core's mirror in the build tree (the table's BINARY_DIR), as a
+# generated source of core would be.
+set(path_generated build/engine/core/Generated.cpp)
+set(text_generated [=[#include "../../../engine/ui/include/ui/Style.h"]=])
+set(expect_generated [=[build/engine/core/Generated.cpp: #include "../../../engine/ui/include/ui/Style.h": engine/ui/include/ui/Style.h is of ui, which core may not use]=])
 
 set(expect_clean [=[layering: every area includes only itself and the public headers of the areas below it]=])
 
@@ -80,6 +80,8 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/probes/includes/tree DESTINATION "${WORK}")
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/probes/includes/areas.cmake DESTINATION "${WORK}")
+# A header the build generates for core, which core's own sources include.
+file(WRITE "${WORK}/tree/build/engine/core/include/core/Version.h" "#pragma once\n\n#define PROBE_VERSION 3\n")
 set(verdict PASS)
 if(DEFINED path_${CASE})
   string(REPLACE "@TREE@" "${WORK}/tree" text "${text_${CASE}}")
