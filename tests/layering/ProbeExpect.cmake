@@ -1,0 +1,18 @@
+# probe_expect(<probe> <result> <output> FAIL|PASS <text>...)
+# For the layering probes' drivers: a check run on a probe (its exit status <result>, its output)
+# must fail (FAIL) or pass (PASS), and its output must hold each <text>. The output is shown either
+# way, so a test's log shows how the check told the probe.
+function(probe_expect probe result output verdict)
+  message("${output}")
+  if(verdict STREQUAL "FAIL" AND result EQUAL 0)
+    message(FATAL_ERROR "probe ${probe}: the check passed it; it must fail")
+  elseif(verdict STREQUAL "PASS" AND NOT result EQUAL 0)
+    message(FATAL_ERROR "probe ${probe}: the check failed it; it must pass")
+  endif()
+  foreach(text IN LISTS ARGN)
+    string(FIND "${output}" "${text}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "probe ${probe}: the check's output lacks\n  ${text}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/Clock.h"
+#include "ui/TemplateCheck.h"
+
+class CGameBase;

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+std::int32_t ProbeBase();

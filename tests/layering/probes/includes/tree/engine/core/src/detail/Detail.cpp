@@ -1,0 +1,3 @@
+#include "Detail.h"
+
+int ProbeDetail() { return 2; }

@@ -1,0 +1,4 @@
+#pragma once
+#include "core/Base.h"
+
+int ProbeBitmap();

@@ -1,0 +1,5 @@
+#include "render/Bitmap.h"
+
+#include <vector>
+
+int ProbeBitmap() { return ProbeBase(); }

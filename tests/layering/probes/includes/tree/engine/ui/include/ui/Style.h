@@ -1,0 +1,3 @@
+#pragma once
+
+enum class EProbeStyle { Plain, Bold };

@@ -1,0 +1,4 @@
+#pragma once
+#include "render/Bitmap.h"
+
+int ProbeTemplateCheck();

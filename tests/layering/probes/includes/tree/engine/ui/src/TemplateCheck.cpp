@@ -1,0 +1,4 @@
+#include "ui/TemplateCheck.h"
+#include "core/Base.h"
+
+int ProbeTemplateCheck() { return ProbeBitmap(); }

@@ -1,0 +1,3 @@
+#include "game/farm/Farm.h"
+#include "game/gameplay/Marble.h"
+#include "../../../shell/src/Shell.cpp"

@@ -1,0 +1,2 @@
+#include "game/progress/Player.h"
+#include "platform/Clock.h"

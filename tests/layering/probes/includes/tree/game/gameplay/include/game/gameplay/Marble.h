@@ -1,0 +1,4 @@
+#pragma once
+#include "game/progress/Player.h"
+
+class CMarble;

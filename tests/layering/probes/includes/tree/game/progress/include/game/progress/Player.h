@@ -1,0 +1,5 @@
+#pragma once
+#include "app/GameBase.h"
+#include "shell/Payment.h"
+
+class CPlayer;

@@ -1,0 +1,4 @@
+#pragma once
+#include <ctime>
+
+std::time_t ProbeNow();

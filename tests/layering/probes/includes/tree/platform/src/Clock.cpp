@@ -1,0 +1,3 @@
+#include "platform/Clock.h"
+
+std::time_t ProbeNow() { return std::time(nullptr); }

@@ -1,0 +1,3 @@
+#pragma once
+
+struct TPurchaseResult { int code; };

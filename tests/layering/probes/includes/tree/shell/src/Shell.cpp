@@ -1,0 +1,2 @@
+#include "shell/Payment.h"
+#include "app/GameBase.h"

@@ -1,0 +1,2 @@
+// The shell of the probe "game_object": a service of its own, defined strongly.
+int LayeringProbeShellService() { return 3; }
