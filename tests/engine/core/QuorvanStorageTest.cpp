@@ -631,6 +631,11 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         {.why = "a read error in a record's data",
          .readBudget = 104,
          .told = "the data of record 1 could not be read (Input/output error)"},
+        // The open before it read whole: only the failed operation says the file cannot be read.
+        {.why = "one read error in a record's data, the disk mended at once",
+         .readBudget = 104,
+         .once = true,
+         .told = "the data of record 1 could not be read (Input/output error)"},
         {.why = "a record's data cut short with no reason",
          .readBudget = 104,
          .quiet = true,
