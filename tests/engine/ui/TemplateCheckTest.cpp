@@ -145,4 +145,22 @@ TEST(TemplateCheck, StylesAreCheckedAgainstTheTableGiven) {
     EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", all)), "");
 }
 
+// Every kind of record that draws a text is checked for its style, the first record of the
+// template as much as the last; a record without a style asks for none.
+TEST(TemplateCheck, EveryKindOfTextRecordHasItsStyleChecked) {
+    const char* const kinds[] = {"text", "text_multi", "textInfo", "button", "checkBox"};
+    const auto known = [](const CommonString& id) { return id == "st_known"; };
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string text = std::string(kind) + " = \"w_first\"\n    style = st_gone\nend\n" + kind +
+                                 " = \"w_plain\"\nend\n" + kind + " = \"w_good\"\n    style = st_known\nend\n" + kind +
+                                 " = \"w_last\"\n    style = st_lost\nend\n";
+        const auto templ = Parse(text);
+        ASSERT_NE(templ, nullptr);
+        EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", known)),
+                  "ui_main.txt:1: the widget w_first has the style st_gone, which the style table does not declare\n"
+                  "ui_main.txt:9: the widget w_last has the style st_lost, which the style table does not declare\n");
+    }
+}
+
 }  // namespace
