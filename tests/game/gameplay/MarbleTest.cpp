@@ -559,8 +559,8 @@ TEST_F(MarbleTest, ARefusalNamesTheFieldTheValueAndItsRange) {
          "the body: the marble's danger 300 outside 0 .. 255"},
         {"a negative scale", [](TMarbleFields& m) { m.scale = -5; }, false,
          "the body: the marble's scale -5 outside 0 .. 262144"},
-        {"a roll that is no number", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::quiet_NaN(); },
-         false, "the body: the marble's roll nan outside 0 .. 3.40282347e+38"},
+        {"a roll that is no number", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::quiet_NaN(); }, false,
+         "the body: the marble's roll nan outside 0 .. 3.40282347e+38"},
         {"a record cut short", [](TMarbleFields&) {}, true, "the body"},
     };
     for (const TRow& row : rows) {
