@@ -1171,6 +1171,46 @@ TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNoth
     ClearRenameFaults();
 }
 
+// The report of a set tells what its last close did: a failed save of a damaged file says where
+// the damaged file is and whether the new one waits, and a later close that saves nothing says
+// nothing of the earlier one.
+TEST_F(StorageTest, TheReportOfASetTellsItsLastCloseOnly) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end: record 1 reads whole
+    for (const bool goesBack : {true, false}) {
+        SCOPED_TRACE(goesBack ? "the damaged file goes back" : "the damaged file cannot go back");
+        std::filesystem::remove_all(dir.Path(""));
+        std::filesystem::create_directories(dir.Path(""));
+        ASSERT_TRUE(WriteFile(path, damaged));
+        CQuorvanMultiRecordFile file(&game);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        ASSERT_EQ(file.report.state, ERecordFileState::kDamaged);
+        ASSERT_EQ(file.WriteRecord(7, Source("seven").get(), "seven"), 1);
+        FailRenamesFrom(path + "2", EIO, 1);
+        if (!goesBack) FailRenamesFrom(path + ".damaged.1", EIO, 1);
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 0);
+        ClearRenameFaults();
+        EXPECT_EQ(file.report.keptAs, goesBack ? "" : path + ".damaged.1");
+        EXPECT_EQ(file.report.newFileWaits, !goesBack);
+        EXPECT_EQ(file.report.onDisk.rfind(goesBack ? "the damaged file is back under its name"
+                                                    : "the damaged file is kept as " + path + ".damaged.1",
+                                           0),
+                  0u)
+            << file.report.onDisk;
+        EXPECT_EQ(ReadFile(goesBack ? path : path + ".damaged.1"), damaged);
+
+        // Closed again, with nothing open, and after a new open and close.
+        for (const bool reopen : {false, true}) {
+            if (reopen) ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+            EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1);
+            EXPECT_EQ(file.report.keptAs, "");
+            EXPECT_EQ(file.report.saveError, "");
+            EXPECT_EQ(file.report.onDisk, "");
+            EXPECT_FALSE(file.report.newFileWaits);
+        }
+    }
+}
+
 // A new file waiting for the name is put in place by the next operation of the same run.
 TEST_F(StorageTest, ANewFileLeftWaitingTakesTheNameAtTheNextOperation) {
     Bytes damaged = Valid();
