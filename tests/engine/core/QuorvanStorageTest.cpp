@@ -1146,12 +1146,16 @@ TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNoth
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(ReadFile(path + "2"), withSeven);
         EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
-        // The next operation cannot put it in place either: it reads nothing and writes nothing.
+        // The next operation cannot put it in place either: it reads nothing and writes nothing,
+        // and the first to find it so says why, once.
         testing::internal::CaptureStderr();
         EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
-        EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 0);
         log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, "waits as " + path + "2 and could not take the name"), 1u) << log;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 0);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(log, "waits as " + path + "2 and could not take the name"), 0u) << log;
         EXPECT_EQ(ReadFile(path + "2"), withSeven);
         // The next start puts it in place.
         ClearRenameFaults();
