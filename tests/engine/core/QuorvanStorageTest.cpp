@@ -1175,6 +1175,31 @@ TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNoth
     ClearRenameFaults();
 }
 
+// Each time a new file is left waiting and cannot take the name, the first operation to find it
+// so says why, also after an earlier one took its place in the same run.
+TEST_F(StorageTest, EachNewFileLeftWaitingIsToldOnce) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end: record 1 reads whole
+    const std::string waits = "waits as " + path + "2 and could not take the name";
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(WriteFile(path, damaged));  // damaged again, as by a failing disk
+        // The save's own rename and the next operation's fail, and the damaged file cannot go back.
+        FailRenamesFrom(path + "2", EIO, 2);
+        FailRenamesFrom(path + ".damaged." + std::to_string(time), EIO, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "data one") << "the third operation puts it in place";
+        const std::string log = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_EQ(Occurrences(log, waits), 1u) << log;
+        EXPECT_EQ(Occurrences(log, "the new file that waited as " + path + "2 took the file's place"), 1u) << log;
+    }
+}
+
 // The report of a set tells what its last close did: a failed save of a damaged file says where
 // the damaged file is and whether the new one waits, and a later close that saves nothing says
 // nothing of the earlier one.
