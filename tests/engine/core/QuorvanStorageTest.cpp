@@ -801,6 +801,17 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
             EXPECT_FALSE(std::filesystem::exists(path)) << "nothing took the file's place";
         }
     }
+    // Nothing left by a save, with or without a file: nothing to do, nothing to say.
+    for (const bool file : {true, false}) {
+        std::filesystem::remove(path);
+        if (file) ASSERT_TRUE(WriteFile(path, older));
+        CQuorvanStorage storage(&game);
+        storage.SetPathAndCRC(path.c_str(), nullptr);
+        testing::internal::CaptureStderr();
+        storage.RecoverAtStart();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
+        EXPECT_EQ(Text(storage.ReadRecord(1)), file ? "older" : "<null>");
+    }
 }
 
 // A damaged file met at start-up by the first open alone, before any record is read or saved: it
