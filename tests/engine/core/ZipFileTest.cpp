@@ -640,6 +640,136 @@ TEST_F(ZipFileTest, AFailedInitSaysWhatIsWrongWithThePak) {
     EXPECT_EQ(sound.GetInitFailure(), "") << "a success forgets the last failure";
 }
 
+std::size_t Get16(const Bytes& b, std::size_t at) { return b[at] | static_cast<std::size_t>(b[at + 1]) << 8; }
+
+// A directory header as written by hand: 46 bytes, the lengths of its name, extra field and
+// comment at 28, 30 and 32, then those bytes.
+Bytes DirectoryEntry(const std::string& name, std::size_t extra, std::size_t comment) {
+    Bytes b(46, 0);
+    Put32(b, 0, kZipDirFileSignature);
+    Put16(b, 28, static_cast<std::uint32_t>(name.size()));
+    Put16(b, 30, static_cast<std::uint32_t>(extra));
+    Put16(b, 32, static_cast<std::uint32_t>(comment));
+    b.insert(b.end(), name.begin(), name.end());
+    b.insert(b.end(), extra + comment, 'x');
+    return b;
+}
+
+// The directory is walked header by header, each with its name, extra field and comment, to its
+// last byte: a header, or what it claims, that runs past the end by a single byte is damage, and
+// one that ends on the last byte is not.
+TEST(ZipDirectory, EachEntryMustFitTheDirectoryToItsLastByte) {
+    const Bytes bare = DirectoryEntry("", 0, 0);
+    const Bytes named = DirectoryEntry("Data/a.txt", 2, 3);
+    Bytes two = named;
+    two.insert(two.end(), bare.begin(), bare.end());
+    Bytes commentPast = DirectoryEntry("a", 0, 3);
+    Put16(commentPast, 32, 4);
+    Bytes extraPast = DirectoryEntry("a", 3, 0);
+    Put16(extraPast, 30, 4);
+    Bytes trailing = bare;
+    trailing.insert(trailing.end(), 5, 0);
+    const struct {
+        const char* why;
+        Bytes block;
+        int count;
+        const char* failure;  // empty: decoded
+    } cases[] = {
+        {"a bare header of 46 bytes", bare, 1, ""},
+        {"a name, an extra field and a comment", named, 1, ""},
+        {"two entries", two, 2, ""},
+        {"no entries", {}, 0, ""},
+        {"45 bytes", Bytes(bare.begin(), bare.end() - 1), 1,
+         "entry 1 of 1 has only 45 bytes of the directory left, too few for its 46-byte header"},
+        {"a second entry with no bytes left", named, 2,
+         "entry 2 of 2 has only 0 bytes of the directory left, too few for its 46-byte header"},
+        {"a comment one byte past the end", commentPast, 1,
+         "entry 1 of 1 claims a name of 1, an extra field of 0 and a comment of 4 bytes, which run past the "
+         "directory's end"},
+        {"an extra field one byte past the end", extraPast, 1,
+         "entry 1 of 1 claims a name of 1, an extra field of 4 and a comment of 0 bytes, which run past the "
+         "directory's end"},
+        {"bytes after the last entry", trailing, 1,
+         "its end record counts 1 entries, but 5 bytes of its directory follow them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Bytes block = c.block;
+        std::vector<unsigned char*> entries(static_cast<std::size_t>(c.count) + 1, nullptr);
+        std::string failure;
+        const int rc = DecodeZipDirectory(block.data(), block.size(), c.count, entries.data(), &failure);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(rc, c.failure[0] == '\0' ? ZipResult::Ok : ZipResult::BadFormat);
+        if (c.failure[0] != '\0') continue;
+        // Each entry starts where the one before it ends; names take backslashes.
+        std::size_t at = 0;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(entries[static_cast<std::size_t>(i)], block.data() + at) << i;
+            at += 46 + Get16(block, at + 28) + Get16(block, at + 30) + Get16(block, at + 32);
+        }
+        EXPECT_EQ(at, block.size());
+    }
+    Bytes block = named;
+    unsigned char* entry = nullptr;
+    ASSERT_EQ(DecodeZipDirectory(block.data(), block.size(), 1, &entry, nullptr), ZipResult::Ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data()) + 46, 10), "Data\\a.txt");
+}
+
+// An end record whose directory offset is merely wrong, with nothing in front of the archive,
+// moves no member: only when the first local header lies where the shift puts it is the archive
+// taken to start later than the file.
+TEST_F(ZipFileTest, AWrongDirectoryOffsetWithNothingInFrontMovesNoMember) {
+    const Bytes whole = pakwriter::BuildPak({Member("Data\\a.txt", ToBytes("alpha")), Member("b", Pattern(900, 4))});
+    const std::uint32_t real = Get32(whole, EndRecord(whole) + 16);
+    for (const std::uint32_t stated : {real - 7, 1u, 0u}) {
+        SCOPED_TRACE(stated);
+        Bytes pak = whole;
+        Put32(pak, EndRecord(pak) + 16, stated);
+        ASSERT_EQ(InitOnBytes(pak), ZipResult::Ok);
+        EXPECT_EQ(ReadByName(reader, "Data\\a.txt"), ToBytes("alpha"));
+        EXPECT_EQ(ReadByName(reader, "b"), Pattern(900, 4));
+    }
+}
+
+// Bytes in front of an archive whose offsets nobody adjusted move every member by their length
+// whenever the first local header lies there, also when the front bytes begin like a local
+// header themselves, and when the first member's own header is damaged: the others still read.
+TEST_F(ZipFileTest, BytesInFrontMoveEveryMemberWhereverTheFirstHeaderLies) {
+    const Bytes archive = pakwriter::BuildPak({Member("Data\\a.txt", ToBytes("alpha")), Member("b", Pattern(900, 4))});
+    Bytes zipLike = ToBytes("PK");
+    zipLike.push_back(3);
+    zipLike.push_back(4);
+    const Bytes front = ToBytes("a stub the archive was glued to\n");
+    zipLike.insert(zipLike.end(), front.begin(), front.end());
+    const struct {
+        const char* why;
+        Bytes front;
+        bool firstDamaged;
+    } cases[] = {
+        {"a stub", front, false},
+        {"a stub that begins like a local header", zipLike, false},
+        {"a stub, the first member's header damaged", front, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Bytes pak = c.front;
+        pak.insert(pak.end(), archive.begin(), archive.end());
+        if (c.firstDamaged) pak[c.front.size()] = 'X';
+        ASSERT_EQ(InitOnBytes(pak), ZipResult::Ok);
+        int index = -1, rc = 0;
+        ASSERT_EQ(reader.IndexFromName("Data\\a.txt", &index), ZipResult::Ok);
+        ::testing::internal::CaptureStderr();
+        const Bytes first = ReadEntry(reader, index, &rc);
+        (void)::testing::internal::GetCapturedStderr();
+        if (c.firstDamaged) {
+            EXPECT_NE(rc, ZipResult::Ok);
+        } else {
+            EXPECT_EQ(first, ToBytes("alpha"));
+        }
+        EXPECT_EQ(ReadByName(reader, "b"), Pattern(900, 4));
+    }
+}
+
 TEST_F(ZipFileTest, ReadFileOffsetPointsAtTheStoredBytesInThePak) {
     const Bytes content = Pattern(300, 9);
     const Bytes pak = pakwriter::BuildPak({Member("x\\first", ToBytes("abc")), Member("x\\music", content, false)});
