@@ -772,15 +772,19 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
     // Its first record whole, the second cut: still a save that never finished.
     Bytes firstWhole = RecordFileBytes({{1, "one", "newer"}, {2, "two", "the second record"}});
     firstWhole.resize(firstWhole.size() - 5);
+    const std::string removed = "records: " + path + ": " + path + "2, left by an interrupted save, was removed";
     const struct {
         const char* why;
         const Bytes* file;  // null: no file under the name
         const Bytes& temp;
         const char* after;
-    } cases[] = {{"the file is there: the rename never happened", &older, newer, "older"},
-                 {"no file, a whole new one waits", nullptr, newer, "newer"},
-                 {"no file, a cut one waits", nullptr, cut, "<null>"},
-                 {"no file, a cut one holding one whole record waits", nullptr, firstWhole, "<null>"}};
+        std::string told;
+    } cases[] = {{"the file is there: the rename never happened", &older, newer, "older",
+                  removed + "; the file holds the last save that finished\n"},
+                 {"no file, a whole new one waits", nullptr, newer, "newer",
+                  "records: " + path + ": an interrupted save left " + path + "2 whole; it takes the file's place\n"},
+                 {"no file, a cut one waits", nullptr, cut, "<null>", removed + "\n"},
+                 {"no file, a cut one holding one whole record waits", nullptr, firstWhole, "<null>", removed + "\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(path);
@@ -792,14 +796,30 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
         storage.RecoverAtStart();
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(path + "2"), std::string::npos) << log;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
         EXPECT_FALSE(std::filesystem::exists(path + "2"));
         EXPECT_EQ(Text(storage.ReadRecord(1)), c.after);
         EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
         if (c.file == nullptr && c.after == std::string("<null>")) {
             EXPECT_FALSE(std::filesystem::exists(path)) << "nothing took the file's place";
         }
+    }
+    // A whole new file that cannot take the name stays, and is told as waiting, not removed.
+    {
+        std::filesystem::remove(path);
+        ASSERT_TRUE(WriteFile(path + "2", newer));
+        CQuorvanStorage storage(&game);
+        storage.SetPathAndCRC(path.c_str(), nullptr);
+        FailRenamesFrom(path + "2", EIO, -1);
+        testing::internal::CaptureStderr();
+        storage.RecoverAtStart();
+        const std::string log = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_EQ(log.rfind("records: " + path + ": the new file that holds the records waits as " + path + "2", 0), 0u)
+            << log;
+        EXPECT_EQ(log.find("removed"), std::string::npos) << log;
+        EXPECT_EQ(ReadFile(path + "2"), newer);
+        std::filesystem::remove(path + "2");
     }
     // Nothing left by a save, with or without a file: nothing to do, nothing to say.
     for (const bool file : {true, false}) {
