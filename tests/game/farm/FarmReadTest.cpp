@@ -419,6 +419,12 @@ struct TFarmBounds {
 
 std::string Pair(long long x, long long y) { return std::to_string(x) + " " + std::to_string(y); }
 
+// The points a star needs in each category, as the table writes them.
+std::string StarPoints(const YardDef& y, int star) {
+    const int* points = y.starThresholds[star];
+    return Pair(points[0], points[1]) + " " + Pair(points[2], points[3]);
+}
+
 TEST_F(FarmRead, EveryBoundedKeyTakesBothEndsOfItsRangeAndRefusesTheValuesJustPast) {
     const std::map<std::string, std::function<std::string(const FarmObjectDef&)>> objectField = {
         {"price", [](const FarmObjectDef& d) { return std::to_string(d.price); }},
@@ -503,21 +509,9 @@ TEST_F(FarmRead, EveryBoundedKeyTakesBothEndsOfItsRangeAndRefusesTheValuesJustPa
          [](const YardDef& y) { return Pair(y.skyTop[0], y.skyTop[1]) + " " + std::to_string(y.skyTop[2]); }},
         {"sky_color_bottom",
          [](const YardDef& y) { return Pair(y.skyBottom[0], y.skyBottom[1]) + " " + std::to_string(y.skyBottom[2]); }},
-        {"coins_star1",
-         [](const YardDef& y) {
-             return Pair(y.starThresholds[0][0], y.starThresholds[0][1]) + " " +
-                    Pair(y.starThresholds[0][2], y.starThresholds[0][3]);
-         }},
-        {"coins_star2",
-         [](const YardDef& y) {
-             return Pair(y.starThresholds[1][0], y.starThresholds[1][1]) + " " +
-                    Pair(y.starThresholds[1][2], y.starThresholds[1][3]);
-         }},
-        {"coins_star3",
-         [](const YardDef& y) {
-             return Pair(y.starThresholds[2][0], y.starThresholds[2][1]) + " " +
-                    Pair(y.starThresholds[2][2], y.starThresholds[2][3]);
-         }},
+        {"coins_star1", [](const YardDef& y) { return StarPoints(y, 0); }},
+        {"coins_star2", [](const YardDef& y) { return StarPoints(y, 1); }},
+        {"coins_star3", [](const YardDef& y) { return StarPoints(y, 2); }},
     };
     const char* const kMillion4 = "1000000 1000000 1000000 1000000";
     const TFarmBounds yards[] = {
