@@ -709,6 +709,30 @@ TEST(ZipDirectory, EachEntryMustFitTheDirectoryToItsLastByte) {
         }
         EXPECT_EQ(at, block.size());
     }
+    // Nowhere to read from or to write to, or a count below 0: told before anything is touched.
+    Bytes one = bare;
+    unsigned char* slot = nullptr;
+    const struct {
+        const char* why;
+        unsigned char* block;
+        std::size_t size;
+        int count;
+        unsigned char** entries;
+    } unusable[] = {
+        {"no block for one entry", nullptr, 0, 1, &slot},
+        {"no block for two entries", nullptr, 0, 2, &slot},
+        {"no entries for one", one.data(), one.size(), 1, nullptr},
+        {"a count below 0", nullptr, 0, -1, &slot},
+        {"a count below 0 over a header", one.data(), one.size(), -1, &slot},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.why);
+        std::string failure;
+        EXPECT_EQ(DecodeZipDirectory(u.block, u.size, u.count, u.entries, &failure), ZipResult::BadFormat);
+        EXPECT_EQ(failure, "its directory has no room for its entries");
+    }
+    EXPECT_EQ(DecodeZipDirectory(nullptr, 0, 0, nullptr, nullptr), ZipResult::Ok) << "nothing to decode";
+
     Bytes block = named;
     unsigned char* entry = nullptr;
     ASSERT_EQ(DecodeZipDirectory(block.data(), block.size(), 1, &entry, nullptr), ZipResult::Ok);
