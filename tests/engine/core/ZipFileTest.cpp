@@ -818,6 +818,21 @@ TEST_F(ZipFileTest, InitOverAMemoryFileReadsLikeTheDisk) {
     EXPECT_EQ(ReadByName(reader, "c"), ToBytes("cc"));
 }
 
+// A file that cannot tell its size is no pak, and says so.
+TEST_F(ZipFileTest, APakWhoseSizeCannotBeToldIsRefused) {
+    class CSizelessFile : public CMemoryFile {
+    public:
+        int GetSize() override { return -1; }
+    };
+    const Bytes pak = pakwriter::BuildPak({Member("c", ToBytes("cc"), false)});
+    auto* file = new CSizelessFile();
+    void* block = std::malloc(pak.size());
+    std::memcpy(block, pak.data(), pak.size());
+    ASSERT_EQ(file->Attach(block, static_cast<int>(pak.size())), 1);
+    EXPECT_EQ(reader.InitFromFile(file, "sizeless.pak"), ZipResult::OpenFailed);
+    EXPECT_EQ(reader.GetInitFailure(), "cannot be read: its size cannot be told");
+}
+
 TEST_F(ZipFileTest, InitAgainDropsTheOldIndex) {
     ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member("old", ToBytes("1"))})), ZipResult::Ok);
     const std::string second = dir.Path("second.pak");
