@@ -413,6 +413,18 @@ TEST_F(ZipFileTest, NamesLongerThanALookUpStayInThePakOutsideTheIndex) {
     EXPECT_EQ(rc, ZipResult::Ok);
 }
 
+// A name of 256 and more bytes is no shorter name: one of 261 bytes that begins with "short" names
+// no member "short".
+TEST_F(ZipFileTest, ANameLongerThan255BytesNamesNoShorterMember) {
+    const std::string longName = "short" + std::string(256, 'x');
+    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member(longName, ToBytes("long")), Member("other", ToBytes("o"))})),
+              ZipResult::Ok);
+    int index = -1;
+    EXPECT_EQ(reader.IndexFromName("short", &index), ZipResult::NotFound);
+    EXPECT_EQ(ReadByName(reader, "other"), ToBytes("o"));
+    EXPECT_EQ(reader.GetEntryName(0), longName);
+}
+
 TEST_F(ZipFileTest, APakThatIsAFolderOrAZip64ArchiveSaysSo) {
     const std::string folder = dir.Path("folder.pak");
     std::filesystem::create_directories(folder);
@@ -445,6 +457,15 @@ TEST_F(ZipFileTest, APakThatIsAFolderOrAZip64ArchiveSaysSo) {
     EXPECT_EQ(InitOnBytes(pak), ZipResult::OpenFailed);
     EXPECT_NE(reader.GetInitFailure().find("is a zip64 archive"), std::string::npos) << reader.GetInitFailure();
     EXPECT_NE(reader.GetInitFailure().find("does not read"), std::string::npos) << reader.GetInitFailure();
+
+    // The least a locator needs: its 20 bytes at the very start, the end record right after them.
+    Bytes least(20 + 22, 0);
+    Put32(least, 0, 0x07064b50);
+    Put32(least, 20, kZipEndSignature);
+    EXPECT_EQ(InitOnBytes(least), ZipResult::OpenFailed);
+    EXPECT_NE(reader.GetInitFailure().find("is a zip64 archive"), std::string::npos) << reader.GetInitFailure();
+    least.erase(least.begin());  // 19 bytes before the end record: no room for a locator
+    EXPECT_EQ(InitOnBytes(least), ZipResult::Ok) << reader.GetInitFailure();
 }
 
 TEST_F(ZipFileTest, MissingPathsFailInit) {
