@@ -819,12 +819,30 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
             << log;
         EXPECT_EQ(log.find("removed"), std::string::npos) << log;
         EXPECT_EQ(ReadFile(path + "2"), newer);
-        std::filesystem::remove(path + "2");
+        // While it waits, a record written is refused rather than saved over it, and once the
+        // name can be taken the records it holds are the ones read.
+        FailRenamesFrom(path + "2", EIO, -1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(2, Source("written while it waits").get(), "two"), 0);
+        const std::string refused = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_NE(refused.find("record two (id 2) was not saved: the new file that holds the records could not be "
+                               "put in place yet"),
+                  std::string::npos)
+            << refused;
+        EXPECT_EQ(ReadFile(path + "2"), newer);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "newer");
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
+        EXPECT_FALSE(std::filesystem::exists(path + "2"));
     }
     // Nothing left by a save, with or without a file: nothing to do, nothing to say.
     for (const bool file : {true, false}) {
         std::filesystem::remove(path);
-        if (file) ASSERT_TRUE(WriteFile(path, older));
+        if (file) {
+            ASSERT_TRUE(WriteFile(path, older));
+        }
         CQuorvanStorage storage(&game);
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
@@ -1261,7 +1279,9 @@ TEST_F(StorageTest, TheReportOfASetTellsItsLastCloseOnly) {
 
         // Closed again, with nothing open, and after a new open and close.
         for (const bool reopen : {false, true}) {
-            if (reopen) ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+            if (reopen) {
+                ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+            }
             EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1);
             EXPECT_EQ(file.report.keptAs, "");
             EXPECT_EQ(file.report.saveError, "");
