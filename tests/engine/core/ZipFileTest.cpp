@@ -403,6 +403,8 @@ TEST_F(ZipFileTest, NamesLongerThanALookUpStayInThePakOutsideTheIndex) {
     int index = -1;
     EXPECT_EQ(reader.IndexFromName(longer.c_str(), &index), ZipResult::NotFound);
     char name[kZipMaxNameLength + 1];
+    ASSERT_EQ(reader.get_FileName(0, name), ZipResult::Ok) << "the longest name fits the buffer";
+    EXPECT_EQ(std::string(name), longest);
     EXPECT_EQ(reader.get_FileName(1, name), ZipResult::LongName);
     EXPECT_EQ(reader.get_FileName(2, name), ZipResult::LongName);
     EXPECT_EQ(reader.GetEntryName(1), longer);
