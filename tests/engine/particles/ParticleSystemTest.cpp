@@ -473,6 +473,26 @@ TEST(ParticleSettings, ResizingKeepsTheFirstRecords) {
     EXPECT_EQ(std::memcmp(&system->GetParticles()[2], &third, sizeof third), 0);
 }
 
+// A setting changed by code takes a key and a value like a line of the file; a missing key or
+// value is refused and changes nothing.
+TEST(ParticleSettings, ASettingWithoutKeyOrValueIsRefused) {
+    TParticleWorld world;
+    CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+    ASSERT_TRUE(system.SetEffectProperty("MaxParticles", "7"));
+    ASSERT_TRUE(system.SetEffectProperty("ParticleSprites", "spark.png"));
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {{nullptr, "4"}, {"MaxParticles", nullptr}, {nullptr, nullptr}, {"ParticleSprites", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "(no key)") + " = " +
+                     (c.value != nullptr ? c.value : "(no value)"));
+        EXPECT_FALSE(system.SetEffectProperty(c.name, c.value));
+        EXPECT_EQ(system.GetMaxParticles(), 7);
+        EXPECT_STREQ(system.m_Info.m_ParticleSprites.GetDataConst(), "spark.png");
+    }
+}
+
 TEST(ParticleSettings, InitFromFileReadsTheEffectAndLoadsItsStrip) {
     const auto dir = TestDir("init_from_file");
     WriteFile((dir / "strip.png").string(), MakeSolidPng(16, 8, 255, 255, 255));
