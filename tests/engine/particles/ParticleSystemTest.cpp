@@ -400,6 +400,22 @@ TEST(ParticleSettings, AFileWhoseReadFailsPartWayFailsTheSetUp) {
     }
 }
 
+// A set-up without a file takes the settings as they stand; one after a refused file starts with
+// no fault of its own.
+TEST(ParticleSettings, ASetUpWithoutAFileKeepsTheSettingsAndForgetsAnOldFault) {
+    TParticleWorld world;
+    CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+    system.DefineFile("Effects\\bad.pfd");
+    CMemoryFile* bad = MemoryFileOf("EmissionSpeed = 60\nNoSuchKey = 1\n");
+    EXPECT_EQ(system.Init(bad, MakeSpriteSet(&world.game, 1, 4, 4), 0), 0);
+    delete bad;
+    ASSERT_NE(system.SettingsFault().Length(), 0);
+    ASSERT_TRUE(system.SetEffectProperty("EmissionSpeed", "90"));
+    EXPECT_EQ(system.Init(static_cast<IFile*>(nullptr), MakeSpriteSet(&world.game, 1, 4, 4), 0), 1);
+    EXPECT_EQ(system.SettingsFault().Length(), 0) << system.SettingsFault().GetDataConst();
+    EXPECT_EQ(system.m_Info.m_EmissionSpeed, 90);
+}
+
 TEST(ParticleSettings, SetFpsFrameSteps) {
     struct TCase {
         double fps;
