@@ -540,7 +540,12 @@ TEST(ParticleSettings, InitFromFileReadsTheEffectAndLoadsItsStrip) {
     WriteText(dir / "Effects_bad.pfd", "ParticleSprites = nothere.png\n");
     CQuorvanParticleSystem2 bad(&world.game, &world.rotator);
     bad.DefineFile("Effects_bad.pfd");
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(bad.InitFromFile(), 0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("particles: " + dir.string() + "/Effects_bad.pfd: no sprites for \"nothere.png\""),
+              std::string::npos)
+        << told;
     EXPECT_EQ(bad.GetSpriteSet(), nullptr);
     bad.Start();
     bad.RunProcess();
