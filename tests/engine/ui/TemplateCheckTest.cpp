@@ -124,6 +124,25 @@ TEST(TemplateCheck, NestingIsBoundAtTheDeepestATemplateMayHold) {
               "dlg_2 > dlg_3 > dlg_4 > ... (18 more) > btn_end), more than the 24 a template may nest");
 }
 
+// The chain told is the first deepest one, in the order the children are placed: a shallower child
+// placed before it, and an equally deep one after it, are passed by.
+TEST(TemplateCheck, TheChainToldIsTheFirstOfTheDeepest) {
+    const int n = kMaxTemplateNesting;
+    std::string text =
+        "root = \"root_menu\"\n    child = \"btn_side\"\n    end\n    child = \"dlg_a0\"\n    end\n"
+        "    child = \"dlg_b0\"\n    end\nend\nbutton = \"btn_side\"\nend\n";
+    for (const char* branch : {"a", "b"})
+        for (int i = 0; i < n; ++i)
+            text += "dialog = \"dlg_" + std::string(branch) + std::to_string(i) + "\"\n    child = \"" +
+                    (i + 1 < n ? "dlg_" + std::string(branch) + std::to_string(i + 1) : std::string("btn_side")) +
+                    "\"\n    end\nend\n";
+    const std::vector<std::string> faults = FaultsOf(text);
+    ASSERT_EQ(faults.size(), 1u) << Join(faults);
+    EXPECT_EQ(faults[0],
+              "ui_main.txt:1: the dialog root_menu nests 26 records deep (root_menu > dlg_a0 > dlg_a1 > "
+              "dlg_a2 > dlg_a3 > dlg_a4 > ... (19 more) > btn_side), more than the 24 a template may nest");
+}
+
 TEST(TemplateCheck, AChainOfTwoHundredThousandDialogsIsCheckedWithoutRecursion) {
     const std::string text = Chain(200000);
     const auto start = std::chrono::steady_clock::now();
