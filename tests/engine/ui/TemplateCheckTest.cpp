@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TemplateFixtures.h"
@@ -124,17 +125,18 @@ TEST(TemplateCheck, NestingIsBoundAtTheDeepestATemplateMayHold) {
               "dlg_2 > dlg_3 > dlg_4 > ... (18 more) > btn_end), more than the 24 a template may nest");
 }
 
-// The chain told is the first deepest one, in the order the children are placed: a shallower child
-// placed before it, and an equally deep one after it, are passed by.
-TEST(TemplateCheck, TheChainToldIsTheFirstOfTheDeepest) {
+// The chain told goes from each record to its first child one level less deep, in the order the
+// children are placed: a shallower child before it is passed by, and so is a child after it that
+// is one level less deep again (which would skip a level).
+TEST(TemplateCheck, TheChainToldStepsOneLevelAtATimeThroughTheFirstChild) {
     const int n = kMaxTemplateNesting;
     std::string text =
         "root = \"root_menu\"\n    child = \"btn_side\"\n    end\n    child = \"dlg_a0\"\n    end\n"
         "    child = \"dlg_b0\"\n    end\nend\nbutton = \"btn_side\"\nend\n";
-    for (const char* branch : {"a", "b"})
-        for (int i = 0; i < n; ++i)
+    for (const auto& [branch, length] : {std::pair{"a", n}, std::pair{"b", n - 1}})
+        for (int i = 0; i < length; ++i)
             text += "dialog = \"dlg_" + std::string(branch) + std::to_string(i) + "\"\n    child = \"" +
-                    (i + 1 < n ? "dlg_" + std::string(branch) + std::to_string(i + 1) : std::string("btn_side")) +
+                    (i + 1 < length ? "dlg_" + std::string(branch) + std::to_string(i + 1) : std::string("btn_side")) +
                     "\"\n    end\nend\n";
     const std::vector<std::string> faults = FaultsOf(text);
     ASSERT_EQ(faults.size(), 1u) << Join(faults);
