@@ -7,7 +7,8 @@ Each named source file is changed one line at a time by a fixed set of regexp mu
 arithmetic and logical operators, constants +-1, true/false, a negated condition, a deleted
 statement, min/max, ...). For each change only what it touches is rebuilt and only the tests that
 cover the file are run, with a time limit; a change that no test notices "survives" and is listed
-with its file:line and the change.
+with its file:line and the change. --since REV keeps only the lines a change since that git revision
+added or altered (the lines of a branch's work: --since main).
 
 The work happens in a copy of the source tree inside the build folder (build/mutate/w<N>/src, with
 its own build below it), so the working tree is never changed and the release build is left alone.
@@ -624,6 +625,20 @@ def make_plan(programs, names, source, seconds):
     return first + rest
 
 
+def changed_lines(rev, path):
+    """The numbers of the working tree's lines of a file that were added or changed since a git
+    revision (all of them for a file the revision does not have)."""
+    diff = subprocess.run(["git", "-C", ROOT, "diff", "-U0", "--no-color", "--no-ext-diff", rev, "--", path],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if diff.returncode != 0:
+        sys.exit("mutate: git diff %s -- %s failed: %s" % (rev, path, diff.stderr.strip()))
+    lines = set()
+    for m in re.finditer(r"^@@ -\S+ \+(\d+)(?:,(\d+))? @@", diff.stdout, re.M):
+        start, count = int(m.group(1)), int(m.group(2) or "1")
+        lines.update(range(start, start + count))
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                  formatter_class=argparse.RawDescriptionHelpFormatter,
@@ -638,6 +653,8 @@ def main():
                     help="seconds of test time per mutant (default: 4 x the unchanged run, at least 20)")
     ap.add_argument("--build-timeout", type=float, default=900, help="seconds to build one mutant")
     ap.add_argument("--lines", help="only lines A-B of each file")
+    ap.add_argument("--since", metavar="REV",
+                    help="only lines added or changed since the git revision REV (the working tree's lines)")
     ap.add_argument("--kinds", help="only these kinds of change, comma separated "
                                     "(ror,aor,sor,lor,not,neg,bool,minmax,jump,const,cond,delete)")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
@@ -668,6 +685,9 @@ def main():
         if args.lines:
             a, b = (int(x) for x in args.lines.split("-"))
             ms = [m for m in ms if a <= m["line"] <= b]
+        if args.since:
+            changed = changed_lines(args.since, f)
+            ms = [m for m in ms if m["line"] in changed]
         if args.kinds:
             kinds = set(args.kinds.split(","))
             ms = [m for m in ms if m["kind"] in kinds]

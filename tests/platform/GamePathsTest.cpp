@@ -15,6 +15,7 @@
 #include <string>
 
 #include "PlatformFixture.h"
+#include "testsupport/ScratchDir.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ bool LockableElsewhere(const std::string& folder) {
 // second holder off while it is held (and says the folder is in use when someone else holds it),
 // and ends with its holder, even one killed.
 TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
-    char pattern[] = "/tmp/cobble_claim_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const CScratchDir scratch;  // under TMPDIR, as every test's files
+    const std::string root = scratch.root.string();
     const std::string folder = root + "/deep/saves/";
     UseSaveDir(root + "/deep/saves");
 
@@ -144,7 +144,6 @@ TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
     const platform::TSaveFolderClaim unlocked = platform::ClaimSaveFolder();
     EXPECT_EQ(unlocked.state, platform::ESaveFolderClaim::kUnlocked);
     EXPECT_EQ(unlocked.reason, "Not a directory");
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

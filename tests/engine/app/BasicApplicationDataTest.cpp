@@ -330,6 +330,7 @@ TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun
             game.data->m_nEffectsVolume = 90;
             EXPECT_EQ(game.SaveAppData(), 0);
             EXPECT_EQ(game.SaveAppData(), 0) << "nor at a later save of the same run";
+            EXPECT_EQ(game.LastAppDataSaveError(), "it could not be read at start, and is not written over");
         }
         EXPECT_EQ(ReadAll(path), previous);
         for (const auto& entry : std::filesystem::directory_iterator(saveDir))
@@ -399,6 +400,7 @@ TEST_F(AppDataFileTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
     EXPECT_EQ(game.SaveAppData(), 0);
     EXPECT_EQ(game.SaveAppData(), 0) << "a later save tries again and again writes nothing";
     SetRenameFails(false);
+    EXPECT_EQ(game.LastAppDataSaveError(), "the damaged file could not be kept aside");
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("could not be kept as " + path + ".damaged.1"), std::string::npos) << log;
     EXPECT_EQ(ReadAll(path), damaged);
@@ -438,9 +440,19 @@ TEST_F(AppDataFileTest, AFailedSaveReportsZeroAndLeavesThePreviousFileReadable) 
         const std::string log = ::testing::internal::GetCapturedStderr();
         SetRenameFails(false);
         EXPECT_NE(log.find("appdata: " + path + ": could not be saved: " + f.told), std::string::npos) << log;
+        // The reason is kept for the banner that tells the player, the same at both levels.
+        EXPECT_EQ(game.LastAppDataSaveError().rfind(f.told, 0), 0u) << game.LastAppDataSaveError();
+        EXPECT_EQ(game.data->LastSaveError(), game.LastAppDataSaveError());
         EXPECT_EQ(ReadAll(path), previous);
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
         ExpectLoads(20, {9, 9});
+        // The disk mends: the next save goes through and forgets the reason.
+        game.writeBudget = -1;
+        game.data->failSerialize = false;
+        EXPECT_EQ(game.SaveAppData(), 1);
+        EXPECT_EQ(game.LastAppDataSaveError(), "");
+        EXPECT_EQ(game.data->LastSaveError(), "");
+        Save(20, {9, 9});
     }
 }
 

@@ -323,6 +323,7 @@ TEST(GameBaseAppData, StartUpLoadTakesDefaultsWhenTheFileIsUnreadable) {
     none.canCreate = false;
     EXPECT_FALSE(none.LoadOrCreateDefaultAppData());
     EXPECT_EQ(none.SaveAppData(), 0);
+    EXPECT_EQ(none.LastAppDataSaveError(), "there is no player data");
     EXPECT_FALSE(none.IsSoundOn());
     EXPECT_FALSE(none.IsMusicOn());
 

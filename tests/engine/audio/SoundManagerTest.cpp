@@ -9,6 +9,7 @@
 #include "AudioTestSupport.h"
 #include "core/Parser.h"
 #include "core/QuorvanUtils.h"
+#include "core/iPhoneFile.h"
 
 using namespace audio_test;
 
@@ -116,6 +117,9 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
         {"sfx = A\nfile = a.wav\nend\nfx = B\nend\n",
          "Data\\sfx.txt is damaged: line 4: \"fx\" is no key of the table (sfx = NAME, file = FILE, end)",
          "a misspelt block opening"},
+        {"fx = B\nsfx = A\nfile = a.wav\nend\n",
+         "Data\\sfx.txt is damaged: line 1: \"fx\" is no key of the table (sfx = NAME, file = FILE, end)",
+         "a stray key on the first line"},
     };
     for (const TCase& c : cases) {
         CSoundManager table(&game);
@@ -130,9 +134,9 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
                      c.failure != nullptr ? c.failure : "")
             << c.why;
     }
-    // A second read of a whole table forgets the cut of the first.
+    // A second read of a whole table forgets the cut and the stray key of the first.
     CSoundManager table(&game);
-    const std::string cutText = "sfx = A\nfile = a.wav\n";
+    const std::string cutText = "sfx = A\nfiel = a.wav\nfile = a.wav\n";
     const std::string wholeText = "sfx = B\nfile = b.wav\nend\n";
     TParseInput cut = ParseInputOf(cutText, "sfx.txt");
     ASSERT_TRUE(table.ReadSfxFromInput(cut));
@@ -140,6 +144,20 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
     ASSERT_TRUE(table.ReadSfxFromInput(whole));
     CommonString failure;
     EXPECT_TRUE(table.CheckTable(failure)) << failure.GetDataConst();
+}
+
+// A table whose file cannot be read is no table: the read fails, whatever it took before.
+TEST_F(SoundManagerTest, ATableWhoseReadFailsIsNotRead) {
+    class CFailingReadFile : public CiPhoneFile {
+    public:
+        int ReadData(void*, int) override { return -1; }
+    };
+    const std::string path =
+        WriteTempFile("Data\\sfx_unread.txt", Bytes{'s', 'f', 'x', '=', 'A', '\n', 'e', 'n', 'd', '\n'});
+    CFailingReadFile file;
+    ASSERT_EQ(file.Open(nullptr, path.c_str(), FileMode::Read), 1);
+    EXPECT_FALSE(manager.ReadSfxFromFile(static_cast<IFile*>(&file)));
+    EXPECT_EQ(manager.GetNumSoundFX(), 0);
 }
 
 TEST_F(SoundManagerTest, PostConstructReadsTheModuleDirectorysTable) {

@@ -194,6 +194,8 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "the key ID_A has a row on line 3 and another on line 7: a key may have one row",
          "a key with two rows, named by the lines a maintainer finds them on (quoted line breaks count)"},
         {",enUS\n,English\nID_A,a\n\nID_a,b\nID_A2,c\n", "", "keys differing in case or length are no twins"},
+        {",enUS\n,English\nID_A,a\n,orphan\n,again\n", "", "rows without a key are no twins"},
+        {"ID_A,enUS\nID_A,English\nID_A,a\n", "", "the header rows' first cells are no keys"},
         {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9\n10",
          "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
          "swallows every row after it",

@@ -631,6 +631,11 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         {.why = "a read error in a record's data",
          .readBudget = 104,
          .told = "the data of record 1 could not be read (Input/output error)"},
+        // The open before it read whole: only the failed operation says the file cannot be read.
+        {.why = "one read error in a record's data, the disk mended at once",
+         .readBudget = 104,
+         .once = true,
+         .told = "the data of record 1 could not be read (Input/output error)"},
         {.why = "a record's data cut short with no reason",
          .readBudget = 104,
          .quiet = true,
@@ -767,15 +772,19 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
     // Its first record whole, the second cut: still a save that never finished.
     Bytes firstWhole = RecordFileBytes({{1, "one", "newer"}, {2, "two", "the second record"}});
     firstWhole.resize(firstWhole.size() - 5);
+    const std::string removed = "records: " + path + ": " + path + "2, left by an interrupted save, was removed";
     const struct {
         const char* why;
         const Bytes* file;  // null: no file under the name
         const Bytes& temp;
         const char* after;
-    } cases[] = {{"the file is there: the rename never happened", &older, newer, "older"},
-                 {"no file, a whole new one waits", nullptr, newer, "newer"},
-                 {"no file, a cut one waits", nullptr, cut, "<null>"},
-                 {"no file, a cut one holding one whole record waits", nullptr, firstWhole, "<null>"}};
+        std::string told;
+    } cases[] = {{"the file is there: the rename never happened", &older, newer, "older",
+                  removed + "; the file holds the last save that finished\n"},
+                 {"no file, a whole new one waits", nullptr, newer, "newer",
+                  "records: " + path + ": an interrupted save left " + path + "2 whole; it takes the file's place\n"},
+                 {"no file, a cut one waits", nullptr, cut, "<null>", removed + "\n"},
+                 {"no file, a cut one holding one whole record waits", nullptr, firstWhole, "<null>", removed + "\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(path);
@@ -787,14 +796,59 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
         storage.SetPathAndCRC(path.c_str(), nullptr);
         testing::internal::CaptureStderr();
         storage.RecoverAtStart();
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(path + "2"), std::string::npos) << log;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
         EXPECT_FALSE(std::filesystem::exists(path + "2"));
         EXPECT_EQ(Text(storage.ReadRecord(1)), c.after);
         EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
         if (c.file == nullptr && c.after == std::string("<null>")) {
             EXPECT_FALSE(std::filesystem::exists(path)) << "nothing took the file's place";
         }
+    }
+    // A whole new file that cannot take the name stays, and is told as waiting, not removed.
+    {
+        std::filesystem::remove(path);
+        ASSERT_TRUE(WriteFile(path + "2", newer));
+        CQuorvanStorage storage(&game);
+        storage.SetPathAndCRC(path.c_str(), nullptr);
+        FailRenamesFrom(path + "2", EIO, -1);
+        testing::internal::CaptureStderr();
+        storage.RecoverAtStart();
+        const std::string log = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_EQ(log.rfind("records: " + path + ": the new file that holds the records waits as " + path + "2", 0), 0u)
+            << log;
+        EXPECT_EQ(log.find("removed"), std::string::npos) << log;
+        EXPECT_EQ(ReadFile(path + "2"), newer);
+        // While it waits, a record written is refused rather than saved over it, and once the
+        // name can be taken the records it holds are the ones read.
+        FailRenamesFrom(path + "2", EIO, -1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(2, Source("written while it waits").get(), "two"), 0);
+        const std::string refused = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_NE(refused.find("record two (id 2) was not saved: the new file that holds the records could not be "
+                               "put in place yet"),
+                  std::string::npos)
+            << refused;
+        EXPECT_EQ(ReadFile(path + "2"), newer);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "newer");
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
+        EXPECT_FALSE(std::filesystem::exists(path + "2"));
+    }
+    // Nothing left by a save, with or without a file: nothing to do, nothing to say.
+    for (const bool file : {true, false}) {
+        std::filesystem::remove(path);
+        if (file) {
+            ASSERT_TRUE(WriteFile(path, older));
+        }
+        CQuorvanStorage storage(&game);
+        storage.SetPathAndCRC(path.c_str(), nullptr);
+        testing::internal::CaptureStderr();
+        storage.RecoverAtStart();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
+        EXPECT_EQ(Text(storage.ReadRecord(1)), file ? "older" : "<null>");
     }
 }
 
@@ -1141,12 +1195,16 @@ TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNoth
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(ReadFile(path + "2"), withSeven);
         EXPECT_EQ(ReadFile(path + ".damaged.1"), damaged);
-        // The next operation cannot put it in place either: it reads nothing and writes nothing.
+        // The next operation cannot put it in place either: it reads nothing and writes nothing,
+        // and the first to find it so says why, once.
         testing::internal::CaptureStderr();
         EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
-        EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 0);
         log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, "waits as " + path + "2 and could not take the name"), 1u) << log;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(8, Source("eight").get(), "eight"), 0);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(log, "waits as " + path + "2 and could not take the name"), 0u) << log;
         EXPECT_EQ(ReadFile(path + "2"), withSeven);
         // The next start puts it in place.
         ClearRenameFaults();
@@ -1164,6 +1222,73 @@ TEST_F(StorageTest, ANewFileThatCannotTakeTheNameOfADamagedOneKeptAsideLosesNoth
         EXPECT_EQ(FolderNames(dir.Path("")), (std::vector<std::string>{"saveresume.dat", "saveresume.dat.damaged.1"}));
     }
     ClearRenameFaults();
+}
+
+// Each time a new file is left waiting and cannot take the name, the first operation to find it
+// so says why, also after an earlier one took its place in the same run.
+TEST_F(StorageTest, EachNewFileLeftWaitingIsToldOnce) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end: record 1 reads whole
+    const std::string waits = "waits as " + path + "2 and could not take the name";
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(WriteFile(path, damaged));  // damaged again, as by a failing disk
+        // The save's own rename and the next operation's fail, and the damaged file cannot go back.
+        FailRenamesFrom(path + "2", EIO, 2);
+        FailRenamesFrom(path + ".damaged." + std::to_string(time), EIO, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.WriteRecord(7, Source("seven").get(), "seven"), 0);
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
+        EXPECT_EQ(Text(storage.ReadRecord(1)), "data one") << "the third operation puts it in place";
+        const std::string log = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_EQ(Occurrences(log, waits), 1u) << log;
+        EXPECT_EQ(Occurrences(log, "the new file that waited as " + path + "2 took the file's place"), 1u) << log;
+    }
+}
+
+// The report of a set tells what its last close did: a failed save of a damaged file says where
+// the damaged file is and whether the new one waits, and a later close that saves nothing says
+// nothing of the earlier one.
+TEST_F(StorageTest, TheReportOfASetTellsItsLastCloseOnly) {
+    Bytes damaged = Valid();
+    Put32(damaged, 16, 5000);  // the second entry points past the end: record 1 reads whole
+    for (const bool goesBack : {true, false}) {
+        SCOPED_TRACE(goesBack ? "the damaged file goes back" : "the damaged file cannot go back");
+        std::filesystem::remove_all(dir.Path(""));
+        std::filesystem::create_directories(dir.Path(""));
+        ASSERT_TRUE(WriteFile(path, damaged));
+        CQuorvanMultiRecordFile file(&game);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        ASSERT_EQ(file.report.state, ERecordFileState::kDamaged);
+        ASSERT_EQ(file.WriteRecord(7, Source("seven").get(), "seven"), 1);
+        FailRenamesFrom(path + "2", EIO, 1);
+        if (!goesBack) FailRenamesFrom(path + ".damaged.1", EIO, 1);
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 0);
+        ClearRenameFaults();
+        EXPECT_EQ(file.report.keptAs, goesBack ? "" : path + ".damaged.1");
+        EXPECT_EQ(file.report.newFileWaits, !goesBack);
+        EXPECT_EQ(file.report.onDisk.rfind(goesBack ? "the damaged file is back under its name"
+                                                    : "the damaged file is kept as " + path + ".damaged.1",
+                                           0),
+                  0u)
+            << file.report.onDisk;
+        EXPECT_EQ(ReadFile(goesBack ? path : path + ".damaged.1"), damaged);
+
+        // Closed again, with nothing open, and after a new open and close.
+        for (const bool reopen : {false, true}) {
+            if (reopen) {
+                ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+            }
+            EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1);
+            EXPECT_EQ(file.report.keptAs, "");
+            EXPECT_EQ(file.report.saveError, "");
+            EXPECT_EQ(file.report.onDisk, "");
+            EXPECT_FALSE(file.report.newFileWaits);
+        }
+    }
 }
 
 // A new file waiting for the name is put in place by the next operation of the same run.

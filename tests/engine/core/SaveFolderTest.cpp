@@ -11,6 +11,7 @@
 
 #include "PakFixtures.h"
 #include "core/SaveFolder.h"
+#include "core/iPhoneFile.h"
 #include "testsupport/SaveFaults.h"
 
 using namespace paktest;
@@ -147,6 +148,34 @@ TEST(SaveFolder, ReadFailuresAndFailedChecksNameTheirReason) {
     // No file object to read it back with, errno left set by an earlier call.
     errno = ENOENT;
     EXPECT_EQ(CheckWritten(nullptr, nullptr, file, 2), file + " could not be read back (Input/output error)");
+}
+
+// A temporary file read back after its writing must hold exactly the bytes written: fewer (a write
+// the disk cut short) and more (bytes left from an earlier file of that name) are both told.
+TEST(SaveFolder, ATemporaryFileReadBackMustHoldExactlyTheBytesWritten) {
+    CScratchDir dir;
+    const std::string temp = dir.Path("global.opt.tmp");
+    const struct {
+        Bytes onDisk;
+        long long written;
+        std::string told;
+    } cases[] = {
+        {Bytes{1, 2, 3}, 3, ""},
+        {Bytes{}, 0, ""},
+        {Bytes{1, 2}, 3, temp + " holds 2 bytes of the 3 written"},
+        {Bytes{1, 2, 3, 4}, 3, temp + " holds 4 bytes of the 3 written"},
+        {Bytes{1}, 0, temp + " holds 1 bytes of the 0 written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk.size());
+        ASSERT_TRUE(WriteFile(temp, c.onDisk));
+        EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, c.written), c.told);
+    }
+    std::filesystem::remove(temp);
+    testing::internal::CaptureStderr();  // the disk file's own words on a failed open
+    EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, 3),
+              temp + " could not be read back (No such file or directory)");
+    (void)testing::internal::GetCapturedStderr();
 }
 
 // A copy kept aside holds exactly the bytes given, readable by all and writable by the player, under

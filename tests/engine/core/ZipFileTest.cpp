@@ -403,6 +403,8 @@ TEST_F(ZipFileTest, NamesLongerThanALookUpStayInThePakOutsideTheIndex) {
     int index = -1;
     EXPECT_EQ(reader.IndexFromName(longer.c_str(), &index), ZipResult::NotFound);
     char name[kZipMaxNameLength + 1];
+    ASSERT_EQ(reader.get_FileName(0, name), ZipResult::Ok) << "the longest name fits the buffer";
+    EXPECT_EQ(std::string(name), longest);
     EXPECT_EQ(reader.get_FileName(1, name), ZipResult::LongName);
     EXPECT_EQ(reader.get_FileName(2, name), ZipResult::LongName);
     EXPECT_EQ(reader.GetEntryName(1), longer);
@@ -411,6 +413,18 @@ TEST_F(ZipFileTest, NamesLongerThanALookUpStayInThePakOutsideTheIndex) {
     int rc = 0;
     EXPECT_EQ(ReadEntry(reader, 2, &rc), ToBytes("y")) << "a long-named member still reads by its index";
     EXPECT_EQ(rc, ZipResult::Ok);
+}
+
+// A name of 256 and more bytes is no shorter name: one of 261 bytes that begins with "short" names
+// no member "short".
+TEST_F(ZipFileTest, ANameLongerThan255BytesNamesNoShorterMember) {
+    const std::string longName = "short" + std::string(256, 'x');
+    ASSERT_EQ(InitOnBytes(pakwriter::BuildPak({Member(longName, ToBytes("long")), Member("other", ToBytes("o"))})),
+              ZipResult::Ok);
+    int index = -1;
+    EXPECT_EQ(reader.IndexFromName("short", &index), ZipResult::NotFound);
+    EXPECT_EQ(ReadByName(reader, "other"), ToBytes("o"));
+    EXPECT_EQ(reader.GetEntryName(0), longName);
 }
 
 TEST_F(ZipFileTest, APakThatIsAFolderOrAZip64ArchiveSaysSo) {
@@ -445,6 +459,15 @@ TEST_F(ZipFileTest, APakThatIsAFolderOrAZip64ArchiveSaysSo) {
     EXPECT_EQ(InitOnBytes(pak), ZipResult::OpenFailed);
     EXPECT_NE(reader.GetInitFailure().find("is a zip64 archive"), std::string::npos) << reader.GetInitFailure();
     EXPECT_NE(reader.GetInitFailure().find("does not read"), std::string::npos) << reader.GetInitFailure();
+
+    // The least a locator needs: its 20 bytes at the very start, the end record right after them.
+    Bytes least(20 + 22, 0);
+    Put32(least, 0, 0x07064b50);
+    Put32(least, 20, kZipEndSignature);
+    EXPECT_EQ(InitOnBytes(least), ZipResult::OpenFailed);
+    EXPECT_NE(reader.GetInitFailure().find("is a zip64 archive"), std::string::npos) << reader.GetInitFailure();
+    least.erase(least.begin());  // 19 bytes before the end record: no room for a locator
+    EXPECT_EQ(InitOnBytes(least), ZipResult::Ok) << reader.GetInitFailure();
 }
 
 TEST_F(ZipFileTest, MissingPathsFailInit) {
@@ -652,6 +675,160 @@ TEST_F(ZipFileTest, AFailedInitSaysWhatIsWrongWithThePak) {
     EXPECT_EQ(sound.GetInitFailure(), "") << "a success forgets the last failure";
 }
 
+std::size_t Get16(const Bytes& b, std::size_t at) { return b[at] | static_cast<std::size_t>(b[at + 1]) << 8; }
+
+// A directory header as written by hand: 46 bytes, the lengths of its name, extra field and
+// comment at 28, 30 and 32, then those bytes.
+Bytes DirectoryEntry(const std::string& name, std::size_t extra, std::size_t comment) {
+    Bytes b(46, 0);
+    Put32(b, 0, kZipDirFileSignature);
+    Put16(b, 28, static_cast<std::uint32_t>(name.size()));
+    Put16(b, 30, static_cast<std::uint32_t>(extra));
+    Put16(b, 32, static_cast<std::uint32_t>(comment));
+    b.insert(b.end(), name.begin(), name.end());
+    b.insert(b.end(), extra + comment, 'x');
+    return b;
+}
+
+// The directory is walked header by header, each with its name, extra field and comment, to its
+// last byte: a header, or what it claims, that runs past the end by a single byte is damage, and
+// one that ends on the last byte is not.
+TEST(ZipDirectory, EachEntryMustFitTheDirectoryToItsLastByte) {
+    const Bytes bare = DirectoryEntry("", 0, 0);
+    const Bytes named = DirectoryEntry("Data/a.txt", 2, 3);
+    Bytes two = named;
+    two.insert(two.end(), bare.begin(), bare.end());
+    Bytes commentPast = DirectoryEntry("a", 0, 3);
+    Put16(commentPast, 32, 4);
+    Bytes extraPast = DirectoryEntry("a", 3, 0);
+    Put16(extraPast, 30, 4);
+    Bytes trailing = bare;
+    trailing.insert(trailing.end(), 5, 0);
+    const struct {
+        const char* why;
+        Bytes block;
+        int count;
+        const char* failure;  // empty: decoded
+    } cases[] = {
+        {"a bare header of 46 bytes", bare, 1, ""},
+        {"a name, an extra field and a comment", named, 1, ""},
+        {"two entries", two, 2, ""},
+        {"no entries", {}, 0, ""},
+        {"45 bytes", Bytes(bare.begin(), bare.end() - 1), 1,
+         "entry 1 of 1 has only 45 bytes of the directory left, too few for its 46-byte header"},
+        {"a second entry with no bytes left", named, 2,
+         "entry 2 of 2 has only 0 bytes of the directory left, too few for its 46-byte header"},
+        {"a comment one byte past the end", commentPast, 1,
+         "entry 1 of 1 claims a name of 1, an extra field of 0 and a comment of 4 bytes, which run past the "
+         "directory's end"},
+        {"an extra field one byte past the end", extraPast, 1,
+         "entry 1 of 1 claims a name of 1, an extra field of 4 and a comment of 0 bytes, which run past the "
+         "directory's end"},
+        {"bytes after the last entry", trailing, 1,
+         "its end record counts 1 entries, but 5 bytes of its directory follow them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Bytes block = c.block;
+        std::vector<unsigned char*> entries(static_cast<std::size_t>(c.count) + 1, nullptr);
+        std::string failure;
+        const int rc = DecodeZipDirectory(block.data(), block.size(), c.count, entries.data(), &failure);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(rc, c.failure[0] == '\0' ? ZipResult::Ok : ZipResult::BadFormat);
+        if (c.failure[0] != '\0') continue;
+        // Each entry starts where the one before it ends; names take backslashes.
+        std::size_t at = 0;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(entries[static_cast<std::size_t>(i)], block.data() + at) << i;
+            at += 46 + Get16(block, at + 28) + Get16(block, at + 30) + Get16(block, at + 32);
+        }
+        EXPECT_EQ(at, block.size());
+    }
+    // Nowhere to read from or to write to, or a count below 0: told before anything is touched.
+    Bytes one = bare;
+    unsigned char* slot = nullptr;
+    const struct {
+        const char* why;
+        unsigned char* block;
+        std::size_t size;
+        int count;
+        unsigned char** entries;
+    } unusable[] = {
+        {"no block for one entry", nullptr, 0, 1, &slot},
+        {"no block for two entries", nullptr, 0, 2, &slot},
+        {"no entries for one", one.data(), one.size(), 1, nullptr},
+        {"a count below 0", nullptr, 0, -1, &slot},
+        {"a count below 0 over a header", one.data(), one.size(), -1, &slot},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.why);
+        std::string failure;
+        EXPECT_EQ(DecodeZipDirectory(u.block, u.size, u.count, u.entries, &failure), ZipResult::BadFormat);
+        EXPECT_EQ(failure, "its directory has no room for its entries");
+    }
+    EXPECT_EQ(DecodeZipDirectory(nullptr, 0, 0, nullptr, nullptr), ZipResult::Ok) << "nothing to decode";
+
+    Bytes block = named;
+    unsigned char* entry = nullptr;
+    ASSERT_EQ(DecodeZipDirectory(block.data(), block.size(), 1, &entry, nullptr), ZipResult::Ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data()) + 46, 10), "Data\\a.txt");
+}
+
+// An end record whose directory offset is merely wrong, with nothing in front of the archive,
+// moves no member: only when the first local header lies where the shift puts it is the archive
+// taken to start later than the file.
+TEST_F(ZipFileTest, AWrongDirectoryOffsetWithNothingInFrontMovesNoMember) {
+    const Bytes whole = pakwriter::BuildPak({Member("Data\\a.txt", ToBytes("alpha")), Member("b", Pattern(900, 4))});
+    const std::uint32_t real = Get32(whole, EndRecord(whole) + 16);
+    for (const std::uint32_t stated : {real - 7, 1u, 0u}) {
+        SCOPED_TRACE(stated);
+        Bytes pak = whole;
+        Put32(pak, EndRecord(pak) + 16, stated);
+        ASSERT_EQ(InitOnBytes(pak), ZipResult::Ok);
+        EXPECT_EQ(ReadByName(reader, "Data\\a.txt"), ToBytes("alpha"));
+        EXPECT_EQ(ReadByName(reader, "b"), Pattern(900, 4));
+    }
+}
+
+// Bytes in front of an archive whose offsets nobody adjusted move every member by their length
+// whenever the first local header lies there, also when the front bytes begin like a local
+// header themselves, and when the first member's own header is damaged: the others still read.
+TEST_F(ZipFileTest, BytesInFrontMoveEveryMemberWhereverTheFirstHeaderLies) {
+    const Bytes archive = pakwriter::BuildPak({Member("Data\\a.txt", ToBytes("alpha")), Member("b", Pattern(900, 4))});
+    Bytes zipLike = ToBytes("PK");
+    zipLike.push_back(3);
+    zipLike.push_back(4);
+    const Bytes front = ToBytes("a stub the archive was glued to\n");
+    zipLike.insert(zipLike.end(), front.begin(), front.end());
+    const struct {
+        const char* why;
+        Bytes front;
+        bool firstDamaged;
+    } cases[] = {
+        {"a stub", front, false},
+        {"a stub that begins like a local header", zipLike, false},
+        {"a stub, the first member's header damaged", front, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Bytes pak = c.front;
+        pak.insert(pak.end(), archive.begin(), archive.end());
+        if (c.firstDamaged) pak[c.front.size()] = 'X';
+        ASSERT_EQ(InitOnBytes(pak), ZipResult::Ok);
+        int index = -1, rc = 0;
+        ASSERT_EQ(reader.IndexFromName("Data\\a.txt", &index), ZipResult::Ok);
+        ::testing::internal::CaptureStderr();
+        const Bytes first = ReadEntry(reader, index, &rc);
+        (void)::testing::internal::GetCapturedStderr();
+        if (c.firstDamaged) {
+            EXPECT_NE(rc, ZipResult::Ok);
+        } else {
+            EXPECT_EQ(first, ToBytes("alpha"));
+        }
+        EXPECT_EQ(ReadByName(reader, "b"), Pattern(900, 4));
+    }
+}
+
 TEST_F(ZipFileTest, ReadFileOffsetPointsAtTheStoredBytesInThePak) {
     const Bytes content = Pattern(300, 9);
     const Bytes pak = pakwriter::BuildPak({Member("x\\first", ToBytes("abc")), Member("x\\music", content, false)});
@@ -674,6 +851,21 @@ TEST_F(ZipFileTest, InitOverAMemoryFileReadsLikeTheDisk) {
     ASSERT_EQ(reader.InitFromFile(mem, "mem.pak"), ZipResult::Ok);
     EXPECT_EQ(ReadByName(reader, "a\\b"), Pattern(5000, 4));
     EXPECT_EQ(ReadByName(reader, "c"), ToBytes("cc"));
+}
+
+// A file that cannot tell its size is no pak, and says so.
+TEST_F(ZipFileTest, APakWhoseSizeCannotBeToldIsRefused) {
+    class CSizelessFile : public CMemoryFile {
+    public:
+        int GetSize() override { return -1; }
+    };
+    const Bytes pak = pakwriter::BuildPak({Member("c", ToBytes("cc"), false)});
+    auto* file = new CSizelessFile();
+    void* block = std::malloc(pak.size());
+    std::memcpy(block, pak.data(), pak.size());
+    ASSERT_EQ(file->Attach(block, static_cast<int>(pak.size())), 1);
+    EXPECT_EQ(reader.InitFromFile(file, "sizeless.pak"), ZipResult::OpenFailed);
+    EXPECT_EQ(reader.GetInitFailure(), "cannot be read: its size cannot be told");
 }
 
 TEST_F(ZipFileTest, InitAgainDropsTheOldIndex) {

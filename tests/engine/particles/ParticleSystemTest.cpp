@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "ParticleTestFixtures.h"
 #include "core/MemFile.h"
+#include "core/iPhoneFile.h"
 #include "particles/ParticleSystemManager.h"
 #include "particles/ParticleSystemSharedSpriteStorage.h"
 #include "particles/ParticlesConfig.h"
@@ -201,6 +204,123 @@ TEST(ParticleSettings, ValuesOfTheWrongTypeOrRangeAndUnknownKeysAreRefusedByLine
     }
 }
 
+// Every key at the ends of its range. The ranges are what the drawing and the simulation can use:
+// flags are 0 or 1; colour channels are 8 bits; times run up to an hour (a lifetime of -1 makes
+// the system endless); sizes go up to 16 times a sprite; speeds and accelerations up to 2000
+// pixels a second either way; angles up to a turn either way, spreads and spins' variation up to
+// a turn; variations of colour and alpha and the middle colour's age are fractions of 1; a strip
+// holds up to 256 sprites; an animation runs up to 1000 frames a second; a particle is born up to
+// 4096 pixels off its emitter; a system holds 1 to 10000 particles and emits up to as many a
+// second. The lowest and highest value are taken and stored (decimals in 16.16, colours as whole
+// numbers in 16.16, the animation speed three-fold); the value just past each end is refused with
+// the range named.
+struct TKeyBounds {
+    const char* key;
+    const char* low;
+    const char* high;
+    const char* belowLow;
+    const char* aboveHigh;
+    std::int32_t lowStored;
+    std::int32_t highStored;
+    const char* range;  // as the refusal names it
+    std::int32_t (*field)(const CQuorvanParticleSystem2&);
+};
+
+#define PARTICLE_FIELD(member) \
+    [](const CQuorvanParticleSystem2& p) { return static_cast<std::int32_t>(p.m_Info.member); }
+
+TEST(ParticleSettings, EveryKeyTakesBothEndsOfItsRangeAndRefusesTheValuesJustPast) {
+    constexpr std::int32_t kOne = 65536;
+    const TKeyBounds rows[] = {
+        {"AdditiveBlend", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_AdditiveBlend)},
+        {"FastDraw", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_FastDraw)},
+        {"EmissionSpeed", "0", "10000", "-1", "10001", 0, 10000, "0 to 10000", PARTICLE_FIELD(m_EmissionSpeed)},
+        {"SystemLifetime", "-1", "3600", "-1.01", "3600.01", -kOne, 3600 * kOne, "-1 to 3600",
+         PARTICLE_FIELD(m_SystemLifetime)},
+        {"ParticleLifeMin", "0", "3600", "-0.01", "3600.01", 0, 3600 * kOne, "0 to 3600",
+         PARTICLE_FIELD(m_ParticleLifeMin)},
+        {"ParticleLifeMax", "0", "3600", "-0.01", "3600.01", 0, 3600 * kOne, "0 to 3600",
+         PARTICLE_FIELD(m_ParticleLifeMax)},
+        {"Direction", "-360", "360", "-360.01", "360.01", -360 * kOne, 360 * kOne, "-360 to 360",
+         PARTICLE_FIELD(m_Direction)},
+        {"Spread", "0", "360", "-0.01", "360.01", 0, 360 * kOne, "0 to 360", PARTICLE_FIELD(m_Spread)},
+        {"DirectionIsRelative", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_DirectionIsRelative)},
+        {"ParticleSpeedMin", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleSpeedMin)},
+        {"ParticleSpeedMax", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleSpeedMax)},
+        {"ParticleGravityMin", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleGravityMin)},
+        {"ParticleGravityMax", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleGravityMax)},
+        {"ParticleRadialAccMin", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleRadialAccMin)},
+        {"ParticleRadialAccMax", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleRadialAccMax)},
+        {"ParticleTangAccMin", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleTangAccMin)},
+        {"ParticleTangAccMax", "-2000", "2000", "-2000.01", "2000.01", -2000 * kOne, 2000 * kOne, "-2000 to 2000",
+         PARTICLE_FIELD(m_ParticleTangAccMax)},
+        {"ParticleSizeStart", "0", "16", "-0.01", "16.01", 0, 16 * kOne, "0 to 16",
+         PARTICLE_FIELD(m_ParticleSizeStart)},
+        {"ParticleSizeEnd", "0", "16", "-0.01", "16.01", 0, 16 * kOne, "0 to 16", PARTICLE_FIELD(m_ParticleSizeEnd)},
+        {"ParticleSizeVar", "0", "16", "-0.01", "16.01", 0, 16 * kOne, "0 to 16", PARTICLE_FIELD(m_ParticleSizeVar)},
+        {"ParticleSpinStart", "-360", "360", "-360.01", "360.01", -360 * kOne, 360 * kOne, "-360 to 360",
+         PARTICLE_FIELD(m_ParticleSpinStart)},
+        {"ParticleSpinEnd", "-360", "360", "-360.01", "360.01", -360 * kOne, 360 * kOne, "-360 to 360",
+         PARTICLE_FIELD(m_ParticleSpinEnd)},
+        {"ParticleSpinVar", "0", "360", "-0.01", "360.01", 0, 360 * kOne, "0 to 360",
+         PARTICLE_FIELD(m_ParticleSpinVar)},
+        {"ColorStart_A", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorStart_A)},
+        {"ColorStart_R", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorStart_R)},
+        {"ColorStart_G", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorStart_G)},
+        {"ColorStart_B", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorStart_B)},
+        {"ColorEnd_A", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorEnd_A)},
+        {"ColorEnd_R", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorEnd_R)},
+        {"ColorEnd_G", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorEnd_G)},
+        {"ColorEnd_B", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorEnd_B)},
+        {"ParticleColorVar", "0", "1", "-0.01", "1.01", 0, kOne, "0 to 1", PARTICLE_FIELD(m_ParticleColorVar)},
+        {"ParticleAlphaVar", "0", "1", "-0.01", "1.01", 0, kOne, "0 to 1", PARTICLE_FIELD(m_ParticleAlphaVar)},
+        {"ParticleNumSprites", "1", "256", "0", "257", 1, 256, "1 to 256", PARTICLE_FIELD(m_ParticleNumSprites)},
+        {"ParticleNumSpritesPerRow", "1", "256", "0", "257", 1, 256, "1 to 256",
+         PARTICLE_FIELD(m_ParticleNumSpritesPerRow)},
+        {"GridEffect", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_GridEffect)},
+        {"AnimateEffect", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_AnimateEffect)},
+        {"AnimateLooped", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_AnimateLooped)},
+        {"AnimateRandom", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_AnimateRandom)},
+        {"AnimateSpeed", "0", "1000", "-0.01", "1000.01", 0, 3 * 1000 * kOne, "0 to 1000",
+         PARTICLE_FIELD(m_AnimateSpeed)},
+        {"DirectionalParticles", "0", "1", "-1", "2", 0, 1, "0 to 1", PARTICLE_FIELD(m_DirectionalParticles)},
+        {"ColorMiddle_A", "0", "255", "-1", "256", 0, 255 * kOne, "0 to 255", PARTICLE_FIELD(m_ColorMiddle_A)},
+        {"ColorMiddleAge", "0", "1", "-0.01", "1.01", 0, kOne, "0 to 1", PARTICLE_FIELD(m_ColorMiddleAge)},
+        {"RandomPos", "0", "4096", "-1", "4097", 0, 4096, "0 to 4096", PARTICLE_FIELD(m_RandomPos)},
+        {"MaxParticles", "1", "10000", "0", "10001", 1, 10000, "1 to 10000",
+         [](const CQuorvanParticleSystem2& p) { return static_cast<std::int32_t>(p.GetMaxParticles()); }},
+    };
+    for (const TKeyBounds& row : rows) {
+        SCOPED_TRACE(row.key);
+        TParticleWorld world;
+        CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+        // Both ends in turn on one system, so that a key read into no field, or into another,
+        // shows whatever the default is.
+        for (const auto& [value, stored] : {std::pair{row.low, row.lowStored}, std::pair{row.high, row.highStored}}) {
+            const std::string effect = std::string(row.key) + " = " + value + "\n";
+            EXPECT_TRUE(system.ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "fx.pfd"))
+                << value << ": " << system.SettingsFault().GetDataConst();
+            EXPECT_EQ(row.field(system), stored) << value;
+        }
+        for (const char* value : {row.belowLow, row.aboveHigh}) {
+            const std::string effect = std::string(row.key) + " = " + value + "\n";
+            EXPECT_FALSE(system.ReadEffectSettings(effect.data(), static_cast<int>(effect.size()), "fx.pfd")) << value;
+            EXPECT_EQ(std::string(system.SettingsFault().GetDataConst()),
+                      std::string("fx.pfd:1: ") + row.key + " = " + value + ": " + value + " is outside " + row.range);
+            EXPECT_EQ(row.field(system), row.highStored) << value << ": a refused value leaves the field";
+        }
+    }
+}
+
+#undef PARTICLE_FIELD
+
 // A file the reader refuses fails the set-up, and a set handed over with it still passes to the
 // system, which gives it back when it goes (as with any set it is given).
 TEST(ParticleSettings, ASetGivenWithARefusedFileStillPassesToTheSystem) {
@@ -216,6 +336,84 @@ TEST(ParticleSettings, ASetGivenWithARefusedFileStillPassesToTheSystem) {
                  "Effects\\bad.pfd:2: MaxParticles = many: \"many\" is not a whole number");
     EXPECT_EQ(system->GetSpriteSet(), set);
     system.reset();  // frees the set: the sanitizer builds tell a leak
+}
+
+// Only a negative lifetime makes a system endless, emitting from its set-up on without a start; a
+// lifetime of 0, or of the least step above it, leaves it stopped until it is started.
+TEST(ParticleSettings, OnlyANegativeLifetimeRunsEndlessFromTheSetUp) {
+    const struct {
+        const char* lifetime;
+        bool endless;
+    } cases[] = {{"-1", true}, {"-0.5", true}, {"0", false}, {"0.00002", false}, {"5", false}};
+    TParticleWorld world;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lifetime);
+        auto system = MakeSystem(world, std::string("EmissionSpeed = 330\nSystemLifetime = ") + c.lifetime + "\n");
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->IsStopped(), !c.endless);
+        for (int step = 0; step < 3; ++step) system->RunProcess();
+        EXPECT_EQ(system->GetNumActiveParticels() > 0, c.endless);
+    }
+}
+
+// An effect file read from a stream that fails, at its first read or after a whole block of good
+// lines, fails the set-up and says the file cannot be read; the set handed over still passes.
+TEST(ParticleSettings, AFileWhoseReadFailsPartWayFailsTheSetUp) {
+    // A disk file whose reads fail from the given one on (counted from 1).
+    class CFailingReadFile : public CiPhoneFile {
+    public:
+        explicit CFailingReadFile(int failFrom) : m_FailFrom(failFrom) {}
+        int ReadData(void* buffer, int count) override {
+            return ++m_Reads >= m_FailFrom ? -1 : CiPhoneFile::ReadData(buffer, count);
+        }
+
+    private:
+        int m_FailFrom;
+        int m_Reads = 0;
+    };
+    const auto dir = TestDir("read_fails");
+    // Comment lines fill the first 4096-byte block, so the keys after them come with the second.
+    std::string effect;
+    while (effect.size() < 5000) effect += "// a line of the effect's own notes, which the reader skips\n";
+    effect += "ParticleSprites = spark.png\nEmissionSpeed = 60\n";
+    const std::string path = (dir / "cut.pfd").string();
+    WriteText(path, effect);
+    const struct {
+        int failFrom;
+        bool sets;
+        const char* why;
+    } cases[] = {
+        {1, false, "the first read fails"}, {2, false, "the second block's read fails"}, {99, true, "no read fails"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TParticleWorld world;
+        CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+        system.DefineFile("Effects\\cut.pfd");
+        CFailingReadFile file(c.failFrom);
+        ASSERT_EQ(file.Open(nullptr, path.c_str(), FileMode::Read), 1);
+        CSpriteSet* set = MakeSpriteSet(&world.game, 1, 4, 4);
+        EXPECT_EQ(system.Init(&file, set, 0), c.sets ? 1 : 0);
+        const char* fault = system.SettingsFault().GetDataConst();
+        EXPECT_EQ(std::string(fault != nullptr ? fault : ""), c.sets ? "" : "Effects\\cut.pfd: cannot be read");
+        EXPECT_EQ(system.GetSpriteSet(), set);
+        EXPECT_EQ(system.m_Info.m_EmissionSpeed, c.sets ? 60 : 150) << "nothing of a file not read whole is taken";
+    }
+}
+
+// A set-up without a file takes the settings as they stand; one after a refused file starts with
+// no fault of its own.
+TEST(ParticleSettings, ASetUpWithoutAFileKeepsTheSettingsAndForgetsAnOldFault) {
+    TParticleWorld world;
+    CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+    system.DefineFile("Effects\\bad.pfd");
+    CMemoryFile* bad = MemoryFileOf("EmissionSpeed = 60\nNoSuchKey = 1\n");
+    EXPECT_EQ(system.Init(bad, MakeSpriteSet(&world.game, 1, 4, 4), 0), 0);
+    delete bad;
+    ASSERT_NE(system.SettingsFault().Length(), 0);
+    ASSERT_TRUE(system.SetEffectProperty("EmissionSpeed", "90"));
+    EXPECT_EQ(system.Init(static_cast<IFile*>(nullptr), MakeSpriteSet(&world.game, 1, 4, 4), 0), 1);
+    EXPECT_EQ(system.SettingsFault().Length(), 0) << system.SettingsFault().GetDataConst();
+    EXPECT_EQ(system.m_Info.m_EmissionSpeed, 90);
 }
 
 TEST(ParticleSettings, SetFpsFrameSteps) {
@@ -291,6 +489,26 @@ TEST(ParticleSettings, ResizingKeepsTheFirstRecords) {
     EXPECT_EQ(std::memcmp(&system->GetParticles()[2], &third, sizeof third), 0);
 }
 
+// A setting changed by code takes a key and a value like a line of the file; a missing key or
+// value is refused and changes nothing.
+TEST(ParticleSettings, ASettingWithoutKeyOrValueIsRefused) {
+    TParticleWorld world;
+    CQuorvanParticleSystem2 system(&world.game, &world.rotator);
+    ASSERT_TRUE(system.SetEffectProperty("MaxParticles", "7"));
+    ASSERT_TRUE(system.SetEffectProperty("ParticleSprites", "spark.png"));
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {{nullptr, "4"}, {"MaxParticles", nullptr}, {nullptr, nullptr}, {"ParticleSprites", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "(no key)") + " = " +
+                     (c.value != nullptr ? c.value : "(no value)"));
+        EXPECT_FALSE(system.SetEffectProperty(c.name, c.value));
+        EXPECT_EQ(system.GetMaxParticles(), 7);
+        EXPECT_STREQ(system.m_Info.m_ParticleSprites.GetDataConst(), "spark.png");
+    }
+}
+
 TEST(ParticleSettings, InitFromFileReadsTheEffectAndLoadsItsStrip) {
     const auto dir = TestDir("init_from_file");
     WriteFile((dir / "strip.png").string(), MakeSolidPng(16, 8, 255, 255, 255));
@@ -322,7 +540,12 @@ TEST(ParticleSettings, InitFromFileReadsTheEffectAndLoadsItsStrip) {
     WriteText(dir / "Effects_bad.pfd", "ParticleSprites = nothere.png\n");
     CQuorvanParticleSystem2 bad(&world.game, &world.rotator);
     bad.DefineFile("Effects_bad.pfd");
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(bad.InitFromFile(), 0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("particles: " + dir.string() + "/Effects_bad.pfd: no sprites for \"nothere.png\""),
+              std::string::npos)
+        << told;
     EXPECT_EQ(bad.GetSpriteSet(), nullptr);
     bad.Start();
     bad.RunProcess();

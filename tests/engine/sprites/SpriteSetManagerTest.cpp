@@ -406,6 +406,62 @@ TEST_F(SpriteSetManagerTest, SetsDeclaredInAPakFileLoadOnReferenceAndGoWithTheir
     EXPECT_EQ(manager.GetNumSpriteSets(), 0);
 }
 
+// Every number of a sprite table at the ends of what the reader takes: a frame count, frames per
+// row and an atlas item count of at least 1, a first file or atlas index of at least 0, each at
+// most what an int holds (the set's own frame bound is its loader's), and the flags 0 or 1. The
+// lowest and highest value are taken and stored; the value just past each end is refused.
+TEST_F(SpriteSetManagerTest, EveryNumberTakesBothEndsOfItsRangeAndRefusesTheValuesJustPast) {
+    const struct {
+        const char* why;
+        const char* before;  // the block's text up to the value
+        const char* after;   // and after it
+        const char* low;
+        const char* high;
+        const char* belowLow;
+        const char* aboveHigh;
+        const char* range;
+        int (*stored)(const CSpriteSet&);
+    } rows[] = {
+        {"the frame count", "set = a\nfile = a.png, ", ", 2\nend\n", "1", "2147483647", "0", "2147483648",
+         "1 to 2147483647", [](const CSpriteSet& s) { return s.m_a; }},
+        {"the frames per row", "set = a\nfile = a.png, 4, ", "\nend\n", "1", "2147483647", "0", "2147483648",
+         "1 to 2147483647", [](const CSpriteSet& s) { return s.m_b; }},
+        {"the first file of a multi set", "set = a, multi\nfile = a%d.png, 4, ", "\nend\n", "0", "2147483647", "-1",
+         "2147483648", "0 to 2147483647", [](const CSpriteSet& s) { return s.m_b; }},
+        {"the first atlas item", "set = a\natlas_texture = t\natlas_indexes = i%d, ", ", 4\nend\n", "0", "2147483647",
+         "-1", "2147483648", "0 to 2147483647", [](const CSpriteSet& s) { return s.m_nFirstItem; }},
+        {"the atlas item count", "set = a\natlas_texture = t\natlas_indexes = i%d, 3, ", "\nend\n", "1", "2147483647",
+         "0", "2147483648", "1 to 2147483647", [](const CSpriteSet& s) { return s.m_nItemCount; }},
+        {"force_atlas", "set = a\nfile = a.png\nforce_atlas = ", "\nend\n", "0", "1", "-1", "2", "0 to 1",
+         [](const CSpriteSet& s) { return static_cast<int>(s.m_force_atlas); }},
+        {"remove_rgba_in3d", "set = a\nfile = a.png\nremove_rgba_in3d = ", "\nend\n", "0", "1", "-1", "2", "0 to 1",
+         [](const CSpriteSet& s) { return static_cast<int>(s.m_remove_rgba_in3d); }},
+        {"force_8888_texture", "set = a\nfile = a.png\nforce_8888_texture = ", "\nend\n", "0", "1", "-1", "2", "0 to 1",
+         [](const CSpriteSet& s) { return static_cast<int>(s.m_force_8888_texture); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (const char* value : {row.low, row.high}) {
+            manager.DestroySpriteSets();
+            ASSERT_EQ(Read(std::string(row.before) + value + row.after), 1) << value;
+            const CSpriteSet* set = manager.GetSpriteSetNamed("a");
+            ASSERT_NE(set, nullptr) << value;
+            EXPECT_EQ(std::to_string(row.stored(*set)), value);
+        }
+        for (const char* value : {row.belowLow, row.aboveHigh}) {
+            manager.DestroySpriteSets();
+            const std::string text = std::string(row.before) + value + row.after;
+            const std::size_t start = std::string(row.before).rfind('\n') + 1;
+            const std::string line = text.substr(start, text.find('\n', start) - start);
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(Read(text), 0) << value;
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(told.find(line + ": " + value + " is outside " + row.range + "\n"), std::string::npos) << told;
+            EXPECT_EQ(manager.GetSpriteSetNamed("a"), nullptr) << value;
+        }
+    }
+}
+
 // The numbers of a set are whole numbers in their range, as every table's are, and a name has one
 // set: each fault fails the read, told on one line with the table's line.
 TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLine) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TemplateFixtures.h"
@@ -124,6 +125,26 @@ TEST(TemplateCheck, NestingIsBoundAtTheDeepestATemplateMayHold) {
               "dlg_2 > dlg_3 > dlg_4 > ... (18 more) > btn_end), more than the 24 a template may nest");
 }
 
+// The chain told goes from each record to its first child one level less deep, in the order the
+// children are placed: a shallower child before it is passed by, and so is a child after it that
+// is one level less deep again (which would skip a level).
+TEST(TemplateCheck, TheChainToldStepsOneLevelAtATimeThroughTheFirstChild) {
+    const int n = kMaxTemplateNesting;
+    std::string text =
+        "root = \"root_menu\"\n    child = \"btn_side\"\n    end\n    child = \"dlg_a0\"\n    end\n"
+        "    child = \"dlg_b0\"\n    end\nend\nbutton = \"btn_side\"\nend\n";
+    for (const auto& [branch, length] : {std::pair{"a", n}, std::pair{"b", n - 1}})
+        for (int i = 0; i < length; ++i)
+            text += "dialog = \"dlg_" + std::string(branch) + std::to_string(i) + "\"\n    child = \"" +
+                    (i + 1 < length ? "dlg_" + std::string(branch) + std::to_string(i + 1) : std::string("btn_side")) +
+                    "\"\n    end\nend\n";
+    const std::vector<std::string> faults = FaultsOf(text);
+    ASSERT_EQ(faults.size(), 1u) << Join(faults);
+    EXPECT_EQ(faults[0],
+              "ui_main.txt:1: the dialog root_menu nests 26 records deep (root_menu > dlg_a0 > dlg_a1 > "
+              "dlg_a2 > dlg_a3 > dlg_a4 > ... (19 more) > btn_side), more than the 24 a template may nest");
+}
+
 TEST(TemplateCheck, AChainOfTwoHundredThousandDialogsIsCheckedWithoutRecursion) {
     const std::string text = Chain(200000);
     const auto start = std::chrono::steady_clock::now();
@@ -143,6 +164,24 @@ TEST(TemplateCheck, StylesAreCheckedAgainstTheTableGiven) {
               "ui_main.txt:16: the widget txt_hello has the style st_label, which the style table does not declare\n");
     const auto all = [](const CommonString&) { return true; };
     EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", all)), "");
+}
+
+// Every kind of record that draws a text is checked for its style, the first record of the
+// template as much as the last; a record without a style asks for none.
+TEST(TemplateCheck, EveryKindOfTextRecordHasItsStyleChecked) {
+    const char* const kinds[] = {"text", "text_multi", "textInfo", "button", "checkBox"};
+    const auto known = [](const CommonString& id) { return id == "st_known"; };
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string text = std::string(kind) + " = \"w_first\"\n    style = st_gone\nend\n" + kind +
+                                 " = \"w_plain\"\nend\n" + kind + " = \"w_good\"\n    style = st_known\nend\n" + kind +
+                                 " = \"w_last\"\n    style = st_lost\nend\n";
+        const auto templ = Parse(text);
+        ASSERT_NE(templ, nullptr);
+        EXPECT_EQ(Join(FindTemplateStyleFaults(*templ, "ui_main.txt", known)),
+                  "ui_main.txt:1: the widget w_first has the style st_gone, which the style table does not declare\n"
+                  "ui_main.txt:9: the widget w_last has the style st_lost, which the style table does not declare\n");
+    }
 }
 
 }  // namespace

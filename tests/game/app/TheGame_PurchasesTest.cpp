@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "testsupport/GamePurchases.h"
 #include "testsupport/GlTestGame.h"
 #include "testsupport/MediaTestGame.h"
+#include "testsupport/SaveFaults.h"
 #include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/TestTheGame.h"
 
@@ -188,6 +190,61 @@ TEST_F(TheGamePurchases, EachAnswerToAPurchaseGivesItsBannerAndChange) {
         game.RunProcess();
         EXPECT_EQ(WaitDialog(), nullptr);
         EXPECT_TRUE(g_Log.empty()) << "coin packs and failures send no 1017";
+    }
+}
+
+struct TUnsavedCase {
+    const char* why;
+    int causeToldBefore;  // the errno of a save that failed before the purchase (0: none did)
+    platform::PayOutcome outcome;
+    std::vector<TBanner> banners;  // from the purchase on
+};
+
+// The banner of a failed save of the player data comes once per cause, but what was paid for with
+// money is always told when it is not on the disk: by that banner when the purchase's save is the
+// first to fail of its cause, else by a banner of the purchase's own, and never by both.
+TEST_F(TheGamePurchases, APurchaseWhoseSaveFailsIsToldOnceWhateverWasToldBefore) {
+    using platform::PayOutcome;
+    const TBanner coins{kAwardCoins, "1,000 Coins added!", ""};
+    const TBanner progressFull{kAwardPurchaseFailed, "Progress Not Saved!", "The Disk is Full!"};
+    const TBanner purchaseFull{kAwardPurchaseFailed, "Purchase Not Saved Yet!", "The Disk is Full!"};
+    const TUnsavedCase cases[] = {
+        {"no save failed before", 0, PayOutcome::Accept, {coins, progressFull}},
+        {"the same cause was told before", ENOSPC, PayOutcome::Accept, {coins, purchaseFull}},
+        {"another cause was told before", EACCES, PayOutcome::Accept, {coins, progressFull}},
+        {"a cancelled purchase saves nothing and tells nothing more",
+         ENOSPC,
+         PayOutcome::Cancel,
+         {{kAwardPurchaseFailed, "In-App Purchase Cancelled!", ""}}},
+    };
+    const std::string opt = saves.Path("global.opt");
+    for (const TUnsavedCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        player->m_nCoins = 100;
+        ClearRenameFaults();
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(game.SaveAppData(), 1) << "a save that works forgets the causes told";
+        if (c.causeToldBefore != 0) {
+            FailRenamesFrom(opt + ".tmp", c.causeToldBefore, -1);
+            ASSERT_EQ(game.SaveAppData(), 0);
+            ClearRenameFaults();
+        }
+        Platform({c.outcome, 0, {}});
+        const int from = Queued();
+        FailRenamesFrom(opt + ".tmp", ENOSPC, -1);
+        game.InAppPurchaseCalled(Entry("pile"));
+        DrainAnswers();
+        ClearRenameFaults();
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(BannersFrom(from), c.banners);
+        EXPECT_EQ(player->m_nCoins, c.outcome == PayOutcome::Accept ? 1100 : 100) << "credited all the same";
+        // The disk mends: the next save point writes what was paid for.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SaveAppData(), 1);
+        (void)::testing::internal::GetCapturedStderr();
+        CApplicationData saved;
+        ASSERT_EQ(saved.ReadAppDataFromBytes(ReadBytes(opt), "global.opt"), 1);
+        EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, player->m_nCoins);
     }
 }
 

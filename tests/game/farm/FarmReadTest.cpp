@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -391,6 +393,160 @@ TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
     EXPECT_EQ(conditions.GetYardDef(0)->unlockStars, 1);
     EXPECT_EQ(Text(conditions.GetYardDef(0)->showAfter), "");
     EXPECT_EQ(conditions.GetYardDef(0)->showStars, 0);
+}
+
+// Every bounded key of the object files and the yard table at the ends of its range. The ranges
+// are what the yard can use: a price up to a million coins; offsets, shapes and points within
+// 4096 pixels of the object either way (a drag offset from -1000, the value that means none);
+// a scale from 1/16 to 16 times; up to 64 particles a frame; a sway of at most a whole phase a
+// frame either way; a shadow up to twice the image's height either way and turned at most a turn;
+// an animation of up to 100 frames; 0 to 3 stars; 8-bit sky colours; 1 to a million points a
+// star. The lowest and highest value are taken and stored (points of a shape in 16.16, other
+// points and the particle and shadow figures in 24.8); the value just past each end is refused
+// with the range named.
+struct TFarmBounds {
+    const char* key;
+    const char* low;
+    const char* high;
+    const char* belowLow;  // the value, and in it the part refused
+    const char* belowPart;
+    const char* aboveHigh;
+    const char* abovePart;
+    const char* range;
+    const char* lowStored;  // as `stored` shows the field
+    const char* highStored;
+};
+
+std::string Pair(long long x, long long y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The points a star needs in each category, as the table writes them.
+std::string StarPoints(const YardDef& y, int star) {
+    const int* points = y.starThresholds[star];
+    return Pair(points[0], points[1]) + " " + Pair(points[2], points[3]);
+}
+
+TEST_F(FarmRead, EveryBoundedKeyTakesBothEndsOfItsRangeAndRefusesTheValuesJustPast) {
+    const std::map<std::string, std::function<std::string(const FarmObjectDef&)>> objectField = {
+        {"price", [](const FarmObjectDef& d) { return std::to_string(d.price); }},
+        {"face_offset", [](const FarmObjectDef& d) { return Pair(d.faceOffset[0], d.faceOffset[1]); }},
+        {"scale", [](const FarmObjectDef& d) { return std::to_string(d.scale); }},
+        {"drag_bottom_offset", [](const FarmObjectDef& d) { return std::to_string(d.dragBottomOffset); }},
+        {"effects_shape",
+         [](const FarmObjectDef& d) {
+             return d.effectShape.count == 1 ? Pair(d.effectShape[0].x, d.effectShape[0].y) : "no point";
+         }},
+        {"effects_shape_seg",
+         [](const FarmObjectDef& d) {
+             return d.effectShape.count == 1 && d.effectShapeIsPoints ? Pair(d.effectShape[0].x, d.effectShape[0].y)
+                                                                      : "no points";
+         }},
+        {"effects_center", [](const FarmObjectDef& d) { return Pair(d.effectCenter.x, d.effectCenter.y); }},
+        {"effects_particles_per_frame", [](const FarmObjectDef& d) { return std::to_string(d.particlesPerFrame); }},
+        {"spot_point",
+         [](const FarmObjectDef& d) {
+             return d.spotPoints.count == 1 ? Pair(d.spotPoints[0].x, d.spotPoints[0].y) : "no point";
+         }},
+        {"spot_look", [](const FarmObjectDef& d) { return Pair(d.spotLook.x, d.spotLook.y); }},
+        {"moves_on_wind_counter", [](const FarmObjectDef& d) { return std::to_string(d.windSpeed); }},
+        {"shadow_offset", [](const FarmObjectDef& d) { return std::to_string(d.shadowOffset); }},
+        {"obj_shadow_angle", [](const FarmObjectDef& d) { return std::to_string(d.shadowAngle); }},
+        {"obj_shadow_angle_horz_shift", [](const FarmObjectDef& d) { return std::to_string(d.shadowHorzShift); }},
+        {"anim_speed", [](const FarmObjectDef& d) { return std::to_string(static_cast<int>(d.animSpeed)); }},
+    };
+    constexpr long long kPx16 = 4096LL * 65536, kPx8 = 4096LL * 256;
+    const std::string px16 = Pair(-kPx16, -kPx16), px16High = Pair(kPx16, kPx16);
+    const std::string px8 = Pair(-kPx8, -kPx8), px8High = Pair(kPx8, kPx8);
+    const TFarmBounds objects[] = {
+        {"price", "0", "1000000", "-1", "-1", "1000001", "1000001", "0 to 1000000", "0", "1000000"},
+        {"face_offset", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096",
+         "-4096 -4096", "4096 4096"},
+        {"scale", "0.0625", "16", "0.06", "0.06", "16.01", "16.01", "0.0625 to 16", "4096", "1048576"},
+        {"drag_bottom_offset", "-1000", "4096", "-1001", "-1001", "4097", "4097", "-1000 to 4096", "-1000", "4096"},
+        {"effects_shape", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096",
+         px16.c_str(), px16High.c_str()},
+        {"effects_shape_seg", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096",
+         px16.c_str(), px16High.c_str()},
+        {"effects_center", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096",
+         px8.c_str(), px8High.c_str()},
+        {"effects_particles_per_frame", "0", "64", "-0.01", "-0.01", "64.01", "64.01", "0 to 64", "0", "16384"},
+        {"spot_point", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096", px8.c_str(),
+         px8High.c_str()},
+        {"spot_look", "-4096 -4096", "4096 4096", "-4097 0", "-4097", "0 4097", "4097", "-4096 to 4096", px8.c_str(),
+         px8High.c_str()},
+        {"moves_on_wind_counter", "-1", "1", "-1.01", "-1.01", "1.01", "1.01", "-1 to 1", "-65536", "65536"},
+        {"shadow_offset", "-2", "2", "-2.01", "-2.01", "2.01", "2.01", "-2 to 2", "-512", "512"},
+        {"obj_shadow_angle", "-360", "360", "-361", "-361", "361", "361", "-360 to 360", "-360", "360"},
+        {"obj_shadow_angle_horz_shift", "-4096", "4096", "-4097", "-4097", "4097", "4097", "-4096 to 4096", "-4096",
+         "4096"},
+        {"anim_speed", "0", "100", "-0.01", "-0.01", "100.01", "100.01", "0 to 100", "0", "100"},
+    };
+    for (const TFarmBounds& row : objects) {
+        SCOPED_TRACE(row.key);
+        const auto& stored = objectField.at(row.key);
+        for (const auto& [value, expected] : {std::pair{row.low, row.lowStored}, std::pair{row.high, row.highStored}}) {
+            Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
+                   {"o.txt", std::string("bird = b\n") + row.key + " = " + value + "\nend\n"}});
+            CFarmManager farm(&game);
+            EXPECT_TRUE(farm.PostConstruct()) << value << ": " << Text(farm.ReadFailure());
+            ASSERT_EQ(farm.GetYardDef(0)->objects[kCategoryBirds].count, 1);
+            EXPECT_EQ(stored(*farm.GetYardDef(0)->objects[kCategoryBirds][0]), expected) << value;
+        }
+        for (const auto& [value, part] :
+             {std::pair{row.belowLow, row.belowPart}, std::pair{row.aboveHigh, row.abovePart}}) {
+            Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
+                   {"o.txt", std::string("bird = b\n") + row.key + " = " + value + "\nend\n"}});
+            CFarmManager farm(&game);
+            EXPECT_FALSE(farm.PostConstruct()) << value;
+            EXPECT_EQ(Text(farm.ReadFailure()), std::string("Data\\o.txt:2: ") + row.key + " = " + value + ": " + part +
+                                                    " is outside " + row.range);
+        }
+    }
+
+    const std::map<std::string, std::function<std::string(const YardDef&)>> yardField = {
+        {"show_after", [](const YardDef& y) { return std::to_string(y.showStars); }},
+        {"unlock_after", [](const YardDef& y) { return std::to_string(y.unlockStars); }},
+        {"sky_color_top",
+         [](const YardDef& y) { return Pair(y.skyTop[0], y.skyTop[1]) + " " + std::to_string(y.skyTop[2]); }},
+        {"sky_color_bottom",
+         [](const YardDef& y) { return Pair(y.skyBottom[0], y.skyBottom[1]) + " " + std::to_string(y.skyBottom[2]); }},
+        {"coins_star1", [](const YardDef& y) { return StarPoints(y, 0); }},
+        {"coins_star2", [](const YardDef& y) { return StarPoints(y, 1); }},
+        {"coins_star3", [](const YardDef& y) { return StarPoints(y, 2); }},
+    };
+    const char* const kMillion4 = "1000000 1000000 1000000 1000000";
+    const TFarmBounds yards[] = {
+        {"show_after", "y0 0", "y0 3", "y0 -1", "-1", "y0 4", "4", "0 to 3", "0", "3"},
+        {"unlock_after", "y0 0", "y0 3", "y0 -1", "-1", "y0 4", "4", "0 to 3", "0", "3"},
+        {"sky_color_top", "0 0 0", "255 255 255", "-1 0 0", "-1", "0 0 256", "256", "0 to 255", "0 0 0", "255 255 255"},
+        {"sky_color_bottom", "0 0 0", "255 255 255", "-1 0 0", "-1", "0 0 256", "256", "0 to 255", "0 0 0",
+         "255 255 255"},
+        {"coins_star1", "1 1 1 1", kMillion4, "0 1 1 1", "0", "1 1 1 1000001", "1000001", "1 to 1000000", "1 1 1 1",
+         kMillion4},
+        {"coins_star2", "1 1 1 1", kMillion4, "0 1 1 1", "0", "1 1 1 1000001", "1000001", "1 to 1000000", "1 1 1 1",
+         kMillion4},
+        {"coins_star3", "1 1 1 1", kMillion4, "0 1 1 1", "0", "1 1 1 1000001", "1000001", "1 to 1000000", "1 1 1 1",
+         kMillion4},
+    };
+    for (const TFarmBounds& row : yards) {
+        SCOPED_TRACE(row.key);
+        const auto& stored = yardField.at(row.key);
+        for (const auto& [value, expected] : {std::pair{row.low, row.lowStored}, std::pair{row.high, row.highStored}}) {
+            Mount({{"yards.txt", std::string("yard = y\nfile = o.txt\n") + row.key + " = " + value + "\nend\n"},
+                   {"o.txt", "bird = b\nend\n"}});
+            CFarmManager farm(&game);
+            EXPECT_TRUE(farm.PostConstruct()) << value << ": " << Text(farm.ReadFailure());
+            EXPECT_EQ(stored(*farm.GetYardDef(0)), expected) << value;
+        }
+        for (const auto& [value, part] :
+             {std::pair{row.belowLow, row.belowPart}, std::pair{row.aboveHigh, row.abovePart}}) {
+            Mount({{"yards.txt", std::string("yard = y\nfile = o.txt\n") + row.key + " = " + value + "\nend\n"},
+                   {"o.txt", "bird = b\nend\n"}});
+            CFarmManager farm(&game);
+            EXPECT_FALSE(farm.PostConstruct()) << value;
+            EXPECT_EQ(Text(farm.ReadFailure()), std::string("Data\\yards.txt:3: ") + row.key + " = " + value + ": " +
+                                                    part + " is outside " + row.range);
+        }
+    }
 }
 
 TEST_F(FarmRead, BlockKeywordsObjectAndLookups) {

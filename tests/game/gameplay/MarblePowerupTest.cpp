@@ -12,6 +12,7 @@
 #include "RecordBytes.h"
 #include "game/gameplay/MarblePowerup.h"
 #include "game/widgets/EffectRecords.h"
+#include "game/widgets/RecordReading.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemShape.h"
 
@@ -708,6 +709,37 @@ TEST_F(PowerupTest, AReadRefusesAValueNoRoundGivesAPowerup) {
         CMarblePowerup* p = AddPowerup(kPowerUpCoin, 1, 1);
         EXPECT_EQ(ReadFrom(PowerupRecord(marble, fields), [&](IFile* f) { return p->Serialize(f, false); }),
                   row.reads ? 1 : 0);
+    }
+}
+
+// The hop's lift is held to its height after everything before it was read, whether or not that
+// read: a record refused earlier is still told by the first value refused, not by the lift.
+TEST_F(PowerupTest, ARefusalBeforeTheLiftIsTheOneTold) {
+    TPowerupFields made;
+    made.frameStep = 256;
+    made.hopping = true;
+    made.lift = 20 * kPx;
+    made.height = 50 * kPx;
+    const struct {
+        const char* what;
+        std::int64_t baseRadius;
+        std::int64_t lift;
+        const char* said;
+    } rows[] = {
+        {"the lift alone out", 0, 60 * kPx, "the body: the power-up's hop lift 3932160 outside -3276800 .. 3276800"},
+        {"the radius alone out", -1, 20 * kPx, "the body: the power-up's radius -1 outside 0 .. 131072"},
+        {"the radius and the lift both out", -1, 60 * kPx, "the body: the power-up's radius -1 outside 0 .. 131072"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TPowerupFields fields = made;
+        fields.baseRadius = row.baseRadius;
+        fields.lift = row.lift;
+        CMarblePowerup* p = AddPowerup(kPowerUpCoin, 1, 1);
+        gameplay::ClearValueRefusal();
+        EXPECT_EQ(ReadFrom(PowerupRecord(TMarbleFields{}, fields), [&](IFile* f) { return p->Serialize(f, false); }),
+                  0);
+        EXPECT_STREQ(gameplay::WithValueRefusal("the body"), row.said);
     }
 }
 

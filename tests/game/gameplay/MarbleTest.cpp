@@ -555,14 +555,12 @@ TEST_F(MarbleTest, ARefusalNamesTheFieldTheValueAndItsRange) {
          false, "the body: the marble's activation countdown -2 outside -1 .. 1024"},
         {"a countdown run out on a marble kept", [](TMarbleFields& m) { m.countdown = -1; }, false,
          "the body: the activation countdown of a marble kept -1 outside 0 .. 1024"},
-        {"danger and scale both out: the first is told",
-         [](TMarbleFields& m) {
-             m.danger = 300;
-             m.scale = -5;
-         },
-         false, "the body: the marble's danger 300 outside 0 .. 255"},
-        {"a roll that is no number", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::quiet_NaN(); },
-         false, "the body: the marble's roll nan outside 0 .. 3.40282347e+38"},
+        {"a danger past its top", [](TMarbleFields& m) { m.danger = 300; }, false,
+         "the body: the marble's danger 300 outside 0 .. 255"},
+        {"a negative scale", [](TMarbleFields& m) { m.scale = -5; }, false,
+         "the body: the marble's scale -5 outside 0 .. 262144"},
+        {"a roll that is no number", [](TMarbleFields& m) { m.roll = std::numeric_limits<float>::quiet_NaN(); }, false,
+         "the body: the marble's roll nan outside 0 .. 3.40282347e+38"},
         {"a record cut short", [](TMarbleFields&) {}, true, "the body"},
     };
     for (const TRow& row : rows) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -335,17 +336,73 @@ TEST(NewsCache, EmptyGarbageAndHugeCountsAreToldWhereTheReadStopped) {
     }
 }
 
+// A memory file whose open of a disk file fails with EIO, as a failing disk does.
+class CUnreadableDiskMemoryFile : public CMemoryFile {
+public:
+    int OpenOnDisk(IFileHost*, const char*, unsigned) override {
+        errno = EIO;
+        return 0;
+    }
+};
+
+// A game whose memory files cannot open a disk file while `unreadable` is set.
+class CUnreadableCacheGame : public CNewsTestGame {
+public:
+    CMemoryFile* CreateMemoryFileObject() override {
+        return unreadable ? new CUnreadableDiskMemoryFile() : CNewsTestGame::CreateMemoryFileObject();
+    }
+    bool unreadable = false;
+};
+
+// A cache that is there but cannot be read, or is damaged and cannot be kept aside, is the one copy
+// of it there is: nothing is saved over it for the rest of the run, though the disk could take the
+// save, and it stays as it was.
 TEST(NewsCache, ACacheThatCannotBeReadOrKeptAsideIsNeverSavedOver) {
-    // A folder in the cache's place cannot be read, nor be kept aside as a damaged file.
+    const Bytes whole = CacheOf(1, 1, 1).bytes;
+    const Bytes damaged(40, 0xA7);
+    const struct {
+        const char* why;
+        Bytes bytes;
+        bool readFails;   // the disk fails the cache's read
+        bool namesTaken;  // every name a damaged copy could be kept under is taken
+        const char* told;
+    } cases[] = {
+        {"a read error", whole, true, false,
+         " cannot be read (Input/output error); the news start empty and nothing is saved over it\n"},
+        {"damaged, and no name left to keep it aside", damaged, false, true,
+         " was damaged near byte 20 of 40, and it could not be kept aside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CUnreadableCacheGame game;
+        const std::string path = game.SavePath("news.fed");
+        WriteBytes(path, c.bytes);
+        if (c.namesTaken)
+            for (int n = 1; n <= 999; ++n)
+                std::filesystem::create_symlink(game.SavePath("nowhere"), path + ".damaged." + std::to_string(n));
+        CHollowfenNewsManager news(&game);
+        game.unreadable = c.readFails;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(news.SerializeData(false));
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.find("news: " + path), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        game.unreadable = false;
+        Parse(news, "news_item\nnews_id = 7\npictures = a.jpg\nend\n");
+        EXPECT_FALSE(news.SerializeData(true)) << "no save takes the place of what could not be read";
+        EXPECT_FALSE(news.SerializeData(true)) << "nor a later one";
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+
+    // A folder in the cache's place is told as such.
     CNewsTestGame game;
     std::filesystem::create_directories(game.SavePath("news.fed"));
     CHollowfenNewsManager news(&game);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(news.SerializeData(false));
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("news: " + game.SavePath("news.fed") + " cannot be read ("), std::string::npos) << told;
-    EXPECT_NE(told.find("nothing is saved over it"), std::string::npos) << told;
-    EXPECT_FALSE(news.SerializeData(true)) << "no save takes the place of what could not be read";
+    EXPECT_NE(told.find("news: " + game.SavePath("news.fed") + " cannot be read (Is a directory)"), std::string::npos)
+        << told;
     EXPECT_TRUE(std::filesystem::is_directory(game.SavePath("news.fed")));
 
     CNewsTestGame fresh;

@@ -72,6 +72,7 @@ TEST_F(ArenaTable, CoinMoneyIsAWholeNumberOfOneToAThousandCoins) {
         // A good value leaves the check at the missing second arena.
         {"", 1, kNoArena2},  // no coin_money line keeps the default
         {"coin_money = 1000", 1000, kNoArena2},
+        {"coin_money = 5\ncoin_money = 1", 1, kNoArena2},  // the least, read
         {"coin_money = 2\ncoin_money = 9", 9, kNoArena2},  // a later line overwrites
         {"coin_money = many", 1, "Data\\arenas.txt:2: coin_money = many: \"many\" is not a whole number"},
         {"coin_money = \"7\"", 1, "Data\\arenas.txt:2: coin_money = \"7\": \"\"7\"\" is not a whole number"},

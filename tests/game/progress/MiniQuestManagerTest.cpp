@@ -419,7 +419,15 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y1") + QuestSet("y2", "    scale2 = -0.25\n    scale1 = 8388607\n"), "",
          "kept scales of any size the fixed point holds"},
         {QuestSet("y1") + QuestSet("y2", "    scale2 = 8388608\n"),
-         "Data\\miniquests.txt:15: scale2 = 8388608: 8388608 is outside", "a kept scale past the fixed point"},
+         "Data\\miniquests.txt:15: scale2 = 8388608: 8388608 is outside -8388608 to 8388607.996",
+         "a kept scale past the fixed point"},
+        {QuestSet("y1", "    scale1 = -8388608\n") + QuestSet("y2", "    scale2 = 8388607.99\n"), "",
+         "the ends of the fixed point"},
+        {QuestSet("y1", "    scale1 = -8388609\n") + QuestSet("y2"),
+         "Data\\miniquests.txt:7: scale1 = -8388609: -8388609 is outside -8388608 to 8388607.996",
+         "a kept scale below the fixed point"},
+        {QuestSet("y1", "    decreaseScorePerCoin = 0\n") + QuestSet("y2", "    decreaseScorePerCoin = 10000\n"), "",
+         "0 and 10,000 are the edges of the coin bonus"},
     };
     const char* const yards[] = {"y1", "y2"};
     for (const TCase& c : cases) {
