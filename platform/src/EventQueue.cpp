@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 
 #include "PlatformState.h"
 #include "platform/Bps.h"
@@ -20,8 +21,11 @@ namespace {
 volatile std::sig_atomic_t g_signalled = 0;
 volatile std::sig_atomic_t g_signalCount = 0;  // since the handlers were installed
 int g_wakePipe[2] = {-1, -1};
-struct sigaction g_oldInt {
-}, g_oldTerm{};
+// The signals that ask for the shut-down with its saves: Ctrl-C, kill, and the terminal closing
+// (SIGHUP, which would otherwise end the game unsaved). SIGQUIT stays the system's: it is how a
+// user asks for a core dump.
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_oldActions[std::size(kExitSignals)]{};
 
 void OnSignal(int sig) {
     // The first signal asks for the normal shut-down with its saves. When that hangs (a driver
@@ -54,13 +58,11 @@ void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, &g_oldInt);
-    ::sigaction(SIGTERM, &sa, &g_oldTerm);
+    for (std::size_t i = 0; i < std::size(kExitSignals); ++i) ::sigaction(kExitSignals[i], &sa, &g_oldActions[i]);
 }
 
 void RestoreSignalHandlers() {
-    ::sigaction(SIGINT, &g_oldInt, nullptr);
-    ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kExitSignals); ++i) ::sigaction(kExitSignals[i], &g_oldActions[i], nullptr);
 }
 
 void DrainWakePipe() {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -23,6 +24,9 @@
 #include "ProgramRun.h"
 #include "RunChecks.h"
 #include "game/app/TheGame.h"
+#include "game/progress/ApplicationData.h"
+#include "game/progress/UpgradeManager.h"
+#include "game/progress/UserProfile.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/ScratchDir.h"
@@ -260,12 +264,12 @@ TEST(GameWindowX11, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
 }
 
 // The program started in the background, headless on a small display with the virtual clock and
-// no frame limit; its process id (the program itself: the shell execs it).
-pid_t StartInBackground(const fs::path& saves, const fs::path& output) {
+// no frame limit (extra: more settings); its process id (the program itself: the shell execs it).
+pid_t StartInBackground(const fs::path& saves, const fs::path& output, const std::string& extra = "") {
     const std::string command =
         "exec env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 "
-        "COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
-        saves.string() + "' '" COBBLE_GAME_PATH "' >'" + output.string() + "' 2>&1";
+        "COBBLE_CLOCK=virtual COBBLE_SOUND=null " +
+        extra + " COBBLE_SAVE_DIR='" + saves.string() + "' '" COBBLE_GAME_PATH "' >'" + output.string() + "' 2>&1";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -317,6 +321,100 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
     EXPECT_EQ(status, 0) << next;
     EXPECT_EQ(next.find("in use"), std::string::npos) << next;
+}
+
+// In logical pixels: the menu's Play, the play screen's first arena, the resume question's
+// Continue.
+constexpr double kPlay[] = {160, 379}, kFirstArena[] = {58, 168}, kResumeContinue[] = {160, 272};
+
+// Ada, past her hints and the tutorial, with that extra-lives level (the writer stores it as it
+// stands).
+void SeedPlayerWithLives(const fs::path& saves, int lifeLevel) {
+    WriteSeededPlayer(saves, [lifeLevel](TUserProfile& ada) {
+        ada.m_CurrentYard = "yard1";
+        ada.m_bTutorialOn = false;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+        ada.m_BoostLevels[kUpgradeLife] = static_cast<signed char>(lifeLevel);
+    });
+}
+
+// A script from the start menu into the first arena's round at the display's scale (logical pixels
+// times scale); with resume, through the resume question's Continue. `more` adds its own lines.
+std::string IntoTheFirstArena(double scale, bool resume, const std::function<void(runchecks::TScript&)>& more) {
+    runchecks::TScript s;
+    s.scale = scale;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(340, kFirstArena[0], kFirstArena[1]);
+    if (resume) s.Tap(400, kResumeContinue[0], kResumeContinue[1]);
+    more(s);
+    return s.text;
+}
+
+// A headless scripted run at that display size, the script kept in dir as name.script; its output.
+std::string RunScripted(const fs::path& dir, const fs::path& saves, const char* name, const std::string& script,
+                        const char* size, int* status) {
+    const fs::path path = dir / (std::string(name) + ".script");
+    std::ofstream(path) << script;
+    return RunHeadless(COBBLE_GAME_PATH, dir, saves,
+                       std::string("COBBLE_DISPLAY_SIZE=") + size + " COBBLE_SCRIPT='" + path.string() + "'", status);
+}
+
+// The player data in that file as the game reads it; false (and the test told) when it does not
+// read or holds no player.
+bool ReadPlayerData(const fs::path& file, CApplicationData& data) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool read = data.ReadAppDataFromBytes(bytes, "global.opt") == 1 && data.m_Profiles.count > 0;
+    EXPECT_TRUE(read) << file;
+    return read;
+}
+
+// The next start's Continue in the first arena resumes the kept round: nothing refused, no new
+// round started (the player's rounds stay at one).
+void ExpectTheNextStartResumes(const fs::path& dir, const fs::path& saves, double scale, const char* size) {
+    int status = -1;
+    const std::string resumed = RunScripted(dir, saves, "again",
+                                            IntoTheFirstArena(scale, true,
+                                                              [](runchecks::TScript& s) {
+                                                                  s.Dump(520, "resumed.png");
+                                                                  s.Line(560, "nav exit");
+                                                              }),
+                                            size, &status);
+    EXPECT_EQ(status, 0) << resumed;
+    EXPECT_EQ(resumed.find("cannot be resumed"), std::string::npos) << resumed;
+    CApplicationData data;
+    ASSERT_TRUE(ReadPlayerData(saves / "global.opt", data));
+    EXPECT_EQ(data.m_Profiles.data[0]->m_nRoundsStarted, 1) << "the round went on; no new round started";
+}
+
+// The terminal of `make run` closed while a round runs: SIGHUP ends the game as SIGTERM does, through
+// its exit with the saves and status 0, and the next start's Continue resumes the round kept.
+TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    SeedPlayerWithLives(saves, 3);
+    // The display is 192 x 320, 0.6 of the logical size.
+    std::ofstream(dir.root / "play.script")
+        << IntoTheFirstArena(0.6, false, [](runchecks::TScript& s) { s.Dump(600, "round_running.png"); });
+    const pid_t game = StartInBackground(
+        saves, dir.root / "play.out",
+        "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
+    ASSERT_GT(game, 0);
+    bool running = false;
+    for (int i = 0; i < 6000 && !running; ++i) {
+        running = fs::exists(dir.root / "round_running.png");
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(running) << "the round never ran";
+    ::kill(game, SIGHUP);
+    const int status = WaitFor(game);
+    std::ifstream out(dir.root / "play.out");
+    const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << said;
+    const TKeptRound kept = ReadKeptRound(saves);
+    EXPECT_TRUE(kept.ok) << "the round was kept, and it reads\n" << said;
+    EXPECT_GE(kept.lives, 1);
+    ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
 }
 
 // An exit whose save of the player data fails (the disk full as it is written; the start's own
