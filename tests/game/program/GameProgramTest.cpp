@@ -236,13 +236,22 @@ void ExpectASecondCopyRefused(const std::string& display) {
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     int status = -1;
     const fs::path log = dir.root / "ops.log";
+    const auto start = std::chrono::steady_clock::now();
     const std::string output =
         RunCommand("timeout 60 env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) +
                        " COBBLE_FAULT_LOG='" + log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() +
                        "' '" + COBBLE_GAME_PATH "' 2>&1",
                    &status);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ::close(holder);
     EXPECT_EQ(status, 1) << output;
+    // A copy that is ending is waited for; one that stays holds the folder past the wait.
+    EXPECT_NE(output.find("the save folder " + saves.string() +
+                          "/ is held by another copy of the game; waiting up to 5 seconds for it to end"),
+              std::string::npos)
+        << output;
+    EXPECT_GE(tookMs, 5000) << "refused only once the wait was over";
     EXPECT_NE(output.find("the save folder " + saves.string() + "/ is in use by another running copy of the game"),
               std::string::npos)
         << output;
@@ -313,12 +322,14 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     EXPECT_EQ(WaitFor(first), 0);
     EXPECT_TRUE(ReadSaved(saves).ok) << "the first copy's exit saved the player data";
 
+    // The next start follows the kill at once, while the killed copy may still be ending with its
+    // lock: it waits for it rather than being refused.
     const pid_t killed = StartInBackground(saves, dir.root / "killed.out");
     ASSERT_GT(killed, 0);
     ASSERT_TRUE(WaitUntilHeld(saves));
     ::kill(killed, SIGKILL);
-    EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
     const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
     EXPECT_EQ(status, 0) << next;
     EXPECT_EQ(next.find("in use"), std::string::npos) << next;
 }
@@ -415,6 +426,34 @@ TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
     EXPECT_TRUE(kept.ok) << "the round was kept, and it reads\n" << said;
     EXPECT_GE(kept.lives, 1);
     ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
+}
+
+// A copy still ending (its lock held a moment longer, here by the test, which lets go after a
+// second and a half): the next start waits for it, says so, and starts; the exit saves.
+TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 321; });
+    const int holder = ::open(saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    std::thread ending([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(holder);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    int status = -1;
+    const std::string output = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ending.join();
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("is held by another copy of the game; waiting up to 5 seconds"), std::string::npos) << output;
+    EXPECT_EQ(output.find("in use"), std::string::npos) << output;
+    EXPECT_GE(tookMs, 1500) << "it started only once the folder was let go";
+    const TSaved saved = ReadSaved(saves);
+    ASSERT_TRUE(saved.ok) << "the exit saved the player data";
+    EXPECT_EQ(saved.firstName, "Ada");
 }
 
 // An exit whose save of the player data fails (the disk full as it is written; the start's own
