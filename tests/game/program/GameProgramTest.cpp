@@ -428,6 +428,49 @@ TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
     ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
 }
 
+// A global.opt whose extra-lives level is 9 (edited by hand, damaged, or from another build; the
+// table stops at 3): the game reads it as 3 and says so, keeps the file as it was, and the round
+// plays with four lives; the round kept at exit holds level 3, which its reader takes, and the next
+// start's Continue resumes it. The screenshots stay in screens/held-values/ to be looked at.
+TEST(GameProgram, AnExtraLivesLevelPastTheTableIsReadAsTheTopAndItsRoundResumes) {
+    const fs::path root = fs::path(COBBLE_BINARY_DIR) / "screens" / "held-values";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path saves = root / "saves";
+    SeedPlayerWithLives(saves, 9);
+    std::ifstream original(saves / "global.opt", std::ios::binary);
+    const std::vector<std::uint8_t> nine((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    // The display is 384 x 640, 1.2 times the logical size.
+    int status = -1;
+    const std::string first = RunScripted(root, saves, "play",
+                                          IntoTheFirstArena(1.2, false,
+                                                            [](runchecks::TScript& s) {
+                                                                s.Dump(420, "round_with_level_9.png");
+                                                                s.Line(560, "nav exit");
+                                                            }),
+                                          "384x640", &status);
+    ASSERT_EQ(status, 0) << first;
+    EXPECT_NE(
+        first.find(saves.string() + "/global.opt: values past what the game writes were read as the nearest it "
+                                    "writes (player \"Ada\": the level of boost_life 9 outside 0 .. 3, read as 3)"),
+        std::string::npos)
+        << first;
+    // The file as it was is kept; the one saved holds level 3 and reads with nothing to hold.
+    std::ifstream kept(saves / "global.opt.damaged.1", std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), nine);
+    CApplicationData data;
+    ASSERT_TRUE(ReadPlayerData(saves / "global.opt", data));
+    EXPECT_EQ(data.LastReadCorrections(), "");
+    EXPECT_EQ(data.m_Profiles.data[0]->m_BoostLevels[kUpgradeLife], 3);
+    const TKeptRound round = ReadKeptRound(saves);
+    ASSERT_TRUE(round.ok) << "the round kept at exit reads back\n" << first;
+    EXPECT_EQ(round.boostLevels[kUpgradeLife], 3);
+    EXPECT_GE(round.lives, 1);
+    EXPECT_LE(round.lives, 4) << "one life and three extra, never ten";
+    ExpectTheNextStartResumes(root, saves, 1.2, "384x640");
+    EXPECT_FALSE(fs::exists(saves / "global.opt.damaged.2")) << "nothing more kept aside";
+}
+
 // A copy still ending (its lock held a moment longer, here by the test, which lets go after a
 // second and a half): the next start waits for it, says so, and starts; the exit saves.
 TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
