@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <iterator>
 
 #include "PlatformState.h"
 #include "platform/Bps.h"
@@ -24,8 +23,11 @@ int g_wakePipe[2] = {-1, -1};
 // The signals that ask for the shut-down with its saves: Ctrl-C, kill, and the terminal closing
 // (SIGHUP, which would otherwise end the game unsaved). SIGQUIT stays the system's: it is how a
 // user asks for a core dump.
-constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_oldActions[std::size(kExitSignals)]{};
+struct TExitSignal {
+    int sig;
+    struct sigaction before;  // whoever had it before the handlers were installed
+};
+TExitSignal g_exitSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGHUP, {}}};
 
 void OnSignal(int sig) {
     // The first signal asks for the normal shut-down with its saves. When that hangs (a driver
@@ -58,11 +60,11 @@ void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < std::size(kExitSignals); ++i) ::sigaction(kExitSignals[i], &sa, &g_oldActions[i]);
+    for (TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &sa, &entry.before);
 }
 
 void RestoreSignalHandlers() {
-    for (std::size_t i = 0; i < std::size(kExitSignals); ++i) ::sigaction(kExitSignals[i], &g_oldActions[i], nullptr);
+    for (const TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &entry.before, nullptr);
 }
 
 void DrainWakePipe() {
