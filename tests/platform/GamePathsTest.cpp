@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +150,13 @@ TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
     std::filesystem::remove_all(root);
 }
 
+// The CPU time this thread has used, in milliseconds.
+long long ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // A start waits for a holder that is ending: a folder let go within the wait is claimed once it is
 // free (after asking again through the one descriptor), one kept past the wait is refused only when
 // the wait is over, and the wait is said once on stderr. Without a wait the refusal is at once.
@@ -167,11 +175,14 @@ TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
         int waitMs;
         platform::ESaveFolderClaim expected;
         long long atLeastMs, belowMs;  // when the answer comes
+        const char* told;              // the wait as stderr says it; null: nothing is said
     };
     const TWaitCase cases[] = {
-        {"a holder that lets go within the wait", 300, 3000, platform::ESaveFolderClaim::kHeld, 300, 2500},
-        {"a holder that stays past the wait", -1, 400, platform::ESaveFolderClaim::kInUse, 400, 2000},
-        {"no wait", -1, 0, platform::ESaveFolderClaim::kInUse, 0, 200},
+        {"a holder that lets go within the wait", 300, 3000, platform::ESaveFolderClaim::kHeld, 300, 2500,
+         "waiting up to 3 seconds for it to end\n"},
+        {"a holder that stays past the wait", -1, 400, platform::ESaveFolderClaim::kInUse, 400, 2000,
+         "waiting up to 0.4 seconds for it to end\n"},
+        {"no wait", -1, 0, platform::ESaveFolderClaim::kInUse, 0, 200, nullptr},
     };
     for (const TWaitCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -184,21 +195,22 @@ TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
             ::close(other);
         });
         const Clock::time_point start = Clock::now();
+        const long long cpuStart = ThreadCpuMs();
         ::testing::internal::CaptureStderr();
         const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder(c.waitMs);
         const std::string said = ::testing::internal::GetCapturedStderr();
         const long long tookMs = msSince(start);
+        // The wait sleeps between its asks: a loop that spun would burn the whole wait.
+        EXPECT_LT(ThreadCpuMs() - cpuStart, 50 + tookMs / 4) << "of " << tookMs << " ms";
         holder.join();
         if (c.holdMs < 0) ::close(other);
         EXPECT_EQ(claim.state, c.expected);
         EXPECT_GE(tookMs, c.atLeastMs);
         EXPECT_LT(tookMs, c.belowMs);
-        const std::string waiting =
-            "the save folder " + folder + " is held by another copy of the game; waiting up to ";
-        const std::size_t told = said.find(waiting);
-        if (c.waitMs > 0) {
-            EXPECT_NE(told, std::string::npos) << said;
-            EXPECT_EQ(said.find(waiting, told + 1), std::string::npos) << "said once: " << said;
+        if (c.told != nullptr) {
+            EXPECT_EQ(said,
+                      "cobblebrooks: the save folder " + folder + " is held by another copy of the game; " + c.told)
+                << "said once";
         } else {
             EXPECT_EQ(said, "");
         }

@@ -252,7 +252,9 @@ void ExpectASecondCopyRefused(const std::string& display) {
               std::string::npos)
         << output;
     EXPECT_GE(tookMs, 5000) << "refused only once the wait was over";
-    EXPECT_NE(output.find("the save folder " + saves.string() + "/ is in use by another running copy of the game"),
+    EXPECT_NE(output.find("the save folder " + saves.string() +
+                          "/ is in use by another running copy of the game (it was still held after 5 seconds); "
+                          "this one does not start, and nothing in the folder was changed"),
               std::string::npos)
         << output;
     EXPECT_EQ(FolderState(saves), before) << "nothing in the folder changed";
