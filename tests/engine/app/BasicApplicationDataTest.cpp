@@ -448,6 +448,20 @@ TEST_F(AppDataFileTest, AVolumePastItsRangeIsReadAsTheNearestAndTheFileKeptAsItW
         EXPECT_EQ(again.m_nMusicVolume, c.musicRead);
         EXPECT_EQ(again.LastReadCorrections(), "");
     }
+    // What a read held is that read's: a later read that fails holds nothing.
+    CSerializedData data;
+    TSettingsFixture past;
+    past.effectsVolume = 101;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(data.ReadAppDataFromBytes(SettingsPartBytes(past), "held"), 0) << "no derived part: the read fails";
+    EXPECT_EQ(data.LastReadCorrections(), "") << "a failed read holds nothing";
+    CByteBuilder whole;
+    whole.Raw(SettingsPartBytes(past)).Int(0);
+    ASSERT_EQ(data.ReadAppDataFromBytes(whole.bytes, "held"), 1);
+    EXPECT_EQ(data.LastReadCorrections(), "the effects volume 101 outside 0 .. 100, read as 100");
+    EXPECT_EQ(data.ReadAppDataFromBytes(SettingsPart("damage"), "damaged"), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data.LastReadCorrections(), "");
 }
 
 TEST_F(AppDataFileTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
