@@ -1,5 +1,7 @@
 #include "core/HeldValues.h"
 
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -16,18 +18,35 @@ struct THeldNotes {
 };
 THeldNotes g_HeldNotes;
 
+// Every int and every whole float is exact below 2^53.
+constexpr double kExactWholes = 9007199254740992.0;
+
+// A number as the notes give it.
+std::string NumberText(double value) {
+    char text[40];
+    const bool whole = std::isfinite(value) && std::fabs(value) < kExactWholes && value == std::trunc(value);
+    std::snprintf(text, sizeof text, whole ? "%.0f" : "%.9g", value);
+    return text;
+}
+
 // The held value of `value`, noted when it changed.
 long long Held(const SerializeHelper2& h, long long value, int low, int high, std::string_view field) {
-    if (h.writing || (value >= low && value <= high)) return value;
+    if (!ReadPastRange(h, value, low, high)) return value;
     const long long taken = value < low ? low : high;
-    std::string what(field);
-    what += " " + std::to_string(value) + " outside " + std::to_string(low) + " .. " + std::to_string(high) +
-            ", read as " + std::to_string(taken);
-    NoteHeldCorrection(what);
+    NoteHeldCorrection(PastRangeText(field, static_cast<double>(value), low, high) + ", read as " +
+                       std::to_string(taken));
     return taken;
 }
 
 }  // namespace
+
+bool ReadPastRange(const SerializeHelper2& h, long long value, long long low, long long high) {
+    return !h.writing && (value < low || value > high);
+}
+
+std::string PastRangeText(std::string_view field, double value, double low, double high) {
+    return std::string(field) + " " + NumberText(value) + " outside " + NumberText(low) + " .. " + NumberText(high);
+}
 
 void HoldWithin(const SerializeHelper2& h, int& value, int low, int high, std::string_view field) {
     value = static_cast<int>(Held(h, value, low, high, field));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,42 @@ TEST_F(HeldValuesTest, PastTwelveNotesTheRestAreCounted) {
         EXPECT_EQ(TakeHeldCorrections(), expected);
     }
     EXPECT_EQ(TakeHeldCorrections(), "");
+}
+
+
+// The words and the test are the same for a reader that holds a value and one that refuses its
+// record for it: whole numbers in full however large, others to nine significant digits, and
+// writing never finds a value past its range.
+TEST(PastRange, IsTestedAndNamedTheSameForEveryBoundedReader) {
+    struct TTextCase {
+        double value, low, high;
+        const char* text;
+    };
+    const TTextCase texts[] = {
+        {9, 0, 3, "the value 9 outside 0 .. 3"},
+        {-2147483648.0, -1, 100066, "the value -2147483648 outside -1 .. 100066"},
+        {4294967295.0, 0, 1e9, "the value 4294967295 outside 0 .. 1000000000"},
+        {1.5, 0, 1, "the value 1.5 outside 0 .. 1"},
+        {1.0 / 3.0, 0.5, 0.75, "the value 0.333333333 outside 0.5 .. 0.75"},
+        {1e300, 0, 1, "the value 1e+300 outside 0 .. 1"},
+        {-std::numeric_limits<double>::infinity(), 0, 1, "the value -inf outside 0 .. 1"},
+    };
+    for (const TTextCase& c : texts) EXPECT_EQ(PastRangeText("the value", c.value, c.low, c.high), c.text);
+
+    const SerializeHelper2 reading{nullptr, true, false, 0}, writing{nullptr, true, true, 0};
+    struct TRangeCase {
+        long long value, low, high;
+        bool past;
+    };
+    const TRangeCase ranges[] = {
+        {-1, 0, 3, true}, {0, 0, 3, false}, {3, 0, 3, false}, {4, 0, 3, true},
+        {LLONG_MIN, LLONG_MIN, LLONG_MAX, false}, {5, 5, 5, false}, {6, 5, 5, true},
+    };
+    for (const TRangeCase& c : ranges) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ReadPastRange(reading, c.value, c.low, c.high), c.past);
+        EXPECT_FALSE(ReadPastRange(writing, c.value, c.low, c.high));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,14 @@
 
 #include "core/Serializer.h"
 
+// What every bounded reader of stored values shares, those that hold a value past its range (here)
+// and those that refuse the record for it (game/widgets/RecordReading.h): the test and the words.
+// Reading only (h.writing false): true when value lies outside low .. high.
+[[nodiscard]] bool ReadPastRange(const SerializeHelper2& h, long long value, long long low, long long high);
+// "<field> <value> outside <low> .. <high>"; a whole number is given in full, another as nine
+// significant digits.
+[[nodiscard]] std::string PastRangeText(std::string_view field, double value, double low, double high);
+
 // Reading only (h.writing false): a value outside low .. high becomes the nearer of the two and
 // the correction is noted under `field`. Writing: nothing.
 void HoldWithin(const SerializeHelper2& h, int& value, int low, int high, std::string_view field);
