@@ -32,6 +32,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 using readback::LongForm;
+using readback::PlayerDataBytes;
 using readback::Written;
 
 class YardReadBackTest : public YardTest {
@@ -218,22 +219,17 @@ TEST_F(YardReadBackTest, EverySavedFrameOfABusyYardReadsBackAndSavesTheSameBytes
 // read by the player data's reader; the yard that player then opens, busy as above, saves records
 // that read back at every frame.
 TEST_F(YardReadBackTest, AYardOfAPlayerTheProfileReaderAdmitsReadsBack) {
-    CApplicationData stored;
-    stored.SetDefaultApplicationData();
-    const int i = stored.AddUserProfile();
-    ASSERT_GE(i, 0);
-    stored.SetUserName(i, CommonString("Sam"));
-    TUserProfile& sam = *stored.m_Profiles.data[i];
-    for (const auto& [yard, stars] : {std::pair{"yard1", 99}, std::pair{"yard2", -7}, std::pair{"yard3", 2}})
-        ASSERT_TRUE(sam.AppendCompletedYard(CommonString(yard), stars));
-    for (const char* quest : {"q1_feed", "q1_water", "q1_unknown"})
-        sam.MiniQuestCompleted(CommonString("yard1"), CommonString(quest));
-    sam.MiniQuestUnlocked(CommonString("yard1"), CommonString("q1_frog"));
-    sam.MiniQuestUnlocked(CommonString("yard9"), CommonString("q9_gone"));
-    for (const char* object : {"grain_feeder", "bird1", "no_such_object", "bird1"})
-        ASSERT_TRUE(sam.FarmObjectPurchased(CommonString("yard1"), CommonString(object)));
-    for (int hint : {kHintYardPurchase, kHintYardQuests, kHintYardProgress}) sam.m_HintFlags[hint] = true;
-    const Bytes bytes = Written([&](IFile* f) { return stored.Serialize(f, true); });
+    const Bytes bytes = PlayerDataBytes("Sam", [](TUserProfile& sam) {
+        for (const auto& [yard, stars] : {std::pair{"yard1", 99}, std::pair{"yard2", -7}, std::pair{"yard3", 2}})
+            ASSERT_TRUE(sam.AppendCompletedYard(CommonString(yard), stars));
+        for (const char* quest : {"q1_feed", "q1_water", "q1_unknown"})
+            sam.MiniQuestCompleted(CommonString("yard1"), CommonString(quest));
+        sam.MiniQuestUnlocked(CommonString("yard1"), CommonString("q1_frog"));
+        sam.MiniQuestUnlocked(CommonString("yard9"), CommonString("q9_gone"));
+        for (const char* object : {"grain_feeder", "bird1", "no_such_object", "bird1"})
+            ASSERT_TRUE(sam.FarmObjectPurchased(CommonString("yard1"), CommonString(object)));
+        for (int hint : {kHintYardPurchase, kHintYardQuests, kHintYardProgress}) sam.m_HintFlags[hint] = true;
+    });
     ASSERT_FALSE(bytes.empty());
 
     CApplicationData& data = *game.GetAppData();

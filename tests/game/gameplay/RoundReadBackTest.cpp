@@ -49,6 +49,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 using readback::CExtremes;
 using readback::LongForm;
+using readback::PlayerDataBytes;
 using readback::ReadWhole;
 using readback::Written;
 
@@ -387,18 +388,13 @@ protected:
     // writer stores each byte as it stands), with the quests of the first two yards done, whose
     // bonuses the rounds of the first two arenas take, and one of a yard no table has.
     static void WritePlayerWithLevels(const std::string& path, int level) {
-        CApplicationData data;
-        data.SetDefaultApplicationData();
-        const int i = data.AddUserProfile();
-        ASSERT_GE(i, 0);
-        data.SetUserName(i, CommonString("Ada"));
-        TUserProfile& ada = *data.m_Profiles.data[i];
-        for (signed char& stored : ada.m_BoostLevels) stored = static_cast<signed char>(level);
-        const std::pair<const char*, const char*> done[] = {
-            {"yard1", "q1_feed"}, {"yard1", "q1_water"}, {"yard1", "q1_frog"}, {"yard1", "q1_orchard"},
-            {"yard2", "q2_warm"}, {"yard2", "q2_music"}, {"yard9", "q9_gone"}};
-        for (const auto& [yard, quest] : done) ada.MiniQuestCompleted(CommonString(yard), CommonString(quest));
-        const Bytes bytes = Written([&](IFile* f) { return data.Serialize(f, true); });
+        const Bytes bytes = PlayerDataBytes("Ada", [level](TUserProfile& ada) {
+            for (signed char& stored : ada.m_BoostLevels) stored = static_cast<signed char>(level);
+            const std::pair<const char*, const char*> done[] = {
+                {"yard1", "q1_feed"}, {"yard1", "q1_water"}, {"yard1", "q1_frog"}, {"yard1", "q1_orchard"},
+                {"yard2", "q2_warm"}, {"yard2", "q2_music"}, {"yard9", "q9_gone"}};
+            for (const auto& [yard, quest] : done) ada.MiniQuestCompleted(CommonString(yard), CommonString(quest));
+        });
         ASSERT_FALSE(bytes.empty());
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
