@@ -91,17 +91,21 @@ int CBasicApplicationData::WriteAppData(CGameBase* game) {
 int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
     if (game == nullptr) return 0;
     const CommonString path = FilePath(game);
+    // Why the file is kept: its bytes did not decode, or values in it were read as others.
+    const bool held = m_eLastLoad == kAppDataHeldValues;
+    const char* why = held ? "held values past what the game writes" : "was damaged";
+    const char* whyShort = held ? ": held values past what the game writes" : ": damaged";
     std::string kept, reason;
     if (KeepDamagedFileAside(path.GetData(), kept, reason)) {
-        std::fprintf(stderr, "appdata: %s was damaged; it is kept as %s\n", path.GetData(), kept.c_str());
+        std::fprintf(stderr, "appdata: %s %s; it is kept as %s\n", path.GetData(), why, kept.c_str());
         return 1;
     }
     if (kept.empty())
-        std::fprintf(stderr, "appdata: %s: damaged, and no free name was found to keep it; nothing is saved over it\n",
-                     path.GetData());
+        std::fprintf(stderr, "appdata: %s%s, and no free name was found to keep it; nothing is saved over it\n",
+                     path.GetData(), whyShort);
     else
-        std::fprintf(stderr, "appdata: %s: damaged, and it could not be kept as %s (%s); nothing is saved over it\n",
-                     path.GetData(), kept.c_str(), reason.c_str());
+        std::fprintf(stderr, "appdata: %s%s, and it could not be kept as %s (%s); nothing is saved over it\n",
+                     path.GetData(), whyShort, kept.c_str(), reason.c_str());
     return 0;
 }
 

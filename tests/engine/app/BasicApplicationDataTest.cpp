@@ -438,6 +438,10 @@ TEST_F(AppDataFileTest, AVolumePastItsRangeIsReadAsTheNearestAndTheFileKeptAsItW
         EXPECT_EQ(std::filesystem::exists(path + ".damaged.1"), held) << log;
         if (held) {
             EXPECT_EQ(ReadAll(path + ".damaged.1"), file.bytes) << "kept as it was found";
+            EXPECT_EQ(log, "appdata: " + path + " held values past what the game writes; it is kept as " + path +
+                               ".damaged.1\n");
+        } else {
+            EXPECT_EQ(log, "");
         }
         EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
         CSerializedData again;
