@@ -75,6 +75,10 @@ void CBasicApplicationData::SetDefaultApplicationData() {
     SetDefaultControlsData();
 }
 
+// What the settings block holds and what each value is read with: the volumes are held to the
+// sliders' 0 .. 100 (core/HeldValues.h); the switches are bools, any byte a bool; the orientation
+// preference is taken only where the platform has a preferred orientation, which this one has not;
+// the control codes and flags are kept for the file's layout and read by nothing.
 int CBasicApplicationData::Serialize(IFile* file, bool writing) {
     if (file == nullptr) return 0;
     if (writing) m_uBasicVersion = 1;
