@@ -129,7 +129,7 @@ TEST_F(HeldValuesTest, PastTwelveNotesTheRestAreCounted) {
 
 
 // The words and the test are the same for a reader that holds a value and one that refuses its
-// record for it: whole numbers in full however large, others to nine significant digits, and
+// record for it: whole numbers below 2^53 in full, others to nine significant digits, and
 // writing never finds a value past its range.
 TEST(PastRange, IsTestedAndNamedTheSameForEveryBoundedReader) {
     struct TTextCase {
@@ -142,6 +142,8 @@ TEST(PastRange, IsTestedAndNamedTheSameForEveryBoundedReader) {
         {4294967295.0, 0, 1e9, "the value 4294967295 outside 0 .. 1000000000"},
         {1.5, 0, 1, "the value 1.5 outside 0 .. 1"},
         {1.0 / 3.0, 0.5, 0.75, "the value 0.333333333 outside 0.5 .. 0.75"},
+        {9007199254740991.0, 0, 1, "the value 9007199254740991 outside 0 .. 1"},  // 2^53 - 1: in full
+        {9007199254740992.0, 0, 1, "the value 9.00719925e+15 outside 0 .. 1"},     // 2^53: nine digits
         {1e300, 0, 1, "the value 1e+300 outside 0 .. 1"},
         {-std::numeric_limits<double>::infinity(), 0, 1, "the value -inf outside 0 .. 1"},
     };

@@ -17,8 +17,8 @@
 // and those that refuse the record for it (game/widgets/RecordReading.h): the test and the words.
 // Reading only (h.writing false): true when value lies outside low .. high.
 [[nodiscard]] bool ReadPastRange(const SerializeHelper2& h, long long value, long long low, long long high);
-// "<field> <value> outside <low> .. <high>"; a whole number is given in full, another as nine
-// significant digits.
+// "<field> <value> outside <low> .. <high>"; a whole number below 2^53 is given in full, another
+// as nine significant digits.
 [[nodiscard]] std::string PastRangeText(std::string_view field, double value, double low, double high);
 
 // Reading only (h.writing false): a value outside low .. high becomes the nearer of the two and
