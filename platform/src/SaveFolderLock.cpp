@@ -130,11 +130,8 @@ TSaveFolderClaim ClaimSaveFolder(int waitMs) {
     const Clock::time_point giveUpAt = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
     bool toldWaiting = false;
     for (;;) {
-        int rc;
-        do {
-            rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0) break;
+        // Never blocking, the call is never interrupted either.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
         const int error = errno;
         if (error == EWOULDBLOCK && Clock::now() < giveUpAt) {
             if (!toldWaiting)

@@ -305,6 +305,26 @@ int WaitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+// A save folder that cannot be locked (a file stands where it would be) does not stop the start,
+// nor does it wait: stderr names the folder and why, and says a second copy would not be stopped.
+TEST(GameProgram, AFolderThatCannotBeLockedIsToldAndTheStartGoesOn) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    std::ofstream(saves) << "a file, not a folder";
+    int status = -1;
+    const std::string output = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_NE(output.find("cobblebrooks: the save folder " + saves.string() +
+                          "/ could not be locked (Not a directory); a second copy of the game on it would not be "
+                          "stopped\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("waiting up to"), std::string::npos) << "no wait for a lock no one holds\n" << output;
+    EXPECT_EQ(output.find("in use"), std::string::npos) << output;
+    std::ifstream kept(saves);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "a file, not a folder");
+}
+
 // Two real copies: the second started while the first runs is refused; the first plays on and its
 // exit saves; a first copy killed outright leaves nothing that stops the next start.
 TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
