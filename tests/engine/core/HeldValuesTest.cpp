@@ -127,7 +127,6 @@ TEST_F(HeldValuesTest, PastTwelveNotesTheRestAreCounted) {
     EXPECT_EQ(TakeHeldCorrections(), "");
 }
 
-
 // The words and the test are the same for a reader that holds a value and one that refuses its
 // record for it: whole numbers below 2^53 in full, others to nine significant digits, and
 // writing never finds a value past its range.
@@ -143,7 +142,7 @@ TEST(PastRange, IsTestedAndNamedTheSameForEveryBoundedReader) {
         {1.5, 0, 1, "the value 1.5 outside 0 .. 1"},
         {1.0 / 3.0, 0.5, 0.75, "the value 0.333333333 outside 0.5 .. 0.75"},
         {9007199254740991.0, 0, 1, "the value 9007199254740991 outside 0 .. 1"},  // 2^53 - 1: in full
-        {9007199254740992.0, 0, 1, "the value 9.00719925e+15 outside 0 .. 1"},     // 2^53: nine digits
+        {9007199254740992.0, 0, 1, "the value 9.00719925e+15 outside 0 .. 1"},    // 2^53: nine digits
         {1e300, 0, 1, "the value 1e+300 outside 0 .. 1"},
         {-std::numeric_limits<double>::infinity(), 0, 1, "the value -inf outside 0 .. 1"},
     };
@@ -155,8 +154,8 @@ TEST(PastRange, IsTestedAndNamedTheSameForEveryBoundedReader) {
         bool past;
     };
     const TRangeCase ranges[] = {
-        {-1, 0, 3, true}, {0, 0, 3, false}, {3, 0, 3, false}, {4, 0, 3, true},
-        {LLONG_MIN, LLONG_MIN, LLONG_MAX, false}, {5, 5, 5, false}, {6, 5, 5, true},
+        {-1, 0, 3, true}, {0, 0, 3, false}, {3, 0, 3, false}, {4, 0, 3, true}, {LLONG_MIN, LLONG_MIN, LLONG_MAX, false},
+        {5, 5, 5, false}, {6, 5, 5, true},
     };
     for (const TRangeCase& c : ranges) {
         SCOPED_TRACE(c.value);
