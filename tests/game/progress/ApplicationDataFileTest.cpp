@@ -540,6 +540,60 @@ const std::vector<int> kTopLevels = {4, 3, 4, 4, 4, 5};
 // build) is read whole: each such value as the nearest the table has, told on stderr with the
 // player, the field and the value, the rest of the file as it stands. The first save keeps the
 // file as it was found and writes the values held, which read again with nothing to hold.
+// The storage slots and the current player, which only the whole list can judge: a slot keeps its
+// number when it lies in 0 .. 5 and no player before it holds it; else it takes the lowest free
+// one. The current player outside the list is the first, told; none of the players, as written
+// with no player (-1), reads as 0 untold.
+TEST_F(DamagedFileTest, SlotsAndTheCurrentPlayerAreHeldWithinTheList) {
+    struct TListCase {
+        const char* why;
+        std::vector<int> slots;  // stored, one per player "P0", "P1", ...
+        int current;
+        std::vector<int> read;  // the slots read
+        const char* told;       // the notes, "" for none
+    };
+    const TListCase cases[] = {
+        {"every slot its own", {3, 0, 5}, 2, {3, 0, 5}, ""},
+        {"a taken slot, one past the top, one below 0",
+         {5, 5, 6, -1},
+         3,
+         {5, 0, 1, 2},
+         "player \"P1\": the storage slot 5, outside 0 .. 5 or another player's, read as 0; player \"P2\": the "
+         "storage slot 6, outside 0 .. 5 or another player's, read as 1; player \"P3\": the storage slot -1, "
+         "outside 0 .. 5 or another player's, read as 2"},
+        {"six players, the last free slot the top one",
+         {0, 1, 2, 3, 4, 9},
+         0,
+         {0, 1, 2, 3, 4, 5},
+         "player \"P5\": the storage slot 9, outside 0 .. 5 or another player's, read as 5"},
+        {"the current player one past the list",
+         {0, 1, 2},
+         3,
+         {0, 1, 2},
+         "the current player 3 outside 0 .. 2, read as 0"},
+        {"the current player below 0", {0}, -1, {0}, "the current player -1 outside 0 .. 0, read as 0"},
+        {"one player, the current one past it", {0}, 1, {0}, "the current player 1 outside 0 .. 0, read as 0"},
+        {"no player, as written without one", {}, -1, {}, ""},
+    };
+    for (const TListCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CByteBuilder b;
+        b.Raw(SettingsPartBytes(TSettingsFixture())).Int(2).Int(c.current).Int(static_cast<int>(c.slots.size()));
+        for (std::size_t i = 0; i < c.slots.size(); ++i)
+            AppendHeldProfile(b, {"P" + std::to_string(i), c.slots[i], std::vector<int>(23, 0), {}, kTopLevels});
+        b.Str("hscr").Int(0).Int(0).Int(0).Int(0).Int(0);
+        CApplicationData& data = Load(b.bytes);
+        EXPECT_FALSE(game->m_bAppDataCreatedFresh) << log;
+        ASSERT_EQ(data.m_Profiles.count, static_cast<int>(c.read.size()));
+        for (std::size_t i = 0; i < c.read.size(); ++i)
+            EXPECT_EQ(data.m_Profiles.data[i]->m_nStorageSlotId, c.read[i]) << i;
+        EXPECT_EQ(data.m_nCurrentProfile,
+                  c.current >= 0 && c.current < static_cast<int>(c.read.size()) ? c.current : 0);
+        EXPECT_EQ(data.LastReadCorrections(), c.told);
+        EXPECT_EQ(data.LastLoad(), c.told[0] == '\0' ? kAppDataLoaded : kAppDataHeldValues);
+    }
+}
+
 TEST_F(DamagedFileTest, ValuesPastTheirTablesAreReadAsTheNearestAndTheFileIsKeptAsItWas) {
     std::vector<int> adaFlags(23, 0), plainFlags(23, 0);
     adaFlags[0] = 5;   // read as 1: awarded
