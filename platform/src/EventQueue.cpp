@@ -22,8 +22,14 @@ namespace {
 volatile std::sig_atomic_t g_signalled = 0;
 volatile std::sig_atomic_t g_signalCount = 0;  // since the handlers were installed
 int g_wakePipe[2] = {-1, -1};
-struct sigaction g_oldInt {
-}, g_oldTerm{};
+// The signals that ask for the shut-down with its saves: Ctrl-C, kill, and the terminal closing
+// (SIGHUP, which would otherwise end the game unsaved). SIGQUIT stays the system's: it is how a
+// user asks for a core dump.
+struct TExitSignal {
+    int sig;
+    struct sigaction before;  // whoever had it before the handlers were installed
+};
+TExitSignal g_exitSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGHUP, {}}};
 
 void OnSignal(int sig) {
     // The first signal asks for the normal shut-down with its saves. When that hangs (a driver
@@ -56,13 +62,11 @@ void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, &g_oldInt);
-    ::sigaction(SIGTERM, &sa, &g_oldTerm);
+    for (TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &sa, &entry.before);
 }
 
 void RestoreSignalHandlers() {
-    ::sigaction(SIGINT, &g_oldInt, nullptr);
-    ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+    for (const TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &entry.before, nullptr);
 }
 
 void DrainWakePipe() {

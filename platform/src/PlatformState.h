@@ -1,5 +1,5 @@
 // The one state object of the platform stand-ins. Main thread only, except the signal flag,
-// which the SIGINT/SIGTERM handler sets.
+// which the SIGINT/SIGTERM/SIGHUP handler sets.
 #pragma once
 
 #include <deque>

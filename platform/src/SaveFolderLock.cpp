@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/GamePaths.h"
@@ -23,6 +25,8 @@ namespace {
 
 // The descriptor that holds the claim; -1 while none is held.
 int g_claimFd = -1;
+// Between two asks for a lock another copy holds.
+constexpr int kClaimRetryMs = 20;
 
 // The message cut into lines of at most `width` characters, at blanks where it can.
 std::vector<std::string> WrapText(const std::string& text, std::size_t width) {
@@ -116,7 +120,7 @@ void ShowMessageWindow(const std::string& message, bool scripted) {
 
 }  // namespace
 
-TSaveFolderClaim ClaimSaveFolder() {
+TSaveFolderClaim ClaimSaveFolder(int waitMs) {
     TSaveFolderClaim claim;
     claim.folder = SaveDirectory();
     if (g_claimFd >= 0) {
@@ -132,12 +136,26 @@ TSaveFolderClaim ClaimSaveFolder() {
         claim.reason = std::strerror(errno);
         return claim;
     }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    // A copy that is ending (killed, or saving at its exit) still holds the lock for a moment:
+    // the same descriptor asks again until the wait is over, so nothing more of the folder is
+    // opened.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUpAt = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    bool toldWaiting = false;
+    for (;;) {
+        // Never blocking, the call is never interrupted either.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
         const int error = errno;
+        if (error == EWOULDBLOCK && Clock::now() < giveUpAt) {
+            if (!toldWaiting)
+                std::fprintf(stderr,
+                             "cobblebrooks: the save folder %s is held by another copy of the game; waiting up to %g "
+                             "seconds for it to end\n",
+                             claim.folder.c_str(), waitMs / 1000.0);
+            toldWaiting = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kClaimRetryMs));
+            continue;
+        }
         ::close(fd);
         if (error == EWOULDBLOCK) {
             claim.state = ESaveFolderClaim::kInUse;
@@ -158,11 +176,12 @@ void ReleaseSaveFolder() {
 }
 
 bool ClaimSaveFolderAtStart() {
-    const TSaveFolderClaim claim = ClaimSaveFolder();
+    const TSaveFolderClaim claim = ClaimSaveFolder(kSaveFolderWaitMs);
     if (claim.state == ESaveFolderClaim::kInUse) {
         TellStartRefused("cobblebrooks: the save folder " + claim.folder +
-                         " is in use by another running copy of the game; this one does not start, and nothing in "
-                         "the folder was changed");
+                         " is in use by another running copy of the game (it was still held after " +
+                         std::to_string(kSaveFolderWaitMs / 1000) +
+                         " seconds); this one does not start, and nothing in the folder was changed");
         return false;
     }
     if (claim.state == ESaveFolderClaim::kUnlocked)

@@ -69,8 +69,9 @@ TEST_F(EventQueueTest, CopiesPutBackGoToTheHeadInTheirOrder) {
     EXPECT_EQ(bps_event_copy(nullptr), nullptr);
 }
 
+// Ctrl-C, kill and the terminal closing each ask for the exit with its saves.
 TEST_F(EventQueueTest, TerminationSignalBecomesOneNavigatorExit) {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         Start();
         std::raise(sig);
@@ -92,43 +93,45 @@ sighandler_t HandlerOf(int sig) {
 
 // The platform takes the termination signals while its event queue runs; a reset (each test
 // starts with one) gives them back to whoever had them before, with a queue running or not.
+// SIGQUIT is never taken: it stays the user's way to a core dump.
 TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
+    constexpr int kTaken[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction mine {};
     mine.sa_handler = TestsOwnHandler;
     sigemptyset(&mine.sa_mask);
-    struct sigaction oldInt {};
-    struct sigaction oldTerm {};
-    ::sigaction(SIGINT, &mine, &oldInt);
-    ::sigaction(SIGTERM, &mine, &oldTerm);
+    struct sigaction old[4]{};
+    for (int i = 0; i < 3; ++i) ::sigaction(kTaken[i], &mine, &old[i]);
+    ::sigaction(SIGQUIT, &mine, &old[3]);
     Start();
-    EXPECT_NE(HandlerOf(SIGINT), &TestsOwnHandler) << "the platform takes them while it runs";
-    EXPECT_NE(HandlerOf(SIGTERM), &TestsOwnHandler);
+    for (const int sig : kTaken) EXPECT_NE(HandlerOf(sig), &TestsOwnHandler) << sig << ": taken while it runs";
+    EXPECT_EQ(HandlerOf(SIGQUIT), &TestsOwnHandler) << "SIGQUIT is left alone";
     UseSettings(Headless());
-    EXPECT_EQ(HandlerOf(SIGINT), &TestsOwnHandler);
-    EXPECT_EQ(HandlerOf(SIGTERM), &TestsOwnHandler);
+    for (const int sig : kTaken) EXPECT_EQ(HandlerOf(sig), &TestsOwnHandler) << sig;
     UseSettings(Headless());  // no queue runs: nothing is given back twice
-    EXPECT_EQ(HandlerOf(SIGINT), &TestsOwnHandler);
-    EXPECT_EQ(HandlerOf(SIGTERM), &TestsOwnHandler);
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    for (const int sig : kTaken) EXPECT_EQ(HandlerOf(sig), &TestsOwnHandler) << sig;
+    for (int i = 0; i < 3; ++i) ::sigaction(kTaken[i], &old[i], nullptr);
+    ::sigaction(SIGQUIT, &old[3], nullptr);
 }
 
 // The first signal asks for the shut-down with saves; when that hangs, the second must still
 // end the process, whether or not the first was handled yet.
 TEST_F(EventQueueTest, SecondTerminationSignalEndsTheProcessAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool firstHandled : {false, true}) {
-        SCOPED_TRACE(firstHandled);
-        EXPECT_EXIT(
-            {
-                Start();
-                std::raise(SIGTERM);
-                if (firstHandled) (void)Next();
-                std::raise(SIGINT);
-                std::_Exit(0);  // reached only when the second signal was swallowed
-            },
-            ::testing::KilledBySignal(SIGINT), "second termination signal");
-    }
+    const int pairs[][2] = {{SIGTERM, SIGINT}, {SIGHUP, SIGTERM}};
+    for (const auto& [first, second] : pairs)
+        for (const bool firstHandled : {false, true}) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second) +
+                         (firstHandled ? ", the first handled" : ""));
+            EXPECT_EXIT(
+                {
+                    Start();
+                    std::raise(first);
+                    if (firstHandled) (void)Next();
+                    std::raise(second);
+                    std::_Exit(0);  // reached only when the second signal was swallowed
+                },
+                ::testing::KilledBySignal(second), "second termination signal");
+        }
 }
 
 TEST_F(EventQueueTest, ScriptLinesArriveWhenTheirFrameIsReached) {

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "PlatformFixture.h"
 #include "testsupport/ScratchDir.h"
@@ -144,6 +147,79 @@ TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
     const platform::TSaveFolderClaim unlocked = platform::ClaimSaveFolder();
     EXPECT_EQ(unlocked.state, platform::ESaveFolderClaim::kUnlocked);
     EXPECT_EQ(unlocked.reason, "Not a directory");
+}
+
+// The CPU time this thread has used, in milliseconds.
+long long ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A start waits for a holder that is ending: a folder let go within the wait is claimed once it is
+// free (after asking again through the one descriptor), one kept past the wait is refused only when
+// the wait is over, and the wait is said once on stderr. Without a wait the refusal is at once.
+TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    char pattern[] = "/tmp/cobble_wait_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = std::string(pattern) + "/";
+    UseSaveDir(pattern);
+    struct TWaitCase {
+        const char* why;
+        int holdMs;  // the holder lets go after this long; -1: it stays
+        int waitMs;
+        platform::ESaveFolderClaim expected;
+        long long atLeastMs, belowMs;  // when the answer comes
+        const char* told;              // the wait as stderr says it; null: nothing is said
+    };
+    const TWaitCase cases[] = {
+        {"a holder that lets go within the wait", 300, 3000, platform::ESaveFolderClaim::kHeld, 300, 2500,
+         "waiting up to 3 seconds for it to end\n"},
+        {"a holder that stays past the wait", -1, 400, platform::ESaveFolderClaim::kInUse, 400, 2000,
+         "waiting up to 0.4 seconds for it to end\n"},
+        {"no wait", -1, 0, platform::ESaveFolderClaim::kInUse, 0, 200, nullptr},
+    };
+    for (const TWaitCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        std::thread holder([&] {
+            if (c.holdMs < 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            ::close(other);
+        });
+        const Clock::time_point start = Clock::now();
+        const long long cpuStart = ThreadCpuMs();
+        ::testing::internal::CaptureStderr();
+        const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder(c.waitMs);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const long long tookMs = msSince(start);
+        // The wait sleeps between its asks: a loop that spun would burn the whole wait.
+        EXPECT_LT(ThreadCpuMs() - cpuStart, 50 + tookMs / 4) << "of " << tookMs << " ms";
+        holder.join();
+        if (c.holdMs < 0) ::close(other);
+        EXPECT_EQ(claim.state, c.expected);
+        EXPECT_GE(tookMs, c.atLeastMs);
+        EXPECT_LT(tookMs, c.belowMs);
+        if (c.told != nullptr) {
+            EXPECT_EQ(said,
+                      "cobblebrooks: the save folder " + folder + " is held by another copy of the game; " + c.told)
+                << "said once";
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        if (claim.state == platform::ESaveFolderClaim::kHeld) {
+            EXPECT_FALSE(LockableElsewhere(folder)) << "the claim holds it now";
+            platform::ReleaseSaveFolder();
+        }
+        EXPECT_TRUE(LockableElsewhere(folder)) << "nothing is left holding it";
+    }
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include "core/CommonString.h"
 #include "core/File.h"
+#include "core/HeldValues.h"
 #include "core/Serializer.h"
 
 namespace {
 
 // The tag closing the settings part of the file.
 constexpr const char* kBasicDataEndTag = "BasicDataEnd";
+// The volumes are percentages: the sound settings' sliders set 0 to 100.
+constexpr int kMaxVolumePercent = 100;
 
 // Offsets of the raw settings record: the block as it lies in memory on the device, each bool
 // in the first byte of a 4-byte slot.
@@ -72,15 +75,19 @@ void CBasicApplicationData::SetDefaultApplicationData() {
     SetDefaultControlsData();
 }
 
+// What the settings block holds and what each value is read with: the volumes are held to the
+// sliders' 0 .. 100 (core/HeldValues.h); the switches are bools, any byte a bool; the orientation
+// preference is taken only where the platform has a preferred orientation, which this one has not;
+// the control codes and flags are kept for the file's layout and read by nothing.
 int CBasicApplicationData::Serialize(IFile* file, bool writing) {
     if (file == nullptr) return 0;
     if (writing) m_uBasicVersion = 1;
     SerializeHelper2 h{file, true, writing, 0};
     h.Serialize(m_uBasicVersion);
     h.Serialize(m_bSoundOn);
-    h.Serialize(m_nEffectsVolume);
+    SerializeHeld(h, m_nEffectsVolume, 0, kMaxVolumePercent, "the effects volume");
     h.Serialize(m_bMusicOn);
-    h.Serialize(m_nMusicVolume);
+    SerializeHeld(h, m_nMusicVolume, 0, kMaxVolumePercent, "the music volume");
     h.Serialize(m_bSilence);
     h.Serialize(m_nOrientationMode);
     for (int i = 0; i < kControlCount; ++i) {

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "GrowingFile.h"
 #include "app/BasicApplicationData.h"
 #include "app/GameBase.h"
+#include "core/HeldValues.h"
 #include "core/MemFile.h"
 #include "core/SaveFolder.h"
 
@@ -89,17 +91,21 @@ int CBasicApplicationData::WriteAppData(CGameBase* game) {
 int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
     if (game == nullptr) return 0;
     const CommonString path = FilePath(game);
+    // Why the file is kept: its bytes did not decode, or values in it were read as others.
+    const bool held = m_eLastLoad == kAppDataHeldValues;
+    const char* why = held ? "held values past what the game writes" : "was damaged";
+    const char* whyShort = held ? ": held values past what the game writes" : ": damaged";
     std::string kept, reason;
     if (KeepDamagedFileAside(path.GetData(), kept, reason)) {
-        std::fprintf(stderr, "appdata: %s was damaged; it is kept as %s\n", path.GetData(), kept.c_str());
+        std::fprintf(stderr, "appdata: %s %s; it is kept as %s\n", path.GetData(), why, kept.c_str());
         return 1;
     }
     if (kept.empty())
-        std::fprintf(stderr, "appdata: %s: damaged, and no free name was found to keep it; nothing is saved over it\n",
-                     path.GetData());
+        std::fprintf(stderr, "appdata: %s%s, and no free name was found to keep it; nothing is saved over it\n",
+                     path.GetData(), whyShort);
     else
-        std::fprintf(stderr, "appdata: %s: damaged, and it could not be kept as %s (%s); nothing is saved over it\n",
-                     path.GetData(), kept.c_str(), reason.c_str());
+        std::fprintf(stderr, "appdata: %s%s, and it could not be kept as %s (%s); nothing is saved over it\n",
+                     path.GetData(), whyShort, kept.c_str(), reason.c_str());
     return 0;
 }
 
@@ -118,7 +124,7 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
     }
     const auto* bytes = static_cast<const std::uint8_t*>(file->GetBuffer());
     const int ok = ReadAppDataFromBytes({bytes, static_cast<std::size_t>(file->GetSize())}, path.GetData());
-    m_eLastLoad = ok ? kAppDataLoaded : kAppDataDamaged;
+    m_eLastLoad = !ok ? kAppDataDamaged : m_LastReadCorrections.empty() ? kAppDataLoaded : kAppDataHeldValues;
     return ok;
 }
 
@@ -127,11 +133,22 @@ int CBasicApplicationData::WriteAppData_Method2(CGameBase* game) { return WriteW
 int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> bytes, const char* name) {
     // A private copy: the serializer reads through a memory file, which owns its buffer.
     CMemoryFile file;
+    m_LastReadCorrections.clear();
     if (!AttachCopy(file, bytes)) return 0;
+    (void)TakeHeldCorrections();  // what an earlier reader left is not this file's
     const int ok = Serialize(&file, false);
-    if (!ok)
+    std::string corrections = TakeHeldCorrections();
+    if (!ok) {
         std::fprintf(stderr, "appdata: %s: damaged near byte %d of %zu\n", name ? name : "", file.GetCurPos(),
                      bytes.size());
+        return ok;
+    }
+    if (!corrections.empty())
+        std::fprintf(stderr,
+                     "appdata: %s: values past what the game writes were read as the nearest it writes (%s); the "
+                     "file is kept as it is before anything is saved over it\n",
+                     name ? name : "", corrections.c_str());
+    m_LastReadCorrections = std::move(corrections);
     return ok;
 }
 

@@ -12,7 +12,7 @@ bool CGameBase::LoadOrCreateDefaultAppData() {
     m_pAppData->SetDefaultApplicationData();
     if (m_pAppData->ReadAppData(this)) {
         m_bAppDataCreatedFresh = false;
-        m_eAppDataLoad = kAppDataLoaded;
+        m_eAppDataLoad = m_pAppData->LastLoad() == kAppDataHeldValues ? kAppDataHeldValues : kAppDataLoaded;
     } else {
         // Player data that cannot be loaded never stops the start: take the defaults again, since
         // a failed read may have left part of the file in the object.
@@ -37,8 +37,9 @@ int CGameBase::SaveAppData() {
         return 0;
     }
     // A damaged file is still the player's only copy of their progress: keep it aside before the
-    // first save takes its name. If it cannot be moved, nothing is written over it.
-    if (m_eAppDataLoad == kAppDataDamaged) {
+    // first save takes its name. If it cannot be moved, nothing is written over it. So is one whose
+    // values past their range were held: the save writes the values held.
+    if (m_eAppDataLoad == kAppDataDamaged || m_eAppDataLoad == kAppDataHeldValues) {
         m_AppDataSaveError = "the damaged file could not be kept aside";
         if (!m_pAppData->SetAsideAppDataFile(this)) return 0;
         m_eAppDataLoad = kAppDataLoaded;

@@ -13,11 +13,11 @@
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmObject.h"
 #include "game/farm/YardCamera.h"
+#include "game/progress/UserProfile.h"
 #include "render/DibBitmap.h"
 
 namespace {
 
-constexpr int kMaxStars = 3;
 // A category's points are the prices of the objects of that category in the yard: a yard holds a
 // few dozen at a few hundred coins. A billion is far beyond any yard and leaves a purchase at the
 // highest price a definition may ask room to add to it inside an int.
@@ -81,7 +81,7 @@ bool CFarmManager::SerializeCurrentYard(IFile* file, bool save, int /*version*/)
     int stars = 0, points = 0;
     io.Serialize(stars);
     io.Serialize(points);
-    if (io.Succeeded() == 0 || stars < 0 || stars > kMaxStars) return false;
+    if (io.Succeeded() == 0 || stars < 0 || stars > kMaxYardStars) return false;
     // The yard keeps four category points; more would be written past them.
     if (points < 0 || points > kFarmCategoryCount) return false;
     m_nStars = stars;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kMaxStars = 3;
 // The new star arrives from 48 times its size, shrinking by 1.25 a frame, and then pulses five
 // times, growing by 1.15 a frame while it fades by 16.
 constexpr double kNewStarStartScale = 48.0;
@@ -40,7 +39,7 @@ CommonString* CopyOf(const CommonString& text) { return new (std::nothrow) Commo
 bool CXFarmWindow::AreNextStarThresholdsMet() {
     const CFarmManager* farm = FarmHost()->GetFarmManager();
     const int n = farm->m_nStars;
-    if (m_pYardDef == nullptr || n < 0 || n >= kMaxStars) return false;
+    if (m_pYardDef == nullptr || n < 0 || n >= kMaxYardStars) return false;
     for (int category = 0; category < kFarmCategoryCount; ++category)
         if (farm->m_CategoryPoints[category] < m_pYardDef->starThresholds[n][category]) return false;
     // The bars must have finished filling: the star comes when the player sees them full.
@@ -52,7 +51,7 @@ bool CXFarmWindow::AreNextStarThresholdsMet() {
 void CXFarmWindow::CheckStars() {
     CGameBase* game = GameBase();
     CFarmManager* farm = FarmHost()->GetFarmManager();
-    if (farm->m_nStars >= kMaxStars) return;
+    if (farm->m_nStars >= kMaxYardStars) return;
     if (m_nStarCountdown < 1) {
         if (AreNextStarThresholdsMet()) m_nStarCountdown = kStarCountdownFrames;
         return;

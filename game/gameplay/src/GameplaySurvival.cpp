@@ -245,7 +245,8 @@ void CXGameplaySurvival::OnNewGame() {
     TUserProfile* profile = Profile();
     if (profile != nullptr)
         for (int i = 0; i < kBoostCount; ++i)
-            m_BoostLevels[i] = static_cast<std::uint8_t>(std::max<int>(profile->m_BoostLevels[i], 0));
+            m_BoostLevels[i] =
+                static_cast<std::uint8_t>(CUpgradeManager::LevelWithinTable(i, profile->m_BoostLevels[i]));
     m_nLives += m_BoostLevels[kUpgradeLife];
 
     if (!m_bTutorial && m_nArenaIndex == 0) {

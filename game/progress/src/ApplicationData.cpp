@@ -50,7 +50,8 @@ int CApplicationData::Serialize(IFile* file, bool writing) {
     h.Serialize(m_nCurrentProfile);
     if (!h.Succeeded()) return 0;
     const int profilesRead = SerializeProfiles(file, writing);
-    if (!writing && (m_nCurrentProfile < 0 || m_nCurrentProfile >= m_Profiles.count)) m_nCurrentProfile = 0;
+    // What was read of the profiles is held, read whole or not: a failed read keeps them.
+    if (!writing) HoldProfileChoices();
     if (!profilesRead) return 0;
 
     CommonString tag(kTablesTag);

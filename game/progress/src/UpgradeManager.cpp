@@ -66,6 +66,11 @@ int CUpgradeManager::TableTopLevel(int type) {
     return type >= 0 && type < kUpgradeTypeCount ? kBoostTable[type].levels - 1 : -1;
 }
 
+int CUpgradeManager::LevelWithinTable(int type, int level) {
+    const int top = TableTopLevel(type);
+    return level < 0 || top < 0 ? 0 : level > top ? top : level;
+}
+
 int CUpgradeManager::GetLevelCost(int type, int level) const {
     if (!IsType(type) || level < 0 || level >= m_LevelCosts[type].count) return 0;
     return m_LevelCosts[type].data[level];

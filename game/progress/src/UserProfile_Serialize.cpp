@@ -1,8 +1,30 @@
 // The profile's record in "global.opt" and the records nested in it.
+//
+// What the game reads a profile's values with, and what holds each (core/HeldValues.h: a value
+// past its range is read as the nearest value in it, told, and the file kept as it was):
+//  - the boost levels: the boost table (CUpgradeManager), 0 .. the top level of each boost; a
+//    round copies them and its reader refuses a level past the table;
+//  - the stars of a completed yard: 0 .. kMaxYardStars, as a yard counts them; the yard rules
+//    compare them with the stars a yard asks for;
+//  - the award flags: 0 or 1, as the awards set them (the awards screen shows 1 as awarded);
+//  - the storage slot: one of 0 .. kMaxUserProfiles - 1 that no other profile holds, held by the
+//    player data's reader, which sees every profile (the slot makes the ids of the profile's
+//    records in saveresume.dat);
+//  - the per-arena statistics: three of each, the reader keeping three whatever count is stored.
+// Names of arenas, yards, quests and objects (the current arena and yard, the completed yards,
+// the mini-quest states, the newly unlocked ones, the best scores' levels) are looked up in the
+// pak's tables where they are used, which are not read yet when the player data is: a name none
+// of them holds matches nothing, and the current arena and yard are set by the player's choice
+// before a round or a yard opens. The counts and totals (coins, scores, points, experience,
+// rounds) have no table: every reader of them takes any value.
 #include <new>
+#include <string>
 
 #include "SaveFields.h"
+#include "core/DataFileReader.h"
 #include "core/File.h"
+#include "core/HeldValues.h"
+#include "game/progress/UpgradeManager.h"
 #include "game/progress/UserProfile.h"
 
 using savefields::SerializeFixedBytes;
@@ -27,6 +49,9 @@ void SerializeArenaStats(SerializeHelper2& h, int* const (&blocks)[4]) {
         if (!h.writing) savefields::FinishFixedRead(h, block, count, kProfileArenaCount, 4);
     }
 }
+
+// A stored text as stderr shows it.
+std::string Shown(const CommonString& text) { return CDataFileReader::Shown(text.GetDataConst()); }
 
 }  // namespace
 
@@ -53,6 +78,7 @@ int TUserProfile::Serialize(IFile* file, bool writing, int version) {
     h.Serialize(tag);
     if (!h.Succeeded() || !tag.IsEqual(kProfileTag)) return 0;
     h.Serialize(m_Name, kProfileNameBytes);
+    const CHeldScope scope(writing ? std::string() : "player \"" + Shown(GetName()) + "\"");
     h.Serialize(m_Reserved1);
     h.Serialize(m_Reserved2);
     h.Serialize(m_nStorageSlotId);
@@ -62,6 +88,7 @@ int TUserProfile::Serialize(IFile* file, bool writing, int version) {
     h.Serialize(m_nClearBonuses);
     h.Serialize(m_bSocialPromptAccepted);
     SerializeFixedBytes(h, m_AchievementFlags, kAchievementCount);
+    for (char& flag : m_AchievementFlags) HoldWithin(h, flag, 0, 1, "an award's flag");
     h.Serialize(m_bScoresToSync);
     h.Serialize(m_bAchievementsToSync);
     h.Serialize(m_bTutorialOn);
@@ -82,6 +109,9 @@ int TUserProfile::Serialize(IFile* file, bool writing, int version) {
     h.Serialize(m_uExperiencePoints);
     h.Serialize(m_nBoostPoints);
     SerializeFixedBytes(h, m_BoostLevels, kBoostCount);
+    for (int type = 0; type < kBoostCount; ++type)
+        HoldWithin(h, m_BoostLevels[type], 0, CUpgradeManager::TableTopLevel(type),
+                   std::string("the level of ") + g_strUpgradeTextIds[type]);
     return h.Succeeded();
 }
 
@@ -106,6 +136,8 @@ int TUserProfile::SerializeSessionParams(IFile* file, bool writing, int version)
         h.Serialize(*m_CompletedYardNames.data[i]);
         h.Serialize(m_CompletedYardStars.data[i]);
         if (!h.Succeeded()) return 0;
+        HoldWithin(h, m_CompletedYardStars.data[i], 0, kMaxYardStars,
+                   "the stars of the completed yard " + Shown(*m_CompletedYardNames.data[i]));
     }
     m_CompletedYardNames.growBy = m_CompletedYardStars.growBy = 1;
 

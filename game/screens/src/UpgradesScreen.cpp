@@ -36,11 +36,6 @@ bool Is(XWPARAM wparam, const char* id) {
     return text != nullptr && std::strcmp(text, id) == 0;
 }
 
-// The boost's level in the profile, a damaged value read as the nearest level of the table.
-int ClampedLevel(const TUserProfile& profile, int type, int numLevels) {
-    return std::clamp(static_cast<int>(profile.m_BoostLevels[type]), 0, std::max(numLevels - 1, 0));
-}
-
 }  // namespace
 
 // ---- The boost-point dialog -----------------------------------------------------------------------
@@ -166,9 +161,8 @@ bool CXUpgradesScreen::BuyUpgrade(int type) {
     TUserProfile* profile = CurrentProfileOf(game);
     CUpgradeManager* table = UpgradeManagerOf(game);
     if (type < 0 || type >= kUpgradeTypeCount || profile == nullptr || table == nullptr) return false;
-    const int numLevels = table->GetNumLevels(type);
-    if (profile->m_BoostLevels[type] >= numLevels - 1) return false;
-    const int level = ClampedLevel(*profile, type, numLevels);
+    const int level = CUpgradeManager::LevelWithinTable(type, profile->m_BoostLevels[type]);
+    if (level >= CUpgradeManager::TableTopLevel(type)) return false;
     const int cost = table->GetLevelCost(type, level + 1);
     if (profile->m_nBoostPoints < cost) return false;
     profile->m_BoostLevels[type] = static_cast<signed char>(level + 1);
@@ -183,9 +177,8 @@ void CXUpgradesScreen::ResetUpgrades() {
     CUpgradeManager* table = UpgradeManagerOf(game);
     if (profile == nullptr || table == nullptr) return;
     for (int type = 0; type < kUpgradeTypeCount; ++type) {
-        // A level past the top (a damaged save) is refunded as the top level, never beyond the
-        // cost table.
-        const int level = ClampedLevel(*profile, type, table->GetNumLevels(type));
+        // Refunded level by level from the cost table, which a level past it could never be.
+        const int level = CUpgradeManager::LevelWithinTable(type, profile->m_BoostLevels[type]);
         for (int l = level; l > 0; --l) profile->m_nBoostPoints += table->GetLevelCost(type, l);
         profile->m_BoostLevels[type] = 0;
     }

@@ -158,10 +158,9 @@ void CXUpgradesScrollItem::UpdateUpgradeLevel() {
     const TUserProfile* profile = ProfileOf(this);
     const CUpgradeManager* table = TableOf(this);
     if (profile == nullptr || table == nullptr) return;
-    m_nLevel = profile->m_BoostLevels[m_nType];
-    const int numLevels = table->GetNumLevels(m_nType);
-    m_bAtTop = m_nLevel >= numLevels - 1;
-    m_nNextCost = m_bAtTop ? 0 : table->GetLevelCost(m_nType, std::max(m_nLevel, 0) + 1);
+    m_nLevel = CUpgradeManager::LevelWithinTable(m_nType, profile->m_BoostLevels[m_nType]);
+    m_bAtTop = m_nLevel >= CUpgradeManager::TableTopLevel(m_nType);
+    m_nNextCost = m_bAtTop ? 0 : table->GetLevelCost(m_nType, m_nLevel + 1);
 }
 
 bool CXUpgradesScrollItem::CanAfford() {
@@ -176,7 +175,8 @@ void CXUpgradesScrollItem::RestartHighlight() {
 void CXUpgradesScrollItem::RunProcess() {
     XWidget::RunProcess();
     const TUserProfile* profile = ProfileOf(this);
-    if (profile != nullptr && profile->m_BoostLevels[m_nType] != m_nLevel) UpdateUpgradeLevel();
+    if (profile != nullptr && CUpgradeManager::LevelWithinTable(m_nType, profile->m_BoostLevels[m_nType]) != m_nLevel)
+        UpdateUpgradeLevel();
     m_GlowPulse.RunProcess();
     m_HighlightPulse.RunProcess();
 }
@@ -225,7 +225,7 @@ TUpgradeRowLook CXUpgradesScrollItem::Look() {
                 static_cast<int>(m_GlowPulse.GetCurValueSineWaved() * static_cast<float>(look.alpha) / 255.0f) - 255;
         } else {
             const int usable = fill->m_Width - kFillCaps;
-            look.fillWidth = kFillCap + std::max(m_nLevel, 0) * usable / (numLevels - 1);
+            look.fillWidth = kFillCap + m_nLevel * usable / (numLevels - 1);
             if (look.affordable) {
                 look.nextSegmentWidth = usable / (numLevels - 1);
                 look.highlightAlphaOffset = static_cast<int>(m_HighlightPulse.GetCurValueSineWaved() *
@@ -306,7 +306,7 @@ void CXUpgradesScrollItem::DrawTexts(const TUpgradeRowLook& look, int textX, con
     if (font == nullptr || table == nullptr || back == nullptr) return;
     TCoordRect2D textClip = clip;
     const auto alpha = static_cast<unsigned char>(look.alpha);
-    const int level = std::max(m_nLevel, 0);
+    const int level = m_nLevel;
     const CommonString current = table->GetCaption(m_nType) + CommonString(" ") + table->GetLevelLabel(m_nType, level);
     const FIXED_FLOAT_16 sx = To16(kTextScaleX), sy = To16(kTextScaleY);
     font->TextOutF(back, current.GetDataConst(), textX << 16, m_Rect.y << 16, sx, sy, 0, 255, 255, 255, 0, alpha,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/File.h"
+#include "core/HeldValues.h"
 
 namespace gameplay {
 
@@ -60,8 +61,8 @@ void ClearValueRefusal() {
 void NoteValueRefusal(const char* field, double value, double low, double high) {
     if (g_ValueRefusal.noted) return;
     g_ValueRefusal.noted = true;
-    std::snprintf(g_ValueRefusal.text, sizeof g_ValueRefusal.text, "%s %.9g outside %.9g .. %.9g",
-                  field != nullptr ? field : "a value", value, low, high);
+    std::snprintf(g_ValueRefusal.text, sizeof g_ValueRefusal.text, "%s",
+                  PastRangeText(field != nullptr ? field : "a value", value, low, high).c_str());
 }
 
 const char* WithValueRefusal(const char* why) {
@@ -71,7 +72,7 @@ const char* WithValueRefusal(const char* why) {
 }
 
 void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high, const char* field) {
-    if (h.writing || (value >= low && value <= high)) return;
+    if (!ReadPastRange(h, value, low, high)) return;
     h.ok = false;
     NoteValueRefusal(field, static_cast<double>(value), static_cast<double>(low), static_cast<double>(high));
 }

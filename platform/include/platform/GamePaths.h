@@ -40,15 +40,21 @@ struct TSaveFolderClaim {
     std::string reason;  // kUnlocked: the system's reason
 };
 
+// How long a start waits for a folder another copy holds before it is refused: long enough for
+// a copy that is ending (killed, its lock not yet let go, or saving at its exit) to be gone.
+inline constexpr int kSaveFolderWaitMs = 5000;
+
 // Claims SaveDirectory(), making the folder first when it is missing (a first start); nothing in
-// it is opened, made or changed.
-[[nodiscard]] TSaveFolderClaim ClaimSaveFolder();
+// it is opened, made or changed. While another process holds it, asks again until waitMs have
+// passed (saying once on stderr that it waits) and is kInUse only then; the caller's thread
+// sleeps meanwhile.
+[[nodiscard]] TSaveFolderClaim ClaimSaveFolder(int waitMs = 0);
 // Gives the claim up; nothing when none is held.
 void ReleaseSaveFolder();
 
 // The program's claim at start: false, told through TellStartRefused with the folder's name, when
-// another running copy holds it; a folder that cannot be locked is told on stderr and the run goes
-// on (true).
+// another running copy still holds it after kSaveFolderWaitMs; a folder that cannot be locked is
+// told on stderr and the run goes on (true).
 [[nodiscard]] bool ClaimSaveFolderAtStart();
 
 // Tells why the program does not start: on stderr, and, in a window run (COBBLE_DISPLAY=x11 or

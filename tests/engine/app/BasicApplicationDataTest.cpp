@@ -390,6 +390,85 @@ TEST_F(AppDataFileTest, EachDamagedFileIsKeptUnderANumberOfItsOwn) {
     ExpectLoads(50, {});
 }
 
+// The volumes are percentages the sliders keep within 0 .. 100: one past either end (edited by
+// hand, say) is read as the nearest end and told, and the rest of the file stands. The file as it
+// was is kept aside at the first save, which writes the volumes held; read again, nothing is held.
+TEST_F(AppDataFileTest, AVolumePastItsRangeIsReadAsTheNearestAndTheFileKeptAsItWas) {
+    struct TVolumeCase {
+        const char* why;
+        int effects, music;
+        int effectsRead, musicRead;
+        const char* told;  // "" when nothing was held
+    };
+    const TVolumeCase cases[] = {
+        {"both inside", 0, 100, 0, 100, ""},
+        {"effects past the top", 250, 12, 100, 12, "the effects volume 250 outside 0 .. 100, read as 100"},
+        {"music below 0", 73, -4, 73, 0, "the music volume -4 outside 0 .. 100, read as 0"},
+    };
+    for (const TVolumeCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(saveDir);
+        TSettingsFixture settings;
+        settings.effectsVolume = c.effects;
+        settings.musicVolume = c.music;
+        CByteBuilder file;
+        file.Raw(SettingsPartBytes(settings)).Int(2).Byte(7).Byte(8);
+        WriteAll(path, file.bytes);
+        CSaveGame game(saveDir);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+        std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(game.m_bAppDataCreatedFresh) << "the file is read, not replaced by defaults";
+        EXPECT_EQ(game.GetVolume(), c.effectsRead);
+        EXPECT_EQ(game.GetMusicVolume(), c.musicRead);
+        EXPECT_EQ(game.data->extra, (Bytes{7, 8})) << "the rest of the file stands";
+        const bool held = c.told[0] != '\0';
+        EXPECT_EQ(game.data->LastLoad(), held ? kAppDataHeldValues : kAppDataLoaded);
+        EXPECT_EQ(game.data->LastReadCorrections(), c.told);
+        if (held) {
+            EXPECT_EQ(log, "appdata: " + path +
+                               ": values past what the game writes were read as the nearest it writes (" + c.told +
+                               "); the file is kept as it is before anything is saved over it\n");
+        } else {
+            EXPECT_EQ(log, "");
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SaveAppData(), 1);
+        EXPECT_EQ(game.SaveAppData(), 1) << "kept aside once";
+        log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::filesystem::exists(path + ".damaged.1"), held) << log;
+        if (held) {
+            EXPECT_EQ(ReadAll(path + ".damaged.1"), file.bytes) << "kept as it was found";
+            EXPECT_EQ(log, "appdata: " + path + " held values past what the game writes; it is kept as " + path +
+                               ".damaged.1\n");
+        } else {
+            EXPECT_EQ(log, "");
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
+        CSerializedData again;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(again.ReadAppDataFromBytes(ReadAll(path), "saved"), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(again.m_nEffectsVolume, c.effectsRead);
+        EXPECT_EQ(again.m_nMusicVolume, c.musicRead);
+        EXPECT_EQ(again.LastReadCorrections(), "");
+    }
+    // What a read held is that read's: a later read that fails holds nothing.
+    CSerializedData data;
+    TSettingsFixture past;
+    past.effectsVolume = 101;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(data.ReadAppDataFromBytes(SettingsPartBytes(past), "held"), 0) << "no derived part: the read fails";
+    EXPECT_EQ(data.LastReadCorrections(), "") << "a failed read holds nothing";
+    CByteBuilder whole;
+    whole.Raw(SettingsPartBytes(past)).Int(0);
+    ASSERT_EQ(data.ReadAppDataFromBytes(whole.bytes, "held"), 1);
+    EXPECT_EQ(data.LastReadCorrections(), "the effects volume 101 outside 0 .. 100, read as 100");
+    EXPECT_EQ(data.ReadAppDataFromBytes(SettingsPart("damage"), "damaged"), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data.LastReadCorrections(), "");
+}
+
 TEST_F(AppDataFileTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
     const Bytes damaged = SettingsPart("damage");
     WriteAll(path, damaged);

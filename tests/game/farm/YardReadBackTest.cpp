@@ -14,13 +14,16 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "YardTestGame.h"
 #include "core/MemFile.h"
 #include "game/farm/Chicken.h"
 #include "game/farm/FarmDecorObject.h"
+#include "game/progress/ApplicationData.h"
 #include "game/progress/ResumeRecord.h"
+#include "game/progress/UserProfile.h"
 #include "testsupport/MemoryFiles.h"
 #include "testsupport/ReadBack.h"
 
@@ -29,6 +32,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 using readback::LongForm;
+using readback::PlayerDataBytes;
 using readback::Written;
 
 class YardReadBackTest : public YardTest {
@@ -207,6 +211,46 @@ TEST_F(YardReadBackTest, EverySavedFrameOfABusyYardReadsBackAndSavesTheSameBytes
     EXPECT_EQ(seen.Max("decor mirrored"), 1);
     ASSERT_TRUE(seen.Saw("creature timer"));
     EXPECT_LE(seen.Min("creature timer"), 0) << "a timer run out";
+}
+
+// What the player data's reader admits makes a yard that reads back. A player's global.opt whose
+// completed yards hold stars past what a yard gives at both ends, whose quest states name quests
+// and yards no table has beside real ones, and whose bought objects include ones no yard sells is
+// read by the player data's reader; the yard that player then opens, busy as above, saves records
+// that read back at every frame.
+TEST_F(YardReadBackTest, AYardOfAPlayerTheProfileReaderAdmitsReadsBack) {
+    const Bytes bytes = PlayerDataBytes("Sam", [](TUserProfile& sam) {
+        for (const auto& [yard, stars] : {std::pair{"yard1", 99}, std::pair{"yard2", -7}, std::pair{"yard3", 2}})
+            ASSERT_TRUE(sam.AppendCompletedYard(CommonString(yard), stars));
+        for (const char* quest : {"q1_feed", "q1_water", "q1_unknown"})
+            sam.MiniQuestCompleted(CommonString("yard1"), CommonString(quest));
+        sam.MiniQuestUnlocked(CommonString("yard1"), CommonString("q1_frog"));
+        sam.MiniQuestUnlocked(CommonString("yard9"), CommonString("q9_gone"));
+        for (const char* object : {"grain_feeder", "bird1", "no_such_object", "bird1"})
+            ASSERT_TRUE(sam.FarmObjectPurchased(CommonString("yard1"), CommonString(object)));
+        for (int hint : {kHintYardPurchase, kHintYardQuests, kHintYardProgress}) sam.m_HintFlags[hint] = true;
+    });
+    ASSERT_FALSE(bytes.empty());
+
+    CApplicationData& data = *game.GetAppData();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(data.ReadAppDataFromBytes(bytes, "global.opt"), 1);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the stars of the completed yard yard1 99 outside 0 .. 3, read as 3"), std::string::npos)
+        << told;
+    player = game.GetCurrentProfile();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetNumStarsInCompletedYard(CommonString("yard1")), 3);
+    EXPECT_EQ(player->GetNumStarsInCompletedYard(CommonString("yard2")), 0);
+    EXPECT_EQ(player->GetNumStarsInCompletedYard(CommonString("yard3")), 2);
+
+    RunYard("yard1", 950, LongForm() ? 20000 : 800);
+    if (HasFatalFailure()) return;
+    std::printf("profile yard read-back: %lld frames, %lld records (%lld refused, %lld changed on a second save)\n",
+                yardFrames, records, refusals, changed);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_GT(records, 800);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // opens the statistics, and the screen's pause panel and sliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <utility>
@@ -35,13 +36,27 @@ protected:
     }
 };
 
+// A level past the boost table (in a profile not read from a file, where the reader holds it) is
+// taken as the nearest level of the table: the round never carries a level its reader refuses.
 TEST_F(RoundLivesTest, TheExtraLivesBoostAddsToTheOneLife) {
-    for (const auto& [boost, lives] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 4}}) {
+    struct TLivesCase {
+        int boost;  // the profile's level
+        int level;  // the round's
+        int lives;
+    };
+    const TLivesCase cases[] = {{0, 0, 1}, {1, 1, 2}, {3, 3, 4}, {9, 3, 4}, {127, 3, 4}, {-1, 0, 1}, {-128, 0, 1}};
+    for (const TLivesCase& c : cases) {
+        SCOPED_TRACE(c.boost);
         screen->m_nLives = 1;
-        profile->m_BoostLevels[kUpgradeLife] = static_cast<signed char>(boost);
+        for (int type = 0; type < kUpgradeTypeCount; ++type)
+            profile->m_BoostLevels[type] = static_cast<signed char>(c.boost);
         screen->OnNewGame();
-        EXPECT_EQ(screen->m_nLives, lives) << boost;
-        EXPECT_EQ(screen->m_BoostLevels[kUpgradeLife], boost);
+        EXPECT_EQ(screen->m_nLives, c.lives);
+        EXPECT_EQ(screen->m_BoostLevels[kUpgradeLife], c.level);
+        // The other boosts the same way, each to its own table (tops: 4, 3, 4, 4, 4, 5).
+        const int tops[kUpgradeTypeCount] = {4, 3, 4, 4, 4, 5};
+        for (int type = 0; type < kUpgradeTypeCount; ++type)
+            EXPECT_EQ(screen->m_BoostLevels[type], c.boost < 0 ? 0 : std::min(c.boost, tops[type])) << type;
     }
 }
 

@@ -18,10 +18,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/MemFile.h"
@@ -30,6 +33,7 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ResumeRecord.h"
 #include "game/progress/UpgradeManager.h"
+#include "game/progress/UserProfile.h"
 #include "game/widgets/JumpString.h"
 #include "game/widgets/RecordReading.h"
 #include "platform/Pcm.h"
@@ -45,6 +49,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 using readback::CExtremes;
 using readback::LongForm;
+using readback::PlayerDataBytes;
 using readback::ReadWhole;
 using readback::Written;
 
@@ -338,14 +343,19 @@ protected:
         }
     }
 
-    void PlayAndReadBack(const TScenario& s, std::uint64_t seed) {
+    // A scenario's round; with a stored level, from a global.opt whose player holds every boost
+    // level as that byte, read by the game as at start-up (the scenario's extra lives are then
+    // the profile's).
+    void PlayAndReadBack(const TScenario& s, std::uint64_t seed, std::optional<int> storedLevel = std::nullopt) {
         SCOPED_TRACE(std::string(s.name) + ", seed " + std::to_string(seed));
         CScratchSaveFolder saves;
+        if (storedLevel) WritePlayerWithLevels(saves.Path("global.opt"), *storedLevel);
         CSeededRoundGame game(COBBLE_PAK, seed);
         game.m_pArena = s.arena;
-        ASSERT_TRUE(StartSeededRound(game, s.extraLives));
+        ASSERT_TRUE(StartSeededRound(game, storedLevel ? -1 : s.extraLives));
         CXGameplaySurvival* round = game.m_pGameplayScreen;
         ASSERT_NE(round, nullptr);
+        if (storedLevel) ExpectLevelsHeld(game, *round, *storedLevel);
         game.GetAppData()->m_bSoundOn = s.soundOn;
         if (s.topBoosts)
             for (int i = 0; i < kUpgradeTypeCount; ++i)
@@ -372,6 +382,37 @@ protected:
         }
         std::printf("  %s, seed %llu: %d frames, level %d, lives %d%s\n", s.name, static_cast<unsigned long long>(seed),
                     frame, round->m_nLevel, round->m_nLives, round->m_bGameOver ? ", over" : "");
+    }
+
+    // global.opt with one player, "Ada", whose six boost levels are all stored as `level` (the
+    // writer stores each byte as it stands), with the quests of the first two yards done, whose
+    // bonuses the rounds of the first two arenas take, and one of a yard no table has.
+    static void WritePlayerWithLevels(const std::string& path, int level) {
+        const Bytes bytes = PlayerDataBytes("Ada", [level](TUserProfile& ada) {
+            for (signed char& stored : ada.m_BoostLevels) stored = static_cast<signed char>(level);
+            const std::pair<const char*, const char*> done[] = {
+                {"yard1", "q1_feed"}, {"yard1", "q1_water"}, {"yard1", "q1_frog"}, {"yard1", "q1_orchard"},
+                {"yard2", "q2_warm"}, {"yard2", "q2_music"}, {"yard9", "q9_gone"}};
+            for (const auto& [yard, quest] : done) ada.MiniQuestCompleted(CommonString(yard), CommonString(quest));
+        });
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // The game read the levels as the nearest the boost table has (its tops, as designed: combo
+    // 4, extra lives 3, double coins 4, ray bomb 4, colour bomb 4, fire ball 5), told it, and the
+    // round took them: one life and the extra ones.
+    static void ExpectLevelsHeld(CSeededRoundGame& game, const CXGameplaySurvival& round, int stored) {
+        const int tops[kUpgradeTypeCount] = {4, 3, 4, 4, 4, 5};
+        const bool inside = stored >= 0 && stored <= 3;
+        EXPECT_EQ(game.GetAppData()->LastLoad(), inside ? kAppDataLoaded : kAppDataHeldValues);
+        for (int type = 0; type < kUpgradeTypeCount; ++type) {
+            const int held = stored < 0 ? 0 : std::min(stored, tops[type]);
+            EXPECT_EQ(round.m_BoostLevels[type], held) << type;
+            EXPECT_EQ(game.GetCurrentProfile()->m_BoostLevels[type], held) << type;
+        }
+        EXPECT_EQ(round.m_nLives, 1 + (stored < 0 ? 0 : std::min(stored, 3)));
     }
 
     static TTally tally;
@@ -428,6 +469,38 @@ TEST_F(RoundReadBackTest, EverySavedFrameOfSeededRoundsReadsBackAndSavesTheSameB
     EXPECT_GT(extremes.Max("round drawing curve segments"), 0);
     EXPECT_GE(extremes.Max("round level"), 13);
     EXPECT_GT(extremes.Max("floating texts"), 0);
+}
+
+// What the player data's reader admits makes rounds that read back: players whose boost levels lie
+// past the boost table at either end (damaged, edited by hand, from another build) start rounds
+// with the levels held to the table, and every frame those rounds are saved on reads back.
+TEST_F(RoundReadBackTest, RoundsOfPlayersTheProfileReaderAdmitsReadBack) {
+    const TScenario base = {"", "arena1", -1, true, -1, true, true, false, 0, true, 1200};
+    const struct {
+        int stored;
+        const char* arena;
+        const char* name;
+    } rows[] = {
+        {9, "arena1", "arena 1, every level stored as 9 (extra lives 9)"},
+        {127, "arena3", "arena 3, every level stored as 127"},
+        {-1, "arena2", "arena 2, every level stored as -1"},
+        {-128, "arena1", "arena 1, every level stored as -128"},
+        {3, "arena2", "arena 2, every level stored as 3 (inside every table)"},
+    };
+    const TTally before = tally;
+    for (const auto& row : rows) {
+        TScenario s = base;
+        s.name = row.name;
+        s.arena = row.arena;
+        PlayAndReadBack(s, 7300 + static_cast<std::uint64_t>(row.stored + 128), row.stored);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("profile read-back: %lld rounds, %lld records (%lld refused, %lld changed on a second save)\n",
+                tally.rounds - before.rounds, tally.records - before.records, tally.refusals - before.refusals,
+                tally.changedOnSecondSave - before.changedOnSecondSave);
+    EXPECT_EQ(tally.refusals, before.refusals);
+    EXPECT_EQ(tally.changedOnSecondSave, before.changedOnSecondSave);
+    EXPECT_GT(tally.records - before.records, 5000);
 }
 
 // What a player sees of a round, frame by frame.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -23,6 +24,9 @@
 #include "ProgramRun.h"
 #include "RunChecks.h"
 #include "game/app/TheGame.h"
+#include "game/progress/ApplicationData.h"
+#include "game/progress/UpgradeManager.h"
+#include "game/progress/UserProfile.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/ScratchDir.h"
@@ -233,14 +237,25 @@ void ExpectASecondCopyRefused(const std::string& display) {
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     int status = -1;
     const fs::path log = dir.root / "ops.log";
+    const auto start = std::chrono::steady_clock::now();
     const std::string output =
         RunCommand("timeout 60 env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) +
                        " COBBLE_FAULT_LOG='" + log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() +
                        "' '" + COBBLE_GAME_PATH "' 2>&1",
                    &status);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ::close(holder);
     EXPECT_EQ(status, 1) << output;
-    EXPECT_NE(output.find("the save folder " + saves.string() + "/ is in use by another running copy of the game"),
+    // A copy that is ending is waited for; one that stays holds the folder past the wait.
+    EXPECT_NE(output.find("the save folder " + saves.string() +
+                          "/ is held by another copy of the game; waiting up to 5 seconds for it to end"),
+              std::string::npos)
+        << output;
+    EXPECT_GE(tookMs, 5000) << "refused only once the wait was over";
+    EXPECT_NE(output.find("the save folder " + saves.string() +
+                          "/ is in use by another running copy of the game (it was still held after 5 seconds); "
+                          "this one does not start, and nothing in the folder was changed"),
               std::string::npos)
         << output;
     EXPECT_EQ(FolderState(saves), before) << "nothing in the folder changed";
@@ -261,12 +276,12 @@ TEST(GameWindowX11, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
 }
 
 // The program started in the background, headless on a small display with the virtual clock and
-// no frame limit; its process id (the program itself: the shell execs it).
-pid_t StartInBackground(const fs::path& saves, const fs::path& output) {
+// no frame limit (extra: more settings); its process id (the program itself: the shell execs it).
+pid_t StartInBackground(const fs::path& saves, const fs::path& output, const std::string& extra = "") {
     const std::string command =
         "exec env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 "
-        "COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
-        saves.string() + "' '" COBBLE_GAME_PATH "' >'" + output.string() + "' 2>&1";
+        "COBBLE_CLOCK=virtual COBBLE_SOUND=null " +
+        extra + " COBBLE_SAVE_DIR='" + saves.string() + "' '" COBBLE_GAME_PATH "' >'" + output.string() + "' 2>&1";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -291,6 +306,26 @@ int WaitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+// A save folder that cannot be locked (a file stands where it would be) does not stop the start,
+// nor does it wait: stderr names the folder and why, and says a second copy would not be stopped.
+TEST(GameProgram, AFolderThatCannotBeLockedIsToldAndTheStartGoesOn) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    std::ofstream(saves) << "a file, not a folder";
+    int status = -1;
+    const std::string output = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_NE(output.find("cobblebrooks: the save folder " + saves.string() +
+                          "/ could not be locked (Not a directory); a second copy of the game on it would not be "
+                          "stopped\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("waiting up to"), std::string::npos) << "no wait for a lock no one holds\n" << output;
+    EXPECT_EQ(output.find("in use"), std::string::npos) << output;
+    std::ifstream kept(saves);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "a file, not a folder");
+}
+
 // Two real copies: the second started while the first runs is refused; the first plays on and its
 // exit saves; a first copy killed outright leaves nothing that stops the next start.
 TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
@@ -310,14 +345,181 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     EXPECT_EQ(WaitFor(first), 0);
     EXPECT_TRUE(ReadSaved(saves).ok) << "the first copy's exit saved the player data";
 
+    // The next start follows the kill at once, while the killed copy may still be ending with its
+    // lock: it waits for it rather than being refused.
     const pid_t killed = StartInBackground(saves, dir.root / "killed.out");
     ASSERT_GT(killed, 0);
     ASSERT_TRUE(WaitUntilHeld(saves));
     ::kill(killed, SIGKILL);
-    EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
     const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
     EXPECT_EQ(status, 0) << next;
     EXPECT_EQ(next.find("in use"), std::string::npos) << next;
+}
+
+// In logical pixels: the menu's Play, the play screen's first arena, the resume question's
+// Continue.
+constexpr double kPlay[] = {160, 379}, kFirstArena[] = {58, 168}, kResumeContinue[] = {160, 272};
+
+// Ada, past her hints and the tutorial, with that extra-lives level (the writer stores it as it
+// stands).
+void SeedPlayerWithLives(const fs::path& saves, int lifeLevel) {
+    WriteSeededPlayer(saves, [lifeLevel](TUserProfile& ada) {
+        ada.m_CurrentYard = "yard1";
+        ada.m_bTutorialOn = false;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+        ada.m_BoostLevels[kUpgradeLife] = static_cast<signed char>(lifeLevel);
+    });
+}
+
+// A script from the start menu into the first arena's round at the display's scale (logical pixels
+// times scale); with resume, through the resume question's Continue. `more` adds its own lines.
+std::string IntoTheFirstArena(double scale, bool resume, const std::function<void(runchecks::TScript&)>& more) {
+    runchecks::TScript s;
+    s.scale = scale;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(340, kFirstArena[0], kFirstArena[1]);
+    if (resume) s.Tap(400, kResumeContinue[0], kResumeContinue[1]);
+    more(s);
+    return s.text;
+}
+
+// A headless scripted run at that display size, the script kept in dir as name.script; its output.
+std::string RunScripted(const fs::path& dir, const fs::path& saves, const char* name, const std::string& script,
+                        const char* size, int* status) {
+    const fs::path path = dir / (std::string(name) + ".script");
+    std::ofstream(path) << script;
+    return RunHeadless(COBBLE_GAME_PATH, dir, saves,
+                       std::string("COBBLE_DISPLAY_SIZE=") + size + " COBBLE_SCRIPT='" + path.string() + "'", status);
+}
+
+// The player data in that file as the game reads it; false (and the test told) when it does not
+// read or holds no player.
+bool ReadPlayerData(const fs::path& file, CApplicationData& data) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool read = data.ReadAppDataFromBytes(bytes, "global.opt") == 1 && data.m_Profiles.count > 0;
+    EXPECT_TRUE(read) << file;
+    return read;
+}
+
+// The next start's Continue in the first arena resumes the kept round: nothing refused, no new
+// round started (the player's rounds stay at one).
+void ExpectTheNextStartResumes(const fs::path& dir, const fs::path& saves, double scale, const char* size) {
+    int status = -1;
+    const std::string resumed = RunScripted(dir, saves, "again",
+                                            IntoTheFirstArena(scale, true,
+                                                              [](runchecks::TScript& s) {
+                                                                  s.Dump(520, "resumed.png");
+                                                                  s.Line(560, "nav exit");
+                                                              }),
+                                            size, &status);
+    EXPECT_EQ(status, 0) << resumed;
+    EXPECT_EQ(resumed.find("cannot be resumed"), std::string::npos) << resumed;
+    CApplicationData data;
+    ASSERT_TRUE(ReadPlayerData(saves / "global.opt", data));
+    EXPECT_EQ(data.m_Profiles.data[0]->m_nRoundsStarted, 1) << "the round went on; no new round started";
+}
+
+// The terminal of `make run` closed while a round runs: SIGHUP ends the game as SIGTERM does, through
+// its exit with the saves and status 0, and the next start's Continue resumes the round kept.
+TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    SeedPlayerWithLives(saves, 3);
+    // The display is 192 x 320, 0.6 of the logical size.
+    std::ofstream(dir.root / "play.script")
+        << IntoTheFirstArena(0.6, false, [](runchecks::TScript& s) { s.Dump(600, "round_running.png"); });
+    const pid_t game = StartInBackground(
+        saves, dir.root / "play.out",
+        "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
+    ASSERT_GT(game, 0);
+    bool running = false;
+    for (int i = 0; i < 6000 && !running; ++i) {
+        running = fs::exists(dir.root / "round_running.png");
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(running) << "the round never ran";
+    ::kill(game, SIGHUP);
+    const int status = WaitFor(game);
+    std::ifstream out(dir.root / "play.out");
+    const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << said;
+    const TKeptRound kept = ReadKeptRound(saves);
+    EXPECT_TRUE(kept.ok) << "the round was kept, and it reads\n" << said;
+    EXPECT_GE(kept.lives, 1);
+    ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
+}
+
+// A global.opt whose extra-lives level is 9 (edited by hand, damaged, or from another build; the
+// table stops at 3): the game reads it as 3 and says so, keeps the file as it was, and the round
+// plays with four lives; the round kept at exit holds level 3, which its reader takes, and the next
+// start's Continue resumes it. The screenshots stay in screens/held-values/ to be looked at.
+TEST(GameProgram, AnExtraLivesLevelPastTheTableIsReadAsTheTopAndItsRoundResumes) {
+    const fs::path root = fs::path(COBBLE_BINARY_DIR) / "screens" / "held-values";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path saves = root / "saves";
+    SeedPlayerWithLives(saves, 9);
+    std::ifstream original(saves / "global.opt", std::ios::binary);
+    const std::vector<std::uint8_t> nine((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    // The display is 384 x 640, 1.2 times the logical size.
+    int status = -1;
+    const std::string first = RunScripted(root, saves, "play",
+                                          IntoTheFirstArena(1.2, false,
+                                                            [](runchecks::TScript& s) {
+                                                                s.Dump(420, "round_with_level_9.png");
+                                                                s.Line(560, "nav exit");
+                                                            }),
+                                          "384x640", &status);
+    ASSERT_EQ(status, 0) << first;
+    EXPECT_NE(
+        first.find(saves.string() + "/global.opt: values past what the game writes were read as the nearest it "
+                                    "writes (player \"Ada\": the level of boost_life 9 outside 0 .. 3, read as 3)"),
+        std::string::npos)
+        << first;
+    // The file as it was is kept; the one saved holds level 3 and reads with nothing to hold.
+    std::ifstream kept(saves / "global.opt.damaged.1", std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), nine);
+    CApplicationData data;
+    ASSERT_TRUE(ReadPlayerData(saves / "global.opt", data));
+    EXPECT_EQ(data.LastReadCorrections(), "");
+    EXPECT_EQ(data.m_Profiles.data[0]->m_BoostLevels[kUpgradeLife], 3);
+    const TKeptRound round = ReadKeptRound(saves);
+    ASSERT_TRUE(round.ok) << "the round kept at exit reads back\n" << first;
+    EXPECT_EQ(round.boostLevels[kUpgradeLife], 3);
+    EXPECT_GE(round.lives, 1);
+    EXPECT_LE(round.lives, 4) << "one life and three extra, never ten";
+    ExpectTheNextStartResumes(root, saves, 1.2, "384x640");
+    EXPECT_FALSE(fs::exists(saves / "global.opt.damaged.2")) << "nothing more kept aside";
+}
+
+// A copy still ending (its lock held a moment longer, here by the test, which lets go after a
+// second and a half): the next start waits for it, says so, and starts; the exit saves.
+TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
+    CScratchDir dir;
+    const fs::path saves = dir.root / "saves";
+    WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 321; });
+    const int holder = ::open(saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    std::thread ending([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::close(holder);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    int status = -1;
+    const std::string output = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ending.join();
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("is held by another copy of the game; waiting up to 5 seconds"), std::string::npos) << output;
+    EXPECT_EQ(output.find("in use"), std::string::npos) << output;
+    EXPECT_GE(tookMs, 1500) << "it started only once the folder was let go";
+    const TSaved saved = ReadSaved(saves);
+    ASSERT_TRUE(saved.ok) << "the exit saved the player data";
+    EXPECT_EQ(saved.firstName, "Ada");
 }
 
 // An exit whose save of the player data fails (the disk full as it is written; the start's own

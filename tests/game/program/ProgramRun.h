@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the real game program share: the program copied beside a pak the test
 // changed (pakedit.py), a headless scripted run of it, the colours a screenshot is checked for,
-// the player data a run saved and a record of saveresume.dat.
+// the player data a run saved, a record of saveresume.dat and the round kept in one.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,14 +12,20 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/MemFile.h"
 #include "core/MultiRecordFile.h"
+#include "game/gameplay/GameplaySurvival.h"
 #include "game/progress/ApplicationData.h"
+#include "game/progress/ResumeRecord.h"
+#include "game/progress/UpgradeManager.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/JumpString.h"
 #include "testsupport/FakeFileHost.h"
+#include "testsupport/MemoryFiles.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/RunCommand.h"
 
@@ -174,6 +180,30 @@ inline bool ReadRecord(const fs::path& path, const char* recordName, std::vector
     }
     file.CloseWithoutSaving();
     return whole;
+}
+
+// The round kept in the named arena's record of saves/saveresume.dat, read as a resume reads it:
+// ok false when there is no such record or the round refuses it.
+struct TKeptRound {
+    bool ok = false;
+    int pause = 0, lives = 0;
+    int boostLevels[kUpgradeTypeCount] = {};
+};
+inline TKeptRound ReadKeptRound(const fs::path& saves, const char* recordName = "arena_arena1") {
+    TKeptRound kept;
+    std::vector<std::uint8_t> record;
+    if (!ReadRecord(saves / "saveresume.dat", recordName, record) || record.empty()) return kept;
+    std::unique_ptr<CMemoryFile> in(MemoryFileOver(record));
+    TResumeHeader header;
+    if (!ReadResumeHeader(in.get(), header) || header.kind != kResumeKindArena) return kept;
+    CXGameplaySurvival round(nullptr);
+    round.m_pJumpStrings = new CJumpStringManager(nullptr, &round);
+    if (!round.LoadResume(in.get(), header.version)) return kept;
+    kept.ok = true;
+    kept.pause = round.m_nPauseCounter;
+    kept.lives = round.m_nLives;
+    for (int type = 0; type < kUpgradeTypeCount; ++type) kept.boostLevels[type] = round.m_BoostLevels[type];
+    return kept;
 }
 
 // Writes saves/global.opt holding one player, "Ada", chosen, whom seed then shapes (coins, hints,

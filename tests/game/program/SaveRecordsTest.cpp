@@ -376,17 +376,10 @@ TEST_F(SaveRecords, ARoundOfKindZeroIsKeptAsideAndNamedAndAnEmptyYardRecordOpens
 // What the first arena's kept round holds, read as a resume reads it: its pause counter and lives;
 // false when there is no such record or the round refuses it.
 bool KeptRound(const fs::path& saves, int& pause, int& lives) {
-    Bytes record;
-    if (!ReadRecord(saves / "saveresume.dat", "arena_arena1", record) || record.empty()) return false;
-    std::unique_ptr<CMemoryFile> in(MemoryFileOver(record));
-    TResumeHeader header;
-    if (!ReadResumeHeader(in.get(), header) || header.kind != kResumeKindArena) return false;
-    CXGameplaySurvival round(nullptr);
-    round.m_pJumpStrings = new CJumpStringManager(nullptr, &round);
-    if (!round.LoadResume(in.get(), header.version)) return false;
-    pause = round.m_nPauseCounter;
-    lives = round.m_nLives;
-    return true;
+    const TKeptRound kept = ReadKeptRound(saves);
+    pause = kept.pause;
+    lives = kept.lives;
+    return kept.ok;
 }
 
 // A player with three extra lives plays the first arena, touching nothing, and leaves the game on

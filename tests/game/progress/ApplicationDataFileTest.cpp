@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgressTheGame.h"
@@ -505,6 +506,162 @@ TEST_F(DamagedFileTest, AnInterruptedSaveLeavesThePreviousFileLoadable) {
         EXPECT_FALSE(again.m_bAppDataCreatedFresh);
         EXPECT_EQ(again.Data().m_Profiles.data[0]->m_nCoins, 789) << "the previous save";
     }
+}
+
+// ---- Values past their tables ----------------------------------------------------------------------
+
+// What one profile of a hand-made file holds of the values that have a table: the rest is plain.
+struct THeldProfile {
+    std::string name;
+    int slot;
+    std::vector<int> flags;                          // the 23 award bytes
+    std::vector<std::pair<std::string, int>> yards;  // completed yards and their stars
+    std::vector<int> boosts;                         // six level bytes
+};
+
+void AppendHeldProfile(CByteBuilder& b, const THeldProfile& p) {
+    b.Str("prfl").Raw(p.name).Zeros(11 - p.name.size()).Byte(0).Byte(0);
+    b.Int(p.slot).Int(0).Int(0).Int(0).Int(0).Bool(false).Int(23);
+    for (int flag : p.flags) b.Byte(flag);
+    b.Bool(false).Bool(false).Bool(true).Int(7).Zeros(7).Int(0);
+    b.Str("arena1").Str("yard1").Int(static_cast<std::int64_t>(p.yards.size()));
+    for (const auto& [yard, stars] : p.yards) b.Str(yard).Int(stars);
+    b.Int(0).Int(0).Str("");
+    b.Bool(false).Int(0).Bool(false).Bool(false).Int(3).Zeros(48);
+    b.Int(0).Int(0).Int(0).Int(6);
+    for (int level : p.boosts) b.Byte(level);
+}
+
+// The tops of the boost table, as the boosts are designed: combo 4, extra lives 3, double coins 4,
+// ray bomb 4, colour bomb 4, fire ball 5.
+const std::vector<int> kTopLevels = {4, 3, 4, 4, 4, 5};
+
+// A file whose profiles hold values past their tables (hand-edited, damaged, or from another
+// build) is read whole: each such value as the nearest the table has, told on stderr with the
+// player, the field and the value, the rest of the file as it stands. The first save keeps the
+// file as it was found and writes the values held, which read again with nothing to hold.
+// The storage slots and the current player, which only the whole list can judge: a slot keeps its
+// number when it lies in 0 .. 5 and no player before it holds it; else it takes the lowest free
+// one. The current player outside the list is the first, told; none of the players, as written
+// with no player (-1), reads as 0 untold.
+TEST_F(DamagedFileTest, SlotsAndTheCurrentPlayerAreHeldWithinTheList) {
+    struct TListCase {
+        const char* why;
+        std::vector<int> slots;  // stored, one per player "P0", "P1", ...
+        int current;
+        std::vector<int> read;  // the slots read
+        const char* told;       // the notes, "" for none
+    };
+    const TListCase cases[] = {
+        {"every slot its own", {3, 0, 5}, 2, {3, 0, 5}, ""},
+        {"a taken slot, one past the top, one below 0",
+         {5, 5, 6, -1},
+         3,
+         {5, 0, 1, 2},
+         "player \"P1\": the storage slot 5, outside 0 .. 5 or another player's, read as 0; player \"P2\": the "
+         "storage slot 6, outside 0 .. 5 or another player's, read as 1; player \"P3\": the storage slot -1, "
+         "outside 0 .. 5 or another player's, read as 2"},
+        {"six players, the last free slot the top one",
+         {0, 1, 2, 3, 4, 9},
+         0,
+         {0, 1, 2, 3, 4, 5},
+         "player \"P5\": the storage slot 9, outside 0 .. 5 or another player's, read as 5"},
+        {"the current player one past the list",
+         {0, 1, 2},
+         3,
+         {0, 1, 2},
+         "the current player 3 outside 0 .. 2, read as 0"},
+        {"the current player below 0", {0}, -1, {0}, "the current player -1 outside 0 .. 0, read as 0"},
+        {"one player, the current one past it", {0}, 1, {0}, "the current player 1 outside 0 .. 0, read as 0"},
+        {"no player, as written without one", {}, -1, {}, ""},
+    };
+    for (const TListCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CByteBuilder b;
+        b.Raw(SettingsPartBytes(TSettingsFixture())).Int(2).Int(c.current).Int(static_cast<int>(c.slots.size()));
+        for (std::size_t i = 0; i < c.slots.size(); ++i)
+            AppendHeldProfile(b, {"P" + std::to_string(i), c.slots[i], std::vector<int>(23, 0), {}, kTopLevels});
+        b.Str("hscr").Int(0).Int(0).Int(0).Int(0).Int(0);
+        CApplicationData& data = Load(b.bytes);
+        EXPECT_FALSE(game->m_bAppDataCreatedFresh) << log;
+        ASSERT_EQ(data.m_Profiles.count, static_cast<int>(c.read.size()));
+        for (std::size_t i = 0; i < c.read.size(); ++i)
+            EXPECT_EQ(data.m_Profiles.data[i]->m_nStorageSlotId, c.read[i]) << i;
+        EXPECT_EQ(data.m_nCurrentProfile,
+                  c.current >= 0 && c.current < static_cast<int>(c.read.size()) ? c.current : 0);
+        EXPECT_EQ(data.LastReadCorrections(), c.told);
+        EXPECT_EQ(data.LastLoad(), c.told[0] == '\0' ? kAppDataLoaded : kAppDataHeldValues);
+    }
+}
+
+TEST_F(DamagedFileTest, ValuesPastTheirTablesAreReadAsTheNearestAndTheFileIsKeptAsItWas) {
+    std::vector<int> adaFlags(23, 0), plainFlags(23, 0);
+    adaFlags[0] = 5;   // read as 1: awarded
+    adaFlags[1] = -3;  // read as 0
+    adaFlags[22] = 1;
+    const THeldProfile profiles[] = {
+        {"Ada", 7, adaFlags, {{"yard1", 99}, {"yard2", -2}, {"yard3", 2}}, {9, 9, -1, 127, 5, 6}},
+        {"Bo", 0, plainFlags, {}, kTopLevels},
+        {"Cy", 0, plainFlags, {{"yard1", 3}}, {-128, 0, 0, 0, 0, 0}},
+    };
+    CByteBuilder b;
+    b.Raw(SettingsPartBytes(TSettingsFixture())).Int(2).Int(0).Int(3);
+    for (const THeldProfile& p : profiles) AppendHeldProfile(b, p);
+    b.Str("hscr").Int(0).Int(0).Int(0).Int(0).Int(0);
+    CApplicationData& data = Load(b.bytes);
+
+    EXPECT_FALSE(game->m_bAppDataCreatedFresh) << log;
+    ASSERT_EQ(data.m_Profiles.count, 3);
+    const TUserProfile& ada = *data.m_Profiles.data[0];
+    const TUserProfile& bo = *data.m_Profiles.data[1];
+    const TUserProfile& cy = *data.m_Profiles.data[2];
+    const std::vector<int> adaLevels = {4, 3, 0, 4, 4, 5};
+    EXPECT_EQ(std::vector<int>(std::begin(ada.m_BoostLevels), std::end(ada.m_BoostLevels)), adaLevels);
+    EXPECT_EQ(std::vector<int>(std::begin(bo.m_BoostLevels), std::end(bo.m_BoostLevels)), kTopLevels)
+        << "every top level is the table's own";
+    EXPECT_EQ(cy.m_BoostLevels[0], 0);
+    EXPECT_EQ(ada.m_AchievementFlags[0], 1);
+    EXPECT_EQ(ada.m_AchievementFlags[1], 0);
+    EXPECT_EQ(ada.m_AchievementFlags[22], 1);
+    EXPECT_EQ(ada.GetNumStarsInCompletedYard(CommonString("yard1")), 3);
+    EXPECT_EQ(ada.GetNumStarsInCompletedYard(CommonString("yard2")), 0);
+    EXPECT_EQ(ada.GetNumStarsInCompletedYard(CommonString("yard3")), 2);
+    EXPECT_EQ(ada.GetNumCompletedYards(), 3) << "the yards stay listed";
+    // Slots in list order: Bo keeps 0; Ada's 7 and Cy's second 0 take the lowest free ones.
+    EXPECT_EQ(bo.m_nStorageSlotId, 0);
+    EXPECT_EQ(ada.m_nStorageSlotId, 1);
+    EXPECT_EQ(cy.m_nStorageSlotId, 2);
+    EXPECT_EQ(Str(ada.m_CurrentYard), "yard1") << "the rest of the profile stands";
+
+    const std::string path = dir.Path("data/global.opt");
+    for (const char* told :
+         {"appdata: ", "values past what the game writes were read as the nearest it writes (",
+          "player \"Ada\": an award's flag 5 outside 0 .. 1, read as 1; player \"Ada\": an award's flag -3 outside 0 "
+          ".. 1, read as 0; player \"Ada\": the stars of the completed yard yard1 99 outside 0 .. 3, read as 3",
+          "player \"Ada\": the level of boost_combo 9 outside 0 .. 4, read as 4; player \"Ada\": the level of "
+          "boost_life 9 outside 0 .. 3, read as 3",
+          "player \"Ada\": the storage slot 7, outside 0 .. 5 or another player's, read as 1",
+          "the file is kept as it is before anything is saved over it"})
+        EXPECT_NE(log.find(told), std::string::npos) << told << "\n" << log;
+    EXPECT_EQ(log.find("player \"Bo\""), std::string::npos) << "Bo's values are the table's: " << log;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game->SaveAppData(), 1);
+    const std::string saved = ::testing::internal::GetCapturedStderr();
+    std::ifstream kept(path + ".damaged.1", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), b.bytes)
+        << "kept as it was found: " << saved;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CApplicationData again;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(again.ReadAppDataFromBytes(written, "saved"), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.LastReadCorrections(), "");
+    EXPECT_EQ(std::vector<int>(std::begin(again.m_Profiles.data[0]->m_BoostLevels),
+                               std::end(again.m_Profiles.data[0]->m_BoostLevels)),
+              adaLevels);
+    EXPECT_EQ(again.m_Profiles.data[2]->m_nStorageSlotId, 2);
 }
 
 }  // namespace

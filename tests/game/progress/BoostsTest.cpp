@@ -55,6 +55,27 @@ TEST(UpgradeManager, OnlyExactIdsAreBoosts) {
         EXPECT_EQ(manager.GetUpgradeType(CommonString(id)), -1) << "'" << id << "'";
 }
 
+// A stored level as the boost table has it, the one rule the round and the boosts screen both use:
+// inside the table it stands; past either end it is the nearer end; no boost has level 0. The
+// tops are those of the table above (its level count less one).
+TEST(UpgradeManager, ALevelPastItsTableIsTheNearerEndOfIt) {
+    const int tops[] = {4, 3, 4, 4, 4, 5};
+    for (int type = 0; type < 6; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(CUpgradeManager::TableTopLevel(type), tops[type]);
+        const int top = tops[type];
+        const int cases[][2] = {{0, 0},     {1, 1},  {top - 1, top - 1}, {top, top}, {top + 1, top}, {9, top},
+                                {127, top}, {-1, 0}, {-128, 0}};
+        for (const auto& [stored, read] : cases)
+            EXPECT_EQ(CUpgradeManager::LevelWithinTable(type, stored), read) << stored;
+    }
+    for (const int type : {-1, 6, 99}) {
+        EXPECT_EQ(CUpgradeManager::TableTopLevel(type), -1) << type;
+        EXPECT_EQ(CUpgradeManager::LevelWithinTable(type, 2), 0) << type;
+        EXPECT_EQ(CUpgradeManager::LevelWithinTable(type, -3), 0) << type;
+    }
+}
+
 // Records the turns it hears.
 class CTurns : public IBouncerListener {
 public:

@@ -30,6 +30,10 @@ enum EAppDataLoad : int {
     kAppDataCannotRead = 2,  // a file is there but could not be opened or read (permission, I/O error)
     kAppDataDamaged = 3,     // the file was read whole but its bytes do not decode
     kAppDataNotRead = 4,     // no load has looked at the file yet (or one stopped before it could)
+    // Read and decoded, with values past what the game writes held to the nearest it does
+    // (core/HeldValues.h; told on stderr): the file is kept aside, as a damaged one, before the
+    // first save takes its name.
+    kAppDataHeldValues = 5,
 };
 
 // The first four characters of text packed into an int, the first in the lowest byte, so that
@@ -91,8 +95,12 @@ public:
     int SetAsideAppDataFile(CGameBase* game);
 
     // The decoding half of the serializer load: the whole saved file as bytes; name is used in the
-    // one line logged on failure. 1/0 as Serialize.
+    // one line logged on failure, or on success when values were held (LastReadCorrections). 1/0
+    // as Serialize.
     [[nodiscard]] int ReadAppDataFromBytes(std::span<const std::uint8_t> bytes, const char* name);
+    // What the last ReadAppDataFromBytes that succeeded held to its range (core/HeldValues.h), as
+    // told on stderr; empty when it held nothing (or failed).
+    const std::string& LastReadCorrections() const { return m_LastReadCorrections; }
     // Puts back the four block signatures (and those at the derived-block bounds).
     void RestoreDataSignatures();
 
@@ -104,9 +112,9 @@ public:
 
     int m_nStartSignature;  // "APPS"
     bool m_bSoundOn = true;
-    int m_nEffectsVolume = 50;  // percent
+    int m_nEffectsVolume = 50;  // percent, 0 .. 100
     bool m_bMusicOn = true;
-    int m_nMusicVolume = 50;  // percent
+    int m_nMusicVolume = 50;  // percent, 0 .. 100
     bool m_bSilence = false;  // all sound off, whatever the two switches say; cleared by every read
     int m_ControlCodes[kControlCount] = {};
     bool m_ControlFlags[kControlCount] = {};
@@ -118,6 +126,7 @@ private:
     // Not "missing" until a load has looked: a save must never take the place of a file no one read.
     EAppDataLoad m_eLastLoad = kAppDataNotRead;
     std::string m_LastSaveError;
+    std::string m_LastReadCorrections;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through
     // a temporary file renamed over path. 0 when any step fails.

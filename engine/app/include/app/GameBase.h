@@ -156,13 +156,14 @@ public:
     // Makes the player data when missing, resets it and reads the saved file; data that could
     // not be loaded gives defaults and sets m_bAppDataCreatedFresh. Why it could not is kept in
     // m_eAppDataLoad: a file that is there but cannot be read is never saved over in this run; a
-    // damaged one is kept aside by the first save. False only when the data cannot be made.
+    // damaged one, and one read with values held to their range, is kept aside by the first save.
+    // False only when the data cannot be made.
     virtual bool LoadOrCreateDefaultAppData();
     // Writes the player data to the save directory: 1 when it was saved, 0 when there is none or
     // any step of the save failed (the previous file then stays as it was). Nothing is written
-    // while the file found at start-up could not be read; a damaged file is first kept aside
-    // under a numbered name (CBasicApplicationData::SetAsideAppDataFile), and when that fails
-    // nothing is written either.
+    // while the file found at start-up could not be read; a damaged file (or one read with values
+    // held to their range) is first kept aside under a numbered name
+    // (CBasicApplicationData::SetAsideAppDataFile), and when that fails nothing is written either.
     virtual int SaveAppData();
     // Why the last SaveAppData failed, in the words told on stderr; empty after one that saved.
     const std::string& LastAppDataSaveError() const { return m_AppDataSaveError; }
@@ -371,7 +372,8 @@ public:
     bool m_bQuitButtonPressed = false;
     bool m_bAppDataCreatedFresh = false;
     // How the start-up load of the player data went (EAppDataLoad in app/BasicApplicationData.h):
-    // kCannotRead blocks every save of this run; kDamaged makes the first save keep the file aside.
+    // kCannotRead blocks every save of this run; kDamaged and kHeldValues make the first save keep
+    // the file aside.
     int m_eAppDataLoad = 0;
     std::string m_AppDataSaveError;
     bool m_bMuted = false;

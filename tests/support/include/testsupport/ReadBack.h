@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "core/MemFile.h"
+#include "game/progress/ApplicationData.h"
+#include "game/progress/UserProfile.h"
 #include "testsupport/MemoryFiles.h"
 
 namespace readback {
@@ -39,6 +42,19 @@ template <class Read>
 bool ReadWhole(const std::vector<std::uint8_t>& bytes, Read read) {
     std::unique_ptr<CMemoryFile> in(MemoryFileOver(bytes));
     return read(static_cast<IFile*>(in.get())) == 1 && in->GetCurPos() == static_cast<int>(bytes.size());
+}
+
+// The bytes of a global.opt holding the default player data and one player of that name, whom
+// shape then shapes: the writer stores every value as it stands, one past its table too. Empty
+// when the player could not be added or written.
+inline std::vector<std::uint8_t> PlayerDataBytes(const char* name, const std::function<void(TUserProfile&)>& shape) {
+    CApplicationData data;
+    data.SetDefaultApplicationData();
+    const int i = data.AddUserProfile();
+    if (i < 0) return {};
+    data.SetUserName(i, CommonString(name));
+    shape(*data.m_Profiles.data[i]);
+    return Written([&](IFile* f) { return data.Serialize(f, true); });
 }
 
 // The smallest and largest value play wrote into each field, by the field's name.

@@ -45,8 +45,9 @@ public:
     void SetDefaultApplicationData() override;
     int GetSerializeMethod() override { return 1; }
     // The settings part, then the game's part (see the file comment). Reading clears the silence
-    // flag, replaces the profiles, tables and lists, and puts a current index outside the
-    // profiles at 0. 1/0.
+    // flag, replaces the profiles, tables and lists, puts a current index outside the profiles at
+    // 0, gives a profile whose storage slot is out of range or another's the lowest free one, and
+    // holds the profiles' values to their tables (TUserProfile::Serialize). 1/0.
     int Serialize(IFile* file, bool writing) override;
 
     void SetGamePtr(CGameBase* game) { m_pGame = game; }
@@ -102,6 +103,10 @@ private:
     int SerializeActivityList(IFile* file, bool writing, CQuorvanObjPtrArray<FacebookActivityItem*>& list);
     // The current profile after putting an index outside the list at 0; null without profiles.
     TUserProfile* CorrectedCurrentProfile();
+    // After a read: each profile's storage slot one of 0 .. kMaxUserProfiles - 1 that no profile
+    // before it holds (else the lowest free one), and the current index inside the list (else 0);
+    // each change noted as a held value (core/HeldValues.h).
+    void HoldProfileChoices();
 };
 
 // The game's player data; null without a game or without player data.

@@ -48,6 +48,9 @@ public:
     // The highest level of the fixed table for that type (its level count - 1); -1 for no type.
     // Readers of stored levels check them against it without a manager at hand.
     static int TableTopLevel(int type);
+    // A level as the table has it: one past either end (a damaged save) is the nearest level of
+    // the table; 0 for no type. The player data's reader holds stored levels to the same range.
+    static int LevelWithinTable(int type, int level);
 
 private:
     bool IsType(int type) const { return type >= 0 && type < kUpgradeTypeCount; }

@@ -18,6 +18,8 @@ inline constexpr int kAchievementCount = 23;
 inline constexpr int kHintFlagCount = 7;
 inline constexpr int kProfileArenaCount = 3;
 inline constexpr int kBoostCount = 6;
+// The most stars a yard gives, and so the most a completed yard keeps.
+inline constexpr int kMaxYardStars = 3;
 
 // Hint flags by the screen that shows them: the play screen 0 to 2, the yard 3 to 5, the boosts
 // screen 6.
@@ -70,7 +72,9 @@ public:
     // The whole record, tag "prfl" first; SerializeSessionParams is its middle part (arena and
     // yard, completed yards, mini-quest states, newly unlocked levels, the unlocked yard id).
     // 1/0; reading fails at a wrong tag, a damaged count or an early end, and a list stops at its
-    // first failed item.
+    // first failed item. A value past the range the game keeps it in (a boost level past the boost
+    // table, stars, an award flag) is read as the nearest value of the range and noted
+    // (core/HeldValues.h); the storage slot is the player data's to hold.
     int Serialize(IFile* file, bool writing, int version);
     int SerializeSessionParams(IFile* file, bool writing, int version);
 
@@ -116,15 +120,17 @@ public:
 
     // ==== State, in the order of the record in memory ========================================
     char m_Name[kProfileNameBytes];
-    char m_Reserved1;      // always 0: terminates an 11-character name
-    char m_Reserved2;      // always 0
-    int m_nStorageSlotId;  // save-resume records of this profile: 100 x slot + arena, 10000 + 100 x slot + yard
-    int m_nTotalScore;     // sum of all round scores
+    char m_Reserved1;  // always 0: terminates an 11-character name
+    char m_Reserved2;  // always 0
+    // 0 .. kMaxUserProfiles - 1, one per profile: the ids of its save-resume records are
+    // 100 x slot + arena and 10000 + 100 x slot + yard.
+    int m_nStorageSlotId;
+    int m_nTotalScore;  // sum of all round scores
     int m_nCoins;
     int m_nCoinTally;  // grows by a tenth of each round's coins; the round statistics count up to it
     int m_nClearBonuses;
     bool m_bSocialPromptAccepted;
-    char m_AchievementFlags[kAchievementCount];  // non-zero once awarded
+    char m_AchievementFlags[kAchievementCount];  // 1 once awarded, else 0
     bool m_bTutorialOn;
     bool m_HintFlags[kHintFlagCount];  // set once the player has gone through that hint
     CQuorvanObjPtrArray<TUsersBestScoreOnLevelInfo*> m_BestScores;
@@ -132,7 +138,7 @@ public:
     CommonString m_CurrentYard;
     // Completed yards and their stars: two parallel lists, kept in step by AppendCompletedYard.
     CQuorvanObjPtrArray<CommonString*> m_CompletedYardNames;
-    CQuorvanArray<int> m_CompletedYardStars;
+    CQuorvanArray<int> m_CompletedYardStars;  // 0 .. kMaxYardStars each
     CQuorvanObjPtrArray<MiniQuestStatesInfo*> m_MiniQuestStates;
     CQuorvanObjPtrArray<CommonString*> m_NewlyUnlockedLevels;  // unlocks the play screen has yet to show
     CommonString m_NewlyUnlockedYard;                          // the yard whose unlock the play screen has yet to show
@@ -149,6 +155,6 @@ public:
     int m_nBoostPointsEarned;  // one per rank gained, all time
     unsigned int m_uExperiencePoints;
     int m_nBoostPoints;                      // unspent
-    signed char m_BoostLevels[kBoostCount];  // 0 .. levels - 1 of each boost
+    signed char m_BoostLevels[kBoostCount];  // 0 .. levels - 1 of each boost (CUpgradeManager)
     CGameBase* m_pGame = nullptr;            // not saved
 };

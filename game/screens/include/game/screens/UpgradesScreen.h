@@ -92,7 +92,7 @@ private:
     void DrawButton(const TUpgradeRowLook& look);
 
     int m_nType;
-    int m_nLevel = 0;
+    int m_nLevel = 0;  // the profile's level of the boost, within the table
     int m_nNextCost = 0;
     bool m_bAtTop = false;
     TCoordRect2D m_ButtonRect{0, 0, 0, 0};

@@ -53,7 +53,9 @@ void NoteValueRefusal(const char* field, double value, double low, double high);
 // g_ValueRefusal until the next call.
 const char* WithValueRefusal(const char* why);
 
-// Reading only: ok is cleared, and the refusal noted, when the value lies outside low .. high.
+// Reading only: ok is cleared, and the refusal noted, when the value lies outside low .. high. The
+// test and the words of the note are those of the readers that hold such a value instead
+// (core/HeldValues.h: ReadPastRange, PastRangeText).
 void RefuseOutside(SerializeHelper2& h, long long value, long long low, long long high, const char* field = nullptr);
 
 // An int (also FIXED_FLOAT and FIXED_FLOAT_16) moved through the helper; read, it must lie within
