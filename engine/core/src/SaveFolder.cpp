@@ -66,7 +66,11 @@ TSaveError CreateFolderFor(const char* path) {
     const int code = error.category() == std::generic_category() || error.category() == std::system_category()
                          ? error.value()
                          : 0;
-    return SaveFailureOfErrno(code, "the folder " + parent.string() + " could not be made (" + error.message() + ")");
+    const std::string why = "the folder " + parent.string() + " could not be made (" + error.message() + ")";
+    // A file standing where the folder (or one above it) must be keeps the save folder from being
+    // written, as a folder that may not be written does: the player has to clear the way.
+    if (code == EEXIST || code == ENOTDIR) return SaveFailure(ESaveOutcome::kDenied, why);
+    return SaveFailureOfErrno(code, why);
 }
 
 bool FlushFileToDisk(const char* path, TSaveError& error) {

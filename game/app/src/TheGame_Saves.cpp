@@ -40,7 +40,7 @@ const char* CTheGame::SaveOutcomeText(ESaveOutcome outcome, ESaveSubject subject
         case ESaveOutcome::kDiskFull:
             return "The Disk is Full!";
         case ESaveOutcome::kDenied:
-            return "The Save Folder is Read-Only!";
+            return "Save Folder Not Writable!";
         case ESaveOutcome::kUnreadable:
             return subject == ESaveSubject::kProgress ? "Saved Progress Unreadable!" : "Yards & Rounds Unreadable!";
         case ESaveOutcome::kSaved:

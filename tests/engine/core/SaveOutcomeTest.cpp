@@ -49,13 +49,14 @@ TEST(SaveOutcome, AFolderThatCannotBeMadeIsToldWithItsOwnCause) {
     EXPECT_TRUE(CreateFolderFor("global.opt").IsSaved()) << "no folder in the name";
     EXPECT_TRUE(CreateFolderFor(nullptr).IsSaved());
 
-    // A file where the folder must be.
+    // A file where the folder, or one above it, must be: the folder cannot be written until the
+    // player clears the way.
     ASSERT_TRUE(WriteFile(dir.Path("blocked"), Bytes{1}));
     const TSaveError inPlace = CreateFolderFor(dir.Path("blocked/global.opt").c_str());
-    EXPECT_EQ(inPlace.outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(inPlace.outcome, ESaveOutcome::kDenied);
     EXPECT_EQ(inPlace.why.rfind("the folder " + dir.Path("blocked") + " could not be made (", 0), 0u) << inPlace.why;
     const TSaveError below = CreateFolderFor(dir.Path("blocked/data/global.opt").c_str());
-    EXPECT_EQ(below.outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(below.outcome, ESaveOutcome::kDenied);
     EXPECT_NE(below.why.find("(Not a directory)"), std::string::npos) << below.why;
 
     // A parent that may not be written: the kernel's own folders take no folder of a user's, as

@@ -96,7 +96,7 @@ TEST_F(TheGameSaves, EverythingIsOnTheDiskOnlyWhenThePlayerDataAndEveryRecordAre
     FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 2);
     testing::internal::CaptureStderr();
     game.SaveResumeThenAppData();
-    EXPECT_EQ(NewBanners(), (std::vector<TBanner>{NotSaved("Yard Not Saved!", "The Save Folder is Read-Only!"),
+    EXPECT_EQ(NewBanners(), (std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!"),
                                                    NotSaved("Progress Not Saved!", "The Disk is Full!")}));
     game.SaveResumeThenAppData();  // the record goes through, the player data fails again
     EXPECT_TRUE(NewBanners().empty());
@@ -117,8 +117,8 @@ TEST_F(TheGameSaves, TheCauseToldIsTheOutcomesType) {
         const char* cause;
     } cases[] = {{ENOSPC, "The Disk is Full!"},
                  {EDQUOT, "The Disk is Full!"},
-                 {EACCES, "The Save Folder is Read-Only!"},
-                 {EROFS, "The Save Folder is Read-Only!"},
+                 {EACCES, "Save Folder Not Writable!"},
+                 {EROFS, "Save Folder Not Writable!"},
                  {EIO, "The Disk Failed!"},
                  {ENOTDIR, "The Disk Failed!"}};
     ASSERT_TRUE(game.RunFarmWindowScreen());
@@ -144,8 +144,8 @@ TEST_F(TheGameSaves, TheCauseToldIsTheOutcomesType) {
     EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "Saved Progress Unreadable!")});
 }
 
-// A save folder that cannot be made is told by its own cause: a parent that may not be written is a
-// folder the player cannot write to, not a failed disk.
+// A save folder that cannot be made is told by its own cause: a parent that may not be written, or a
+// file where the folder must be, is a folder the player cannot write to, not a failed disk.
 TEST_F(TheGameSaves, ASaveFolderThatCannotBeMadeIsToldByItsOwnCause) {
     ASSERT_TRUE(std::filesystem::is_directory("/sys/kernel"));
     platform::TPlatformSettings settings = platform::CurrentSettings();
@@ -160,7 +160,17 @@ TEST_F(TheGameSaves, ASaveFolderThatCannotBeMadeIsToldByItsOwnCause) {
     EXPECT_NE(told.find("the folder /sys/kernel/cobblebrooks-save-test/data could not be made ("), std::string::npos)
         << told;
     EXPECT_EQ(game.LastAppDataSaveError().outcome, ESaveOutcome::kDenied);
-    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "The Save Folder is Read-Only!")});
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "Save Folder Not Writable!")});
+    // The record file's folder a plain file: the same cause, for the yard.
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    const std::string blocked = saves.Path("blocked");
+    std::ofstream(blocked) << "x";
+    game.m_pSaveResumeStorage->SetPathAndCRC((blocked + "/saveresume.dat").c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game.SaveResume(), 0);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.m_pSaveResumeStorage->LastSaveError().outcome, ESaveOutcome::kDenied);
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!")});
 }
 
 // The exit names what it could not save, in one notice at the head of the queue, and the game's
@@ -187,7 +197,7 @@ TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
         << told;
     // Only the exit's own notice, first in the queue: the player data's cause.
     EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
-              (std::vector<TBanner>{NotSaved("Progress & Yard Not Saved!", "The Save Folder is Read-Only!"),
+              (std::vector<TBanner>{NotSaved("Progress & Yard Not Saved!", "Save Folder Not Writable!"),
                                     {kAwardCoins, "waiting", ""}}));
     testing::internal::CaptureStderr();
     exiting.reset();

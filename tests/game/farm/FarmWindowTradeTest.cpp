@@ -859,7 +859,7 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     // The record's failure is told as any save's is, then the purchase it cancelled; the record
     // waiting in memory is the yard as it was, without the hen.
     const std::string failed = std::to_string(kAwardPurchaseFailed);
-    EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Yard Not Saved! / The Disk Failed!",
+    EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Yard Not Saved! / Save Folder Not Writable!",
                                                          failed + " Purchase Cancelled! / Your yard could not be saved"}));
     EXPECT_EQ(InRecord("bird1"), 0);
     EXPECT_EQ(InRecord("wooden_frog"), 1);

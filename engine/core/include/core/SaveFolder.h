@@ -14,8 +14,9 @@ class IFileHost;
 
 // Creates the folder of the file at `path` with its parents when they are missing, so that the
 // first save into a fresh save directory is not lost. Saved when the folder is there; else the
-// failure, naming the folder with the system's reason for it (a read-only parent is kDenied, a
-// file in the folder's place kFailed), so that a save never blames the open that follows.
+// failure, naming the folder with the system's reason for it (a parent that may not be written,
+// or a file where the folder must be, is kDenied), so that a save never blames the open that
+// follows.
 [[nodiscard]] TSaveError CreateFolderFor(const char* path);
 
 // Flushes the closed file at `path` to the disk. False with the outcome and the system's reason

@@ -9,8 +9,8 @@
 enum class ESaveOutcome : int {
     kSaved = 0,   // the file is on the disk
     kDiskFull,    // no room left: ENOSPC, EDQUOT
-    kDenied,      // the folder or the file may not be written: EACCES, EPERM, EROFS
-    kFailed,      // any other failure: an I/O error, no memory, a file where a folder must be...
+    kDenied,      // the folder or the file may not be written: EACCES, EPERM, EROFS; a file where the folder must be
+    kFailed,      // any other failure: an I/O error, no memory, a disk that kept less than it took...
     kUnreadable,  // the file found at start could not be read, so nothing is written over it
 };
 
