@@ -8,6 +8,7 @@
 # left, and the counts are printed. It is some 1,400 runs of the program; COBBLE_SWEEP_JOBS runs
 # (default 3) go at once. Status 1 when any run broke a rule, or when a scenario did not do what
 # it is there for (no round kept and resumed, no hen bought, no bush sold).
+# COBBLE_SWEEP_ONLY='yard move and sale' (a scenario's name as printed) sweeps that one alone.
 # Usage: scripts/save-fault-sweep.sh [build dir, default build/release]
 set -euo pipefail
 build=${1:-build/release}

@@ -872,8 +872,12 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
     const char* mode = std::getenv("COBBLE_SAVE_SWEEP");
     if (mode == nullptr || std::string(mode) != "full")
         GTEST_SKIP() << "the whole sweep runs with COBBLE_SAVE_SWEEP=full (scripts/save-fault-sweep.sh)";
+    // COBBLE_SWEEP_ONLY names one scenario to sweep alone (its name as printed), to give its
+    // figures without waiting for the others.
+    const char* only = std::getenv("COBBLE_SWEEP_ONLY");
     std::map<std::string, int> total;
     for (const TScenario& scenario : {RoundSuspended(), RoundPaused(), YardPurchase(), YardMoveAndSale()}) {
+        if (only != nullptr && *only != '\0' && std::string(only) != scenario.name) continue;
         SCOPED_TRACE(scenario.name);
         CSweep sweep(scenario);
         ASSERT_TRUE(sweep.Prepare());
