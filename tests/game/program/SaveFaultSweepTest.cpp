@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,6 +187,23 @@ TScenario YardPurchase() {
     return c;
 }
 
+// From the open yard's Buy button: the shop's plants, the round bush of its second row, Yes.
+void BuyABush(TScript& s, int at) {
+    s.Tap(at, kYardBuy[0], kYardBuy[1]);
+    s.Tap(at + 50, kPlantsTab[0], kPlantsTab[1]);
+    s.Tap(at + 80, kSecondRow[0], kSecondRow[1]);
+    s.Tap(at + 110, kYes[0], kYes[1]);
+}
+
+// The bush bought in the first yard dragged to its new place, from frame `at` to `at` + 12.
+void DragTheBush(TScript& s, int at) {
+    s.Touch(at, "down", kBushAt[0], kBushAt[1]);
+    for (int k = 1; k <= 10; ++k)
+        s.Touch(at + k, "move", kBushAt[0] + (kBushTo[0] - kBushAt[0]) * k / 10,
+                kBushAt[1] + (kBushTo[1] - kBushAt[1]) * k / 10);
+    s.Touch(at + 12, "up", kBushTo[0], kBushTo[1]);
+}
+
 // A bush bought (before the saves swept), dragged, the yard left by its back arrow (a save of the
 // yard and the player), opened again from the play screen, the bush sold where it was dragged
 // (the player data first, then the yard), and the exit in the yard.
@@ -193,15 +211,8 @@ TScenario YardMoveAndSale() {
     TScript s;
     s.Tap(200, kPlay[0], kPlay[1]);
     s.Tap(270, kFirstYard[0], kFirstYard[1]);
-    s.Tap(420, kYardBuy[0], kYardBuy[1]);
-    s.Tap(470, kPlantsTab[0], kPlantsTab[1]);
-    s.Tap(500, kSecondRow[0], kSecondRow[1]);
-    s.Tap(530, kYes[0], kYes[1]);
-    s.Touch(620, "down", kBushAt[0], kBushAt[1]);
-    for (int k = 1; k <= 10; ++k)
-        s.Touch(620 + k, "move", kBushAt[0] + (kBushTo[0] - kBushAt[0]) * k / 10,
-                kBushAt[1] + (kBushTo[1] - kBushAt[1]) * k / 10);
-    s.Touch(632, "up", kBushTo[0], kBushTo[1]);
+    BuyABush(s, 420);
+    DragTheBush(s, 620);
     s.Tap(680, kYardBack[0], kYardBack[1]);
     s.Tap(800, kFirstYard[0], kFirstYard[1]);
     s.Tap(920, kBushTo[0], kBushTo[1]);
@@ -863,6 +874,240 @@ TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
     }
     EXPECT_EQ(after["EIO"], after["none"]) << "the records a start without the fault keeps";
     EXPECT_EQ(after["ENOSPC"], after["none"]);
+}
+
+// The cases of failed saves as a player meets them, on the real program, each checked by what it
+// showed and what the files held after a restart; with COBBLE_SAVE_SHOW=<folder> only, where the
+// pictures of each notice as it shows and notes.txt (the notices, what stderr said of the saves, the
+// files after the restart) are written. The disk-full case runs on a full tmpfs (mounted there,
+// which takes root; it is left out otherwise).
+class CShow {
+public:
+    explicit CShow(fs::path out) : m_Out(std::move(out)) {
+        fs::create_directories(m_Out);
+        m_Notes.open(m_Out / "notes.txt");
+    }
+    std::ofstream& Notes() { return m_Notes; }
+
+    // Runs the program (through `pipe`, a shell command its output goes through, when given);
+    // keeps a picture of each notice some frames after it came into sight. Its output.
+    std::string Show(const std::string& name, const fs::path& dir, const fs::path& saves, const std::string& script,
+                     const std::string& extra, int frames, const std::string& pipe = "") {
+        const fs::path dumps = dir / "dumps";
+        fs::remove_all(dumps);
+        fs::create_directories(dumps);
+        std::ofstream(dir / "run.script") << script;
+        const std::string command = "timeout 180 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
+                                    "COBBLE_SOUND=null COBBLE_DUMP_EVERY=5 " +
+                                    std::string(kDisplay) + " " + extra + " COBBLE_FRAMES=" + std::to_string(frames) +
+                                    " COBBLE_SCRIPT='" + (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" +
+                                    dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
+                                    COBBLE_TOUR_PATH + "' 2>&1" + (pipe.empty() ? "" : " | " + pipe);
+        int status = -1;
+        const std::string out = RunCommand(command, &status);
+        m_Notes << "== " << name << " (status " << status << ")\n";
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("notice: ", 0) == 0 || Contains(line.c_str(), "saveresume.dat") ||
+                Contains(line.c_str(), "global.opt") || Contains(line.c_str(), "game: "))
+                m_Notes << "   " << line << "\n";
+        int k = 0;
+        for (const TNotice& n : Notices(out)) {
+            // The banner is in its place a few frames after it comes into sight.
+            const int at = (n.frame + 30) / 5 * 5;
+            char frame[32];
+            std::snprintf(frame, sizeof frame, "frame_%05d.png", at);
+            std::string title = n.title;
+            for (char& c : title)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+            const fs::path picture = m_Out / (name + "-" + std::to_string(++k) + "-" + title + ".png");
+            std::error_code error;
+            fs::copy_file(dumps / frame, picture, fs::copy_options::overwrite_existing, error);
+            m_Notes << "   picture " << picture.filename().string() << (error ? " (no frame dumped)" : "") << "\n";
+        }
+        return out;
+    }
+    // A picture of the frame `frame` of the last run.
+    void Keep(const fs::path& dir, int frame, const std::string& name) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame_%05d.png", frame);
+        std::error_code error;
+        fs::copy_file(dir / "dumps" / file, m_Out / (name + ".png"), fs::copy_options::overwrite_existing, error);
+        m_Notes << "   picture " << name << ".png" << (error ? " (no frame dumped)" : "") << "\n";
+    }
+    void Files(const fs::path& saves, const char* record) {
+        const TState s = ReadState(saves, record);
+        m_Notes << "   after the restart: coins " << s.coins << ", round_bush in the yard " << ObjectsIn(s.record, "round_bush")
+                << ", " << record << " " << s.record.size() << " bytes; files:";
+        for (const auto& entry : fs::directory_iterator(saves))
+            m_Notes << " " << entry.path().filename().string() << " (" << (entry.is_regular_file() ? entry.file_size() : 0)
+                    << ")";
+        m_Notes << "\n";
+    }
+
+private:
+    fs::path m_Out;
+    std::ofstream m_Notes;
+};
+
+bool Saw(const std::string& out, const std::string& title, const std::string& text) {
+    const std::vector<TNotice> notices = Notices(out);
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const TNotice& n) { return n.title == title && n.text == text; });
+}
+
+// The bush bought in the first yard, then the exit.
+std::string BuyTheBush() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    BuyABush(s, 420);
+    s.Line(700, "nav exit");
+    return s.text;
+}
+
+// The bush dragged, the yard left (its record saved), and after a while the yard opened and left
+// again: the screen changes that try what waits.
+std::string DragTheBushAndLeave() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    DragTheBush(s, 400);
+    s.Tap(460, kYardBack[0], kYardBack[1]);
+    s.Tap(800, kFirstYard[0], kFirstYard[1]);
+    s.Tap(900, kYardBack[0], kYardBack[1]);
+    s.Line(1200, "nav exit");
+    return s.text;
+}
+
+// The first yard opened, to be seen, then the exit.
+std::string LookAtTheYard() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    s.Line(400, "nav exit");
+    return s.text;
+}
+
+TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
+    const char* where = std::getenv("COBBLE_SAVE_SHOW");
+    if (where == nullptr || *where == '\0') GTEST_SKIP() << "shows the cases with COBBLE_SAVE_SHOW=<folder>";
+    CShow show(where);
+    CScratchDir root;
+    int status = -1;
+
+    // A yard change on a full disk: told, kept in memory, and on the disk once space is freed and
+    // the screen changes.
+    {
+        const fs::path dir = root.root / "full";
+        const fs::path saves = dir / "saves";
+        fs::create_directories(saves);
+        if (RunCommand("mount -t tmpfs -o size=256k tmpfs '" + saves.string() + "' 2>&1", &status); status == 0) {
+            Seed(saves);
+            show.Show("disk-full-bought", dir, saves, BuyTheBush(), "", 2000);
+            const TState before = ReadState(saves, "yard_yard1");
+            ASSERT_EQ(ObjectsIn(before.record, "round_bush"), 1);
+            (void)RunCommand("dd if=/dev/zero of='" + (saves / "filler").string() + "' bs=4k 2>/dev/null", &status);
+            // The filler goes as soon as the yard's failure is told: space freed while the game runs.
+            const std::string out =
+                show.Show("disk-full-yard-left", dir, saves, DragTheBushAndLeave(), "", 2000,
+                          "while IFS= read -r l; do printf '%s\\n' \"$l\"; case \"$l\" in 'notice: '*'Yard Not Saved'*) rm -f '" +
+                              (saves / "filler").string() + "';; esac; done");
+            EXPECT_TRUE(Saw(out, "Yard Not Saved!", "The Disk is Full!")) << out;
+            EXPECT_TRUE(Saw(out, "Progress Saved", "Everything is on the Disk!")) << out;
+            show.Show("disk-full-restart", dir, saves, LookAtTheYard(), "", 2000);
+            show.Keep(dir, 390, "disk-full-restart-yard");
+            show.Files(saves, "yard_yard1");
+            const TState after = ReadState(saves, "yard_yard1");
+            EXPECT_NE(after.record, before.record) << "the drag is on the disk";
+            (void)RunCommand("umount '" + saves.string() + "' 2>&1", &status);
+        } else {
+            show.Notes() << "== disk-full: no tmpfs could be mounted (not root); left out\n";
+        }
+    }
+    // The same with the folder read-only for two files made (the shim), then writable again.
+    {
+        const fs::path dir = root.root / "ro";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        show.Show("read-only-bought", dir, saves, BuyTheBush(), "", 2000);
+        const TState before = ReadState(saves, "yard_yard1");
+        const std::string out = show.Show("read-only-yard-left", dir, saves, DragTheBushAndLeave(),
+                                          FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fopen-write " + saves.string() +
+                                              "/saveresume.dat2' COBBLE_FAULT_TIMES=2 COBBLE_FAULT_KIND=EACCES",
+                                          2000);
+        EXPECT_TRUE(Saw(out, "Yard Not Saved!", "Save Folder Not Writable!")) << out;
+        EXPECT_TRUE(Saw(out, "Progress Saved", "Everything is on the Disk!")) << out;
+        show.Show("read-only-restart", dir, saves, LookAtTheYard(), "", 2000);
+        show.Files(saves, "yard_yard1");
+        EXPECT_NE(ReadState(saves, "yard_yard1").record, before.record) << "the drag is on the disk";
+    }
+    // A round kept at the exit whose rename fails once: the exit tells it, the game's end tries
+    // once more, and the next start resumes the round.
+    {
+        const fs::path dir = root.root / "round";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        const std::string out = show.Show("round-exit-rename-EIO", dir, saves, RoundSuspended().script,
+                                          FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " + saves.string() +
+                                              "/saveresume.dat' COBBLE_FAULT_TIMES=1 COBBLE_FAULT_KIND=EIO",
+                                          2000);
+        EXPECT_TRUE(Saw(out, "Round Not Saved at Exit!", "The Disk Failed!")) << out;
+        const std::string next = show.Show("round-exit-restart", dir, saves, ResumeTheRound(), "", 2000);
+        show.Keep(dir, 490, "round-exit-restart-resumed");
+        show.Files(saves, "arena_arena1");
+        EXPECT_EQ(ReadState(saves, "arena_arena1").rounds, 1) << "the round resumed\n" << next;
+    }
+    // A sale killed between its two saves: the player data (the price) went first, the record
+    // (the bush gone) not; after the restart the player has both.
+    {
+        CSweep sweep(YardMoveAndSale());
+        ASSERT_TRUE(sweep.Prepare());
+        const TOp* op = sweep.Find(1, "fopen-read", "/saveresume.dat");
+        ASSERT_NE(op, nullptr);
+        const fs::path dir = root.root / "sale";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        show.Show("sale-killed-between-saves", dir, saves, YardMoveAndSale().script,
+                  FaultShimEnv(saves) + " COBBLE_FAULT_AT=" + std::to_string(op->index) + " COBBLE_FAULT_KIND=KILL",
+                  2000);
+        show.Show("sale-killed-restart", dir, saves, LookAtTheYard(), "", 2000);
+        show.Keep(dir, 390, "sale-killed-restart-yard");
+        show.Files(saves, "yard_yard1");
+        const TState s = ReadState(saves, "yard_yard1");
+        EXPECT_EQ(s.coins, kSeedCoins - kBushPrice + kBushSale) << "the price is paid";
+        EXPECT_EQ(ObjectsIn(s.record, "round_bush"), 1) << "and the bush still stands";
+    }
+    // A record file damaged in part: what could not be read and where the file went are told.
+    {
+        const fs::path dir = root.root / "damaged";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        (void)show.Show("damaged-round-kept", dir, saves, RoundSuspended().script, "", 2000);
+        (void)show.Show("damaged-bought", dir, saves, BuyTheBush(), "", 2000);
+        const fs::path file = saves / "saveresume.dat";
+        const std::uintmax_t size = fs::file_size(file);
+        fs::resize_file(file, size - 40);
+        show.Notes() << "   saveresume.dat cut from " << size << " to " << size - 40 << " bytes\n";
+        const std::string out = show.Show("damaged-start", dir, saves, LookAtTheYard(), "", 2000);
+        const std::vector<TNotice> notices = Notices(out);
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                                [](const TNotice& n) { return n.text.rfind("Kept as saveresume.dat.damaged", 0) == 0; }))
+            << out;
+        show.Files(saves, "yard_yard1");
+    }
+    // A save folder that cannot be made: a file stands where it must be.
+    {
+        const fs::path dir = root.root / "blocked";
+        fs::create_directories(dir);
+        std::ofstream(dir / "blocked") << "x";
+        TScript s;
+        s.Tap(200, kPlay[0], kPlay[1]);
+        s.Line(400, "nav exit");
+        const std::string out = show.Show("folder-cannot-be-made", dir, dir / "blocked" / "data", s.text, "", 2000);
+        EXPECT_TRUE(Saw(out, "Progress Not Saved!", "Save Folder Not Writable!")) << out;
+    }
 }
 
 // Every operation of the saves swept, failed with each errno and killed, in turn, and the lasting
