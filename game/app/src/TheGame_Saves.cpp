@@ -227,10 +227,12 @@ void CTheGame::TellRecordsDamage() {
             title = std::to_string(found.unreadable) + " Yards & Rounds Unreadable!";
         else
             title = "Yards & Rounds Damaged!";
+        // Where the damaged file was kept, by its name in the save folder: "Kept as " before it
+        // would run past the banner's edge.
         const std::size_t slash = found.keptAs.rfind('/');
         const std::string text = found.keptAs.empty()
                                      ? std::string("Left on the Disk as It Is")
-                                     : "Kept as " + found.keptAs.substr(slash == std::string::npos ? 0 : slash + 1);
+                                     : "In " + found.keptAs.substr(slash == std::string::npos ? 0 : slash + 1);
         m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title.c_str()),
                                                            CommonString(text.c_str()));
     }

@@ -308,7 +308,7 @@ TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent
     testing::internal::CaptureStderr();
     ASSERT_TRUE(game.InitSaveResumeStorage());
     game.TellRecordsDamage();
-    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("1 Yard or Round Unreadable!", "Kept as saveresume.dat.damaged.1")});
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("1 Yard or Round Unreadable!", "In saveresume.dat.damaged.1")});
     game.TellRecordsDamage();
     EXPECT_TRUE(NewBanners().empty()) << "told once";
     // A record the game's reader refuses.
@@ -316,7 +316,7 @@ TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent
     EXPECT_FALSE(game.SR_LoadResume_Arena(CommonString("arena2")));
     game.TellRecordsDamage();
     (void)testing::internal::GetCapturedStderr();
-    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("A Round Was Unreadable!", "Kept as saveresume.dat.damaged.1")});
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("A Round Was Unreadable!", "In saveresume.dat.damaged.1")});
     // A file that cannot be read at all.
     std::filesystem::remove(Resume());
     std::filesystem::create_directories(Resume());

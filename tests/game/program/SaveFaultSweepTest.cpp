@@ -1093,7 +1093,7 @@ TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
         const std::string out = show.Show("damaged-start", dir, saves, LookAtTheYard(), "", 2000);
         const std::vector<TNotice> notices = Notices(out);
         EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
-                                [](const TNotice& n) { return n.text.rfind("Kept as saveresume.dat.damaged", 0) == 0; }))
+                                [](const TNotice& n) { return n.text.rfind("In saveresume.dat.damaged", 0) == 0; }))
             << out;
         show.Files(saves, "yard_yard1");
     }
