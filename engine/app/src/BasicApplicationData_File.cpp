@@ -96,10 +96,13 @@ int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
     const char* why = held ? "held values past what the game writes" : "was damaged";
     const char* whyShort = held ? ": held values past what the game writes" : ": damaged";
     std::string kept, reason;
-    if (KeepDamagedFileAside(path.GetData(), kept, reason)) {
+    ESaveOutcome outcome = ESaveOutcome::kFailed;
+    if (KeepDamagedFileAside(path.GetData(), kept, reason, &outcome)) {
         std::fprintf(stderr, "appdata: %s %s; it is kept as %s\n", path.GetData(), why, kept.c_str());
+        m_LastSaveError = {};
         return 1;
     }
+    m_LastSaveError = SaveFailure(outcome, "the damaged file could not be kept aside" + AsideFailure(kept, reason));
     if (kept.empty())
         std::fprintf(stderr, "appdata: %s%s, and no free name was found to keep it; nothing is saved over it\n",
                      path.GetData(), whyShort);
@@ -154,21 +157,22 @@ int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> by
 
 int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
     const CommonString path = FilePath(game);
-    m_LastSaveError.clear();
-    auto failed = [this, &path](const std::string& why) {
-        std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), why.c_str());
-        m_LastSaveError = why.empty() ? std::string("an unknown failure") : why;
+    m_LastSaveError = {};
+    auto failed = [this, &path](TSaveError error) {
+        if (error.why.empty()) error.why = "an unknown failure";
+        std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), error.why.c_str());
+        m_LastSaveError = SaveFailure(error.outcome, error.why);
         return 0;
     };
     CGrowingFile buffer;
     const int serialised = method2 ? Serialize(&buffer, true) : WriteAppData(static_cast<IFile*>(&buffer));
     // Nothing reaches the disk unless the whole file was made: the previous save stays.
-    if (!serialised) return failed("the player data could not be put into bytes");
+    if (!serialised) return failed(SaveFailure(ESaveOutcome::kFailed, "the player data could not be put into bytes"));
 
     TMemFilePtr file(game->CreateMemoryFileObject());
-    if (!file) return failed("no memory for it");
+    if (!file) return failed(SaveFailure(ESaveOutcome::kFailed, "no memory for it"));
     const std::vector<std::uint8_t>& bytes = buffer.Bytes();
-    if (!AttachCopy(*file, bytes)) return failed("no memory for it");
+    if (!AttachCopy(*file, bytes)) return failed(SaveFailure(ESaveOutcome::kFailed, "no memory for it"));
     // The flush writes from the start of the buffer up to the cursor.
     file->Seek(static_cast<long>(bytes.size()), FileSeek::Start);
     if (!file->FlushDataToFile(game, path.GetData())) return failed(file->FlushError());

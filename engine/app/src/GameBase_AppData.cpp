@@ -24,7 +24,7 @@ bool CGameBase::LoadOrCreateDefaultAppData() {
 }
 
 int CGameBase::SaveAppData() {
-    m_AppDataSaveError = "there is no player data";
+    m_AppDataSaveError = SaveFailure(ESaveOutcome::kFailed, "there is no player data");
     if (m_pAppData == nullptr) return 0;
     // A file that is there but could not be read may be whole: the player's progress is in it,
     // and the defaults of this run must not take its place. Nor may they take the place of a
@@ -33,19 +33,22 @@ int CGameBase::SaveAppData() {
         std::fprintf(stderr, "appdata: %s: not saved: %s, and nothing is written over it in this run\n",
                      CBasicApplicationData::FilePath(this).GetData(),
                      m_eAppDataLoad == kAppDataCannotRead ? "it could not be read at start" : "it was never read");
-        m_AppDataSaveError = "it could not be read at start, and is not written over";
+        m_AppDataSaveError = SaveFailure(ESaveOutcome::kUnreadable,
+                                         "it could not be read at start, and is not written over");
         return 0;
     }
     // A damaged file is still the player's only copy of their progress: keep it aside before the
     // first save takes its name. If it cannot be moved, nothing is written over it. So is one whose
     // values past their range were held: the save writes the values held.
     if (m_eAppDataLoad == kAppDataDamaged || m_eAppDataLoad == kAppDataHeldValues) {
-        m_AppDataSaveError = "the damaged file could not be kept aside";
-        if (!m_pAppData->SetAsideAppDataFile(this)) return 0;
+        if (!m_pAppData->SetAsideAppDataFile(this)) {
+            m_AppDataSaveError = m_pAppData->LastSaveError();
+            return 0;
+        }
         m_eAppDataLoad = kAppDataLoaded;
     }
     const bool saved = m_pAppData->WriteAppData(this) != 0;
-    m_AppDataSaveError = saved ? std::string() : m_pAppData->LastSaveError();
+    m_AppDataSaveError = saved ? TSaveError() : m_pAppData->LastSaveError();
     return saved ? 1 : 0;
 }
 

@@ -186,27 +186,29 @@ int CMemoryFile::Delete(const char* name) {
 }
 
 int CMemoryFile::FlushDataToFile(IFileHost* game, const char* path) {
-    flushError.clear();
-    auto failed = [this](std::string why) {
-        flushError = std::move(why);
+    flushError = {};
+    auto failed = [this](TSaveError error) {
+        flushError = std::move(error);
         return 0;
     };
-    if (buffer == nullptr || path == nullptr || path[0] == '\0') return failed("nothing to write");
+    if (buffer == nullptr || path == nullptr || path[0] == '\0')
+        return failed(SaveFailure(ESaveOutcome::kFailed, "nothing to write"));
     const int used = static_cast<int>(cursor - buffer);
     // Nothing to write is a failure; the file already on the disk stays as it was.
-    if (used <= 0) return failed("nothing to write");
+    if (used <= 0) return failed(SaveFailure(ESaveOutcome::kFailed, "nothing to write"));
 
-    CreateFolderFor(path);
+    if (TSaveError folder = CreateFolderFor(path); !folder.IsSaved()) return failed(std::move(folder));
 
     // Written beside the target and renamed over it only when complete: a failure half-way
     // leaves the previous file whole.
     const std::string temp = std::string(path) + ".tmp";
     IFile* out = CreateDiskFile(game);
-    if (out == nullptr) return failed("no disk file could be made");
+    if (out == nullptr) return failed(SaveFailure(ESaveOutcome::kFailed, "no disk file could be made"));
     errno = 0;
     if (!out->Open(game, temp.c_str(), FileMode::Write | FileMode::Append)) {
+        const int error = errno != 0 ? errno : EIO;
         delete out;
-        return failed(temp + " could not be made (" + std::strerror(errno != 0 ? errno : EIO) + ")");
+        return failed(SaveFailureOfErrno(error, temp + " could not be made (" + std::strerror(error) + ")"));
     }
     errno = 0;
     const int written = out->WriteData(buffer, used);
@@ -216,17 +218,17 @@ int CMemoryFile::FlushDataToFile(IFileHost* game, const char* path) {
     const bool closed = out->Close() == 1;
     const int closeError = closed ? 0 : errno;
     delete out;
-    std::string why;
+    TSaveError why;
     if (written != used || !closed) {
-        const int error = writeError != 0 ? writeError : closeError;
-        why = "writing " + temp + " failed (" + std::strerror(error != 0 ? error : EIO) + ")";
+        const int error = writeError != 0 ? writeError : closeError != 0 ? closeError : EIO;
+        why = SaveFailureOfErrno(error, "writing " + temp + " failed (" + std::strerror(error) + ")");
     } else {
         // A disk that took less than it said: check what actually arrived.
         why = CheckWritten(CreateDiskFile(game), game, temp, used);
     }
-    if (!why.empty()) {
+    if (!why.IsSaved()) {
         std::remove(temp.c_str());
-        return failed(why);
+        return failed(std::move(why));
     }
-    return ReplaceFileDurably(temp.c_str(), path, why) ? 1 : failed(why);
+    return ReplaceFileDurably(temp.c_str(), path, why) ? 1 : failed(std::move(why));
 }

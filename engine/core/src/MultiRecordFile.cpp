@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/Common.h"
@@ -256,7 +257,7 @@ int QuorvanRecordSet::Save() {
         for (unsigned char* b : blobs) std::free(b);
     };
     if (report.state == ERecordFileState::kCannotRead) {
-        report.saveError = "the file could not be read: " + report.problem;
+        report.saveError = SaveFailure(ESaveOutcome::kUnreadable, "the file could not be read: " + report.problem);
         return 0;
     }
     for (int i = 0; i < count; ++i) {
@@ -264,18 +265,24 @@ int QuorvanRecordSet::Save() {
         unsigned char* blob = ReadRecordData(i, &size);
         if (blob == nullptr) {
             freeBlobs();
-            report.saveError = "record " + std::to_string(records[i]->id) + " of the old file could not be read";
+            report.saveError = SaveFailure(ESaveOutcome::kUnreadable, "record " + std::to_string(records[i]->id) +
+                                                                          " of the old file could not be read");
             return 0;
         }
         blobs.push_back(blob);
     }
 
     const std::string temp = std::string(path.GetDataConst() ? path.GetDataConst() : "") + "2";
-    CreateFolderFor(temp.c_str());
+    if (TSaveError folder = CreateFolderFor(temp.c_str()); !folder.IsSaved()) {
+        report.saveError = std::move(folder);
+        freeBlobs();
+        return 0;
+    }
     IFile* out = owner->CreateDiskFile();
     errno = 0;
     if (out == nullptr || !out->Open(m_pGame, temp.c_str(), FileMode::Write | FileMode::Append)) {
-        report.saveError = std::string(temp) + " could not be made (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+        const int error = errno != 0 ? errno : EIO;
+        report.saveError = SaveFailureOfErrno(error, temp + " could not be made (" + std::strerror(error) + ")");
         delete out;
         freeBlobs();
         return 0;
@@ -301,15 +308,15 @@ int QuorvanRecordSet::Save() {
     delete out;
     freeBlobs();
     if (!ok || !closed) {
-        const int error = writeError != 0 ? writeError : closeError;
-        report.saveError = "writing " + temp + " failed (" + std::strerror(error != 0 ? error : EIO) + ")";
+        const int error = writeError != 0 ? writeError : closeError != 0 ? closeError : EIO;
+        report.saveError = SaveFailureOfErrno(error, "writing " + temp + " failed (" + std::strerror(error) + ")");
         ok = false;
     }
     if (ok) {
         // A disk that took less than it said: check what actually arrived before the old file
         // is replaced.
         report.saveError = CheckWritten(owner->CreateDiskFile(), m_pGame, temp, offset);
-        ok = report.saveError.empty();
+        ok = report.saveError.IsSaved();
     }
     if (ok && file != nullptr) {
         file->Close();
@@ -321,11 +328,12 @@ int QuorvanRecordSet::Save() {
     // first, so that a flush that fails leaves the damaged file under its name.
     if (ok && keepAsideAtSave) {
         std::string kept, reason;
-        if (!FlushFileToDisk(temp.c_str(), reason)) {
-            report.saveError = reason;
+        ESaveOutcome aside = ESaveOutcome::kSaved;
+        if (!FlushFileToDisk(temp.c_str(), report.saveError)) {
             ok = false;
-        } else if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason)) {
-            report.saveError = "the damaged file could not be kept aside" + AsideFailure(kept, reason);
+        } else if (!KeepDamagedFileAside(path.GetDataConst(), kept, reason, &aside)) {
+            report.saveError =
+                SaveFailure(aside, "the damaged file could not be kept aside" + AsideFailure(kept, reason));
             ok = false;
         } else {
             report.keptAs = kept;
@@ -338,10 +346,10 @@ int QuorvanRecordSet::Save() {
     }
     // One rename replaces the old file: at every moment either the old or the new file is whole
     // (after a damaged one was kept aside, the complete new file waits under the temporary name).
-    std::string why;
+    TSaveError why;
     const bool movedAside = !report.keptAs.empty();
     if (ReplaceFileDurably(temp.c_str(), path.GetDataConst(), why, movedAside)) return 1;
-    report.saveError = why;
+    report.saveError = std::move(why);
     if (movedAside) KeepWhatReadWhole(temp);
     return 0;
 }
@@ -423,7 +431,7 @@ void CQuorvanMultiRecordFile::CloseWithoutSaving() {
 
 int CQuorvanMultiRecordFile::CloseMultiRecordFile(unsigned short* crc) {
     report.keptAs.clear();
-    report.saveError.clear();
+    report.saveError = {};
     report.onDisk.clear();
     report.newFileWaits = false;
     int result = 1;

@@ -55,35 +55,48 @@ bool FreeAsideName(const char* path, int& from, std::string& name, std::string& 
 
 }  // namespace
 
-void CreateFolderFor(const char* path) {
-    if (path == nullptr) return;
+TSaveError CreateFolderFor(const char* path) {
+    if (path == nullptr) return {};
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (parent.empty()) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(parent, ignored);
+    if (parent.empty()) return {};
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    if (!error) return {};
+    // The folder's own reason: the open that would follow only says that the file is missing.
+    const int code = error.category() == std::generic_category() || error.category() == std::system_category()
+                         ? error.value()
+                         : 0;
+    const std::string why = "the folder " + parent.string() + " could not be made (" + error.message() + ")";
+    // A file standing where the folder (or one above it) must be keeps the save folder from being
+    // written, as a folder that may not be written does: the player has to clear the way.
+    if (code == EEXIST || code == ENOTDIR) return SaveFailure(ESaveOutcome::kDenied, why);
+    return SaveFailureOfErrno(code, why);
 }
 
-bool FlushFileToDisk(const char* path, std::string& why) {
+bool FlushFileToDisk(const char* path, TSaveError& error) {
     if (path == nullptr) {
-        why = "no file name";
+        error = SaveFailure(ESaveOutcome::kFailed, "no file name");
         return false;
     }
     if (SyncPath(path, false)) return true;
-    why = std::string(path) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    const int code = errno;
+    error = SaveFailureOfErrno(code, std::string(path) + " could not be flushed to the disk (" + std::strerror(code) + ")");
     return false;
 }
 
-bool ReplaceFileDurably(const char* temp, const char* path, std::string& why, bool keepTemp) {
+bool ReplaceFileDurably(const char* temp, const char* path, TSaveError& error, bool keepTemp) {
     if (temp == nullptr || path == nullptr) {
-        why = "no file name";
+        error = SaveFailure(ESaveOutcome::kFailed, "no file name");
         return false;
     }
-    if (!FlushFileToDisk(temp, why)) {
+    if (!FlushFileToDisk(temp, error)) {
         if (!keepTemp) std::remove(temp);
         return false;
     }
     if (std::rename(temp, path) != 0) {
-        why = std::string(temp) + " could not be renamed into place (" + std::strerror(errno) + ")";
+        const int code = errno;
+        error = SaveFailureOfErrno(code, std::string(temp) + " could not be renamed into place (" +
+                                             std::strerror(code) + ")");
         if (!keepTemp) std::remove(temp);
         return false;
     }
@@ -119,14 +132,17 @@ bool SaveFileCannotBeRead(const char* path, std::string& reason, int failed) {
     return true;
 }
 
-std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size) {
+TSaveError CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size) {
     const std::unique_ptr<IFile> check(file);
     errno = 0;
-    if (!check || !check->Open(game, temp.c_str(), FileMode::Read))
-        return temp + " could not be read back (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    if (!check || !check->Open(game, temp.c_str(), FileMode::Read)) {
+        const int code = errno != 0 ? errno : EIO;
+        return SaveFailureOfErrno(code, temp + " could not be read back (" + std::strerror(code) + ")");
+    }
     const long long found = check->GetSize();
     if (found == size) return {};
-    return temp + " holds " + std::to_string(found) + " bytes of the " + std::to_string(size) + " written";
+    return SaveFailure(ESaveOutcome::kFailed, temp + " holds " + std::to_string(found) + " bytes of the " +
+                                                  std::to_string(size) + " written");
 }
 
 std::string ReadFailure(const char* path, int error) {
@@ -135,14 +151,18 @@ std::string ReadFailure(const char* path, int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason) {
+bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason, ESaveOutcome* outcome) {
+    if (outcome != nullptr) *outcome = ESaveOutcome::kFailed;
     if (path == nullptr) return false;
     int n = 1;
     if (!FreeAsideName(path, n, kept, reason)) return false;
     if (std::rename(path, kept.c_str()) != 0) {
-        reason = std::strerror(errno);
+        const int code = errno;
+        reason = std::strerror(code);
+        if (outcome != nullptr) *outcome = SaveOutcomeOfErrno(code);
         return false;
     }
+    if (outcome != nullptr) *outcome = ESaveOutcome::kSaved;
     return true;
 }
 

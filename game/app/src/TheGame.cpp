@@ -33,12 +33,13 @@ CTheGame::CTheGame() {
 CTheGame::~CTheGame() {
     // The saves come first, while everything they read still exists. A start-up that failed
     // saves nothing: its player data may be defaults standing in for a file it could not read.
-    // After the exit's own saves only the player data is tried again, when they could not keep it:
-    // the game in progress was kept as the player left it, and has run on since only to show why.
+    // After the exit's own saves only what they could not keep is tried again, the records as the
+    // exit left them: the game in progress was kept as the player left it, and has run on since
+    // only to show why.
     if (m_bInitCompleted && !m_bExitSavesMade)
         SaveResumeThenAppData();
-    else if (m_bInitCompleted && !m_ToldSaveCause.empty())
-        (void)SaveAppData();
+    else if (m_bInitCompleted && !IsEverythingSaved())
+        RetryPendingSaves();
     SafeDelete(m_pAdsEngine);
     SafeDeleteChildren();
     // The services, in the order that lets each go while those it may still reach exist.

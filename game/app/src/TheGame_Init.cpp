@@ -237,6 +237,9 @@ bool CTheGame::InitSaveResumeStorage() {
     SafeDelete(m_pSaveResumeStorage);
     m_pSaveResumeStorage = new (std::nothrow) CQuorvanStorage(this);
     if (m_pSaveResumeStorage == nullptr) return false;
+    // What a new storage finds is told anew.
+    m_nRecordDamageTold = 0;
+    m_bToldRecordsUnreadable = false;
     const CommonString path = GetSaveDirectory() + CommonString("saveresume.dat");
     m_pSaveResumeStorage->SetPathAndCRC(path.GetDataConst(), nullptr);
     // A save cut short leaves its temporary file; an unreadable or damaged file is told now.

@@ -1,10 +1,9 @@
 // The game in progress kept across runs: one record per profile and arena round or yard in
 // "saveresume.dat". The game object writes and checks the record header; the gameplay and yard
 // screens write and read the body behind it.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <vector>
 #include <new>
 
 #include "app/BasicApplicationData.h"
@@ -41,75 +40,15 @@ TRecordPtr ReadCurrentArenaRecord(CTheGame& game, const CommonString& arenaName)
     if (data == nullptr || game.m_pSaveResumeStorage == nullptr) return nullptr;
     const int id = game.SR_GetRecordId_OfArena(data->m_nCurrentProfile, arenaName);
     if (id < 0) return nullptr;
+    // A round that ended is over, though its record waits for the player data's save to go.
+    for (const int over : game.m_RecordsToDeleteAfterSave)
+        if (over == id) return nullptr;
     return TRecordPtr(game.m_pSaveResumeStorage->ReadRecord(id));
 }
 
 }  // namespace
 
 int CTheGame::SaveResume() { return SR_SaveResume(); }
-
-void CTheGame::SaveResumeThenAppData() {
-    (void)SaveResume();
-    // The player's progress is saved whatever happened to the record: what both must hold (a
-    // yard's trade) was kept in its record when it was made, or undone.
-    (void)SaveAppData();
-}
-
-const char* CTheGame::PlayerDataSaveCause(const std::string& error) {
-    auto says = [&error](int code) { return error.find(std::strerror(code)) != std::string::npos; };
-    if (says(ENOSPC) || says(EDQUOT)) return "The Disk is Full!";
-    if (says(EACCES) || says(EPERM) || says(EROFS)) return "The Save Folder is Read-Only!";
-    if (error.find("could not be read at start") != std::string::npos) return "Saved Progress Unreadable!";
-    return "The Disk Failed!";
-}
-
-void CTheGame::TellPlayerDataNotSaved(const char* title) {
-    if (m_pAchievementsManager != nullptr)
-        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title),
-                                                           CommonString(PlayerDataSaveCause(LastAppDataSaveError())));
-}
-
-int CTheGame::SaveAppData() {
-    m_bSaveFailureToldNow = false;
-    const int saved = CGameBase::SaveAppData();
-    if (saved == 1) {
-        if (!m_ToldSaveCause.empty()) {
-            std::fprintf(stderr, "appdata: %s: saved again\n", CBasicApplicationData::FilePath(this).GetData());
-            if (m_pAchievementsManager != nullptr)
-                m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardInfo, CommonString("Progress Saved"),
-                                                                   CommonString("Everything is on the Disk!"));
-        }
-        m_ToldSaveCause.clear();
-        return saved;
-    }
-    // The reason in full is on stderr already; the banner says it in a line, once per cause.
-    const char* cause = PlayerDataSaveCause(LastAppDataSaveError());
-    if (m_ToldSaveCause == cause || m_pAchievementsManager == nullptr) return saved;
-    m_ToldSaveCause = cause;
-    TellPlayerDataNotSaved("Progress Not Saved!");
-    m_bSaveFailureToldNow = true;
-    return saved;
-}
-
-bool CTheGame::SaveBeforeExit() {
-    if (!m_bInitCompleted) return true;
-    SaveResumeThenAppData();
-    m_bExitSavesMade = true;
-    if (m_ToldSaveCause.empty()) return true;
-    std::fprintf(stderr, "game: the exit could not save the player data (%s); it is tried once more as the game ends\n",
-                 LastAppDataSaveError().c_str());
-    TellPlayerDataNotSaved("Not Saved at Exit!");
-    return false;
-}
-
-void CTheGame::TellRecordsUnreadable() {
-    if (m_bToldRecordsUnreadable || m_pAchievementsManager == nullptr || m_pSaveResumeStorage == nullptr ||
-        !m_pSaveResumeStorage->IsUnreadableThisRun())
-        return;
-    m_bToldRecordsUnreadable = true;
-    m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString("Yards & Rounds Unreadable!"),
-                                                       CommonString("Left on the Disk as They Are"));
-}
 
 int CTheGame::SR_SaveResume() {
     int kind;
@@ -133,10 +72,12 @@ int CTheGame::SR_SaveResume() {
     if (id < 0) return 0;
     const CommonString recordName = kind == kResumeKindArena ? ArenaResumeRecordName(name) : YardResumeRecordName(name);
 
+    const ESaveSubject subject = kind == kResumeKindArena ? ESaveSubject::kRound : ESaveSubject::kYard;
+    // A record that could not even be made never reaches the storage: it is told as a failure of
+    // its own (what the disk holds is the record from before).
     auto failed = [&](const char* why) {
-        if (why != nullptr)
-            std::fprintf(stderr, "resume: record %s (id %d) could not be saved: %s\n", recordName.GetDataConst(), id,
-                         why);
+        std::fprintf(stderr, "resume: record %s (id %d) could not be saved: %s\n", recordName.GetDataConst(), id, why);
+        NoteSaveOutcome(subject, ESaveOutcome::kFailed);
         return 0;
     };
     TRecordPtr record(CreateMemoryFileObject());
@@ -144,9 +85,13 @@ int CTheGame::SR_SaveResume() {
     if (!WriteResumeHeader(record.get(), kind, name)) return failed("its header did not fit");
     if (!SR_SaveResume(record.get(), kResumeVersion)) return failed("its body could not be written");
     // The storage's answer is the save's: a record that did not reach the disk is no success
-    // (the storage has told why).
-    if (!m_pSaveResumeStorage->WriteRecord(id, record.get(), recordName)) return failed(nullptr);
-    return 1;
+    // (the storage has told why, and keeps it pending).
+    // A new round under the id of one that ended is not the one to delete.
+    std::erase(m_RecordsToDeleteAfterSave, id);
+    m_bRecordSaveTried = true;
+    const int saved = m_pSaveResumeStorage->WriteRecord(id, record.get(), recordName);
+    NoteRecordSaves();
+    return saved != 0 ? 1 : 0;
 }
 
 int CTheGame::SR_SaveResume(IFile* file, int version) {
@@ -247,7 +192,13 @@ void CTheGame::SR_DeleteResume(int profileIndex) {
 void CTheGame::SR_DeleteResume_Arena(int profileIndex, const CommonString& arenaName) {
     if (m_pSaveResumeStorage == nullptr) return;
     const int id = SR_GetRecordId_OfArena(profileIndex, arenaName);
-    if (id >= 0) m_pSaveResumeStorage->DeleteRecord(id);
+    if (id < 0) return;
+    // A round that ends pays the player (the player data) and gives up its record: what the
+    // player gets goes to the disk before what the player gives, so that a kill between the two
+    // leaves the coins paid and the round still kept, never neither. While the player data cannot
+    // be saved the record stays on the disk; the save that gets the coins there deletes it.
+    m_RecordsToDeleteAfterSave.push_back(id);
+    (void)SaveAppData();
 }
 
 TUserProfile* CTheGame::ProfileAt(int index) const {

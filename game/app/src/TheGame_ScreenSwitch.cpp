@@ -45,9 +45,9 @@ void CTheGame::DeliverScreenSwitch(CXElement* sender, const TSavedMessage& messa
         Deliver(game, self, message);
         return;
     }
-    // A screen change is a save point while the player data waits to be saved: a disk that was
-    // full may have room again.
-    if (!game->m_ToldSaveCause.empty()) (void)game->SaveAppData();
+    // A screen change is a save point while the player data or a record waits to be saved: a
+    // disk that was full may have room again.
+    game->RetryPendingSaves();
     switch (message.code) {
         case MSG_RUN_NEW_GAME:
         case MSG_RUN_TUTORIAL:

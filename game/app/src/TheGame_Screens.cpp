@@ -463,8 +463,8 @@ bool CTheGame::MakeStartUpManagers(int step, CommonString& failure) {
             return false;
         case 2:
             if (!CreateManager(m_pAchievementsManager, this, failure, "the achievements")) return false;
-            // Records found unreadable before the banners existed are told now.
-            TellRecordsUnreadable();
+            // Records found unreadable or damaged before the banners existed are told now.
+            TellRecordsDamage();
             return CreateManager(m_pUpgradeManager, this, failure, "the boosts");
         case 3:
             if (!CreateManager(m_pFarmManager, this, failure, "the farm (Data\\yards.txt and its yards)")) return false;

@@ -52,14 +52,16 @@ CAchievementsManager* AchievementsOf(CGameBase* game) {
     return progress != nullptr ? progress->GetAchievementsManager() : nullptr;
 }
 
-// The player is told of a trade the yard's record could not keep by the banner of a failed
-// purchase, and the log says which and why.
-void TellTradeUndone(CGameBase* game, const char* title, const char* what, const char* object, const char* yard) {
-    std::fprintf(stderr, "yard: the %s of %s in %s is undone: the yard's record could not be saved\n", what, object,
-                 yard);
+// The player is told of a trade the yard's record (or, for a sale, the player data) could not
+// keep by the banner of a failed purchase, and the log says which and why.
+void TellTradeUndone(CGameBase* game, const char* title, const char* what, const char* object, const char* yard,
+                     bool record) {
+    std::fprintf(stderr, "yard: the %s of %s in %s is undone: %s could not be saved\n", what, object, yard,
+                 record ? "the yard's record" : "the player data");
     if (CAchievementsManager* awards = AchievementsOf(game))
-        awards->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(title),
-                                           CommonString("Your yard could not be saved"));
+        awards->PlaceAwardedMessageToQueue(
+            kAwardPurchaseFailed, CommonString(title),
+            CommonString(record ? "Your yard could not be saved" : "Your coins could not be saved"));
 }
 
 // Takes the object out of the list (not deleted); its index, or -1 when it was not there.
@@ -106,16 +108,21 @@ bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
     profile->m_nCoins -= def->price;
     if (counted) farm->m_CategoryPoints[def->category] += def->price;
     const bool listed = profile->FarmObjectPurchased(m_pYardDef->id, def->id);
-    // The yard's record keeps the object before the player data keeps the payment: a purchase
-    // the record cannot keep is undone, its coins given back, and the player is told. Only an
-    // entry this purchase added is taken back, never an earlier purchase of the same object.
+    // A trade writes two files, and what the player gets goes to the disk before what the player
+    // gives: a kill between the two saves then leaves the player with both, never with neither.
+    // For a purchase the yard's record keeps the object before the player data keeps the payment.
+    // A purchase the record cannot keep is undone, its coins given back, the record saved again
+    // as it was (the failed one waits in memory), and the player is told. Only an entry this
+    // purchase added is taken back, never an earlier purchase of the same object.
     if (!KeepTradeInRecord()) {
         if (listed) profile->FarmObjectRemoved(m_pYardDef->id, def->id);
         if (counted) farm->m_CategoryPoints[def->category] -= def->price;
         profile->m_nCoins += def->price;
         (void)TakeOut(farm->m_Objects, object);
         delete object;
-        TellTradeUndone(game, "Purchase Cancelled!", "purchase", def->id.GetDataConst(), m_pYardDef->id.GetDataConst());
+        TellTradeUndone(game, "Purchase Cancelled!", "purchase", def->id.GetDataConst(), m_pYardDef->id.GetDataConst(),
+                        true);
+        (void)KeepTradeInRecord();
         return false;
     }
     (void)CheckAchievements(def->id);
@@ -140,6 +147,11 @@ bool CXFarmWindow::PurchaseFarmObject(FarmObjectDef* def) {
 bool CXFarmWindow::KeepTradeInRecord() {
     CGameBase* game = GameBase();
     return game != nullptr && game->SaveResume() != 0;
+}
+
+bool CXFarmWindow::KeepTradeInPlayerData() {
+    CGameBase* game = GameBase();
+    return game != nullptr && game->SaveAppData() == 1;
 }
 
 void CXFarmWindow::RunProcess_AdjustParSysForJustPurchasedObject() {
@@ -265,8 +277,8 @@ void CXFarmWindow::SellSelectedObject() {
     if (m_pSelection == nullptr || profile == nullptr) return;
     CFarmObject* object = m_pSelection;
     CFarmManager* farm = host->GetFarmManager();
-    // What the sale changes, put back when the yard's record cannot keep it: the player is then
-    // never paid for an object the yard still holds.
+    // What the sale changes, put back when a file cannot keep it: the player is then never paid
+    // for an object the yard still holds.
     const int coins = profile->m_nCoins;
     int points[kFarmCategoryCount];
     std::copy(std::begin(farm->m_CategoryPoints), std::end(farm->m_CategoryPoints), std::begin(points));
@@ -278,7 +290,13 @@ void CXFarmWindow::SellSelectedObject() {
     const bool tracked = soldDef != nullptr && m_pYardDef != nullptr;
     const int copiesListed = tracked ? profile->GetNumFarmObjectPurchased(m_pYardDef->id, soldDef->id) : 0;
     SellFarmObject(object);
-    if (!KeepTradeInRecord()) {
+    // What the player gets goes to the disk before what the player gives (see the purchase): the
+    // player data keeps the price before the yard's record lets the object go, so a kill between
+    // the two saves leaves the coins paid and the object still in the yard. A sale the player data
+    // cannot keep is undone before the record is touched; one the record cannot keep is undone,
+    // and both files are saved again as they were.
+    const bool paid = KeepTradeInPlayerData();
+    if (!paid || !KeepTradeInRecord()) {
         profile->m_nCoins = coins;
         std::copy(std::begin(points), std::end(points), std::begin(farm->m_CategoryPoints));
         const FarmObjectDef* def = object->m_pDef;
@@ -294,7 +312,10 @@ void CXFarmWindow::SellSelectedObject() {
             delete object;  // nothing else holds it now
         }
         TellTradeUndone(game, "Sale Cancelled!", "sale", name.GetDataConst(),
-                        m_pYardDef != nullptr ? m_pYardDef->id.GetDataConst() : "");
+                        m_pYardDef != nullptr ? m_pYardDef->id.GetDataConst() : "", paid);
+        // Both files again as the yard now stands: the record's failed save waits in memory
+        // without the object, and the player data on the disk holds the price.
+        if (paid) host->SaveResumeThenAppData();
         UpdateUIOnCoinsAmountChanged();
         UpdateUIOnSelectionChanged();
         return;
@@ -306,5 +327,4 @@ void CXFarmWindow::SellSelectedObject() {
     PlaySound(game, "Shop_SellItem");
     UpdateUIOnCoinsAmountChanged();
     UpdateUIOnSelectionChanged();
-    (void)game->SaveAppData();
 }

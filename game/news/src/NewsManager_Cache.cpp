@@ -129,7 +129,7 @@ bool CHollowfenNewsManager::SerializeData(bool save) {
         ok = file->Create(kCacheBufferSize) && Serialize(file, true) && file->FlushDataToFile(m_pGame, path.GetData());
         if (!ok)
             std::fprintf(stderr, "news: %s: could not be saved: %s\n", path.GetData(),
-                         file->FlushError().empty() ? "the news did not fit its buffer" : file->FlushError().c_str());
+                         file->FlushError().why.empty() ? "the news did not fit its buffer" : file->FlushError().why.c_str());
     } else {
         // No cache before the first news arrived: its absence is the normal first start.
         errno = 0;

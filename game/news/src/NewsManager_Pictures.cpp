@@ -60,7 +60,7 @@ bool CHollowfenNewsManager::DownloadFile(const CommonString& address, const Comm
     (void)file.Attach(buffer, size);
     (void)file.Seek(0, FileSeek::End);
     const bool ok = file.FlushDataToFile(m_pGame, path.GetData()) != 0;
-    if (!ok) std::fprintf(stderr, "news: %s: could not be saved: %s\n", path.GetData(), file.FlushError().c_str());
+    if (!ok) std::fprintf(stderr, "news: %s: could not be saved: %s\n", path.GetData(), file.FlushError().why.c_str());
     file.Close();
     return ok;
 }

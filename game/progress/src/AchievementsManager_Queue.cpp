@@ -1,5 +1,6 @@
 // The queue of award messages and its per-frame step.
 #include <new>
+#include <utility>
 
 #include "app/GameBase.h"
 #include "audio/SoundManager.h"
@@ -44,6 +45,17 @@ void CAchievementsManager::PlaceAwardedMessageToQueue(int type, const CommonStri
             m_nQueueDelay = kAwardDelayLong;
         else if (type == kAwardInfo || type == kAwardCoins)
             m_nQueueDelay = kAwardDelayShort;
+    }
+}
+
+void CAchievementsManager::PlaceAwardedMessageFirst(int type, const CommonString& title, const CommonString& text) {
+    const int before = m_QueueTypes.count;
+    PlaceAwardedMessageToQueue(type, title, text);
+    if (m_QueueTypes.count == before) return;  // no memory: nothing was queued
+    for (int i = m_QueueTypes.count - 1; i > 0; --i) {
+        std::swap(m_QueueTypes.data[i], m_QueueTypes.data[i - 1]);
+        std::swap(m_QueueTitles.data[i], m_QueueTitles.data[i - 1]);
+        std::swap(m_QueueTexts.data[i], m_QueueTexts.data[i - 1]);
     }
 }
 

@@ -12,6 +12,8 @@ int ArenaResumeRecordId(int slot, int arenaIndex) { return arenaIndex < 0 ? -1 :
 
 int YardResumeRecordId(int slot, int yardIndex) { return yardIndex < 0 ? -1 : 10000 + 100 * slot + yardIndex; }
 
+bool IsYardResumeRecordId(int id) { return id >= 10000; }
+
 CommonString ArenaResumeRecordName(const CommonString& arena) { return CommonString("arena_") + arena; }
 
 CommonString YardResumeRecordName(const CommonString& yard) { return CommonString("yard_") + yard; }

@@ -298,7 +298,8 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
         EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
         EXPECT_EQ(ReadFile(path), ToBytes("previous save"));
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-        EXPECT_NE(f.FlushError().find(path + ".tmp" + c.told), std::string::npos) << f.FlushError();
+        EXPECT_NE(f.FlushError().why.find(path + ".tmp" + c.told), std::string::npos) << f.FlushError().why;
+        EXPECT_EQ(f.FlushError().outcome, ESaveOutcome::kFailed) << "an I/O error or a short disk: no cause of its own";
     }
     // A save that goes through leaves no reason behind.
     CScratchDir dir;
@@ -307,7 +308,8 @@ TEST(MemFileFlush, AFailingDiskFailsTheFlushKeepsThePreviousFileAndSaysWhy) {
     ASSERT_EQ(f.Create(64), 1);
     ASSERT_EQ(f.WriteData("short", 5), 5);
     EXPECT_EQ(f.FlushDataToFile(&game, dir.Path("global.opt").c_str()), 1);
-    EXPECT_EQ(f.FlushError(), "");
+    EXPECT_EQ(f.FlushError().why, "");
+    EXPECT_TRUE(f.FlushError().IsSaved());
 }
 
 // A disk file whose open, writes or close fail with a given errno, or with none at all (-1), and
@@ -345,23 +347,37 @@ private:
 };
 
 TEST(MemFileFlush, EachFailingStepIsToldWithItsOwnReason) {
+    // The outcome is the type the game tells the player by: a full disk or quota, a refusal, or
+    // any other failure.
     const struct {
         const char* why;
         TDiskFaults faults;
         const char* told;  // the reason, the temporary file's path standing for {}
+        ESaveOutcome outcome;
     } cases[] = {
-        {"the open is refused", {.openErrno = EPERM}, "{} could not be made (Operation not permitted)"},
-        {"the open fails with no reason", {.openErrno = -1}, "{} could not be made (Input/output error)"},
-        {"a write is refused", {.writeErrno = EPERM}, "writing {} failed (Operation not permitted)"},
-        {"a write comes back short with no reason", {.writeErrno = -1}, "writing {} failed (Input/output error)"},
-        {"the close fails", {.closeErrno = EDQUOT}, "writing {} failed (Disk quota exceeded)"},
-        {"the close fails with no reason", {.closeErrno = -1}, "writing {} failed (Input/output error)"},
+        {"the open is refused", {.openErrno = EPERM}, "{} could not be made (Operation not permitted)",
+         ESaveOutcome::kDenied},
+        {"the open fails with no reason", {.openErrno = -1}, "{} could not be made (Input/output error)",
+         ESaveOutcome::kFailed},
+        {"the open finds the disk full", {.openErrno = ENOSPC}, "{} could not be made (No space left on device)",
+         ESaveOutcome::kDiskFull},
+        {"a write is refused", {.writeErrno = EPERM}, "writing {} failed (Operation not permitted)",
+         ESaveOutcome::kDenied},
+        {"a write comes back short with no reason", {.writeErrno = -1}, "writing {} failed (Input/output error)",
+         ESaveOutcome::kFailed},
+        {"a write finds the disk full", {.writeErrno = ENOSPC}, "writing {} failed (No space left on device)",
+         ESaveOutcome::kDiskFull},
+        {"the close fails", {.closeErrno = EDQUOT}, "writing {} failed (Disk quota exceeded)", ESaveOutcome::kDiskFull},
+        {"the close fails with no reason", {.closeErrno = -1}, "writing {} failed (Input/output error)",
+         ESaveOutcome::kFailed},
         {"a write and the close fail: the write's reason",
          {.writeErrno = EPERM, .closeErrno = EDQUOT},
-         "writing {} failed (Operation not permitted)"},
+         "writing {} failed (Operation not permitted)",
+         ESaveOutcome::kDenied},
         {"a write fails with no reason, then the close: the close's",
          {.writeErrno = -1, .closeErrno = EDQUOT},
-         "writing {} failed (Disk quota exceeded)"},
+         "writing {} failed (Disk quota exceeded)",
+         ESaveOutcome::kDiskFull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -376,7 +392,8 @@ TEST(MemFileFlush, EachFailingStepIsToldWithItsOwnReason) {
         EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
         std::string told = c.told;
         told.replace(told.find("{}"), 2, path + ".tmp");
-        EXPECT_EQ(f.FlushError(), told);
+        EXPECT_EQ(f.FlushError().why, told);
+        EXPECT_EQ(f.FlushError().outcome, c.outcome);
         EXPECT_EQ(ReadFile(path), ToBytes("previous save"));
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
@@ -392,20 +409,23 @@ TEST(MemFileFlush, BadNamesAndNoDiskFileFailAndOneByteSaves) {
     ASSERT_EQ(none.Create(8), 1);
     ASSERT_EQ(none.WriteData("x", 1), 1);
     EXPECT_EQ(none.FlushDataToFile(&game, path.c_str()), 0);
-    EXPECT_EQ(none.FlushError(), "no disk file could be made");
+    EXPECT_EQ(none.FlushError().why, "no disk file could be made");
+    EXPECT_EQ(none.FlushError().outcome, ESaveOutcome::kFailed);
     EXPECT_EQ(none.FlushDataToFile(&game, nullptr), 0);
-    EXPECT_EQ(none.FlushError(), "nothing to write");
+    EXPECT_EQ(none.FlushError().why, "nothing to write");
     EXPECT_EQ(none.FlushDataToFile(&game, ""), 0);
-    EXPECT_EQ(none.FlushError(), "nothing to write");
+    EXPECT_EQ(none.FlushError().why, "nothing to write");
+    EXPECT_EQ(none.FlushError().outcome, ESaveOutcome::kFailed);
     EXPECT_EQ(ReadFile(path), ToBytes("previous"));
 
     CMemoryFile f;
     ASSERT_EQ(f.Create(8), 1);
     ASSERT_EQ(f.WriteData("y", 1), 1);
     EXPECT_EQ(f.FlushDataToFile(&game, ""), 0);
-    EXPECT_EQ(f.FlushError(), "nothing to write");
+    EXPECT_EQ(f.FlushError().why, "nothing to write");
     EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 1);
-    EXPECT_EQ(f.FlushError(), "");
+    EXPECT_EQ(f.FlushError().why, "");
+    EXPECT_TRUE(f.FlushError().IsSaved());
     EXPECT_EQ(ReadFile(path), ToBytes("y"));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PakFixtures.h"
+#include "StorageFixtures.h"
 #include "core/MemFile.h"
 #include "core/MultiRecordFile.h"
 #include "core/QuorvanStorage.h"
@@ -24,21 +25,6 @@ using TRecord = THandRecord;
 
 // The file layout written out by hand (testsupport/RecordFileBytes.h).
 Bytes RecordFileBytes(const std::vector<TRecord>& records) { return HandRecordFile(records); }
-
-// A memory file whose cursor stands after `text`, as a serializer leaves it.
-std::unique_ptr<CMemoryFile> Source(const std::string& text) {
-    auto f = std::make_unique<CMemoryFile>();
-    EXPECT_EQ(f->Create(static_cast<unsigned>(text.size()) + 32), 1);
-    EXPECT_EQ(f->WriteData(text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()));
-    return f;
-}
-
-std::string Text(IMemFile* f) {
-    if (f == nullptr) return "<null>";
-    std::string s(static_cast<char*>(f->GetBuffer()), static_cast<std::size_t>(f->GetSize()));
-    delete f;
-    return s;
-}
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;

@@ -33,7 +33,7 @@ int SaveThroughMemoryFile(CPakTestGame& game, const std::string& path, const std
     if (file.Create(static_cast<unsigned>(text.size())) != 1) return 0;
     if (file.WriteData(text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) return 0;
     const int saved = file.FlushDataToFile(&game, path.c_str());
-    if (why != nullptr) *why = file.FlushError();
+    if (why != nullptr) *why = file.FlushError().why;
     return saved;
 }
 

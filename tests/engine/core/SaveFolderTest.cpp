@@ -80,13 +80,15 @@ TEST(SaveFolder, AReplaceOrAFlushWithoutANameFails) {
         bool temp, target;  // which of the two names is given
     } cases[] = {{false, true}, {true, false}, {false, false}};
     for (const auto& c : cases) {
-        std::string why;
+        TSaveError why;
         EXPECT_FALSE(ReplaceFileDurably(c.temp ? temp.c_str() : nullptr, c.target ? path.c_str() : nullptr, why));
-        EXPECT_EQ(why, "no file name");
+        EXPECT_EQ(why.why, "no file name");
+        EXPECT_EQ(why.outcome, ESaveOutcome::kFailed);
     }
-    std::string why;
+    TSaveError why;
     EXPECT_FALSE(FlushFileToDisk(nullptr, why));
-    EXPECT_EQ(why, "no file name");
+    EXPECT_EQ(why.why, "no file name");
+    EXPECT_EQ(why.outcome, ESaveOutcome::kFailed);
     EXPECT_EQ(ReadFile(path), Bytes{7});
     EXPECT_EQ(ReadFile(temp), Bytes{8});
 }
@@ -97,12 +99,13 @@ TEST(SaveFolder, ARenameThatFailsRemovesTheTemporaryFileAndKeepsTheOldOne) {
     const std::string temp = path + ".tmp";
     ASSERT_TRUE(WriteFile(path, Bytes{1}));
     ASSERT_TRUE(WriteFile(temp, Bytes{2}));
-    std::string why;
+    TSaveError why;
     SetRenameFails(true);
     const bool replaced = ReplaceFileDurably(temp.c_str(), path.c_str(), why);
     SetRenameFails(false);
     EXPECT_FALSE(replaced);
-    EXPECT_EQ(why, temp + " could not be renamed into place (Input/output error)");
+    EXPECT_EQ(why.why, temp + " could not be renamed into place (Input/output error)");
+    EXPECT_EQ(why.outcome, ESaveOutcome::kFailed);
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_EQ(ReadFile(path), Bytes{1});
 }
@@ -115,12 +118,12 @@ TEST(SaveFolder, AFileWithNoFolderInItsNameFlushesTheWorkingFolder) {
     std::filesystem::current_path(dir.root);
     const std::string folder = std::filesystem::current_path().string();
     ASSERT_TRUE(WriteFile("global.opt.tmp", Bytes{3}));
-    std::string why;
+    TSaveError why;
     StartFileJournal();
     const bool replaced = ReplaceFileDurably("global.opt.tmp", "global.opt", why);
     const std::vector<std::string> journal = StopFileJournal();
     std::filesystem::current_path(before);
-    EXPECT_TRUE(replaced) << why;
+    EXPECT_TRUE(replaced) << why.why;
     const std::vector<std::string> expected = {"fsync " + folder + "/global.opt.tmp",
                                                "rename global.opt.tmp -> global.opt", "fsync " + folder};
     EXPECT_EQ(journal, expected);
@@ -147,7 +150,7 @@ TEST(SaveFolder, ReadFailuresAndFailedChecksNameTheirReason) {
     }
     // No file object to read it back with, errno left set by an earlier call.
     errno = ENOENT;
-    EXPECT_EQ(CheckWritten(nullptr, nullptr, file, 2), file + " could not be read back (Input/output error)");
+    EXPECT_EQ(CheckWritten(nullptr, nullptr, file, 2).why, file + " could not be read back (Input/output error)");
 }
 
 // A temporary file read back after its writing must hold exactly the bytes written: fewer (a write

@@ -27,6 +27,7 @@
 #include "game/widgets/ConfirmBuyDialog.h"
 #include "particles/RandomTables.h"
 #include "testsupport/FakeFileHost.h"
+#include "testsupport/SaveFaults.h"
 #include "ui/Text.h"
 
 namespace {
@@ -748,8 +749,37 @@ TOnDisk OnDisk(const std::string& folder, int recordId, const std::string& id) {
 
 class YardTradeSaveTest : public YardTest {
 protected:
+    void TearDown() override {
+        ClearRenameFaults();
+        YardTest::TearDown();
+    }
     int RecordId() { return game.SR_GetRecordId_OfYard(game.GetAppData()->m_nCurrentProfile, CommonString("yard1")); }
     TOnDisk Disk(const std::string& id) { return OnDisk(saves.Folder(), RecordId(), id); }
+    // How many entries of `id` the yard's record holds as the game has it (pending or on the disk).
+    int InRecord(const std::string& id) {
+        IMemFile* record = game.m_pSaveResumeStorage->ReadRecord(RecordId());
+        if (record == nullptr) return -1;
+        const auto* bytes = static_cast<const std::uint8_t*>(record->GetBuffer());
+        const std::vector<std::uint8_t> body(bytes, bytes + record->GetSize());
+        (void)record->Close();
+        delete record;
+        std::vector<std::uint8_t> mark = {static_cast<std::uint8_t>(id.size()), 0, 0, 0};
+        mark.insert(mark.end(), id.begin(), id.end());
+        int n = 0;
+        for (auto at = body.begin(); (at = std::search(at, body.end(), mark.begin(), mark.end())) != body.end(); ++at)
+            ++n;
+        return n;
+    }
+    // The files a save renamed into place while `trade` ran, by their names, in order.
+    template <class F>
+    std::vector<std::string> RenamesOf(F trade) {
+        StartFileJournal();
+        trade();
+        std::vector<std::string> renamed;
+        for (const std::string& line : StopFileJournal())
+            if (line.rfind("rename ", 0) == 0) renamed.push_back(line.substr(line.rfind('/') + 1));
+        return renamed;
+    }
     // The banners queued from the first `from`, as "type title / text".
     std::vector<std::string> Banners(int from) {
         std::vector<std::string> all;
@@ -820,14 +850,19 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     for (int c = 0; c < kFarmCategoryCount; ++c) EXPECT_EQ(Farm()->m_CategoryPoints[c], points[c]) << c;
     EXPECT_TRUE(Played().empty()) << "no purchase sound";
     EXPECT_NE(told.find("records: " + blocked + "/saveresume.dat: record yard_yard1 (id " + std::to_string(RecordId()) +
-                        ") could not be saved: " + blocked + "/saveresume.dat2 could not be made (Not a directory)"),
+                        ") could not be saved: the folder " + blocked + " could not be made ("),
               std::string::npos)
         << told;
     EXPECT_NE(told.find("yard: the purchase of bird1 in yard1 is undone: the yard's record could not be saved"),
               std::string::npos)
         << told;
-    EXPECT_EQ(Banners(queued), std::vector<std::string>{std::to_string(kAwardPurchaseFailed) +
-                                                        " Purchase Cancelled! / Your yard could not be saved"});
+    // The record's failure is told as any save's is, then the purchase it cancelled; the record
+    // waiting in memory is the yard as it was, without the hen.
+    const std::string failed = std::to_string(kAwardPurchaseFailed);
+    EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Yard Not Saved! / Save Folder Not Writable!",
+                                                         failed + " Purchase Cancelled! / Your yard could not be saved"}));
+    EXPECT_EQ(InRecord("bird1"), 0);
+    EXPECT_EQ(InRecord("wooden_frog"), 1);
 
     int at = -1;
     for (int i = 0; i < Farm()->m_Objects.count; ++i)
@@ -847,13 +882,15 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     EXPECT_NE(told.find("yard: the sale of wooden_frog in yard1 is undone: the yard's record could not be saved"),
               std::string::npos)
         << told;
-    EXPECT_EQ(Banners(queued + 1), std::vector<std::string>{std::to_string(kAwardPurchaseFailed) +
-                                                            " Sale Cancelled! / Your yard could not be saved"});
+    // The cause was told: only the sale's own banner; the record waiting holds the frog.
+    EXPECT_EQ(Banners(queued + 2), std::vector<std::string>{failed + " Sale Cancelled! / Your yard could not be saved"});
+    EXPECT_EQ(InRecord("wooden_frog"), 1);
     const TOnDisk after = Disk("wooden_frog");
     EXPECT_EQ(after.ofId, 1);
     EXPECT_EQ(after.coins, 75);
 
-    // The folder mends: the next purchase is kept, and paid for.
+    // The folder mends: the next purchase is kept, and paid for, and the player told that
+    // everything is on the disk again.
     game.m_pSaveResumeStorage->SetPathAndCRC(file.c_str(), nullptr);
     ASSERT_NE(Buy("bird1"), nullptr);
     EXPECT_EQ(player->m_nCoins, 45);
@@ -861,6 +898,79 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     EXPECT_EQ(mended.ofId, 1);
     EXPECT_EQ(mended.objects, 2);
     EXPECT_EQ(mended.coins, 45);
+    EXPECT_EQ(Banners(queued + 3),
+              std::vector<std::string>{std::to_string(kAwardInfo) + " Progress Saved / Everything is on the Disk!"});
+}
+
+// A trade's two saves are ordered so that what the player gets is on the disk first: a purchase's
+// object (the yard's record) before its price (the player data), a sale's price before its object
+// leaves. A kill between the two then leaves the player with both.
+TEST_F(YardTradeSaveTest, WhatThePlayerGetsReachesTheDiskBeforeWhatThePlayerGives) {
+    Open();
+    player->m_nCoins = 100;
+    CFarmObject* hen = nullptr;
+    EXPECT_EQ(RenamesOf([&] { hen = Buy("bird1"); }), (std::vector<std::string>{"saveresume.dat", "global.opt"}));
+    ASSERT_NE(hen, nullptr);
+    Yard()->m_pSelection = hen;
+    EXPECT_EQ(RenamesOf([&] { Click("btn_confirm_buy_yes"); }),
+              (std::vector<std::string>{"global.opt", "saveresume.dat"}));
+    const TOnDisk sold = Disk("bird1");
+    EXPECT_EQ(sold.ofId, 0);
+    EXPECT_EQ(sold.coins, 70 + 21) << "70 % of 30";
+}
+
+// A sale the player data cannot keep is undone before the yard's record is touched: the object
+// stays, nothing is paid, the record on the disk and in memory still holds it, and the player is
+// told of the save and of the sale.
+TEST_F(YardTradeSaveTest, ASaleThePlayerDataCannotKeepIsUndoneBeforeTheRecordIsTouched) {
+    Open();
+    player->m_nCoins = 100;
+    CFarmObject* frog = Buy("wooden_frog");
+    ASSERT_NE(frog, nullptr);
+    const int queued = game.m_pAchievementsManager->GetNumQueuedMessages();
+    Yard()->m_pSelection = frog;
+    FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 1);
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> renamed = RenamesOf([&] { Click("btn_confirm_buy_yes"); });
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(renamed, std::vector<std::string>{"global.opt"}) << "the failed one, and no record";
+    EXPECT_EQ(player->m_nCoins, 75);
+    EXPECT_EQ(Yard()->m_pSelection, frog);
+    EXPECT_EQ(Farm()->GetFarmObject("wooden_frog"), frog);
+    EXPECT_EQ(InRecord("wooden_frog"), 1);
+    EXPECT_TRUE(game.m_pSaveResumeStorage->PendingRecordIds().empty());
+    const TOnDisk disk = Disk("wooden_frog");
+    EXPECT_EQ(disk.ofId, 1);
+    EXPECT_EQ(disk.coins, 75);
+    EXPECT_NE(told.find("yard: the sale of wooden_frog in yard1 is undone: the player data could not be saved"),
+              std::string::npos)
+        << told;
+    const std::string failed = std::to_string(kAwardPurchaseFailed);
+    EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Progress Not Saved! / The Disk is Full!",
+                                                         failed + " Sale Cancelled! / Your coins could not be saved"}));
+}
+
+// A sale whose record fails after the price reached the disk is undone, and both files are saved
+// again as the yard stands: the record waiting in memory takes the object back before any save
+// could write the yard without it.
+TEST_F(YardTradeSaveTest, ASaleTheRecordCannotKeepSavesBothFilesAgainAsTheYardStands) {
+    Open();
+    player->m_nCoins = 100;
+    CFarmObject* frog = Buy("wooden_frog");
+    ASSERT_NE(frog, nullptr);
+    Yard()->m_pSelection = frog;
+    FailRenamesFrom(saves.Path("saveresume.dat2"), EIO, 1);
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> renamed = RenamesOf([&] { Click("btn_confirm_buy_yes"); });
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(renamed, (std::vector<std::string>{"global.opt", "saveresume.dat", "saveresume.dat", "global.opt"}))
+        << "the price, the failed record, then the record and the player data as they were";
+    EXPECT_EQ(player->m_nCoins, 75);
+    EXPECT_EQ(Farm()->GetFarmObject("wooden_frog"), frog);
+    EXPECT_TRUE(game.m_pSaveResumeStorage->PendingRecordIds().empty());
+    const TOnDisk disk = Disk("wooden_frog");
+    EXPECT_EQ(disk.ofId, 1);
+    EXPECT_EQ(disk.coins, 75);
 }
 
 // A sale the record cannot keep puts its object back where it stood, whether that is the first

@@ -1,21 +1,31 @@
-// The two save files of the real program under faults of the disk: a round suspended by the exit,
-// and a hen bought in a yard (the purchase keeps the yard's record and the player data at once)
-// with the exit after it. A clean run lists every file operation of the save folder and keeps
-// every version of the save files it wrote (the preloaded fault shim counts and copies them); a
-// faulted run fails one of the saves' operations (EIO, ENOSPC, EACCES) or is killed as it begins,
-// and a second run starts on what was left. Then every record is one a save of the scenario wrote,
-// whole; the player data reads; nothing paid for is missing from its yard, and an object is
-// unpaid only after a kill between a save's two renames; the player data holds the run's progress
-// unless its own last write failed; and a save that was lost was told on stderr with its file and
-// the reason. The runs use a display of half the default size: the saves are the same, the frames
-// four times cheaper.
+// The two save files of the real program under faults of the disk, judged by what the player sees.
+// Four scenarios: a round kept by the exit; a round left through the pause; a hen bought in a yard,
+// with the exit after it; a bush bought, moved, the yard left and opened again and the bush sold,
+// with the exit after it. A clean run lists every file operation of the save folder and keeps every
+// version of the save files it wrote (the preloaded fault shim counts and copies them); a faulted
+// run fails one of the saves' operations once (EIO, ENOSPC, EACCES), is killed as one begins, or
+// meets a lasting fault from one save on (the disk full for every write, or the folder read-only
+// for every file made, to the end of the run or until two have failed, as when space is freed),
+// and a second run starts on what was left. The runs are of the program with a watcher beside it
+// that reports each notice as it comes into sight (TourWatchMain.cpp), so the checks read what the
+// player read.
 //
-// The suite always runs one operation of each scenario with each errno and one kill. The whole
-// sweep (every operation, every fault) runs with COBBLE_SAVE_SWEEP=full, as
+// Then: every record is one a save of the scenario wrote, whole, and the player data reads; the
+// player holds at least what they held before or after each trade (coins, and the objects in the
+// yard's record), however the run ended; a run whose files after the restart differ from what the
+// game holds (the clean run's, or those of the run whose trade was cancelled when the run told a
+// cancelled trade) showed a notice naming each file that differs; no run that was not killed
+// showed "Everything is on the Disk!" as its last word on the saves while a file differed; a lost
+// save was told on stderr with its file and the reason. The runs use a display of half the
+// default size: the saves are the same, the frames four times cheaper.
+//
+// The suite always runs a few faults of each scenario. The whole sweep (every operation with every
+// fault, and the lasting faults from every save on) runs with COBBLE_SAVE_SWEEP=full, as
 // scripts/save-fault-sweep.sh does, and prints its counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +35,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,20 +64,97 @@ struct TScript : runchecks::TScript {
 };
 
 // Where things stand, in logical pixels: the menu's Play button, the play screen's first yard and
-// first arena, the yard's Buy button (top left, beside the back arrow), the shop's first row, the
-// confirmation's Yes, and the resume question's Continue.
+// first arena, the yard's Buy button (top left, beside the back arrow), its back arrow and its
+// sell button, the shop's plants tab and the buy buttons of its first and second rows, the
+// confirmation's Yes, the resume question's Continue, the round's pause button and the pause
+// panel's way to the menu.
 constexpr double kPlay[] = {160, 379}, kFirstYard[] = {43, 344}, kFirstArena[] = {58, 168};
-constexpr double kYardBuy[] = {100, 24}, kFirstRow[] = {217, 210}, kYes[] = {226, 380};
-constexpr double kResumeContinue[] = {160, 272};
-constexpr int kSeedCoins = 400, kHenPrice = 30;
+constexpr double kYardBuy[] = {100, 24}, kYardBack[] = {25, 23}, kSell[] = {290, 505};
+constexpr double kPlantsTab[] = {97, 69}, kFirstRow[] = {217, 210}, kSecondRow[] = {217, 338};
+constexpr double kYes[] = {226, 380}, kResumeContinue[] = {160, 272};
+constexpr double kPause[] = {25, 28}, kPauseMenu[] = {160, 354};
+// Where the bush bought in the first yard stands (the run draws the same random numbers every
+// time), and where it is dragged.
+constexpr double kBushAt[] = {240, 367}, kBushTo[] = {120, 420};
+// The seed's coins and the prices of the first yard's table: the hen 30, the round bush 10, sold
+// for 70 % of that.
+constexpr int kSeedCoins = 400, kHenPrice = 30, kBushPrice = 10, kBushSale = 7;
+
+// What the player holds: coins, and the objects of the yard's record by id.
+struct TWorth {
+    int coins = -1;
+    std::map<std::string, int> objects;
+};
+
+// At least as much of everything as `other`.
+bool Dominates(const TWorth& worth, const TWorth& other) {
+    if (worth.coins < other.coins) return false;
+    for (const auto& [id, n] : other.objects) {
+        const auto held = worth.objects.find(id);
+        if (held == worth.objects.end() || held->second < n) return false;
+    }
+    return true;
+}
+
+std::string Describe(const TWorth& worth) {
+    std::string text = std::to_string(worth.coins) + " coins";
+    for (const auto& [id, n] : worth.objects) text += ", " + std::to_string(n) + " " + id;
+    return text;
+}
+
+// A fault of the disk: the operation failed once (EIO, ENOSPC, EACCES) or killed (KILL), or a
+// lasting one: every operation whose "<operation> <path>" matches, after the first `skip` of them,
+// fails with `kind`, `times` of them.
+struct TFault {
+    long at = 0;
+    std::string what;  // the operation at `at`, for the messages
+    std::string kind;
+    std::string match;  // "fwrite" or "fopen-write" for a lasting fault; empty for one at `at`
+    long skip = 0, times = 0;
+    bool Lasting() const { return !match.empty(); }
+    static TFault Once(long at, const std::string& what, const char* kind) {
+        TFault f;
+        f.at = at;
+        f.what = what;
+        f.kind = kind;
+        return f;
+    }
+    bool Kill() const { return kind == "KILL"; }
+    std::string Name() const {
+        if (!Lasting()) return kind + " at " + std::to_string(at) + " " + what;
+        return kind + " on every " + match + " from the one at " + std::to_string(at) + " " + what +
+               (times >= 1000 ? " to the end" : ", " + std::to_string(times) + " of them");
+    }
+};
 
 struct TScenario {
-    const char* name;
-    const char* record;  // the record the saves write
-    bool purchase;       // a hen is bought before the exit
-    int saves;           // the record saves swept, counted back from the last (the exit's)
+    const char* name = "";
+    const char* record = "";           // the record the saves write
+    int saves = 0;                     // the record saves swept, counted back from the last (the exit's)
+    std::vector<std::string> objects;  // the objects counted in the yard's record
+    // What the player holds between the trades, worked out from the seed and the prices.
+    std::vector<TWorth> consistent;
+    // The notice of a trade cancelled because a file could not keep it (stderr says the trade "is
+    // undone"), and where its reference run
+    // fails (an operation and its file): before the start of save `cancelSave` (`cancelBefore`) or at
+    // or after it. Null when the scenario trades nothing.
+    const char* cancelNotice = nullptr;
+    int cancelSave = 0;
+    bool cancelBefore = false;
+    const char* cancelOperation = nullptr;
+    const char* cancelFile = nullptr;
+    bool roundResumes = false;  // the clean run's round is offered again and resumed
     std::string script;
 };
+
+TScenario Scenario(const char* name, const char* record, int saves, std::vector<std::string> objects) {
+    TScenario c;
+    c.name = name;
+    c.record = record;
+    c.saves = saves;
+    c.objects = std::move(objects);
+    return c;
+}
 
 // Ada with 400 coins in the first yard, every hint seen, the tutorial off.
 void Seed(const fs::path& saves) {
@@ -87,8 +175,62 @@ TScenario YardPurchase() {
     s.Tap(420, kYardBuy[0], kYardBuy[1]);
     s.Tap(470, kFirstRow[0], kFirstRow[1]);
     s.Tap(500, kYes[0], kYes[1]);
-    s.Line(600, "nav exit");
-    return {"yard purchase", "yard_yard1", true, 2, s.text};
+    // Time for the notices of a purchase that could not be kept to come into sight before the exit.
+    s.Line(800, "nav exit");
+    TScenario c = Scenario("yard purchase", "yard_yard1", 2, {"bird1"});
+    c.consistent = {{kSeedCoins, {{"bird1", 0}}}, {kSeedCoins - kHenPrice, {{"bird1", 1}}}};
+    c.cancelNotice = "Purchase Cancelled!";
+    c.cancelSave = 0;
+    c.cancelOperation = "fopen-write";
+    c.cancelFile = "/saveresume.dat2";
+    c.script = s.text;
+    return c;
+}
+
+// From the open yard's Buy button: the shop's plants, the round bush of its second row, Yes.
+void BuyABush(TScript& s, int at) {
+    s.Tap(at, kYardBuy[0], kYardBuy[1]);
+    s.Tap(at + 50, kPlantsTab[0], kPlantsTab[1]);
+    s.Tap(at + 80, kSecondRow[0], kSecondRow[1]);
+    s.Tap(at + 110, kYes[0], kYes[1]);
+}
+
+// The bush bought in the first yard dragged to its new place, from frame `at` to `at` + 12.
+void DragTheBush(TScript& s, int at) {
+    s.Touch(at, "down", kBushAt[0], kBushAt[1]);
+    for (int k = 1; k <= 10; ++k)
+        s.Touch(at + k, "move", kBushAt[0] + (kBushTo[0] - kBushAt[0]) * k / 10,
+                kBushAt[1] + (kBushTo[1] - kBushAt[1]) * k / 10);
+    s.Touch(at + 12, "up", kBushTo[0], kBushTo[1]);
+}
+
+// A bush bought (before the saves swept), dragged, the yard left by its back arrow (a save of the
+// yard and the player), opened again from the play screen, the bush sold where it was dragged
+// (the player data first, then the yard), and the exit in the yard.
+TScenario YardMoveAndSale() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    BuyABush(s, 420);
+    DragTheBush(s, 620);
+    s.Tap(680, kYardBack[0], kYardBack[1]);
+    s.Tap(800, kFirstYard[0], kFirstYard[1]);
+    s.Tap(920, kBushTo[0], kBushTo[1]);
+    s.Tap(940, kSell[0], kSell[1]);
+    s.Tap(980, kYes[0], kYes[1]);
+    // Time for two notices of the sale to come into sight before the exit.
+    s.Line(1300, "nav exit");
+    TScenario c = Scenario("yard move and sale", "yard_yard1", 3, {"round_bush"});
+    c.consistent = {{kSeedCoins, {}},
+                    {kSeedCoins - kBushPrice, {{"round_bush", 1}}},
+                    {kSeedCoins - kBushPrice + kBushSale, {{"round_bush", 0}}}};
+    c.cancelNotice = "Sale Cancelled!";
+    c.cancelSave = 1;
+    c.cancelBefore = true;
+    c.cancelOperation = "fopen-write";
+    c.cancelFile = "/global.opt.tmp";
+    c.script = s.text;
+    return c;
 }
 
 TScenario RoundSuspended() {
@@ -96,7 +238,25 @@ TScenario RoundSuspended() {
     s.Tap(200, kPlay[0], kPlay[1]);
     s.Tap(340, kFirstArena[0], kFirstArena[1]);
     s.Line(600, "nav exit");
-    return {"round suspended", "arena_arena1", false, 1, s.text};
+    TScenario c = Scenario("round kept at the exit", "arena_arena1", 1, {});
+    c.roundResumes = true;
+    c.script = s.text;
+    return c;
+}
+
+// The pause saves the round and the player as it opens and as it takes the player to the menu
+// (the play screen); the exit there saves the player.
+TScenario RoundPaused() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(340, kFirstArena[0], kFirstArena[1]);
+    s.Tap(450, kPause[0], kPause[1]);
+    s.Tap(500, kPauseMenu[0], kPauseMenu[1]);
+    s.Line(650, "nav exit");
+    TScenario c = Scenario("round left through the pause", "arena_arena1", 2, {});
+    c.roundResumes = true;
+    c.script = s.text;
+    return c;
 }
 
 // The kept round offered again and taken: the arena, then the question's Continue.
@@ -109,9 +269,10 @@ std::string ResumeTheRound() {
     return s.text;
 }
 
-// The entries of a hen in a yard record: its id as the record stores it, a length then letters.
-int HensIn(const Bytes& record) {
-    const Bytes mark = {5, 0, 0, 0, 'b', 'i', 'r', 'd', '1'};
+// The entries of an object in a yard record: its id as the record stores it, a length then letters.
+int ObjectsIn(const Bytes& record, const std::string& id) {
+    Bytes mark = {static_cast<std::uint8_t>(id.size()), 0, 0, 0};
+    mark.insert(mark.end(), id.begin(), id.end());
     int n = 0;
     for (auto at = record.begin(); (at = std::search(at, record.end(), mark.begin(), mark.end())) != record.end(); ++at)
         ++n;
@@ -120,7 +281,7 @@ int HensIn(const Bytes& record) {
 
 // What a save folder holds: the player data (its bytes, whether it reads, the coins, the hens
 // paid for in the first yard, the rounds started) and the scenario's record (its bytes, empty when
-// absent, and the hens in it).
+// absent, and the objects in it).
 struct TState {
     Bytes data;
     bool dataReads = false;
@@ -130,6 +291,11 @@ struct TState {
     bool recordReads = false;  // saveresume.dat, if there, opens whole
     Bytes record;
     int hensKept = 0;
+    TWorth Worth(const std::vector<std::string>& objects) const {
+        TWorth worth{coins, {}};
+        for (const std::string& id : objects) worth.objects[id] = ObjectsIn(record, id);
+        return worth;
+    }
 };
 
 // The records of that name in every version of saveresume.dat the shim kept in `kept`.
@@ -157,7 +323,7 @@ TState ReadState(const fs::path& saves, const char* recordName) {
         state.rounds = ada.m_nRoundsStarted;
     }
     state.recordReads = ReadRecord(saves / "saveresume.dat", recordName, state.record);
-    state.hensKept = HensIn(state.record);
+    state.hensKept = ObjectsIn(state.record, "bird1");
     return state;
 }
 
@@ -187,15 +353,13 @@ bool Is(const TOp& op, const char* operation, const char* file) {
     return op.what.starts_with(operation) && op.what.ends_with(file);
 }
 
-// One save of the record and the player data among the operations: where it begins (the record
-// file's opening before its temporary file is written) and the two renames that put its files in
-// place (-1 when missing).
+// One save of the record among the operations: where it begins (the record file's opening before
+// its temporary file is written).
 struct TSave {
     std::size_t first = 0;
-    long recordRename = -1, dataRename = -1;
 };
 
-// The last `count` saves of the record, each with the player data's save after it.
+// The last `count` saves of the record.
 std::vector<TSave> FindSaves(const std::vector<TOp>& ops, int count) {
     std::vector<std::size_t> temps;
     for (std::size_t i = 0; i < ops.size(); ++i)
@@ -203,29 +367,23 @@ std::vector<TSave> FindSaves(const std::vector<TOp>& ops, int count) {
     if (static_cast<int>(temps.size()) < count) return {};
     std::vector<TSave> saves;
     for (std::size_t k = temps.size() - static_cast<std::size_t>(count); k < temps.size(); ++k) {
-        TSave save;
-        save.first = temps[k];
+        TSave save{temps[k]};
         for (std::size_t i = temps[k]; i-- > 0;)
             if (Is(ops[i], "fopen-read", "/saveresume.dat")) {
                 save.first = i;
                 break;
             }
-        const std::size_t end = k + 1 < temps.size() ? temps[k + 1] : ops.size();
-        for (std::size_t i = temps[k]; i < end; ++i) {
-            if (save.recordRename < 0 && Is(ops[i], "rename", "/saveresume.dat")) save.recordRename = ops[i].index;
-            if (save.recordRename >= 0 && save.dataRename < 0 && Is(ops[i], "rename", "/global.opt"))
-                save.dataRename = ops[i].index;
-        }
         saves.push_back(save);
     }
     return saves;
 }
 
+// The program with its notice watcher, on the runs' display, with the script; its output.
 std::string Run(const fs::path& dir, const fs::path& saves, const std::string& scriptText, const std::string& extra,
                 int frames, int* status) {
     const fs::path script = dir / "run.script";
     std::ofstream(script) << scriptText;
-    return RunHeadless(COBBLE_GAME_PATH, dir / "dumps", saves,
+    return RunHeadless(COBBLE_TOUR_PATH, dir / "dumps", saves,
                        std::string(kDisplay) + " " + extra + " COBBLE_FRAMES=" + std::to_string(frames) +
                            " COBBLE_SCRIPT='" + script.string() + "'",
                        status);
@@ -247,31 +405,72 @@ const char* ReasonOf(const std::string& kind) {
 
 // Whether the run told, on one line, a save file by name and the reason it failed.
 bool ToldWithFileAndReason(const std::string& output, const char* reason) {
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(start, end - start);
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
         const bool file =
             line.find("saveresume.dat") != std::string::npos || line.find("global.opt") != std::string::npos;
         if (file && reason != nullptr && line.find(reason) != std::string::npos) return true;
-        start = end + 1;
     }
     return false;
+}
+
+// A notice as the watcher saw it come into sight.
+struct TNotice {
+    int frame = 0;
+    std::string title, text;
+};
+
+std::vector<TNotice> Notices(const std::string& output) {
+    std::vector<TNotice> notices;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("notice: ", 0) != 0) continue;
+        TNotice n;
+        std::istringstream words(line.substr(8));
+        words >> n.frame;
+        std::string rest;
+        std::getline(words, rest);
+        const std::size_t bar = rest.find(" | ");
+        n.title = rest.substr(rest.find_first_not_of(' '), bar == std::string::npos ? std::string::npos : bar - 1);
+        n.text = bar == std::string::npos ? "" : rest.substr(bar + 3);
+        notices.push_back(n);
+    }
+    return notices;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A notice on the saves: one that something was not saved (or a trade cancelled for it), or that
+// everything is on the disk again.
+bool IsEverything(const TNotice& n) { return n.title == "Progress Saved" && n.text == "Everything is on the Disk!"; }
+bool IsNotSaved(const TNotice& n) {
+    return Contains(n.title, "Not Saved") || Contains(n.title, "Nothing Saved") || Contains(n.title, "Cancelled");
+}
+// Whether a notice that something was not saved names the player data, or the record of a yard
+// or a round (a cancelled trade names both of its files; "Nothing Saved" names everything).
+bool NamesProgress(const TNotice& n) {
+    return IsNotSaved(n) && (Contains(n.title, "Progress") || Contains(n.title, "Nothing") ||
+                             Contains(n.title, "Cancelled") || Contains(n.title, "Purchase"));
+}
+bool NamesRecord(const TNotice& n, bool yard) {
+    return IsNotSaved(n) && (Contains(n.title, yard ? "Yard" : "Round") || Contains(n.title, "Nothing") ||
+                             (yard && Contains(n.title, "Cancelled")));
 }
 
 // One fault's outcome.
 struct TOutcome {
     std::string fault;
-    bool whole = true;          // every record one a save writes, whole; the player data reads
-    bool paidMissing = false;   // a hen paid for that its yard's record lacks
-    bool unpaid = false;        // a hen in the yard not paid for
-    bool inWindow = false;      // the fault fell between a save's two renames
-    bool newState = false;      // both files as the clean run left them
-    bool dataSaved = false;     // the player data holds the run's progress
-    bool dataOwnWrite = false;  // the fault hit the last save of the player data itself
-    bool told = false;          // a line names the file and the reason
-    std::string why;            // what broke, for the failure message
+    bool whole = true;         // every record one a save writes, whole; the player data reads
+    bool newState = false;     // both files as the clean run left them
+    bool cancelled = false;    // the run told a trade cancelled
+    bool differs = false;      // a file differs from what the game holds
+    bool toldNaming = false;   // ... and a notice named each file that differs
+    bool everythingWhileDiffering = false;
+    bool worse = false;        // the player holds less than before and after some trade
+    bool told = false;         // stderr names the file and the reason
+    std::string why;           // what broke, for the failure message
 };
 
 class CSweep {
@@ -279,9 +478,8 @@ public:
     explicit CSweep(TScenario scenario) : m_Scenario(std::move(scenario)) {}
 
     // The clean run and the references: every record a save of the scenario writes (every version
-    // the clean run wrote and, for the purchase, those of a run whose hen's record could not be
-    // saved) and the player data each ends with. False (the test told why) when the scenario did
-    // not do what it is for.
+    // the clean run wrote and those of the run whose trade was cancelled) and the files each ends
+    // with. False (the test told why) when the scenario did not do what it is for.
     bool Prepare() {
         const int failures = FailureCount();
         const fs::path dir = m_Root.root / "clean";
@@ -295,27 +493,25 @@ public:
         EXPECT_EQ(status, 0) << out;
         m_New = ReadState(saves, m_Scenario.record);
         EXPECT_FALSE(m_New.record.empty()) << m_Scenario.name << ": the clean run kept no record\n" << out;
+        EXPECT_TRUE(Notices(out).empty()) << m_Scenario.name << ": the clean run showed a notice\n" << out;
         if (status != 0 || m_New.record.empty()) return false;
-        if (m_Scenario.purchase) {
-            EXPECT_EQ(m_New.coins, kSeedCoins - kHenPrice) << "the clean run bought no hen\n" << out;
-            EXPECT_EQ(m_New.hensPaid, 1) << out;
-            EXPECT_EQ(m_New.hensKept, 1) << "the hen bought is not in the yard's record\n" << out;
-            if (m_New.hensKept != 1 || m_New.coins != kSeedCoins - kHenPrice) return false;
-        } else if (!RoundResumes(saves)) {
-            return false;
+        if (!m_Scenario.consistent.empty()) {
+            const TWorth end = m_New.Worth(m_Scenario.objects);
+            const TWorth& planned = m_Scenario.consistent.back();
+            EXPECT_TRUE(Dominates(end, planned) && Dominates(planned, end))
+                << m_Scenario.name << ": the clean run ends with " << Describe(end) << ", not " << Describe(planned)
+                << "\n"
+                << out;
+            if (!Dominates(end, planned) || !Dominates(planned, end)) return false;
         }
+        if (m_Scenario.roundResumes && !RoundResumes(saves)) return false;
         m_Ops = ReadOps(dir / "ops.log");
         m_Saves = FindSaves(m_Ops, m_Scenario.saves);
         EXPECT_EQ(static_cast<int>(m_Saves.size()), m_Scenario.saves) << "the saves are not in the operations\n" << out;
         if (static_cast<int>(m_Saves.size()) != m_Scenario.saves) return false;
-        for (const TSave& save : m_Saves) {
-            EXPECT_GE(save.recordRename, 0);
-            EXPECT_GT(save.dataRename, save.recordRename) << "the record first, then the player data";
-        }
         m_Records = KeptRecords(dir / "kept", m_Scenario.record);
         m_Records.emplace_back();  // none yet: the seeded folder has no records
-        m_RefusedData = m_New.data;
-        if (m_Scenario.purchase && !Refused()) return false;
+        if (m_Scenario.cancelNotice != nullptr && !Cancelled()) return false;
         std::printf("[ sweep    ] %s: %zu operations over %d saves, %zu records a save may leave\n", m_Scenario.name,
                     Ops().size(), m_Scenario.saves, m_Records.size());
         return FailureCount() == failures;
@@ -327,87 +523,137 @@ public:
                    ? std::vector<TOp>{}
                    : std::vector<TOp>(m_Ops.begin() + static_cast<std::ptrdiff_t>(m_Saves.front().first), m_Ops.end());
     }
-    // The first swept operation of that kind on that file at or after the beginning of save k.
-    const TOp* Find(std::size_t k, const char* operation, const char* file) const {
+    // The first operation of that kind on that file at or after the beginning of save k; with
+    // `before`, the last one before it.
+    const TOp* Find(std::size_t k, const char* operation, const char* file, bool before = false) const {
         if (k >= m_Saves.size()) return nullptr;
+        if (before) {
+            for (std::size_t i = m_Saves[k].first; i-- > 0;)
+                if (Is(m_Ops[i], operation, file)) return &m_Ops[i];
+            return nullptr;
+        }
         for (std::size_t i = m_Saves[k].first; i < m_Ops.size(); ++i)
             if (Is(m_Ops[i], operation, file)) return &m_Ops[i];
         return nullptr;
     }
+    // A lasting fault of that kind from the operation `from` on: every write of the folder failing
+    // (the disk full: "fwrite") or every file made in it ("fopen-write": the folder read-only), to
+    // the end of the run or for `times` of them.
+    TFault Lasting(const TOp& from, const char* kind, const char* operation, long times) const {
+        TFault f = TFault::Once(from.index, from.what, kind);
+        f.match = operation;
+        f.times = times;
+        for (const TOp& op : m_Ops) {
+            if (op.index >= from.index) break;
+            if (op.what.starts_with(std::string(operation) + " ")) ++f.skip;
+        }
+        return f;
+    }
+    // Every save's first file made in the swept operations: where lasting faults begin.
+    std::vector<TOp> SaveBeginnings() const {
+        std::vector<TOp> beginnings;
+        for (const TOp& op : Ops())
+            if (op.what.starts_with("fopen-write ")) beginnings.push_back(op);
+        return beginnings;
+    }
     const TScenario& Scenario() const { return m_Scenario; }
 
-    TOutcome Fault(const TOp& op, const std::string& kind, int slot) {
+    TOutcome Fault(const TFault& fault, int slot) {
         TOutcome o;
-        o.fault = m_Scenario.name + std::string(": ") + kind + " at " + std::to_string(op.index) + " " + op.what;
+        o.fault = m_Scenario.name + std::string(": ") + fault.Name();
         const fs::path dir = m_Root.root / ("run" + std::to_string(slot));
         fs::remove_all(dir);
         const fs::path saves = dir / "saves";
         Seed(saves);
+        const std::string shim =
+            fault.Lasting() ? " COBBLE_FAULT_MATCH='" + fault.match + " " + saves.string() +
+                                  "/' COBBLE_FAULT_SKIP=" + std::to_string(fault.skip) +
+                                  " COBBLE_FAULT_TIMES=" + std::to_string(fault.times)
+                            : " COBBLE_FAULT_AT=" + std::to_string(fault.at);
         int status = -1;
-        const std::string out =
-            Run(dir, saves, m_Scenario.script,
-                FaultShimEnv(saves) + " COBBLE_FAULT_AT=" + std::to_string(op.index) + " COBBLE_FAULT_KIND=" + kind,
-                2000, &status);
-        o.told = ToldWithFileAndReason(out, ReasonOf(kind));
+        const std::string out = Run(dir, saves, m_Scenario.script,
+                                    FaultShimEnv(saves) + shim + " COBBLE_FAULT_KIND=" + fault.kind, 2000, &status);
+        o.told = ToldWithFileAndReason(out, ReasonOf(fault.kind));
         // The next start: it deals with what the fault left, then stops.
         int again = -1;
         const std::string next = Run(dir, saves, "", "", 5, &again);
         const TState s = ReadState(saves, m_Scenario.record);
         const bool recordKnown = std::find(m_Records.begin(), m_Records.end(), s.record) != m_Records.end();
-        o.whole = s.dataReads && s.recordReads && recordKnown && again == 0 && (kind == "KILL" || status == 0);
+        o.whole = s.dataReads && s.recordReads && recordKnown && again == 0 && (fault.Kill() || status == 0);
         if (!o.whole)
             o.why = "records or player data not whole (data reads " + std::to_string(s.dataReads) + ", file reads " +
                     std::to_string(s.recordReads) + ", a record a save writes " + std::to_string(recordKnown) +
                     ", status " + std::to_string(status) + ", restart status " + std::to_string(again) + ")\n" + out +
                     next;
         o.newState = s.record == m_New.record && s.data == m_New.data;
-        if (m_Scenario.purchase) {
-            o.paidMissing = s.hensPaid > s.hensKept || s.coins != kSeedCoins - kHenPrice * s.hensPaid;
-            o.unpaid = s.hensKept > s.hensPaid;
+
+        // However the run ended, the player holds at least what they held before or after a trade.
+        if (!m_Scenario.consistent.empty()) {
+            const TWorth worth = s.Worth(m_Scenario.objects);
+            o.worse = std::none_of(m_Scenario.consistent.begin(), m_Scenario.consistent.end(),
+                                   [&worth](const TWorth& held) { return Dominates(worth, held); });
+            if (o.worse) o.why += "the player was left with " + Describe(worth) + "\n" + out + next;
         }
-        for (const TSave& save : m_Saves) {
-            o.inWindow = o.inWindow || (op.index > save.recordRename && op.index <= save.dataRename);
-        }
-        if (o.paidMissing) o.why += "a hen was paid for but is not in the yard's record\n" + out + next;
-        if (o.unpaid && !(kind == "KILL" && o.inWindow))
-            o.why += "a hen is in the yard unpaid outside the moment between the two renames\n" + out + next;
-        // The player data the run ends with: the clean run's when the hen was kept, else the one
-        // of the run whose hen was refused. Only a fault in the exit's own save of it may leave
-        // an older one.
-        const Bytes& expected = s.hensKept > 0 || !m_Scenario.purchase ? m_New.data : m_RefusedData;
-        o.dataSaved = s.data == expected;
-        const TSave& exit = m_Saves.back();
-        o.dataOwnWrite = op.index > exit.recordRename && op.what.find("/global.opt") != std::string::npos;
-        if (kind != "KILL" && !o.dataSaved && !o.dataOwnWrite)
-            o.why += "the player data does not hold the run's progress\n" + out + next;
-        if (kind != "KILL" && !o.newState && !o.told)
-            o.why += std::string("a lost save was not told with its file and \"") + ReasonOf(kind) + "\"\n" + out;
+        if (fault.Kill()) return o;
+
+        // What the game holds at the end: the clean run's files, or the cancelled trade's.
+        const std::vector<TNotice> notices = Notices(out);
+        o.cancelled = m_Scenario.cancelNotice != nullptr && Contains(out, " is undone: ");
+        const TState& held = o.cancelled ? m_Cancelled : m_New;
+        const bool dataDiffers = s.data != held.data;
+        const bool recordDiffers = s.record != held.record;
+        const bool yard = std::string(m_Scenario.record).starts_with("yard_");
+        o.differs = dataDiffers || recordDiffers;
+        const bool progressNamed = std::any_of(notices.begin(), notices.end(), NamesProgress);
+        const bool recordNamed =
+            std::any_of(notices.begin(), notices.end(), [yard](const TNotice& n) { return NamesRecord(n, yard); });
+        o.toldNaming = (!dataDiffers || progressNamed) && (!recordDiffers || recordNamed);
+        if (o.differs && !o.toldNaming)
+            o.why += std::string("the ") + (dataDiffers ? "player data" : "") +
+                     (dataDiffers && recordDiffers ? " and the " : "") + (recordDiffers ? "record" : "") +
+                     " differ from what the game holds, and no notice named " +
+                     (dataDiffers && !progressNamed ? "the progress" : "the record") + "\n" + out + next;
+        // The last word on the saves the player read.
+        const TNotice* last = nullptr;
+        for (const TNotice& n : notices)
+            if (IsEverything(n) || IsNotSaved(n)) last = &n;
+        o.everythingWhileDiffering = o.differs && last != nullptr && IsEverything(*last);
+        if (o.everythingWhileDiffering)
+            o.why += "\"Everything is on the Disk!\" was the last word while a file differs\n" + out + next;
+        if (!o.newState && !o.cancelled && !o.told)
+            o.why += std::string("a lost save was not told with its file and \"") + ReasonOf(fault.kind) + "\"\n" + out;
         return o;
     }
 
 private:
-    // A run whose purchase could not be kept, the hen's record failing as its temporary file is
-    // made: its records and its player data join the references.
-    bool Refused() {
-        const TOp* temp = Find(0, "fopen-write", "/saveresume.dat2");
-        EXPECT_NE(temp, nullptr);
-        if (temp == nullptr) return false;
-        const fs::path dir = m_Root.root / "refused";
+    // A run whose trade could not be kept, its reference fault failing it: its records and its
+    // files are what the game holds after a cancelled trade.
+    bool Cancelled() {
+        const TOp* op = Find(static_cast<std::size_t>(m_Scenario.cancelSave), m_Scenario.cancelOperation,
+                             m_Scenario.cancelFile, m_Scenario.cancelBefore);
+        EXPECT_NE(op, nullptr);
+        if (op == nullptr) return false;
+        const fs::path dir = m_Root.root / "cancelled";
         Seed(dir / "saves");
         int status = -1;
         const std::string out = Run(dir, dir / "saves", m_Scenario.script,
-                                    FaultShimEnv(dir / "saves") + " COBBLE_FAULT_AT=" + std::to_string(temp->index) +
+                                    FaultShimEnv(dir / "saves") + " COBBLE_FAULT_AT=" + std::to_string(op->index) +
                                         " COBBLE_FAULT_KIND=EIO" + Keeping(dir),
                                     2000, &status);
         EXPECT_EQ(status, 0) << out;
-        EXPECT_NE(out.find("yard: the purchase of bird1 in yard1 is undone"), std::string::npos) << out;
-        const TState refused = ReadState(dir / "saves", m_Scenario.record);
-        EXPECT_EQ(refused.coins, kSeedCoins) << "a purchase its record could not keep is not paid for";
-        EXPECT_EQ(refused.hensPaid, 0);
-        EXPECT_EQ(refused.hensKept, 0);
+        const std::vector<TNotice> notices = Notices(out);
+        const bool told = std::any_of(notices.begin(), notices.end(),
+                                      [this](const TNotice& n) { return n.title == m_Scenario.cancelNotice; });
+        EXPECT_TRUE(told) << m_Scenario.name << ": the trade the reference fault fails is told cancelled\n" << out;
+        m_Cancelled = ReadState(dir / "saves", m_Scenario.record);
+        // A cancelled trade leaves the player as before it: the next to last of the states held.
+        const TWorth worth = m_Cancelled.Worth(m_Scenario.objects);
+        const TWorth& before = m_Scenario.consistent[m_Scenario.consistent.size() - 2];
+        const bool asBefore = Dominates(worth, before) && Dominates(before, worth);
+        EXPECT_TRUE(asBefore) << "a cancelled trade leaves " << Describe(worth) << ", not " << Describe(before) << "\n"
+                              << out;
         for (Bytes& record : KeptRecords(dir / "kept", m_Scenario.record)) m_Records.push_back(std::move(record));
-        m_RefusedData = refused.data;
-        return status == 0 && refused.coins == kSeedCoins && refused.hensKept == 0;
+        return status == 0 && told && asBefore;
     }
     // The clean run's round is offered again and resumed: no second round is started.
     bool RoundResumes(const fs::path& cleanSaves) {
@@ -427,7 +673,7 @@ private:
     TScenario m_Scenario;
     CScratchDir m_Root;
     TState m_New;                  // after the clean run
-    Bytes m_RefusedData;           // the player data of a run whose purchase was refused
+    TState m_Cancelled;            // after the run whose trade was cancelled
     std::vector<Bytes> m_Records;  // the records a save of the scenario may leave
     std::vector<TOp> m_Ops;        // every operation of the clean run
     std::vector<TSave> m_Saves;    // the saves swept
@@ -435,14 +681,9 @@ private:
 
 void Expect(const TOutcome& o) { EXPECT_TRUE(o.why.empty()) << o.fault << ": " << o.why; }
 
-// Runs the faults on `workers` runs at once; the outcomes in the jobs' order.
-struct TJob {
-    TOp op;
-    std::string kind;
-};
-
-std::vector<TOutcome> RunJobs(CSweep& sweep, const std::vector<TJob>& jobs, int workers) {
-    std::vector<TOutcome> outcomes(jobs.size());
+// Runs the faults on `workers` runs at once; the outcomes in the faults' order.
+std::vector<TOutcome> RunFaults(CSweep& sweep, const std::vector<TFault>& faults, int workers) {
+    std::vector<TOutcome> outcomes(faults.size());
     std::vector<std::future<void>> running;
     std::size_t next = 0;
     std::mutex lock;
@@ -452,10 +693,10 @@ std::vector<TOutcome> RunJobs(CSweep& sweep, const std::vector<TJob>& jobs, int 
                 std::size_t i;
                 {
                     std::lock_guard<std::mutex> hold(lock);
-                    if (next >= jobs.size()) return;
+                    if (next >= faults.size()) return;
                     i = next++;
                 }
-                outcomes[i] = sweep.Fault(jobs[i].op, jobs[i].kind, w);
+                outcomes[i] = sweep.Fault(faults[i], w);
             }
         }));
     for (auto& r : running) r.get();
@@ -467,17 +708,36 @@ int Workers(int fallback) {
     return std::max(1, jobs != nullptr ? std::atoi(jobs) : fallback);
 }
 
-// The short form: in each scenario one operation failed with each errno (the record's temporary
-// file made or written, the record or the player data renamed or written), and one kill: between
-// the two renames of the hen's save, where the hen is in the yard unpaid, the one case the sweep
-// allows.
+// A fault picked for the short form: on the first operation of that kind on that file at or after
+// the beginning of save k (before it, with `before`), once or lasting; and whether it leaves files
+// that differ from what the game holds (and so must be told).
+struct TPick {
+    int save;
+    const char* operation;
+    const char* file;
+    const char* kind;
+    bool before = false;
+    const char* lasting = nullptr;  // "fwrite" or "fopen-write": a lasting fault from there
+    long times = 1000;
+    bool differs = false;
+};
+
+std::vector<TFault> Picked(const CSweep& sweep, const std::vector<TPick>& picks) {
+    std::vector<TFault> faults;
+    for (const TPick& pick : picks) {
+        const TOp* op = sweep.Find(static_cast<std::size_t>(pick.save), pick.operation, pick.file, pick.before);
+        EXPECT_NE(op, nullptr) << pick.operation << " " << pick.file;
+        if (op == nullptr) continue;
+        faults.push_back(pick.lasting != nullptr ? sweep.Lasting(*op, pick.kind, pick.lasting, pick.times)
+                                                 : TFault::Once(op->index, op->what, pick.kind));
+    }
+    return faults;
+}
+
+// The short form, part one: the round kept at the exit and the hen's purchase, one operation of
+// each failed with each errno, and a kill between the hen's two renames, where the hen is in the
+// yard unpaid: the player holds both.
 TEST(SaveFaultSweep, AFewOperationsOfEachSaveWithEachErrnoAndAKill) {
-    struct TPick {
-        int save;  // of the saves swept
-        const char* operation;
-        const char* file;
-        const char* kind;
-    };
     const std::vector<TPick> round = {{0, "fopen-write", "/saveresume.dat2", "EIO"},
                                       {0, "fwrite", "/global.opt.tmp", "ENOSPC"},
                                       {0, "rename", "/saveresume.dat", "EACCES"}};
@@ -489,18 +749,41 @@ TEST(SaveFaultSweep, AFewOperationsOfEachSaveWithEachErrnoAndAKill) {
         SCOPED_TRACE(scenario.name);
         CSweep sweep(scenario);
         if (!sweep.Prepare()) continue;
-        std::vector<TJob> jobs;
-        for (const TPick& pick : picks) {
-            const TOp* op = sweep.Find(static_cast<std::size_t>(pick.save), pick.operation, pick.file);
-            ASSERT_NE(op, nullptr) << pick.operation << " " << pick.file;
-            jobs.push_back({*op, pick.kind});
+        const std::vector<TOutcome> outcomes = RunFaults(sweep, Picked(sweep, picks), Workers(3));
+        ASSERT_EQ(outcomes.size(), picks.size());
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            Expect(outcomes[i]);
+            if (std::string(picks[i].kind) != "KILL") {
+                EXPECT_FALSE(outcomes[i].differs) << outcomes[i].fault;
+            }
         }
-        const std::vector<TOutcome> outcomes = RunJobs(sweep, jobs, Workers(3));
-        for (const TOutcome& o : outcomes) Expect(o);
-        if (scenario.purchase) {
-            EXPECT_TRUE(outcomes.back().unpaid && outcomes.back().inWindow)
-                << "a kill between the hen's two renames leaves it unpaid: " << outcomes.back().fault;
-            EXPECT_FALSE(outcomes.front().newState) << "the hen whose record could not be written was refused";
+        if (scenario.cancelNotice != nullptr && !outcomes.empty()) {
+            EXPECT_TRUE(outcomes.front().cancelled) << "the hen whose record could not be written was refused";
+        }
+    }
+}
+
+// The short form, part two: the round left through the pause under a full disk from the pause on,
+// never freed; the bush moved and sold under a full disk from the yard's way out until two writes
+// have failed, a read-only folder from there on, and a kill between the sale's two renames, where
+// the bush is still in the yard and paid for: the player holds both. What a fault to the end loses
+// is told; what the game keeps trying gets onto the disk once it can.
+TEST(SaveFaultSweep, LastingFaultsAtThePauseTheYardsWayOutAndASale) {
+    const std::vector<TPick> round = {{0, "fopen-write", "/saveresume.dat2", "ENOSPC", false, "fwrite", 1000, true}};
+    const std::vector<TPick> yard = {{0, "fopen-write", "/saveresume.dat2", "ENOSPC", false, "fwrite", 2},
+                                     {1, "fopen-read", "/saveresume.dat", "KILL"},
+                                     {0, "fopen-write", "/saveresume.dat2", "EACCES", false, "fopen-write", 1000, true}};
+    for (const auto& [scenario, picks] : {std::pair{RoundPaused(), round}, std::pair{YardMoveAndSale(), yard}}) {
+        SCOPED_TRACE(scenario.name);
+        CSweep sweep(scenario);
+        if (!sweep.Prepare()) continue;
+        const std::vector<TOutcome> outcomes = RunFaults(sweep, Picked(sweep, picks), Workers(3));
+        ASSERT_EQ(outcomes.size(), picks.size());
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            Expect(outcomes[i]);
+            if (std::string(picks[i].kind) != "KILL") {
+                EXPECT_EQ(outcomes[i].differs, picks[i].differs) << outcomes[i].fault;
+            }
         }
     }
 }
@@ -593,42 +876,289 @@ TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
     EXPECT_EQ(after["ENOSPC"], after["none"]);
 }
 
-// Every operation of the saves swept, failed with each errno and killed, in turn; the counts are
-// printed. Only with COBBLE_SAVE_SWEEP=full (scripts/save-fault-sweep.sh): it runs the program
-// some 460 times, about 45 minutes.
+// The cases of failed saves as a player meets them, on the real program, each checked by what it
+// showed and what the files held after a restart; with COBBLE_SAVE_SHOW=<folder> only, where the
+// pictures of each notice as it shows and notes.txt (the notices, what stderr said of the saves, the
+// files after the restart) are written. The disk-full case runs on a full tmpfs (mounted there,
+// which takes root; it is left out otherwise).
+class CShow {
+public:
+    explicit CShow(fs::path out) : m_Out(std::move(out)) {
+        fs::create_directories(m_Out);
+        m_Notes.open(m_Out / "notes.txt");
+    }
+    std::ofstream& Notes() { return m_Notes; }
+
+    // Runs the program (through `pipe`, a shell command its output goes through, when given);
+    // keeps a picture of each notice some frames after it came into sight. Its output.
+    std::string Show(const std::string& name, const fs::path& dir, const fs::path& saves, const std::string& script,
+                     const std::string& extra, int frames, const std::string& pipe = "") {
+        const fs::path dumps = dir / "dumps";
+        fs::remove_all(dumps);
+        fs::create_directories(dumps);
+        std::ofstream(dir / "run.script") << script;
+        const std::string command = "timeout 180 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
+                                    "COBBLE_SOUND=null COBBLE_DUMP_EVERY=5 " +
+                                    std::string(kDisplay) + " " + extra + " COBBLE_FRAMES=" + std::to_string(frames) +
+                                    " COBBLE_SCRIPT='" + (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" +
+                                    dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
+                                    COBBLE_TOUR_PATH + "' 2>&1" + (pipe.empty() ? "" : " | " + pipe);
+        int status = -1;
+        const std::string out = RunCommand(command, &status);
+        m_Notes << "== " << name << " (status " << status << ")\n";
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("notice: ", 0) == 0 || Contains(line.c_str(), "saveresume.dat") ||
+                Contains(line.c_str(), "global.opt") || Contains(line.c_str(), "game: "))
+                m_Notes << "   " << line << "\n";
+        int k = 0;
+        for (const TNotice& n : Notices(out)) {
+            // The banner is in its place a few frames after it comes into sight.
+            const int at = (n.frame + 30) / 5 * 5;
+            char frame[32];
+            std::snprintf(frame, sizeof frame, "frame_%05d.png", at);
+            std::string title = n.title;
+            for (char& c : title)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+            const fs::path picture = m_Out / (name + "-" + std::to_string(++k) + "-" + title + ".png");
+            std::error_code error;
+            fs::copy_file(dumps / frame, picture, fs::copy_options::overwrite_existing, error);
+            m_Notes << "   picture " << picture.filename().string() << (error ? " (no frame dumped)" : "") << "\n";
+        }
+        return out;
+    }
+    // A picture of the frame `frame` of the last run.
+    void Keep(const fs::path& dir, int frame, const std::string& name) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame_%05d.png", frame);
+        std::error_code error;
+        fs::copy_file(dir / "dumps" / file, m_Out / (name + ".png"), fs::copy_options::overwrite_existing, error);
+        m_Notes << "   picture " << name << ".png" << (error ? " (no frame dumped)" : "") << "\n";
+    }
+    void Files(const fs::path& saves, const char* record) {
+        const TState s = ReadState(saves, record);
+        m_Notes << "   after the restart: coins " << s.coins << ", round_bush in the yard " << ObjectsIn(s.record, "round_bush")
+                << ", " << record << " " << s.record.size() << " bytes; files:";
+        for (const auto& entry : fs::directory_iterator(saves))
+            m_Notes << " " << entry.path().filename().string() << " (" << (entry.is_regular_file() ? entry.file_size() : 0)
+                    << ")";
+        m_Notes << "\n";
+    }
+
+private:
+    fs::path m_Out;
+    std::ofstream m_Notes;
+};
+
+bool Saw(const std::string& out, const std::string& title, const std::string& text) {
+    const std::vector<TNotice> notices = Notices(out);
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const TNotice& n) { return n.title == title && n.text == text; });
+}
+
+// The bush bought in the first yard, then the exit.
+std::string BuyTheBush() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    BuyABush(s, 420);
+    s.Line(700, "nav exit");
+    return s.text;
+}
+
+// The bush dragged, the yard left (its record saved), and after a while the yard opened and left
+// again: the screen changes that try what waits.
+std::string DragTheBushAndLeave() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    DragTheBush(s, 400);
+    s.Tap(460, kYardBack[0], kYardBack[1]);
+    s.Tap(800, kFirstYard[0], kFirstYard[1]);
+    s.Tap(900, kYardBack[0], kYardBack[1]);
+    s.Line(1200, "nav exit");
+    return s.text;
+}
+
+// The first yard opened, to be seen, then the exit.
+std::string LookAtTheYard() {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    s.Line(400, "nav exit");
+    return s.text;
+}
+
+TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
+    const char* where = std::getenv("COBBLE_SAVE_SHOW");
+    if (where == nullptr || *where == '\0') GTEST_SKIP() << "shows the cases with COBBLE_SAVE_SHOW=<folder>";
+    CShow show(where);
+    CScratchDir root;
+    int status = -1;
+
+    // A yard change on a full disk: told, kept in memory, and on the disk once space is freed and
+    // the screen changes.
+    {
+        const fs::path dir = root.root / "full";
+        const fs::path saves = dir / "saves";
+        fs::create_directories(saves);
+        if (RunCommand("mount -t tmpfs -o size=256k tmpfs '" + saves.string() + "' 2>&1", &status); status == 0) {
+            Seed(saves);
+            show.Show("disk-full-bought", dir, saves, BuyTheBush(), "", 2000);
+            const TState before = ReadState(saves, "yard_yard1");
+            ASSERT_EQ(ObjectsIn(before.record, "round_bush"), 1);
+            (void)RunCommand("dd if=/dev/zero of='" + (saves / "filler").string() + "' bs=4k 2>/dev/null", &status);
+            // The filler goes as soon as the yard's failure is told: space freed while the game runs.
+            const std::string out =
+                show.Show("disk-full-yard-left", dir, saves, DragTheBushAndLeave(), "", 2000,
+                          "while IFS= read -r l; do printf '%s\\n' \"$l\"; case \"$l\" in 'notice: '*'Yard Not Saved'*) rm -f '" +
+                              (saves / "filler").string() + "';; esac; done");
+            EXPECT_TRUE(Saw(out, "Yard Not Saved!", "The Disk is Full!")) << out;
+            EXPECT_TRUE(Saw(out, "Progress Saved", "Everything is on the Disk!")) << out;
+            show.Show("disk-full-restart", dir, saves, LookAtTheYard(), "", 2000);
+            show.Keep(dir, 390, "disk-full-restart-yard");
+            show.Files(saves, "yard_yard1");
+            const TState after = ReadState(saves, "yard_yard1");
+            EXPECT_NE(after.record, before.record) << "the drag is on the disk";
+            (void)RunCommand("umount '" + saves.string() + "' 2>&1", &status);
+        } else {
+            show.Notes() << "== disk-full: no tmpfs could be mounted (not root); left out\n";
+        }
+    }
+    // The same with the folder read-only for two files made (the shim), then writable again.
+    {
+        const fs::path dir = root.root / "ro";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        show.Show("read-only-bought", dir, saves, BuyTheBush(), "", 2000);
+        const TState before = ReadState(saves, "yard_yard1");
+        const std::string out = show.Show("read-only-yard-left", dir, saves, DragTheBushAndLeave(),
+                                          FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fopen-write " + saves.string() +
+                                              "/saveresume.dat2' COBBLE_FAULT_TIMES=2 COBBLE_FAULT_KIND=EACCES",
+                                          2000);
+        EXPECT_TRUE(Saw(out, "Yard Not Saved!", "Save Folder Not Writable!")) << out;
+        EXPECT_TRUE(Saw(out, "Progress Saved", "Everything is on the Disk!")) << out;
+        show.Show("read-only-restart", dir, saves, LookAtTheYard(), "", 2000);
+        show.Files(saves, "yard_yard1");
+        EXPECT_NE(ReadState(saves, "yard_yard1").record, before.record) << "the drag is on the disk";
+    }
+    // A round kept at the exit whose rename fails once: the exit tells it, the game's end tries
+    // once more, and the next start resumes the round.
+    {
+        const fs::path dir = root.root / "round";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        const std::string out = show.Show("round-exit-rename-EIO", dir, saves, RoundSuspended().script,
+                                          FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " + saves.string() +
+                                              "/saveresume.dat' COBBLE_FAULT_TIMES=1 COBBLE_FAULT_KIND=EIO",
+                                          2000);
+        EXPECT_TRUE(Saw(out, "Round Not Saved at Exit!", "The Disk Failed!")) << out;
+        const std::string next = show.Show("round-exit-restart", dir, saves, ResumeTheRound(), "", 2000);
+        show.Keep(dir, 490, "round-exit-restart-resumed");
+        show.Files(saves, "arena_arena1");
+        EXPECT_EQ(ReadState(saves, "arena_arena1").rounds, 1) << "the round resumed\n" << next;
+    }
+    // A sale killed between its two saves: the player data (the price) went first, the record
+    // (the bush gone) not; after the restart the player has both.
+    {
+        CSweep sweep(YardMoveAndSale());
+        ASSERT_TRUE(sweep.Prepare());
+        const TOp* op = sweep.Find(1, "fopen-read", "/saveresume.dat");
+        ASSERT_NE(op, nullptr);
+        const fs::path dir = root.root / "sale";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        show.Show("sale-killed-between-saves", dir, saves, YardMoveAndSale().script,
+                  FaultShimEnv(saves) + " COBBLE_FAULT_AT=" + std::to_string(op->index) + " COBBLE_FAULT_KIND=KILL",
+                  2000);
+        show.Show("sale-killed-restart", dir, saves, LookAtTheYard(), "", 2000);
+        show.Keep(dir, 390, "sale-killed-restart-yard");
+        show.Files(saves, "yard_yard1");
+        const TState s = ReadState(saves, "yard_yard1");
+        EXPECT_EQ(s.coins, kSeedCoins - kBushPrice + kBushSale) << "the price is paid";
+        EXPECT_EQ(ObjectsIn(s.record, "round_bush"), 1) << "and the bush still stands";
+    }
+    // A record file damaged in part: what could not be read and where the file went are told.
+    {
+        const fs::path dir = root.root / "damaged";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        (void)show.Show("damaged-round-kept", dir, saves, RoundSuspended().script, "", 2000);
+        (void)show.Show("damaged-bought", dir, saves, BuyTheBush(), "", 2000);
+        const fs::path file = saves / "saveresume.dat";
+        const std::uintmax_t size = fs::file_size(file);
+        fs::resize_file(file, size - 40);
+        show.Notes() << "   saveresume.dat cut from " << size << " to " << size - 40 << " bytes\n";
+        const std::string out = show.Show("damaged-start", dir, saves, LookAtTheYard(), "", 2000);
+        const std::vector<TNotice> notices = Notices(out);
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                                [](const TNotice& n) { return n.text.rfind("In saveresume.dat.damaged", 0) == 0; }))
+            << out;
+        show.Files(saves, "yard_yard1");
+    }
+    // A save folder that cannot be made: a file stands where it must be.
+    {
+        const fs::path dir = root.root / "blocked";
+        fs::create_directories(dir);
+        std::ofstream(dir / "blocked") << "x";
+        TScript s;
+        s.Tap(200, kPlay[0], kPlay[1]);
+        s.Line(400, "nav exit");
+        const std::string out = show.Show("folder-cannot-be-made", dir, dir / "blocked" / "data", s.text, "", 2000);
+        EXPECT_TRUE(Saw(out, "Progress Not Saved!", "Save Folder Not Writable!")) << out;
+    }
+}
+
+// Every operation of the saves swept, failed with each errno and killed, in turn, and the lasting
+// faults from every save on; the counts are printed. Only with COBBLE_SAVE_SWEEP=full
+// (scripts/save-fault-sweep.sh): it runs the program some two thousand times.
 TEST(SaveFaultSweep, EveryOperationOfEachSave) {
     const char* mode = std::getenv("COBBLE_SAVE_SWEEP");
     if (mode == nullptr || std::string(mode) != "full")
         GTEST_SKIP() << "the whole sweep runs with COBBLE_SAVE_SWEEP=full (scripts/save-fault-sweep.sh)";
+    // COBBLE_SWEEP_ONLY names one scenario to sweep alone (its name as printed), to give its
+    // figures without waiting for the others.
+    const char* only = std::getenv("COBBLE_SWEEP_ONLY");
     std::map<std::string, int> total;
-    for (const TScenario& scenario : {RoundSuspended(), YardPurchase()}) {
+    for (const TScenario& scenario : {RoundSuspended(), RoundPaused(), YardPurchase(), YardMoveAndSale()}) {
+        if (only != nullptr && *only != '\0' && std::string(only) != scenario.name) continue;
         SCOPED_TRACE(scenario.name);
         CSweep sweep(scenario);
         ASSERT_TRUE(sweep.Prepare());
-        std::vector<TJob> jobs;
+        std::vector<TFault> faults;
+        std::vector<std::string> kinds;
         for (const TOp& op : sweep.Ops())
-            for (const char* kind : {"EIO", "ENOSPC", "EACCES", "KILL"}) jobs.push_back({op, kind});
-        const std::vector<TOutcome> outcomes = RunJobs(sweep, jobs, Workers(3));
+            for (const char* kind : {"EIO", "ENOSPC", "EACCES", "KILL"}) {
+                faults.push_back(TFault::Once(op.index, op.what, kind));
+                kinds.emplace_back(kind);
+            }
+        for (const TOp& op : sweep.SaveBeginnings())
+            for (const long times : {1000L, 2L}) {
+                faults.push_back(sweep.Lasting(op, "ENOSPC", "fwrite", times));
+                kinds.emplace_back(times > 2 ? "full" : "full 2");
+                faults.push_back(sweep.Lasting(op, "EACCES", "fopen-write", times));
+                kinds.emplace_back(times > 2 ? "ro" : "ro 2");
+            }
+        const std::vector<TOutcome> outcomes = RunFaults(sweep, faults, Workers(3));
         std::map<std::string, std::map<std::string, int>> counts;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
+        for (std::size_t i = 0; i < faults.size(); ++i) {
             const TOutcome& o = outcomes[i];
             Expect(o);
-            auto& c = counts[jobs[i].kind];
+            auto& c = counts[kinds[i]];
             ++c["runs"];
-            c["new state"] += o.newState ? 1 : 0;
             c["not whole"] += o.whole ? 0 : 1;
-            c["paid, not in the yard"] += o.paidMissing ? 1 : 0;
-            c["unpaid, between the renames"] += o.unpaid && o.inWindow ? 1 : 0;
-            c["unpaid, elsewhere"] += o.unpaid && !o.inWindow ? 1 : 0;
-            if (jobs[i].kind != "KILL") {
-                c["player data saved"] += o.dataSaved ? 1 : 0;
-                c["player data's own write failed"] += o.dataOwnWrite ? 1 : 0;
-                c["player data lost otherwise"] += !o.dataSaved && !o.dataOwnWrite ? 1 : 0;
-                c["told (file and reason)"] += o.told ? 1 : 0;
-                c["lost, untold"] += !o.newState && !o.told ? 1 : 0;
-            }
+            c["worse than before and after"] += o.worse ? 1 : 0;
+            if (faults[i].Kill()) continue;
+            c["as the clean run"] += o.newState ? 1 : 0;
+            c["trade cancelled"] += o.cancelled ? 1 : 0;
+            c["differ"] += o.differs ? 1 : 0;
+            c["differ, told"] += o.differs && o.toldNaming ? 1 : 0;
+            c["Everything while differing"] += o.everythingWhileDiffering ? 1 : 0;
+            c["lost, untold on stderr"] += !o.newState && !o.cancelled && !o.told ? 1 : 0;
         }
-        std::printf("[ sweep    ] %s: %zu operations, %zu runs\n", scenario.name, sweep.Ops().size(), jobs.size());
+        std::printf("[ sweep    ] %s: %zu operations, %zu save beginnings, %zu runs\n", scenario.name,
+                    sweep.Ops().size(), sweep.SaveBeginnings().size(), faults.size());
         for (const auto& [kind, c] : counts) {
             std::printf("[ sweep    ]   %-7s", kind.c_str());
             for (const auto& [what, n] : c) {

@@ -10,6 +10,8 @@
 //   tour: <frame> widget <id> failed       a widget whose set-up failed and was dropped
 //   tour: end <frame> finished <0|1> <code>  once, when the game object goes: whether its finished
 //                                          flag was raised, and the finish code
+//   notice: <frame> <title> | <text>       each award banner as it comes into sight: what the
+//                                          player reads on it (the saves' notices among them)
 //
 // <frame> is the number of frames presented so far, the count the input script's lines use.
 //
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "game/app/TheGame.h"
+#include "game/progress/AwardManager.h"
 #include "game/widgets/GameRoot.h"
 #include "platform/EglSurface.h"
 #include "shell/Program.h"
@@ -70,6 +73,7 @@ public:
 
     void Draw() override {
         CTheGame::Draw();
+        ReportNotice();
         CXElement* screen = GetActiveObjectPtr();
         std::string state = "(none)";
         if (screen != nullptr) {
@@ -90,8 +94,23 @@ public:
     }
 
 private:
+    // A banner is in sight from the frame its fade-in draws it.
+    void ReportNotice() {
+        CAwardManager* banner = GetAwardManager();
+        const bool shown = banner != nullptr && banner->IsActive() && banner->GetAlpha() > 0;
+        if (shown && !m_bNoticeShown) {
+            const char* title = banner->GetTitle().GetDataConst();
+            const char* text = banner->GetText().GetDataConst();
+            std::printf("notice: %d %s | %s\n", platform::PresentedFrameCount(), title != nullptr ? title : "",
+                        text != nullptr ? text : "");
+            std::fflush(stdout);
+        }
+        m_bNoticeShown = shown;
+    }
+
     std::string m_LastState;
     bool m_bLayout = false;
+    bool m_bNoticeShown = false;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ struct TRenameFault {
     int times = 0;  // -1: every time
 };
 std::vector<TRenameFault> g_RenameFaults;
+std::vector<TRenameFault> g_RemoveFaults;  // `from` is the file removed
 bool g_FsyncFails = false;
 int g_FsyncFailuresLeft = 0;
 TKeptCopyFaults g_KeptCopyFaults;
@@ -43,6 +44,8 @@ std::string PathOfDescriptor(int fd) {
 void SetRenameFails(bool fails) { g_RenameFails = fails; }
 void FailRenamesFrom(const std::string& from, int error, int times) { g_RenameFaults.push_back({from, error, times}); }
 void ClearRenameFaults() { g_RenameFaults.clear(); }
+void FailRemovesOf(const std::string& path, int error, int times) { g_RemoveFaults.push_back({path, error, times}); }
+void ClearRemoveFaults() { g_RemoveFaults.clear(); }
 void SetFsyncFails(bool fails) { g_FsyncFails = fails; }
 void FailNextFsyncs(int count) { g_FsyncFailuresLeft = count; }
 void SetKeptCopyFaults(const TKeptCopyFaults& faults) {
@@ -96,6 +99,19 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     using TRename = int (*)(const char*, const char*);
     static const auto real = reinterpret_cast<TRename>(dlsym(RTLD_NEXT, "rename"));
     return real(from, to);
+}
+
+// A temporary file a save no longer needs is removed with remove().
+extern "C" int remove(const char* path) noexcept {
+    for (TRenameFault& fault : g_RemoveFaults) {
+        if (fault.from != path || fault.times == 0) continue;
+        if (fault.times > 0) --fault.times;
+        errno = fault.error;
+        return -1;
+    }
+    using TRemove = int (*)(const char*);
+    static const auto real = reinterpret_cast<TRemove>(dlsym(RTLD_NEXT, "remove"));
+    return real(path);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "core/CommonString.h"
+#include "core/SaveOutcome.h"
 
 class CGameBase;
 class IFile;
@@ -86,12 +87,12 @@ public:
     static CommonString FilePath(CGameBase* game);
     // What the last ReadAppData(CGameBase*) found.
     EAppDataLoad LastLoad() const { return m_eLastLoad; }
-    // Why the last WriteAppData(CGameBase*) failed (the step and the system's reason, as told on
-    // stderr); empty after one that succeeded.
-    const std::string& LastSaveError() const { return m_LastSaveError; }
+    // The outcome of the last WriteAppData(CGameBase*) or SetAsideAppDataFile, and why it failed
+    // (the step and the system's reason, as told on stderr); saved after one that succeeded.
+    const TSaveError& LastSaveError() const { return m_LastSaveError; }
     // Renames a damaged "global.opt" to "global.opt.damaged.N" with the first N from 1 up that no
     // file takes, so that no copy kept before is replaced; says on stderr which name it took.
-    // 1 when it was moved, 0 (told on stderr) when not.
+    // 1 when it was moved, 0 (told on stderr, and kept as LastSaveError) when not.
     int SetAsideAppDataFile(CGameBase* game);
 
     // The decoding half of the serializer load: the whole saved file as bytes; name is used in the
@@ -125,7 +126,7 @@ public:
 private:
     // Not "missing" until a load has looked: a save must never take the place of a file no one read.
     EAppDataLoad m_eLastLoad = kAppDataNotRead;
-    std::string m_LastSaveError;
+    TSaveError m_LastSaveError;
     std::string m_LastReadCorrections;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through

@@ -23,6 +23,7 @@
 #include "core/CommonString.h"
 #include "core/FileHost.h"
 #include "core/QuorvanArray.h"
+#include "core/SaveOutcome.h"
 #include "render/RenderHost.h"
 #include "sprites/SpriteHost.h"
 #include "ui/ElementHost.h"
@@ -165,8 +166,9 @@ public:
     // held to their range) is first kept aside under a numbered name
     // (CBasicApplicationData::SetAsideAppDataFile), and when that fails nothing is written either.
     virtual int SaveAppData();
-    // Why the last SaveAppData failed, in the words told on stderr; empty after one that saved.
-    const std::string& LastAppDataSaveError() const { return m_AppDataSaveError; }
+    // The outcome of the last SaveAppData and why it failed, in the words told on stderr; saved,
+    // with no reason, after one that saved.
+    const TSaveError& LastAppDataSaveError() const { return m_AppDataSaveError; }
     CommonString GetUIDirectory() override;
     CQuorvanArray<CachedTemplate*>& TemplateCache() override { return m_TemplateCache; }
     // None here: the game object owns its sound manager and rotator and answers with them.
@@ -375,7 +377,7 @@ public:
     // kCannotRead blocks every save of this run; kDamaged and kHeldValues make the first save keep
     // the file aside.
     int m_eAppDataLoad = 0;
-    std::string m_AppDataSaveError;
+    TSaveError m_AppDataSaveError;
     bool m_bMuted = false;
     CBasicApplicationData* m_pAppData = nullptr;
     int m_nDefaultRotationMode = 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/File.h"
+#include "core/SaveOutcome.h"
 
 // A memory file's own operations after those of IFile.
 class IMemFile : public IFile {
@@ -75,9 +76,9 @@ public:
     int Attach(void* data, int size) override;
     void* Detach() override;
     void* GetBuffer() override;
-    // Why the last FlushDataToFile failed (the step and the system's reason); empty after one
-    // that succeeded.
-    const std::string& FlushError() const { return flushError; }
+    // The outcome of the last FlushDataToFile and, when it failed, why (the step and the system's
+    // reason); saved, with no reason, after one that succeeded.
+    const TSaveError& FlushError() const { return flushError; }
 
 protected:
     // Where disk files come from: the game's factory. Tests put a failing disk in its place.
@@ -93,5 +94,5 @@ private:
     unsigned char* cursor = nullptr;
     int size = 0;
     IFile* diskFile = nullptr;
-    std::string flushError;
+    TSaveError flushError;
 };

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/CommonString.h"
+#include "core/SaveOutcome.h"
 
 class IFileHost;
 class CQuorvanMultiRecordFile;
@@ -39,7 +40,7 @@ struct TRecordFileReport {
     int recordsDropped = 0;  // records of a damaged file that could not be read whole
     std::string keptAs;      // where the last save kept the damaged file; empty when it did not
     std::string keptAtOpen;  // where the open kept a file whose check sum did not match
-    std::string saveError;   // why the last save failed; empty when it did not
+    TSaveError saveError;    // the last save's outcome, and why it failed; saved when it did not
     // After a failed save: what the disk holds under the name; empty when it is the file from
     // before the save. Set when the damaged file had gone aside and the new file could not take
     // its place.

@@ -10,17 +10,34 @@
 // whole are saved in its place. Every failed save is told with its record and why. The bytes of
 // the file as the run found it are held until the run ends, so that a record refused later in
 // the run is kept aside with the file as the player had it, not as this run rewrote it.
+//
+// A record whose save fails is not dropped: it is kept in memory, pending, and the storage answers
+// reads with it, so the run goes on with what the player did. Every later save of the file writes
+// every pending record with its own, until one gets them onto the disk; the owner asks which are
+// pending and tries again (SavePending) at its save points. The outcome of the last save is kept
+// as a type (LastSaveError), and so is what the run found damaged (DamageFound), for the owner to
+// tell the player.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/CommonString.h"
+#include "core/SaveOutcome.h"
 
 class IFileHost;
 class CQuorvanMultiRecordFile;
 class IFile;
 class IMemFile;
+
+// Damage a run met in the record file: what could not be read, and where the file as it was went.
+struct TRecordDamage {
+    std::string record;   // the one record its reader refused; empty for damage of the file itself
+    int unreadable = 0;   // records of a damaged file that could not be read whole (0 when its table was bad)
+    std::string problem;  // what is damaged, as told on stderr
+    std::string keptAs;   // where the file as it was is kept; empty while it could not be kept aside
+};
 
 class CQuorvanStorage {
 public:
@@ -37,17 +54,34 @@ public:
     // Saves when modified, stores the new check sum, deletes the file object. 1, or 0 when the
     // save failed (what the disk then holds is told). 1 with nothing open.
     int Close();
-    // The record as a new memory file owned by the caller, or null.
+    // The record as a new memory file owned by the caller, or null; a pending record's bytes
+    // (null for a pending deletion).
     IMemFile* ReadRecord(int id);
     // Replaces the record with the bytes of `source` up to its position and saves the file,
-    // making its folder when missing. 1, or 0 when the record was refused or could not be saved
-    // (what the disk then holds is told on stderr).
+    // making its folder when missing. A record that cannot be saved stays pending (see the top),
+    // unless it never could be (a source that does not read, a name longer than the file holds).
+    // 1, or 0 when the record is not on the disk: LastSaveError says why, stderr also what the
+    // disk then holds.
     [[nodiscard]] int WriteRecord(int id, IFile* source, CommonString name);
+    // Deletes the record and saves the file; a deletion that cannot be saved stays pending as a
+    // write does.
     void DeleteRecord(int id);
-    // 1 when the record is missing or the file cannot be opened.
+    // 1 when the record is missing (or pending deletion) or the file cannot be opened.
     int IsRecordEmpty(int id);
-    // "EMPTY" for a missing record, "..." when the file cannot be opened.
+    // "EMPTY" for a missing record, "..." when the file cannot be opened; a pending record's name.
     CommonString GetRecordName(int id);
+    // Saves the pending records: 1 when none is pending any more (also when none was), else 0
+    // with LastSaveError saying why.
+    int SavePending();
+    // The ids of the pending records (writes and deletions), in id order; empty when the disk
+    // holds everything the storage was given.
+    std::vector<int> PendingRecordIds() const;
+    // The outcome of the last save of the file (a write, a deletion, SavePending) and why it
+    // failed; saved, with no reason, when it left nothing pending.
+    const TSaveError& LastSaveError() const { return m_LastSaveError; }
+    // What this run found damaged, in the order found: a damaged file kept aside (with how many
+    // records could not be read) and each record a reader refused (DropDamagedRecord).
+    const std::vector<TRecordDamage>& DamageFound() const { return m_Damage; }
 
     // At start-up: deals with a temporary file an interrupted save left beside the path (removed
     // when the file is there, since the rename never happened; put in its place when the file is
@@ -61,7 +95,8 @@ public:
     // (the file itself when nothing was written yet, else the bytes held since the first open; a
     // copy already kept in this run is not made again); when the refused record was written in
     // this run, the file as it stands is kept aside too, since only it holds those bytes. When
-    // no copy can be kept the record stays. 1 when the record was dropped.
+    // no copy can be kept the record stays. 1 when the record was dropped. A pending record that
+    // is refused is dropped from memory only: it never reached the disk.
     int DropDamagedRecord(int id, const char* why);
     // True once the file was found unreadable in this run: nothing is written over it until the
     // run ends.
@@ -73,8 +108,24 @@ protected:
 
 private:
     // Closes the open file, saving it when it changed; tells a damaged file kept aside and, with
-    // `what` naming what the save was for, a save that failed. 1, or 0 when the save failed.
-    int CloseAndTell(const char* what);
+    // `what` naming what the save was for, a save that failed (kept in m_LastSaveError). 1, or 0
+    // when the save failed.
+    int CloseAndTell(const char* what, TSaveError* error = nullptr);
+    // A record handed to the storage and not yet on the disk: its bytes, or its deletion.
+    struct TPendingRecord {
+        CommonString name;
+        std::vector<unsigned char> bytes;
+        bool deleted = false;
+    };
+    // Opens the file, puts every pending record in it and saves it; `what` names the save for the
+    // messages. 1 when every pending record reached the disk; else 0 with m_LastSaveError set.
+    int SavePendingAs(const std::string& what);
+    // Why the file cannot be opened for a save now, as a failure.
+    TSaveError OpenFailure() const;
+    // The names of the pending records other than `id`, for the messages; empty when none.
+    std::string OtherPendingNames(int id) const;
+    // Notes damage of the file itself found at this open (once a run), and where it went.
+    void NoteFileDamage(const std::string& problem, int unreadable, const std::string& keptAs);
     // Tells, once a run, that the file cannot be read.
     void TellCannotRead(const char* why);
     // At the first open of the run: holds the bytes of the file as found. False (the file then
@@ -84,8 +135,10 @@ private:
     std::string KeepFileAsFound(std::string& error);
     // A temporary file a save left beside the path: removed when the file is there or it does not
     // read whole, else put in the file's place (kept, with the reason in `why`, when it cannot be).
-    enum class EWaiting { kNone, kAdopted, kStillWaiting, kRemovedBesideFile, kRemovedNotWhole };
-    EWaiting AdoptWaitingFile(std::string& why);
+    // A removal that fails leaves the temporary file where it is, with the reason in `why`
+    // (kRemoveFailed); the next start meets it again.
+    enum class EWaiting { kNone, kAdopted, kStillWaiting, kRemovedBesideFile, kRemovedNotWhole, kRemoveFailed };
+    EWaiting AdoptWaitingFile(TSaveError& why);
     // The new file a failed save left waiting, put in place: false (told once) while it cannot be.
     bool PutWaitingFileInPlace();
 
@@ -108,4 +161,13 @@ private:
     // Whether a save replaced the file in this run, and the ids it wrote.
     bool m_bWritten = false;
     std::set<int> m_WrittenIds;
+    // The records not yet on the disk, by id; the last save's outcome; the damage met.
+    std::map<int, TPendingRecord> m_Pending;
+    bool m_bToldPending = false;  // stderr was told that records wait in memory
+    TSaveError m_LastSaveError;
+    // Why the new file waiting under the temporary name could not take the file's name.
+    TSaveError m_WaitingError;
+    std::vector<TRecordDamage> m_Damage;
+    // The index in m_Damage of the damage of the file itself, once noted; -1 before.
+    int m_nFileDamage = -1;
 };

@@ -7,30 +7,35 @@
 #include <span>
 #include <string>
 
+#include "core/SaveOutcome.h"
+
 class IFile;
 class IFileHost;
 
 // Creates the folder of the file at `path` with its parents when they are missing, so that the
-// first save into a fresh save directory is not lost. A folder that cannot be made is left to
-// the open that follows, which then fails and says so.
-void CreateFolderFor(const char* path);
+// first save into a fresh save directory is not lost. Saved when the folder is there; else the
+// failure, naming the folder with the system's reason for it (a parent that may not be written,
+// or a file where the folder must be, is kDenied), so that a save never blames the open that
+// follows.
+[[nodiscard]] TSaveError CreateFolderFor(const char* path);
 
-// Flushes the closed file at `path` to the disk. False with the system's reason in `why`.
-[[nodiscard]] bool FlushFileToDisk(const char* path, std::string& why);
+// Flushes the closed file at `path` to the disk. False with the outcome and the system's reason
+// in `error`.
+[[nodiscard]] bool FlushFileToDisk(const char* path, TSaveError& error);
 
 // Puts the finished, closed temporary file `temp` in the place of `path`: its bytes are flushed
 // to the disk first, then it is renamed over `path`, then the folder is flushed so that the
 // rename itself survives a power cut. At every moment the disk holds the old file or the new
 // one, never an empty or half-written one. False (`path` untouched, and `temp` removed unless
-// `keepTemp`) when the flush or the rename fails, with the step and the system's reason in `why`;
-// a folder that cannot be flushed after the rename is only told. `keepTemp` is for a new file
-// that is the only whole copy left, after the old one has gone aside.
-[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, std::string& why, bool keepTemp = false);
+// `keepTemp`) when the flush or the rename fails, with the outcome, the step and the system's
+// reason in `error`; a folder that cannot be flushed after the rename is only told. `keepTemp` is
+// for a new file that is the only whole copy left, after the old one has gone aside.
+[[nodiscard]] bool ReplaceFileDurably(const char* temp, const char* path, TSaveError& error, bool keepTemp = false);
 
-// The check of a temporary file just written and closed: empty when the disk file object `file`
-// (taken and deleted here) opens `temp` and finds exactly `size` bytes in it; else why not (the
-// system's reason when it does not open).
-[[nodiscard]] std::string CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size);
+// The check of a temporary file just written and closed: saved when the disk file object `file`
+// (taken and deleted here) opens `temp` and finds exactly `size` bytes in it; else the failure
+// (the system's reason when it does not open; a disk that kept less than it took is kFailed).
+[[nodiscard]] TSaveError CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size);
 
 // Asked after a save file did not open or did not read whole: false when nothing is at `path`
 // (a missing file, or a link to nothing), true when something is there but cannot be read whole;
@@ -45,8 +50,10 @@ void CreateFolderFor(const char* path);
 // Renames the file at `path` to `path` + ".damaged.N", N the first number from 1 up that no
 // file, folder or link holds, so a kept copy is never replaced. True with the new name in
 // `kept`; false (the file left where it is) with the reason in `reason` when no free name is
-// found or the rename fails.
-[[nodiscard]] bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason);
+// found or the rename fails, and then, when `outcome` is given, what that failure means for a
+// save that waits on the move.
+[[nodiscard]] bool KeepDamagedFileAside(const char* path, std::string& kept, std::string& reason,
+                                        ESaveOutcome* outcome = nullptr);
 
 // The end of a message about a copy that could not be kept aside: " as <name>" when a name had
 // been chosen, then the reason in brackets.

@@ -31,6 +31,10 @@ void SetRenameFails(bool fails);
 // several files add up. Cleared by ClearRenameFaults.
 void FailRenamesFrom(const std::string& from, int error, int times);
 void ClearRenameFaults();
+// The next `times` remove() calls of the file `path` (-1: every one) fail with `error`. Cleared by
+// ClearRemoveFaults.
+void FailRemovesOf(const std::string& path, int error, int times);
+void ClearRemoveFaults();
 // While set, every fsync() of the test program fails with EIO.
 void SetFsyncFails(bool fails);
 // The next `count` fsync() calls of the test program fail with EIO, the later ones succeed.

@@ -9,13 +9,16 @@
 // Threads: main thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <span>
 
 #include "app/GameBase.h"
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
+#include "core/SaveOutcome.h"
 #include "game/farm/FarmHost.h"
 #include "game/gameplay/GameplayHost.h"
 #include "game/news/NewsHost.h"
@@ -418,40 +421,79 @@ public:
 
     // ---- The game in progress (TheGame_Resume.cpp) -----------------------------------------
     // Keeps the game in progress (SR_SaveResume) and answers as it does: 1 also when there is
-    // nothing to keep, 0 when the record could not be saved. The yard asks it to keep a trade in
-    // its record before the player data holds it.
+    // nothing to keep, 0 when the record could not be saved (it is then kept in memory, pending,
+    // and told: see the saves below). The yard asks it to keep a trade in its record.
     int SaveResume() override;
-    // Keeps the game in progress, then the player data, in that order. The player data is saved
-    // whatever happened to the record (a failure of either is told on stderr and tried again at
-    // the next save): a trade of the yard, the one change both must hold, was kept in the yard's
-    // record when it was made, or undone.
+    // Keeps the game in progress, then the player data, in that order, and tells what they gave.
+    // The player data is saved whatever happened to the record: a trade of the yard, the one
+    // change both must hold, was kept in both files as it was made, or undone.
     void SaveResumeThenAppData() override;
-    // The player data saved (CGameBase::SaveAppData), and the outcome told in the game: a failure
-    // once per cause (a full disk, a folder that cannot be written, a file unreadable at start,
-    // another disk failure) as a banner, and the first save that succeeds after one as a banner
-    // too. Every save point, and the exit, tries again; what was credited stays in the running
-    // game either way.
+    // The player data saved (CGameBase::SaveAppData), and the outcome told in the game (see
+    // NoteSaveOutcome). Every save point, and the exit, tries again while it is not on the disk;
+    // what was credited stays in the running game either way. A round's record given up when
+    // the player data reached the disk (SR_DeleteResume_Arena) goes after it.
     int SaveAppData() override;
-    // The exit's saves (SaveResumeThenAppData) before the game goes: when the player data could not
-    // be saved, says so on stderr and in a banner (whatever was told before) and answers false; the
-    // game's end then tries once more.
+    // The exit's saves (SaveResumeThenAppData, and every record still pending) before the game
+    // goes: when anything is not on the disk, says what and why on stderr and in a banner
+    // (whatever was told before) and answers false; the game's end then tries once more.
     bool SaveBeforeExit() override;
-    // Tells, once, that the saved yards and rounds could not be read at start and are left on the
-    // disk as they are; nothing when they read (or until the banner's queue exists).
-    void TellRecordsUnreadable();
-    // Keeps the running arena round, or else the open yard, as its record of "saveresume.dat":
-    // 1 also when there is nothing to keep, 0 when the record could not be made or saved (the
-    // previous record then stays).
+    // Tells, once each, what the record file's reader found: the file unreadable at start (its
+    // yards and rounds left on the disk as they are), or damaged in part (what could not be read
+    // and where the file was kept); nothing until the banner's queue exists.
+    void TellRecordsDamage();
+    // Keeps the running arena round, or else the open yard, as its record of "saveresume.dat",
+    // and notes the outcome: 1 also when there is nothing to keep, 0 when the record could not be
+    // made or saved (a record made and not saved stays pending in the storage).
     int SR_SaveResume();
-    // The banner text of the cause of the last failed save of the player data, and the one told.
-    static const char* PlayerDataSaveCause(const std::string& error);
-    std::string m_ToldSaveCause;
-    // Whether the last SaveAppData put its banner up (a cause not told before).
+
+    // ---- What the saves kept, as the player is told it (TheGame_Saves.cpp) ------------------
+    // What a save can leave off the disk, each named in the notices: the player data, a yard's
+    // record, a round's record.
+    enum class ESaveSubject : int { kProgress = 0, kYard = 1, kRound = 2 };
+    static constexpr int kSaveSubjects = 3;
+    // The notice's line for a failed save's outcome ("The Disk is Full!"); for kUnreadable the
+    // subject's own file is named.
+    static const char* SaveOutcomeText(ESaveOutcome outcome, ESaveSubject subject);
+    // The notice's title for what was not saved: "Progress Not Saved!", "Yard Not Saved!"...
+    static const char* NotSavedTitle(ESaveSubject subject);
+    // Tells a save's outcome: a failure once per subject and outcome as a banner (NotSavedTitle,
+    // the outcome as its line); and once the player data and every record are on the disk after
+    // a failure was shown, one "Progress Saved / Everything is on the Disk!".
+    void NoteSaveOutcome(ESaveSubject subject, ESaveOutcome outcome);
+    // The record file's outcome noted for the yards and the rounds: a subject with a pending
+    // record takes the file's last failure, one without counts as saved.
+    void NoteRecordSaves();
+    // Whether the player data and every record are on the disk as the game holds them.
+    bool IsEverythingSaved() const;
+    // Whether a record of that kind (a yard's when `yard`, else a round's) is pending.
+    bool IsRecordPending(bool yard) const;
+    // What is not on the disk and why, for stderr: "the player data: <why>; the yard: <why>".
+    std::string WhatIsNotSaved() const;
+    // The exit's notice: names what is not on the disk and why (the player data's cause first).
+    void TellNotSavedAtExit();
+    // A screen change is a save point while anything is not on the disk: the pending records,
+    // then the player data, are tried again (a disk that was full may have room again).
+    void RetryPendingSaves();
+    // The outcome told for each subject (kSaved while none is), and whether a failure was shown
+    // whose "Everything is on the Disk!" is still owed.
+    ESaveOutcome m_ToldSaveOutcome[kSaveSubjects] = {};
+    bool m_bSavedNoticeOwed = false;
+    // The last SaveAppData failed: the game holds player data the disk does not.
+    bool m_bAppDataPending = false;
+    // SR_SaveResume handed a record to the storage (whose save takes every pending record along).
+    bool m_bRecordSaveTried = false;
+    // Whether the last SaveAppData put its banner up (an outcome not told before).
     bool m_bSaveFailureToldNow = false;
-    // The banner of a failed save of the player data: the title given, the cause as its text.
+    // The banner of a failed save of the player data: the title given, its outcome as its line.
     void TellPlayerDataNotSaved(const char* title);
+    // Rounds that ended and gave their coins to the player data: their records are deleted once
+    // the player data holds the coins on the disk (ids of the record file).
+    std::vector<int> m_RecordsToDeleteAfterSave;
     bool m_bExitSavesMade = false;  // SaveBeforeExit ran
+    bool m_bExitSaving = false;     // SaveBeforeExit began: its own notice tells what it could not save
     bool m_bToldRecordsUnreadable = false;
+    // How many of the storage's damage notes were told.
+    std::size_t m_nRecordDamageTold = 0;
     // The body behind the header: the gameplay screen's, else the yard's, else nothing (1).
     int SR_SaveResume(IFile* file, int version);
     // The record ids of the profile at that index for an arena or yard; -1 when the profile, the

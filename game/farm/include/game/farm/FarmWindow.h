@@ -98,12 +98,15 @@ public:
     // Buys the object for its price and places it, keeps the yard's record with it, then saves
     // the player data: false, with nothing changed, when the coins fall short or the object
     // cannot be made, or when the record could not keep it (the purchase is then undone, its
-    // coins given back, and the player told by the failed-purchase banner).
+    // coins given back, the record saved again as it was, and the player told by the
+    // failed-purchase banner).
     bool PurchaseFarmObject(FarmObjectDef* def);
     // Pays 70 % of the price back and takes the object out of the yard; the caller deletes it.
     void SellFarmObject(CFarmObject* object);
     // Saves the yard's record as it stands now (the game object's SaveResume): true when saved.
     bool KeepTradeInRecord();
+    // Saves the player data as it stands now (the game object's SaveAppData): true when saved.
+    bool KeepTradeInPlayerData();
     // After a purchase of that object: a quest it belongs to unlocks or completes (true).
     bool CheckMiniQuests(const CommonString& name);
     // The statue or basket achievement of that object, once (true when awarded now).
@@ -255,9 +258,9 @@ private:
     void RunProcessPendingPurchase();
     // Messages of the buttons (600).
     int OnCommand(CXElement* sender, int code, XWPARAM wparam, int lparam, const char* id);
-    // Sells the selected object (SellFarmObject), keeps the yard's record without it and saves
-    // the player data; when the record cannot keep the sale it is undone and the player told,
-    // as for a purchase.
+    // Sells the selected object (SellFarmObject): saves the player data with the price paid,
+    // then keeps the yard's record without the object. When either cannot keep the sale it is
+    // undone (the files saved again as they were) and the player told, as for a purchase.
     void SellSelectedObject();
     // Touch phases.
     void OnPress(int x, int y);

@@ -87,6 +87,9 @@ public:
     // Appends a message; into an empty queue, types 1 and 2 wait 66 frames and 3 and 4 wait 33.
     void PlaceAwardedMessageToQueue(int type, const CommonString& title, const CommonString& text);
     void PlaceAwardedMessageToQueue(int type, const CommonString& title);
+    // Puts a message at the head of the queue, before those waiting (a notice that must be seen
+    // in the few frames left, as the exit's): it is the next one shown.
+    void PlaceAwardedMessageFirst(int type, const CommonString& title, const CommonString& text);
     // Per frame, after the banner's own step: with a current profile, once the delay has run out
     // and the banner is idle over a settled screen, shows the head message with its sound and
     // waits 132 frames.

@@ -31,6 +31,8 @@ struct TResumeHeader {
 // below 0 (an unknown arena or yard has no record).
 [[nodiscard]] int ArenaResumeRecordId(int slot, int arenaIndex);
 [[nodiscard]] int YardResumeRecordId(int slot, int yardIndex);
+// Whether a record id is a yard's (else it is an arena round's).
+[[nodiscard]] bool IsYardResumeRecordId(int id);
 // "arena_" + name, "yard_" + name.
 CommonString ArenaResumeRecordName(const CommonString& arena);
 CommonString YardResumeRecordName(const CommonString& yard);

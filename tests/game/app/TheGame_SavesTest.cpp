@@ -1,0 +1,330 @@
+// What the saves of the player data and of the yards' and rounds' records tell the player: each
+// failure once per cause, in words picked by the outcome's type, naming what is not saved; what
+// is not saved tried again at every screen change and at the exit; "Everything is on the Disk!"
+// only once nothing waits; a round that ends gives its record up only after the coins it paid
+// reached the disk; damage of the record file told with what could not be read and where it went.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ResumeFixture.h"
+#include "game/progress/AchievementsManager.h"
+#include "testsupport/GamePurchases.h"
+#include "testsupport/RecordFileBytes.h"
+#include "testsupport/SaveFaults.h"
+
+namespace {
+
+using gametest::TBanner;
+
+class TheGameSaves : public TheGameResume {
+protected:
+    void SetUp() override {
+        TheGameResume::SetUp();
+        if (IsSkipped()) return;
+        game.m_pAchievementsManager = new CAchievementsManager(&game);
+        ASSERT_EQ(game.m_pAchievementsManager->PostConstruct(), 1);
+        ASSERT_EQ(game.SaveAppData(), 1);
+        from = Queued();
+    }
+    void TearDown() override {
+        ClearRenameFaults();
+        TheGameResume::TearDown();
+    }
+    int Queued() { return game.m_pAchievementsManager->GetNumQueuedMessages(); }
+    // The banners queued since the last call (or the set-up).
+    std::vector<TBanner> NewBanners() {
+        std::vector<TBanner> banners = gametest::QueuedBanners(*game.m_pAchievementsManager, from);
+        from = Queued();
+        return banners;
+    }
+    static TBanner NotSaved(const char* title, const char* cause) { return {kAwardPurchaseFailed, title, cause}; }
+    static TBanner Everything() { return {kAwardInfo, "Progress Saved", "Everything is on the Disk!"}; }
+    // A screen change as the game makes one when a screen's curtain has fallen.
+    void ChangeScreen() { game.DeliverScreenSwitch(nullptr, TSavedMessage{nullptr, MSG_RUN_PLAY_SCREEN, 0, 0, false}); }
+    std::string Resume() const { return saves.Path("saveresume.dat"); }
+
+    int from = 0;
+};
+
+// A round's record that cannot be saved is told once for its cause, kept, and tried again at every
+// screen change; "Everything is on the Disk!" comes only when the record is there too, and the disk
+// then holds the round as it was last kept.
+TEST_F(TheGameSaves, ARecordNotSavedIsToldOnceKeptAndTriedAgainAtEveryScreenChange) {
+    RunningRound(1);
+    FailRenamesFrom(Resume() + "2", ENOSPC, 3);
+    testing::internal::CaptureStderr();
+    game.SaveResumeThenAppData();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", "The Disk is Full!")});
+    game.Round()->body = 2;
+    game.SaveResumeThenAppData();
+    EXPECT_TRUE(NewBanners().empty()) << "the same cause is told once";
+    EXPECT_TRUE(RecordIn(Resume(), 201).empty()) << "nothing of the round on the disk yet";
+    EXPECT_EQ(StoredRecord(201), Record(1, 1, "arena2", [] {
+                  Bytes b;
+                  PutInt(b, 2);
+                  return b;
+              }())) << "the game goes on with the round as it was kept";
+    // The round is left; its record waits in memory and the screen changes try it again.
+    ChangeScreen();
+    EXPECT_EQ(game.m_pGameplayScreen, nullptr);
+    EXPECT_TRUE(NewBanners().empty());
+    EXPECT_TRUE(RecordIn(Resume(), 201).empty());
+    ChangeScreen();
+    const std::string told = testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 2);
+    EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+    EXPECT_TRUE(game.IsEverythingSaved());
+    EXPECT_NE(told.find("game: the player data and every yard and round are on the disk again"), std::string::npos)
+        << told;
+    // Nothing more is owed: the next save says nothing.
+    ChangeScreen();
+    EXPECT_TRUE(NewBanners().empty());
+}
+
+// "Everything is on the Disk!" waits for the player data as well as the records: the yard's record
+// saved again while the player data still cannot be says nothing of the sort.
+TEST_F(TheGameSaves, EverythingIsOnTheDiskOnlyWhenThePlayerDataAndEveryRecordAre) {
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    FailRenamesFrom(Resume() + "2", EACCES, 1);
+    FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 2);
+    testing::internal::CaptureStderr();
+    game.SaveResumeThenAppData();
+    EXPECT_EQ(NewBanners(), (std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!"),
+                                                   NotSaved("Progress Not Saved!", "The Disk is Full!")}));
+    game.SaveResumeThenAppData();  // the record goes through, the player data fails again
+    EXPECT_TRUE(NewBanners().empty());
+    EXPECT_FALSE(RecordIn(Resume(), 10203).empty());
+    EXPECT_FALSE(game.IsEverythingSaved());
+    game.SaveResumeThenAppData();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+    EXPECT_EQ(SavedCoins(), player->m_nCoins);
+}
+
+// The words of a notice come from the outcome's type: a full disk or quota, a folder or file that
+// may not be written, any other failure, and a file that could not be read at start; for the
+// player data and for a record alike.
+TEST_F(TheGameSaves, TheCauseToldIsTheOutcomesType) {
+    const struct {
+        int error;
+        const char* cause;
+    } cases[] = {{ENOSPC, "The Disk is Full!"},
+                 {EDQUOT, "The Disk is Full!"},
+                 {EACCES, "Save Folder Not Writable!"},
+                 {EROFS, "Save Folder Not Writable!"},
+                 {EIO, "The Disk Failed!"},
+                 {ENOTDIR, "The Disk Failed!"}};
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        FailRenamesFrom(saves.Path("global.opt.tmp"), c.error, 1);
+        EXPECT_EQ(game.SaveAppData(), 0);
+        FailRenamesFrom(Resume() + "2", c.error, 1);
+        EXPECT_EQ(game.SaveResume(), 0);
+        // Each case begins with everything saved: both failures are told, with the case's cause.
+        const std::vector<TBanner> banners = NewBanners();
+        EXPECT_EQ(banners, (std::vector<TBanner>{NotSaved("Progress Not Saved!", c.cause),
+                                                 NotSaved("Yard Not Saved!", c.cause)}));
+        EXPECT_EQ(game.SaveAppData(), 1);
+        EXPECT_EQ(game.SaveResume(), 1);
+        (void)NewBanners();
+    }
+    // A file found unreadable at start is never written over: its own words.
+    game.m_eAppDataLoad = kAppDataCannotRead;
+    EXPECT_EQ(game.SaveAppData(), 0);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "Saved Progress Unreadable!")});
+}
+
+// A save folder that cannot be made is told by its own cause: a parent that may not be written, or a
+// file where the folder must be, is a folder the player cannot write to, not a failed disk.
+TEST_F(TheGameSaves, ASaveFolderThatCannotBeMadeIsToldByItsOwnCause) {
+    ASSERT_TRUE(std::filesystem::is_directory("/sys/kernel"));
+    platform::TPlatformSettings settings = platform::CurrentSettings();
+    const platform::TPlatformSettings before = settings;
+    settings.saveDir = "/sys/kernel/cobblebrooks-save-test/data/";
+    platform::UseSettings(settings);
+    testing::internal::CaptureStderr();
+    const int saved = game.SaveAppData();
+    const std::string told = testing::internal::GetCapturedStderr();
+    platform::UseSettings(before);
+    EXPECT_EQ(saved, 0);
+    EXPECT_NE(told.find("the folder /sys/kernel/cobblebrooks-save-test/data could not be made ("), std::string::npos)
+        << told;
+    EXPECT_EQ(game.LastAppDataSaveError().outcome, ESaveOutcome::kDenied);
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "Save Folder Not Writable!")});
+    // The record file's folder a plain file: the same cause, for the yard.
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    const std::string blocked = saves.Path("blocked");
+    std::ofstream(blocked) << "x";
+    game.m_pSaveResumeStorage->SetPathAndCRC((blocked + "/saveresume.dat").c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game.SaveResume(), 0);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.m_pSaveResumeStorage->LastSaveError().outcome, ESaveOutcome::kDenied);
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!")});
+}
+
+// The exit names what it could not save, in one notice at the head of the queue, and the game's
+// end tries once more: the yard's record and the player data kept by that last try.
+TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
+    auto exiting = std::make_unique<CResumeGame>();
+    Prepare(*exiting);
+    exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
+    ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+    exiting->m_bInitCompleted = true;
+    ASSERT_TRUE(exiting->RunFarmWindowScreen());
+    exiting->m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardCoins, CommonString("waiting"));
+    exiting->GetCurrentProfile()->m_nCoins = 33;
+    FailRenamesFrom(Resume() + "2", ENOSPC, 1);
+    FailRenamesFrom(saves.Path("global.opt.tmp"), EACCES, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(exiting->SaveBeforeExit());
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("game: the exit could not save the player data: " + saves.Path("global.opt.tmp") +
+                        " could not be renamed into place (Permission denied); the yard: " + Resume() +
+                        "2 could not be renamed into place (No space left on device); what it could not save is "
+                        "tried once more as the game ends"),
+              std::string::npos)
+        << told;
+    // Only the exit's own notice, first in the queue: the player data's cause.
+    EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
+              (std::vector<TBanner>{NotSaved("Progress & Yard Not Saved!", "Save Folder Not Writable!"),
+                                    {kAwardCoins, "waiting", ""}}));
+    testing::internal::CaptureStderr();
+    exiting.reset();
+    told = testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 77);
+    EXPECT_EQ(RecordIn(Resume(), 10203), Record(2, 1, "barn", body));
+    EXPECT_EQ(SavedCoins(), 33);
+}
+
+// The exit's notice names each set of what it could not save, and when nothing was, says so.
+TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
+    const struct {
+        bool progress, yard, round;
+        const char* title;
+    } cases[] = {{true, false, false, "Progress Not Saved at Exit!"},
+                 {false, true, false, "Yard Not Saved at Exit!"},
+                 {false, false, true, "Round Not Saved at Exit!"},
+                 {true, false, true, "Progress & Round Not Saved!"},
+                 {false, true, true, "Yard & Round Not Saved!"},
+                 {true, true, true, "Nothing Saved at Exit!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto exiting = std::make_unique<CResumeGame>();
+        Prepare(*exiting);
+        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
+        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+        exiting->m_bInitCompleted = true;
+        testing::internal::CaptureStderr();
+        // A yard's record left waiting when the yard was left.
+        if (c.yard) {
+            ASSERT_TRUE(exiting->RunFarmWindowScreen());
+            FailRenamesFrom(Resume() + "2", EIO, 1);
+            EXPECT_EQ(exiting->SaveResume(), 0);
+            exiting->SafeDeleteChildren();
+        }
+        if (c.round) {
+            ASSERT_TRUE(exiting->RunGamePlaySurvival());
+            exiting->Round()->m_bRoundStarted = true;
+        }
+        ClearRenameFaults();
+        if (c.yard || c.round) FailRenamesFrom(Resume() + "2", EIO, -1);
+        if (c.progress) FailRenamesFrom(saves.Path("global.opt.tmp"), EIO, -1);
+        const int queued = exiting->m_pAchievementsManager->GetNumQueuedMessages();
+        EXPECT_FALSE(exiting->SaveBeforeExit());
+        EXPECT_EQ(exiting->m_pAchievementsManager->GetNumQueuedMessages(), queued + 1);
+        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0).front(),
+                  NotSaved(c.title, "The Disk Failed!"));
+        exiting.reset();
+        (void)testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        std::filesystem::remove(Resume());
+    }
+}
+
+// A round that ends pays the player and gives up its record: the coins reach the disk first, and
+// while they cannot, the record stays on the disk (a kill then loses neither) and the round is
+// over in the running game all the same. The save that keeps the coins deletes it.
+TEST_F(TheGameSaves, AnEndedRoundsRecordGoesOnlyAfterItsCoinsAreOnTheDisk) {
+    RunningRound(5);
+    ASSERT_EQ(game.SR_SaveResume(), 1);
+    player->m_nCoins = 250;  // what the round paid
+    FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 1);
+    testing::internal::CaptureStderr();
+    StartFileJournal();
+    game.SR_DeleteResume_Arena(2, CommonString("arena2"));
+    std::vector<std::string> journal = StopFileJournal();
+    EXPECT_FALSE(RecordIn(Resume(), 201).empty()) << "the record stays while the coins are not on the disk";
+    EXPECT_FALSE(game.SR_IsResumeAvailable_Arena(CommonString("arena2"))) << "the round is over all the same";
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Progress Not Saved!", "The Disk is Full!")});
+    // The next save point keeps the coins, then the record goes.
+    StartFileJournal();
+    game.RetryPendingSaves();
+    journal = StopFileJournal();
+    (void)testing::internal::GetCapturedStderr();
+    std::vector<std::string> renamed;
+    for (const std::string& line : journal)
+        if (line.rfind("rename ", 0) == 0) renamed.push_back(line.substr(line.rfind('/') + 1));
+    EXPECT_EQ(renamed, (std::vector<std::string>{"global.opt", "saveresume.dat"}));
+    EXPECT_EQ(SavedCoins(), 250);
+    EXPECT_TRUE(RecordIn(Resume(), 201).empty());
+    // A new round of the arena kept before that save is not the one deleted.
+    RunningRound(6);
+    FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 1);
+    testing::internal::CaptureStderr();
+    game.SR_DeleteResume_Arena(2, CommonString("arena2"));
+    ASSERT_EQ(game.SR_SaveResume(), 1);
+    EXPECT_EQ(game.SaveAppData(), 1);
+    (void)testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 6);
+    EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
+}
+
+// Damage of the record file met at start is told in the game with what could not be read and
+// where the file went; so is a record its reader refused; a file that cannot be read at all has
+// its own notice. Each is told once.
+TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent) {
+    // Three records, the second's table entry pointing past the end.
+    Bytes round = Record(1, 1, "arena2", ShortBody());
+    std::vector<THandRecord> records = {{201, "arena_arena2", std::string(round.begin(), round.end())},
+                                        {10203, "yard_barn", "yard"},
+                                        {101, "arena_arena2", "other"}};
+    Bytes damaged = HandRecordFile(records);
+    for (int i = 0; i < 4; ++i) damaged[16 + static_cast<std::size_t>(i)] = i == 1 ? 0x40 : 0;
+    std::ofstream(Resume(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(game.InitSaveResumeStorage());
+    game.TellRecordsDamage();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("1 Yard or Round Unreadable!", "In saveresume.dat.damaged.1")});
+    game.TellRecordsDamage();
+    EXPECT_TRUE(NewBanners().empty()) << "told once";
+    // A record the game's reader refuses.
+    Store(201, Record(1, 9, "arena2", ShortBody()));
+    EXPECT_FALSE(game.SR_LoadResume_Arena(CommonString("arena2")));
+    game.TellRecordsDamage();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("A Round Was Unreadable!", "In saveresume.dat.damaged.1")});
+    // A file that cannot be read at all.
+    std::filesystem::remove(Resume());
+    std::filesystem::create_directories(Resume());
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(game.InitSaveResumeStorage());
+    game.TellRecordsDamage();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yards & Rounds Unreadable!", "Left on the Disk as They Are")});
+}
+
+}  // namespace
