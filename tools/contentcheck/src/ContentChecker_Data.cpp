@@ -147,11 +147,11 @@ void CContentChecker::CheckYardsAndObjects() {
     const int yards = m_pFarm->GetNumYards();
     // The play screen builds btn_play_yard_1 .. 4 and fails without a fourth yard.
     if (yards < 4) m_Findings.Add(member, "%d yards; the play screen needs 4", yards);
-    std::set<std::string> ids, allObjects;
+    // A yard, an object of a yard or a quest given twice the start-up refused already.
+    std::set<std::string> allObjects;
     for (int y = 0; y < yards; ++y) {
         const YardDef& yard = *m_pFarm->GetYardDef(y);
         const std::string where = At(member, yard.id);
-        if (!ids.insert(Str(yard.id)).second) m_Findings.Add(where, "a second yard %s", Str(yard.id).c_str());
         // A yard named without a count reads 0 stars, so the count is always written.
         const auto known = [&](const CommonString& id) { return m_pFarm->GetYardIndex(id) >= 0; };
         if (yard.showAfter.Length() > 0 && (!known(yard.showAfter) || yard.showStars < 1))
@@ -163,7 +163,6 @@ void CContentChecker::CheckYardsAndObjects() {
         const std::string file = "Data\\" + Str(yard.file);
         bool priced[kFarmCategoryCount] = {};
         bool background = false, sun = false;
-        std::set<std::string> objectIds;
         for (int c = 0; c < kFarmCategoryCount; ++c) {
             for (int i = 0; i < yard.objects[c].count; ++i) {
                 const FarmObjectDef& d = *yard.objects[c][i];
@@ -171,7 +170,6 @@ void CContentChecker::CheckYardsAndObjects() {
                 const std::string at = At(file, d.id);
                 const bool isDefault = (d.flags & kFarmFlagDefault) != 0;
                 allObjects.insert(id);
-                if (!objectIds.insert(id).second) m_Findings.Add(at, "a second object %s in this yard", id.c_str());
                 background = background || (id == "yard_bg" && isDefault);
                 sun = sun || (id == "yard_sun" && isDefault);
                 if (!isDefault) {
@@ -272,12 +270,11 @@ void CContentChecker::CheckQuests() {
                 m_Findings.Add(At(member, set.yardId), "affect_arena names %s, which is no arena", Str(arena).c_str());
         }
         YardDef* yard = m_pFarm->GetYardDef(set.yardId);
-        std::set<std::string> questIds, bought;
+        std::set<std::string> bought;
         for (int q = 0; q < set.quests.count; ++q) {
             const MiniQuest& quest = *set.quests.data[q];
             const std::string id = Str(quest.id);
             const std::string where = At(member, set.yardId) + " " + id;
-            if (!questIds.insert(id).second) m_Findings.Add(where, "a second quest %s in this yard", id.c_str());
             // An extraScore colour the game does not know gives nothing, as does a quest without one.
             const bool bonus =
                 quest.decreaseScorePerCoin > 0 || std::any_of(std::begin(quest.extraScore), std::end(quest.extraScore),
