@@ -41,6 +41,7 @@ int CArenaManager::ReadFile(CommonString path) {
 template <class Source>
 int CArenaManager::ReadLines(Source& source) {
     m_pArenaBeingRead = nullptr;
+    m_PastBoundOpen = CommonString();
     m_Reader.Start(kMember);
     // The arenas of an earlier read stay in the table: a second read adds to them.
     m_Names = CTwinCheck(kNumberedArenaCount);
@@ -49,8 +50,9 @@ int CArenaManager::ReadLines(Source& source) {
     // A record still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pArenaBeingRead != nullptr
                       ? (m_pArenaBeingRead->id.Length() > 0 ? m_pArenaBeingRead->id : CommonString("?"))
-                      : CommonString();
+                      : ok ? m_PastBoundOpen : CommonString();
     m_pArenaBeingRead = nullptr;
+    m_PastBoundOpen = CommonString();
     return ok ? 1 : 0;
 }
 
@@ -60,6 +62,7 @@ int CArenaManager::ReadFromInput(TParseInput& input) { return ReadLines(input); 
 bool CArenaManager::ReadLine(const Text& line) {
     if (line.IsEqual("end")) {
         m_pArenaBeingRead = nullptr;
+        m_PastBoundOpen = CommonString();
         return true;
     }
     Text key, value;
@@ -71,7 +74,11 @@ bool CArenaManager::ReadLine(const Text& line) {
         const CommonString id = Unquoted(value);
         // Past the arenas the game plays the block's lines are read past without a record: the
         // table is refused already.
-        if (m_Names.AddRecord(m_Reader, key, value, "arena", id, "arenas") == CTwinCheck::EAdd::TooMany) return true;
+        // A file that ends inside such a block is still told as cut short first.
+        if (m_Names.AddRecord(m_Reader, key, value, "arena", id, "arenas") == CTwinCheck::EAdd::TooMany) {
+            m_PastBoundOpen = id.Length() > 0 ? id : CommonString("?");
+            return true;
+        }
         if (!id.IsEqual(kNumberedArenas[place]))
             m_Reader.Refuse(key, value, "record %d must be the arena %s: the game numbers the arenas by their order",
                             place + 1, kNumberedArenas[place]);
