@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Damaged-content table: the real program beside a pak with one member removed, garbled or cut
 in half, driven by an input script through the name entry, the play screen and the first arena
-into a round. Prints a Markdown table (member, damage, status, what stderr said); then, without members named,
-the engine readers' rows of ENGINE_ROWS.
+into a round, and the content checker on the same pak. Prints a Markdown table (member, damage,
+status, what stderr said, the checker's status and first finding, whether the two agree: both
+refuse naming the member, or both accept); then, without members named, the engine readers' rows
+of ENGINE_ROWS; and at the end the counts of the agreement.
 
   scripts/pak-damage-table.py BUILD_DIR [MEMBER ...]
 
@@ -152,12 +154,39 @@ def run(build, member, mode, root, extra=()):
     return done.returncode, told(done.stdout + done.stderr)
 
 
+def check(build, root):
+    """The content checker on the pak run() made: its status and its first finding."""
+    checker = os.path.join(build, 'tools', 'contentcheck', 'contentcheck')
+    refs = os.path.join(HERE, '..', 'content', 'code_refs.txt')
+    pak = os.path.join(root, 'app', 'native', 'assets', '_game_bb.pak')
+    done = subprocess.run([checker, '--pak', pak, '--refs', refs, '--phase', 'D'], capture_output=True, text=True,
+                          errors='replace', timeout=180)
+    readers = ('sprites: ', 'image: ', 'audio: ', 'font: ', 'particles: ', 'ui: ', 'pak: ')
+    findings = [l for l in (done.stdout + done.stderr).splitlines()
+                if l.strip() and not l.startswith(readers) and ' fault(s) in ' not in l]
+    return done.returncode, (findings[0] if findings else '')[:300]
+
+
+AGREEMENT = {'rows': 0, 'both refuse': 0, 'both accept': 0, 'disagree': 0}
+
+
 def row(build, root, member, mode, label, extra=()):
     status, text = run(build, member, mode, root, extra)
     short = member.split('\\')[-1].rsplit('.', 1)[0]
     named = 'yes' if member and (short in text or member in text) else ('-' if not member else 'no')
-    print('| `%s` | %s | %s | %s | %s |' % (member or '(the pak)', label.replace('|', '/'), status, named,
-                                           text.replace('|', '/')))
+    checked, finding = check(build, root) if status is not None else (None, '')
+    if status == 0 and checked == 0:
+        agree = 'both accept'
+    elif status not in (0, None) and checked not in (0, None) and (
+            not member or (short in finding or member in finding) == (named == 'yes')):
+        agree = 'both refuse'
+    else:
+        agree = 'disagree'
+    AGREEMENT['rows'] += 1
+    AGREEMENT[agree] += 1
+    print('| `%s` | %s | %s | %s | %s | %s | %s | %s |' % (member or '(the pak)', label.replace('|', '/'), status, named,
+                                                       text.replace('|', '/'), checked, finding.replace('|', '/'),
+                                                       agree))
     sys.stdout.flush()
 
 
@@ -165,8 +194,8 @@ def main():
     build = sys.argv[1]
     members = sys.argv[2:] or MEMBERS
     names = set(zipfile.ZipFile(os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak')).namelist())
-    print('| member | damage | status | names the member | stderr |')
-    print('|---|---|---|---|---|')
+    print('| member | damage | status | names the member | stderr | checker | its first finding | agreement |')
+    print('|---|---|---|---|---|---|---|---|')
     with tempfile.TemporaryDirectory() as root:
         for member in members:
             if member not in names:
@@ -183,6 +212,9 @@ def main():
             row(build, root, member, 'empty', 'empty')
         for member, old, new in DATA_TABLE_DAMAGE:
             row(build, root, member, 'replace', '`%s` -> `%s`' % (old, new), (old, new))
+    print()
+    print('%(rows)d rows: %(both refuse)d refused by both, %(both accept)d accepted by both, '
+          '%(disagree)d disagreements' % AGREEMENT)
 
 
 if __name__ == '__main__':

@@ -159,37 +159,99 @@ TEST_F(ContentPakTest, ThePlayScreensRowsHoldAheadOfTheRestOfTheRound) {
     EXPECT_EQ(Join(FindingsOfRowsAhead({"root_play", "btn_play_", "txt_unlock_line", "play_menu\\"}, {}, 'B')), "");
 }
 
-TEST_F(ContentPakTest, EachPlantedFaultFailsTheCheckForItsReason) {
+// A fault the game refuses at start-up is the one finding, in the game's own words (the start-up
+// stops there, and so does the checker); the rest of the pak is not looked at.
+TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWords) {
     struct TCase {
         const char* fault;
         std::function<void(TMembers&)> plant;
         const char* finding;
-        std::size_t count = 1;  // findings in all: the fault's own, and those it must cause
     };
     const std::string sheet = SheetOf("HudXP");
     ASSERT_FALSE(sheet.empty());
     const TCase cases[] = {
         {"a ui set whose sheet is missing", [&](TMembers& m) { ASSERT_EQ(m.erase(sheet), 1u); },
-         "set HudXP: the set HudXP does not load"},
+         "the game's start-up: the sprite set HudXP (ui\\ui_sprites.txt:"},
         {"a text key without a text", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "ID_LevelNum,Level %d\n", ""); },
-         "text ID_LevelNum: Lang\\texts.csv has no text for ID_LevelNum"},
+         "the game's start-up: Lang\\texts.csv has no text for the key ID_LevelNum, which the game asks for"},
+        {"a quest naming an object of another yard",
+         [](TMembers& m) { Replace(m["Data\\miniquests.txt"], "buy2 = bird1", "buy2 = bird4"); },
+         "the game's start-up: Data\\miniquests.txt: the quest q1_feed of the yard yard1 asks for bird4, which that "
+         "yard does not sell"},
+        {"a deflated Ogg track", [](TMembers& m) { m["Sound_BB\\startmenu.ogg"].deflate = true; },
+         "the game's start-up: the music Sound_BB\\startmenu.ogg"},
+        {"a start menu picture missing", [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\ui\\startmenu\\menu_title.png"), 1u); },
+         "the game's start-up: the screen root_START_MENU could not be opened: "},
+    };
+    for (const TCase& c : cases) {
+        TMembers members = Built();
+        c.plant(members);
+        const std::vector<std::string> findings = Check(members);
+        ASSERT_EQ(findings.size(), 1u) << c.fault << ":\n" << Join(findings);
+        EXPECT_TRUE(findings[0].starts_with(c.finding)) << c.fault << ":\n" << Join(findings);
+    }
+}
+
+// Past the start-up, the checker finds what the game meets only when a round or a yard opens, and
+// the rules of the content the game relies on without checking: each planted fault gives its own
+// finding.
+TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
+    struct TCase {
+        const char* fault;
+        std::function<void(TMembers&)> plant;
+        const char* finding;
+    };
+    const TCase cases[] = {
         {"a template without a required id",
          [](TMembers& m) {
              Replace(m["ui\\ui_iphone\\ui_main.txt"],
                      "    child = \"pb_loading\"\n        position = centered, 300\n        align = center\n", "");
          },
          "reach root_screen_loader: pb_loading cannot be reached from root_screen_loader"},
-        {"a quest naming an object of another yard",
-         [](TMembers& m) { Replace(m["Data\\miniquests.txt"], "buy2 = bird1", "buy2 = bird4"); },
-         "quest q1_feed asks for bird4, which yard1 does not sell", 2},  // and the game's own start-up check
-        {"a deflated Ogg track", [](TMembers& m) { m["Sound_BB\\startmenu.ogg"].deflate = true; },
-         "Sound_BB\\startmenu.ogg is deflated (method 8); streamed music must be stored"},
+        {"a format text with other conversions",
+         [](TMembers& m) { Replace(m["Lang\\texts.csv"], "ID_LevelNum,Level %d", "ID_LevelNum,Level %s"); },
+         "text ID_LevelNum: the text \"Level %s\" has the conversions %s, the code supplies %d"},
+        {"a text that is not ASCII", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xe9vel %d"); },
+         "Lang\\texts.csv: byte "},
+        {"a coin value the start text does not promise",
+         [](TMembers& m) { Replace(m["Data\\arenas.txt"], "coin_money = 2", "coin_money = 5"); },
+         "Data\\arenas.txt arena2: coin_money 5; the start text promises 2"},
+        {"a coin text without the four blanks",
+         [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Adds 150    to your purse", "Adds 150 to your purse"); },
+         "needs exactly one run of four blanks"},
+        {"two products with one SKU",
+         [](TMembers& m) { Replace(m["Data\\addcoins.txt"], "\"cobblebrooks_coins_500\"", "\"cobblebrooks_coins_150\""); },
+         "needs a blackberry_id of its own"},
+        {"a yard without its sun", [](TMembers& m) { Replace(m["Data\\yard2_objects.txt"], "decor = yard_sun", "decor = yard_moon"); },
+         "the default objects yard_bg and yard_sun must both be there"},
+        {"font records in the wrong order",
+         [](TMembers& m) {
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontSmall\n", "font = FontX\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontSmall\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
+         },
+         "font FontButtonNormal is record 0; the code needs it as record 1"},
+        {"a marble sheet that does not cut into whole frames",
+         [](TMembers& m) { Replace(m["ui\\game_sprites.txt"], "ball_red\", 32, 8", "ball_red\", 33, 7"); },
+         "the group loader's gameplay sets: the sprite set Ball1 (ui\\game_sprites.txt:6): its image "
+         "i_vga\\sprites\\gameplay\\ball_red.png is 288 x 144 pixels, which do not cut into 33 frames of 7 a row (5 rows) "
+         "of whole cells"},
+        {"a marble sheet of one frame too few pixels",
+         [](TMembers& m) { Replace(m["ui\\game_sprites.txt"], "ball_red\", 32, 8", "ball_red\", 288, 72"); },
+         "the round's sprite sets: the marble sprite set Ball1 (sprites\\gameplay\\ball_red): 288 frames of 4 x 36 pixels, "
+         "where 1 to 256 frames of at least 8 x 8 are needed"},
+        {"a value cut by a comment inside quotes",
+         [](TMembers& m) { Replace(m["Data\\yards.txt"], "\"Sunny Meadow\"", "\"Sunny // Meadow\""); },
+         "Data\\yards.txt:9: \"//\" inside double quotes starts a comment"},
     };
     for (const TCase& c : cases) {
         TMembers members = Built();
         c.plant(members);
         const std::vector<std::string> findings = Check(members);
-        EXPECT_EQ(findings.size(), c.count) << c.fault << ":\n" << Join(findings);
+        EXPECT_FALSE(findings.empty()) << c.fault;
+        if (!findings.empty())
+            EXPECT_FALSE(findings[0].starts_with("the game's start-up")) << c.fault << ": the game starts on it\n"
+                                                                         << Join(findings);
         EXPECT_NE(Join(findings).find(c.finding), std::string::npos) << c.fault << ":\n" << Join(findings);
     }
 }

@@ -58,23 +58,29 @@ bool CGameBase::Init(int w, int h) {
         !CreateBorderDoubleBufferWnds(w, h, m_nVerticalBorderWidth, m_nHorizontalBorderHeight))
         return FailInit(kStageBorderBuffers);
 
-    if (m_Paks.m_bPakMode) {
-        if (m_Paks.m_bSinglePak) {
-            if (const int stage = OpenPak(*this, m_Paks.m_pCommonPak, GetCommonGamePackName(), kStageCommonPakCreate,
-                                          kStageCommonPakOpen))
-                return FailInit(stage);
-        } else {
-            if (const int stage = OpenPak(*this, m_Paks.m_pCommonPak, GetCommonGamePackName(),
-                                          kStageBothPaksCommonCreate, kStageBothPaksCommonOpen))
-                return FailInit(stage);
-            if (const int stage = OpenPak(*this, m_Paks.m_pResolutionPak, GetResolutionSpecificGamePackName(),
-                                          kStageResolutionPakCreate, kStageResolutionPakOpen))
-                return FailInit(stage);
-        }
-    }
-
+    if (!OpenPaks()) return false;
     InitSound();
+    return InitContent();
+}
 
+bool CGameBase::OpenPaks() {
+    if (!m_Paks.m_bPakMode) return true;
+    if (m_Paks.m_bSinglePak) {
+        if (const int stage = OpenPak(*this, m_Paks.m_pCommonPak, GetCommonGamePackName(), kStageCommonPakCreate,
+                                      kStageCommonPakOpen))
+            return FailInit(stage);
+        return true;
+    }
+    if (const int stage = OpenPak(*this, m_Paks.m_pCommonPak, GetCommonGamePackName(), kStageBothPaksCommonCreate,
+                                  kStageBothPaksCommonOpen))
+        return FailInit(stage);
+    if (const int stage = OpenPak(*this, m_Paks.m_pResolutionPak, GetResolutionSpecificGamePackName(),
+                                  kStageResolutionPakCreate, kStageResolutionPakOpen))
+        return FailInit(stage);
+    return true;
+}
+
+bool CGameBase::InitContent() {
     if (!InitLocalizationManger()) return FailInit(kStageLocalisation);
     InitUI();
     if (!InitUILayout()) return FailInit(kStageUILayout);

@@ -4,9 +4,8 @@
 //     end
 // Keys are exact and case-sensitive; any other key is damage, told by CheckTable.
 #include <new>
-#include <string>
-#include <unordered_map>
 
+#include "audio/AudioConfig.h"
 #include "audio/SoundHost.h"
 #include "audio/SoundManager.h"
 #include "core/DataFileReader.h"
@@ -40,10 +39,14 @@ bool CSoundManager::ReadSfxLines(Source& source) {
     m_cutBlock = CommonString();
     m_strayKey = CommonString();
     m_strayLine = 0;
+    // The effects of an earlier read stay in the table: a second read adds to them.
+    m_names = CTwinCheck(audio_config::kEffectSlots);
+    for (int i = 0; i < m_table.count; ++i) (void)m_names.Add(m_table.data[i]->name, m_table.data[i]->line);
     CDataFileReader reader("Data\\sfx.txt");
-    if (!reader.ReadLines(source,
-                          [this, &reader](const CommonStringRS<50>& line) { return ReadSfxLine(line, reader.Line()); }))
-        return false;
+    const bool read =
+        reader.ReadLines(source, [this, &reader](const CommonStringRS<50>& line) { return ReadSfxLine(line, reader); });
+    m_readFault = reader.Fault();
+    if (!read) return false;
     // The end of the input closes a block left open; CheckTable tells it.
     if (m_openBlock != nullptr) m_cutBlock = m_openBlock->name;
     m_openBlock = nullptr;
@@ -57,7 +60,8 @@ bool CSoundManager::ReadSfxFromFile(IFile* file) {
 
 bool CSoundManager::ReadSfxFromInput(TParseInput& input) { return ReadSfxLines(input); }
 
-bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line, int lineNumber) {
+bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line, CDataFileReader& reader) {
+    const int lineNumber = reader.Line();
     if (line.IsEqual("end")) {
         m_openBlock = nullptr;
         return true;
@@ -74,11 +78,15 @@ bool CSoundManager::ReadSfxLine(const CommonStringRS<50>& line, int lineNumber) 
     }
     if (!m_openBlock) {
         if (!key.IsEqual("sfx")) return true;
-        m_openBlock = AddSoundFX(CommonString(Parser::ExtractName(value).GetData()));
+        const CommonString name(Parser::ExtractName(value).GetData());
+        // Past the effect slots the block's lines are read past: the table is refused already.
+        if (m_names.AddRecord(reader, key, value, "effect", name, "effects") == CTwinCheck::EAdd::TooMany) return true;
+        m_keys.Open();
+        m_openBlock = AddSoundFX(name);
         if (m_openBlock != nullptr) m_openBlock->line = lineNumber;
         return m_openBlock != nullptr;
     }
-    if (key.IsEqual("file")) m_openBlock->file = CommonString(Parser::ExtractName(value).GetData());
+    if (m_keys.Take(reader, key, value) && key.IsEqual("file")) m_openBlock->file = CommonString(Parser::ExtractName(value).GetData());
     return true;
 }
 
@@ -96,6 +104,11 @@ bool CSoundManager::CheckTable(CommonString& failure) const {
                        {kMember, m_cutBlock});
         return false;
     }
+    // A name or a key given twice, or an effect past the slots.
+    if (m_readFault.Length() > 0) {
+        failure = m_readFault;
+        return false;
+    }
     for (int i = 0; i < m_table.count; ++i) {
         const SoundFXData* entry = m_table.data[i];
         if (entry->name.Length() > 0 && entry->file.Length() > 0) continue;
@@ -107,18 +120,6 @@ bool CSoundManager::CheckTable(CommonString& failure) const {
         failure =
             SafeFormat("%s is damaged: line %d: \"%s\" is no key of the table (sfx = NAME, file = FILE, end)",
                        {kMember, m_strayLine, CommonString(CDataFileReader::Shown(m_strayKey.GetDataConst()).c_str())});
-        return false;
-    }
-    std::unordered_map<std::string, int> firstLines;
-    for (int i = 0; i < m_table.count; ++i) {
-        const SoundFXData* entry = m_table.data[i];
-        const auto [first, added] = firstLines.emplace(entry->name.GetDataConst(), entry->line);
-        if (added) continue;
-        failure = SafeFormat(
-            "%s is damaged: the effect %s has a block on line %d and another on line %d: a name may "
-            "have one effect",
-            {kMember, CommonString(CDataFileReader::Shown(entry->name.GetDataConst()).c_str()), first->second,
-             entry->line});
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "OggEnd.h"
 #include "OggFileCallbacks.h"
 #include "StreamMix.h"
+#include "WavFormat.h"
 #include "audio/AudioConfig.h"
 #include "core/File.h"
 
@@ -52,10 +53,12 @@ bool CStreamingProviderOGG::LoadStreamFromFile(IFile* file, const char* name) {
     m_totalFrames = ov_pcm_total(m_decoder, -1);
     vorbis_info* info = m_totalFrames > 0 && ov_raw_seek(m_decoder, 0) == 0 ? ov_info(m_decoder, -1) : nullptr;
     // The mix reads one or two interleaved channels only.
-    if (!info || info->rate <= 0 || info->channels < 1 || info->channels > 2) {
+    if (!info || !wav_format::RateIsPlayed(info->rate) || info->channels < 1 || info->channels > 2) {
         const std::string what = !info ? std::string("holds no samples")
-                                       : "has " + std::to_string(info->channels) + " channels at " +
-                                             std::to_string(info->rate) + " Hz, which the mixer does not play";
+                                 : !wav_format::RateIsPlayed(info->rate)
+                                     ? wav_format::DescribeRefusedRate(info->rate)
+                                     : "has " + std::to_string(info->channels) + " channels at " +
+                                           std::to_string(info->rate) + " Hz, which the mixer does not play";
         Unload();
         return FailLoad(what);
     }

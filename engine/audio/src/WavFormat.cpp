@@ -24,6 +24,15 @@ bool IsExtensiblePcm(const std::uint8_t* fmt, std::size_t size) {
 
 }  // namespace
 
+bool RateIsPlayed(long long rate) {
+    return rate >= audio_config::kMinSourceRateHz && rate <= audio_config::kMaxSourceRateHz;
+}
+
+std::string DescribeRefusedRate(long long rate) {
+    return "its rate of " + std::to_string(rate) + " Hz is outside " + std::to_string(audio_config::kMinSourceRateHz) +
+           " to " + std::to_string(audio_config::kMaxSourceRateHz) + " Hz";
+}
+
 bool IsRiffWave(const std::uint8_t* first12) {
     return std::memcmp(first12, "RIFF", 4) == 0 && std::memcmp(first12 + 8, "WAVE", 4) == 0;
 }
@@ -37,7 +46,7 @@ bool DecodeFormat(const std::uint8_t* fmt, std::size_t size, TFormat& out) {
     f.blockAlign = static_cast<int>(wav_bytes::Le16(fmt + 12));
     f.bits = static_cast<int>(wav_bytes::Le16(fmt + 14));
     if (f.channels < 1 || f.channels > 2) return false;
-    if (rate == 0 || rate > static_cast<std::uint32_t>(audio_config::kMaxSourceRateHz)) return false;
+    if (!RateIsPlayed(rate)) return false;
     f.rate = static_cast<int>(rate);
     if (f.formatTag == kTagPcm || (f.formatTag == kTagExtensible && IsExtensiblePcm(fmt, size))) {
         if (f.bits != 8 && f.bits != 16) return false;
@@ -53,6 +62,7 @@ bool DecodeFormat(const std::uint8_t* fmt, std::size_t size, TFormat& out) {
 
 std::string DescribeRefusedFormat(const std::uint8_t* fmt, std::size_t size) {
     if (fmt == nullptr || size < 16) return "its fmt chunk is too short to hold a format";
+    if (!RateIsPlayed(wav_bytes::Le32(fmt + 4))) return DescribeRefusedRate(wav_bytes::Le32(fmt + 4));
     return "its coding is none the mixer plays (format tag " + std::to_string(wav_bytes::Le16(fmt)) + ", " +
            std::to_string(wav_bytes::Le16(fmt + 14)) + " bits, " + std::to_string(wav_bytes::Le16(fmt + 2)) +
            " channels, " + std::to_string(wav_bytes::Le32(fmt + 4)) + " Hz)";

@@ -1,6 +1,6 @@
 // The rules both WAV readers follow, so that an effect and a stream accept the same files: the
-// RIFF/WAVE magic, which codings are played, the rate's bounds, and RIFF's pad byte after a chunk
-// of odd size.
+// RIFF/WAVE magic, which codings are played, the rate's bounds (which the Ogg readers keep too),
+// and RIFF's pad byte after a chunk of odd size.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +24,15 @@ struct TFormat {
 // The first 12 bytes of the file are "RIFF", a size and "WAVE".
 [[nodiscard]] bool IsRiffWave(const std::uint8_t* first12);
 
+// Whether a sound of `rate` samples a second is played: audio_config::kMinSourceRateHz to
+// kMaxSourceRateHz.
+[[nodiscard]] bool RateIsPlayed(long long rate);
+// Words for a rate RateIsPlayed refuses: "its rate of 1 Hz is outside 8000 to 384000 Hz".
+[[nodiscard]] std::string DescribeRefusedRate(long long rate);
+
 // Decodes the body of a "fmt " chunk (`size` bytes; at least 16 are needed, 40 for the extensible
 // form). Accepted: 8- or 16-bit PCM (format 1, or the extensible format whose sub-format is PCM)
-// and 4-bit MS-ADPCM (format 2), 1 or 2 channels, a rate from 1 to audio_config::kMaxSourceRateHz.
+// and 4-bit MS-ADPCM (format 2), 1 or 2 channels, a rate RateIsPlayed takes.
 // Everything else (A-law, mu-law, float, other bit depths) is refused: false, out untouched.
 [[nodiscard]] bool DecodeFormat(const std::uint8_t* fmt, std::size_t size, TFormat& out);
 

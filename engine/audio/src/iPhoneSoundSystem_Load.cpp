@@ -10,6 +10,7 @@
 
 #include "OggEnd.h"
 #include "OggFileCallbacks.h"
+#include "WavFormat.h"
 #include "audio/SoundFX.h"
 #include "audio/SoundHost.h"
 #include "audio/iPhoneSoundSystem.h"
@@ -115,8 +116,10 @@ int CiPhoneSoundSystem::LoadOGG(const char* fileName) {
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
     vorbis_info* info = total > 0 && ov_raw_seek(&vf, 0) == 0 ? ov_info(&vf, -1) : nullptr;
     const long long pcmBytes = 2LL * total;
-    if (!info || info->rate <= 0 || pcmBytes > audio_config::kMaxDecodedBytes) {
-        TellRefused(fileName, !info ? "holds no samples" : "decodes to more than an effect may hold");
+    if (!info || !wav_format::RateIsPlayed(info->rate) || pcmBytes > audio_config::kMaxDecodedBytes) {
+        TellRefused(fileName, !info                                ? std::string("holds no samples")
+                              : !wav_format::RateIsPlayed(info->rate) ? wav_format::DescribeRefusedRate(info->rate)
+                                                                      : std::string("decodes to more than an effect may hold"));
         ov_clear(&vf);
         DeleteFile(file);
         return -1;

@@ -25,7 +25,9 @@ bool CiPhoneSoundSystem::LoadStreamingProvider(CStreamingProvider* provider, con
 }
 
 int CiPhoneSoundSystem::LoadStream(const char* fileName) {
-    if (!m_mixer || !fileName) return -1;
+    // Like an effect, a stream loads without the mixer (the content checker loads them so); a
+    // set-up frees it with the other slots.
+    if (!fileName) return -1;
     int freeSlot = -1;
     for (int i = 0; i < audio_config::kStreamSlots; ++i) {
         if (!m_streams[i]) {

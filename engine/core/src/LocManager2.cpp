@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/DataFileReader.h"
 #include "core/FileHost.h"
 #include "core/MemFile.h"
 #include "core/QuorvanUtils.h"
+#include "core/TwinCheck.h"
 
 namespace {
 
@@ -110,27 +110,37 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         // The line each row starts on (quoted line breaks count), the first line of each key and
         // the first key found twice with its two lines.
         int rowLine = 1, rowBreaks = 0;
-        std::unordered_map<std::string, int> keyLines;
+        CTwinCheck keyLines;
         std::string twinKey;
         int twinFirst = 0, twinSecond = 0;
+        // The cells of the row being read, and the first row with fewer than a cell per language.
+        int cells = 0;
+        int shortRow = -1, shortLine = 0, shortCells = 0;
+        std::string shortKey;
         bool OnCell(int row, int column, const char* text, std::size_t length) override {
+            cells = column + 1;
             if (row == kIdRow && column >= 1 && CropStartEndSpaces(text, static_cast<int>(length)).Length() > 0)
                 ++languages;
             if (column == 0) {
                 const CommonString cropped = CropStartEndSpaces(text, static_cast<int>(length));
                 key = cropped.Length() > 0 ? cropped.GetDataConst() : "";
-                if (row >= kFirstTextRow && !key.empty()) {
-                    const auto [first, added] = keyLines.emplace(key, rowLine);
-                    if (!added && twinKey.empty()) {
-                        twinKey = key;
-                        twinFirst = first->second;
-                        twinSecond = rowLine;
-                    }
+                if (row >= kFirstTextRow && keyLines.Add(key, rowLine) == CTwinCheck::EAdd::Twin && twinKey.empty()) {
+                    twinKey = key;
+                    twinFirst = keyLines.FirstPlace();
+                    twinSecond = rowLine;
                 }
             }
             return true;
         }
-        bool OnRowEnd(int) override {
+        bool OnRowEnd(int row) override {
+            // A row without a key is skipped by the reader: only the names' row and the texts count.
+            if ((row == kNameRow || (row > kNameRow && !key.empty())) && shortRow < 0 && cells < 1 + languages) {
+                shortRow = row;
+                shortLine = rowLine;
+                shortCells = cells;
+                shortKey = key;
+            }
+            cells = 0;
             key.clear();
             rowLine += 1 + rowBreaks;
             rowBreaks = 0;
@@ -175,11 +185,17 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     }
     if (!bytes.empty() && !bytes.ends_with('\n'))
         return CommonString("its last row ends without a line break: the file is cut short");
-    if (!sink.twinKey.empty()) {
-        const std::string what = "the key " + CDataFileReader::Shown(sink.twinKey.c_str()) + " has a row on line " +
-                                 std::to_string(sink.twinFirst) + " and another on line " +
-                                 std::to_string(sink.twinSecond) + ": a key may have one row";
+    // A language without its text in a row would show that caption empty in that language.
+    if (sink.shortRow >= 0) {
+        const std::string row = sink.shortRow == kNameRow ? std::string("the row of the language names")
+                                                           : "the row of " + CDataFileReader::Shown(sink.shortKey.c_str());
+        const std::string what = row + " (line " + std::to_string(sink.shortLine) + ") has texts for " +
+                                 std::to_string(sink.shortCells > 0 ? sink.shortCells - 1 : 0) + " of the table's " +
+                                 std::to_string(sink.languages) + " languages";
         return CommonString(what.c_str());
+    }
+    if (!sink.twinKey.empty()) {
+        return CommonString(DescribeTwin("key", sink.twinKey.c_str(), sink.twinFirst, sink.twinSecond).c_str());
     }
     return CommonString();
 }

@@ -16,6 +16,7 @@
 #include "ZipNameTable.h"
 #include "core/File.h"
 #include "core/FileHost.h"
+#include "core/TwinCheck.h"
 
 namespace {
 
@@ -218,15 +219,17 @@ int CBBZipFileReader::InitFromFile(IFile* pak, const char* path) {
     // Without the table (no memory) look-ups scan the index instead.
     const TZipTwins twins = nameTable ? nameTable->Build(index.data, index.count) : TZipTwins();
     // Two members of one name would make the one used depend on where each lies in the
-    // directory: a damaged twin could be read or skipped without a word.
+    // directory: a damaged twin could be read or skipped without a word. The look-up table finds
+    // them as it is built (a second table of the names only for the twin check would double the
+    // cost of opening a pak); the refusal is worded as every twin's.
     if (twins.Found()) {
         const MyMapPair& pair = index.data[twins.first];
         const std::string name(pair.name, static_cast<std::size_t>(pair.length));
         const int first = EntryOfIndexPair(twins.first), second = EntryOfIndexPair(twins.second);
         Close();
-        return FailInit(ZipResult::BadFormat, "is damaged: it holds two members named " + name + " (entries " +
-                                                  std::to_string(first + 1) + " and " + std::to_string(second + 1) +
-                                                  " of its directory)");
+        return FailInit(ZipResult::BadFormat,
+                        "is damaged: " + DescribeTwinAt("member", name.c_str(), "entry " + std::to_string(first + 1),
+                                                        "entry " + std::to_string(second + 1) + " of its directory"));
     }
     return ZipResult::Ok;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <new>
 
 #include "Fixed16.h"
@@ -11,6 +10,7 @@
 #include "core/File.h"
 #include "core/MemFile.h"
 #include "core/Parser.h"
+#include "core/TwinCheck.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemShape.h"
 #include "particles/ParticlesConfig.h"
@@ -143,16 +143,9 @@ int CQuorvanParticleSystem2::DefineFile(const char* file) {
     return 1;
 }
 
-bool CQuorvanParticleSystem2::ApplyEffectKey(CDataFileReader& reader, const TText& name, const TText& value,
-                                             int* keyLines) {
+bool CQuorvanParticleSystem2::ApplyEffectKey(CDataFileReader& reader, const TText& name, const TText& value) {
     for (const TEffectKey& key : kEffectKeys) {
         if (!name.IsEqual(key.name)) continue;
-        // A key given twice: one of the two values would be lost without a word.
-        if (keyLines != nullptr) {
-            int& first = keyLines[&key - kEffectKeys];
-            if (first > 0) return reader.Refuse(name, value, "%s is given on line %d already", key.name, first);
-            first = reader.Line();
-        }
         if (key.kind == EKeyKind::Sprites) {
             const TText unquoted = Parser::ExtractName(value);
             if (unquoted.Length() == 0) return reader.Refuse(name, value, "an effect needs the name of its sprites");
@@ -175,17 +168,18 @@ bool CQuorvanParticleSystem2::ApplyEffectKey(CDataFileReader& reader, const TTex
 bool CQuorvanParticleSystem2::SetEffectProperty(const char* name, const char* value) {
     if (name == nullptr || value == nullptr) return false;
     CDataFileReader reader(m_FileName.GetDataConst());
-    return ApplyEffectKey(reader, TText(name), TText(value), nullptr);
+    return ApplyEffectKey(reader, TText(name), TText(value));
 }
 
 bool CQuorvanParticleSystem2::ReadEffectLines(CDataFileReader& reader, TParseInput* input, IFile* file) {
-    int keyLines[std::size(kEffectKeys)] = {};
-    const auto line = [this, &reader, &keyLines](const TText& text) {
+    // The file is one record: a key given twice would lose one of its two values without a word.
+    CRecordKeys keys;
+    const auto line = [this, &reader, &keys](const TText& text) {
         TText name;
         TText value;
         if (Parser::ReadPropertyFromString(text, name, value) == 0 || name.Length() == 0)
             return reader.Refuse(text, TText(), "the line is no \"key = value\"");
-        return ApplyEffectKey(reader, name, value, keyLines);
+        return keys.Take(reader, name, value) && ApplyEffectKey(reader, name, value);
     };
     return input != nullptr ? reader.ReadLines(*input, line) : reader.ReadLines(file, line);
 }

@@ -1,6 +1,6 @@
 // Cutting a single sprite-sheet image (and an optional separate alpha image) into frame bitmaps.
-#include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/CommonString.h"
 #include "render/BitmapUtils.h"
@@ -50,12 +50,10 @@ struct TCellLayout {
     int createdH = 0;
 };
 
-TCellLayout LayoutOf(IRenderHost* game, IDibBitmap* sheet, int frames, int columns) {
+TCellLayout LayoutOf(IRenderHost* game, const TSheetCells& cells) {
     TCellLayout l;
-    // (frames - 1) / columns + 1 rounds up without overflowing for a huge row length.
-    const int rows = std::max((frames - 1) / columns + 1, 1);
-    l.frameW = sheet->m_Width / columns;
-    l.frameH = sheet->m_Height / rows;
+    l.frameW = cells.cellW;
+    l.frameH = cells.cellH;
     const int mode = game->Screen().m_nOrientationMode;
     const bool turned = mode == kOrientationTurned1 || mode == kOrientationTurned2;
     l.createdW = turned ? l.frameH : l.frameW;
@@ -80,6 +78,26 @@ void CellOffset(int mode, const TCellLayout& l, IDibBitmap* sheet, int i, int co
 
 }  // namespace
 
+TSheetCells SheetCellsOf(int width, int height, int frames, int columns) {
+    TSheetCells cells;
+    cells.width = width;
+    cells.height = height;
+    if (frames < 1 || columns < 1) return cells;
+    // (frames - 1) / columns + 1 rounds up without overflowing for a huge row length.
+    cells.rows = (frames - 1) / columns + 1;
+    cells.cellW = width / columns;
+    cells.cellH = height / cells.rows;
+    cells.whole = cells.cellW >= 1 && cells.cellH >= 1 && width % columns == 0 && height % cells.rows == 0;
+    return cells;
+}
+
+std::string DescribeSheetCut(const TSheetCells& cells, int frames, int columns) {
+    if (cells.whole) return std::string();
+    return "is " + std::to_string(cells.width) + " x " + std::to_string(cells.height) +
+           " pixels, which do not cut into " + std::to_string(frames) + " frames of " + std::to_string(columns) +
+           " a row (" + std::to_string(cells.rows) + (cells.rows == 1 ? " row" : " rows") + ") of whole cells";
+}
+
 void SetSheetImageLoaders(const TSheetImageLoaders& loaders) {
     g_SheetLoaders = loaders;
     if (g_SheetLoaders.loadImage == nullptr) {
@@ -93,7 +111,7 @@ void SetSheetImageLoaders(const TSheetImageLoaders& loaders) {
 int VisibleObjectWithSpritesLoad(int frames, int columns, char* imageName, char* alphaName, FIXED_FLOAT /*scale*/,
                                  int& refCount, int& frameCount, IDibBitmap**& frameBitmaps, TCoord2D*& frameOffsets,
                                  bool keepAlpha, IRenderHost* game, bool withOffsets, TextureUpload upload,
-                                 TexelDepth depth) {
+                                 TexelDepth depth, TSheetCells* cut) {
     if (columns < 1 || game == nullptr) {
         return 0;
     }
@@ -124,6 +142,10 @@ int VisibleObjectWithSpritesLoad(int frames, int columns, char* imageName, char*
         --refCount;
         return 0;
     };
+    const auto refuseCut = [&](const TSheetCells& cells) {
+        if (cut != nullptr) *cut = cells;
+        return fail();
+    };
 
     frameCount = frames;
     frameBitmaps = new (std::nothrow) IDibBitmap*[frames]();
@@ -147,7 +169,9 @@ int VisibleObjectWithSpritesLoad(int frames, int columns, char* imageName, char*
             return fail();
         }
         doubleResolution = TakeDoubleResolutionFlag(sheet);
-        const TCellLayout l = LayoutOf(game, sheet, frames, columns);
+        const TSheetCells cells = SheetCellsOf(sheet->m_Width, sheet->m_Height, frames, columns);
+        if (!cells.whole) return refuseCut(cells);
+        const TCellLayout l = LayoutOf(game, cells);
         const bool sheetHasAlpha = sheet->GetAlphaBits() != nullptr;
         for (int i = 0; i < frames; ++i) {
             IDibBitmap* frame = game->CreateBitmapObject();
@@ -176,7 +200,9 @@ int VisibleObjectWithSpritesLoad(int frames, int columns, char* imageName, char*
             return fail();
         }
         doubleResolution = TakeDoubleResolutionFlag(sheet);
-        const TCellLayout l = LayoutOf(game, sheet, frames, columns);
+        const TSheetCells cells = SheetCellsOf(sheet->m_Width, sheet->m_Height, frames, columns);
+        if (!cells.whole) return refuseCut(cells);
+        const TCellLayout l = LayoutOf(game, cells);
         for (int i = 0; i < frames; ++i) {
             if (frameBitmaps[i] == nullptr) {
                 IDibBitmap* frame = game->CreateBitmapObject();

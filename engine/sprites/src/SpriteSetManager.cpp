@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "sprites/SpriteHost.h"
 #include "sprites/SpriteSet.h"
@@ -15,10 +16,21 @@ CSpriteSetManager::CSpriteSetManager(ISpriteHost* game, int growBy) : m_pGame(ga
 CSpriteSetManager::~CSpriteSetManager() { DestroySpriteSets(); }
 
 int CSpriteSetManager::AddSpriteSet(CSpriteSet* set) {
-    if (set == nullptr) {
+    if (set == nullptr || m_Sets.Add(set) == 0) {
         return 0;
     }
-    return m_Sets.Add(set);
+    // A second set of a name stays unindexed: look-ups find the first.
+    (void)m_Names.Add(set->m_Name, m_Sets.count - 1);
+    return 1;
+}
+
+void CSpriteSetManager::IndexNames() {
+    m_Names.Clear();
+    for (int i = 0; i < m_Sets.count; ++i) {
+        if (m_Sets.data[i] != nullptr) {
+            (void)m_Names.Add(m_Sets.data[i]->m_Name, i);
+        }
+    }
 }
 
 namespace {
@@ -87,14 +99,7 @@ int CSpriteSetManager::GetIdOfSpriteSetNamed(const char* name) const {
     if (name == nullptr) {
         return -1;
     }
-    const unsigned int hash = CalculateSpriteSetNameHashCode(name);
-    for (int i = 0; i < m_Sets.count; ++i) {
-        const CSpriteSet* set = m_Sets.data[i];
-        if (set != nullptr && set->m_uNameHash == hash && set->m_Name == name) {
-            return i;
-        }
-    }
-    return -1;
+    return m_Names.PlaceOf(std::string_view(name));
 }
 
 CSpriteSet* CSpriteSetManager::GetSpriteSetNamed(const char* name) const {
@@ -114,6 +119,7 @@ void CSpriteSetManager::DeleteSpriteSet(int index) {
     // Out of the list first: a sub-set's destructor looks its texture set up by name.
     m_Sets.RemoveAt(index);
     delete set;
+    IndexNames();
 }
 
 void CSpriteSetManager::DeleteSpriteSet(CSpriteSet* set) {
@@ -155,6 +161,7 @@ void CSpriteSetManager::DestroySpriteSets() {
     m_Sets.data = nullptr;
     m_Sets.count = 0;
     m_Sets.capacity = 0;
+    IndexNames();
 }
 
 CommonString DescribeSpriteSetFailure(const CSpriteSet* set) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/DataFileReader.h"
 #include "core/MemFile.h"
@@ -205,6 +206,7 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
     CSpriteSetSettingsParams params;
     bool inBlock = false;
     bool lastIgnored = false;  // the last line read was skipped outside a block
+    CRecordKeys keys;          // the keys of the block being read
     TText key, value;
     const bool read = reader.ReadLines(input, [&](const TText& line) {
         if (report != nullptr) ++report->dataLines;
@@ -212,13 +214,19 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
         if (line == "end") {
             if (inBlock) {
                 inBlock = false;
+                // The registry's index of the names is the twin check over every table read.
                 if (const CSpriteSet* first = manager->GetSpriteSetNamed(params.name.GetDataConst())) {
-                    std::fprintf(stderr,
-                                 "sprites: %s: a second set named %s (the first is declared at %s): a name "
-                                 "may have one set\n",
-                                 params.source.GetDataConst(),
-                                 CDataFileReader::Shown(params.name.GetDataConst()).c_str(),
-                                 first->m_Source.Length() > 0 ? first->m_Source.GetDataConst() : "?");
+                    const std::string firstSource = first->m_Source.Length() > 0 ? first->m_Source.GetDataConst() : "?";
+                    std::fprintf(stderr, "sprites: %s: %s\n", params.source.GetDataConst(),
+                                 DescribeTwinAt("set", params.name.GetDataConst(), firstSource,
+                                                params.source.GetDataConst())
+                                     .c_str());
+                    return false;
+                }
+                // A table past the bound is refused at the set too many, before the rest are made.
+                if (manager->GetNumSpriteSets() >= CSpriteSetManager::kMostDeclaredSets) {
+                    std::fprintf(stderr, "sprites: %s: %s\n", params.source.GetDataConst(),
+                                 DescribeTooMany("sprite sets", CSpriteSetManager::kMostDeclaredSets, "game").c_str());
                     return false;
                 }
                 if (AddBlock(*manager, params) == 0) {
@@ -247,11 +255,14 @@ int AddSpriteSetsFromBytes(CSpriteSetManager* manager, ISpriteHost* game, std::s
             ResetSpriteSetUtilityParams(params);
             params.name = Unquoted(parts[0]);
             params.source = SafeFormat("%s:%d", {fileName, reader.Line()});
+            keys.Open();
             if (report != nullptr) ++report->setBlocks;
             params.kind = count >= 2 ? KindOf(parts[1]) : kSpriteSetSingle;
             inBlock = true;
             return true;
         }
+        // A bare flag word has no key: given twice it says the same.
+        if (key.Length() > 0 && !keys.Take(reader, key, value)) return false;
         return ReadBlockLine(reader, params, key, value);
     });
     if (!read) {

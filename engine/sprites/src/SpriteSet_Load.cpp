@@ -101,18 +101,22 @@ int CSpriteSet::LoadSingle() {
     if (m_pGame->SpriteSwitches().m_bTextureAtlasMode && IsGlesRenderer(m_pGame) && m_a >= 2 && m_force_atlas) {
         return LoadForcedAtlas();
     }
+    TSheetCells cut;
     if (VisibleObjectWithSpritesLoad(m_a, m_b, m_File.GetData(), m_AFile.GetData(), 0, m_nRefCount, m_nNumFrames,
                                      m_Frames, m_FrameCoords, true, m_pGame, true, TextureUpload::kBySwitches,
-                                     UploadDepth(*this)) != 0)
+                                     UploadDepth(*this), &cut) != 0)
         return 1;
     // The strip loader has freed what it made and given its reference back.
-    NoteStrip();
+    NoteStrip(&cut);
     return 0;
 }
 
-void CSpriteSet::NoteStrip() {
+void CSpriteSet::NoteStrip(const TSheetCells* cut) {
     const CommonString path = m_pGame->GetImagesDirectory() + (m_File.Length() > 0 ? m_File : m_AFile);
-    const CommonString how = SafeFormat("does not load, or does not cut into %d frames of %d a row", {m_a, m_b});
+    // A strip that loaded and was refused says what it measures; one that did not load cannot.
+    const CommonString how = cut != nullptr && cut->width > 0
+                                 ? CommonString(DescribeSheetCut(*cut, m_a, m_b).c_str())
+                                 : SafeFormat("does not load, or does not cut into %d frames of %d a row", {m_a, m_b});
     NoteImage(path, how.GetDataConst());
 }
 
@@ -122,11 +126,7 @@ int CSpriteSet::LoadForcedAtlas() {
         return 1;
     }
     const int columns = m_b;
-    // Rounded up, as the strip cutter does, so a last row that is not full still gets its frames.
-    // (a - 1) / b + 1 is the rounded-up quotient without the overflow of a + b - 1 when a
-    // description file gives a huge row length.
-    const int rows = columns >= 1 && m_a >= 1 ? (m_a - 1) / columns + 1 : 0;
-    if (columns < 1 || rows < 1) {
+    if (columns < 1 || m_a < 1) {
         return FailLoad();
     }
     auto* strip = new (std::nothrow) CSpriteSet();
@@ -146,12 +146,15 @@ int CSpriteSet::LoadForcedAtlas() {
     // twice as many as it stands tall and wide in the layout, and each view halves them again.
     int stripW = 0, stripH = 0;
     StoredSizeAsSeen(image, stripW, stripH);
-    const int frameW = stripW / columns;
-    const int frameH = stripH / rows;
-    if (frameW < 1 || frameH < 1) {
-        NoteStrip();  // more frames per row or rows than the strip has pixels
+    // Cut as the strip cutter cuts: a last row that is not full still gets its frames, and a strip
+    // that does not divide into whole cells is refused.
+    const TSheetCells cells = SheetCellsOf(stripW, stripH, m_a, columns);
+    if (!cells.whole) {
+        NoteStrip(&cells);
         return FailLoad();
     }
+    const int frameW = cells.cellW;
+    const int frameH = cells.cellH;
     m_Frames = new (std::nothrow) IDibBitmap*[m_a]();
     if (m_Frames == nullptr) {
         return FailLoad();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "core/DataFileReader.h"
+#include "core/TwinCheck.h"
 #include "ui/Template.h"
 #include "ui/TemplateRecords.h"
 
@@ -55,40 +55,27 @@ private:
                              "\": \"" + Shown(stray.word) +
                              "\" is no widget type (root, image, text, button, dialog, progress, tiledBG, tuner, "
                              "text_multi, checkBox, textInfo)");
-        for (int i = 0; i < m_Templ.widgets.count; ++i) {
-            // A record without a name is found by no look-up.
-            if (Record(i).name.Length() == 0) continue;
-            const auto [first, added] = m_Records.emplace(Record(i).name.GetDataConst(), i);
-            if (!added)
-                faults.push_back(At(m_Member, Record(i).line) + "a second record named " + Shown(Record(i).name) +
-                                 " (the first opens on line " + std::to_string(Record(first->second).line) +
-                                 "): only the first would ever be built");
-        }
-        std::unordered_map<std::string_view, int> actions;
+        // A record or action without a name is found by no look-up: it is no twin.
+        for (int i = 0; i < m_Templ.widgets.count; ++i)
+            if (m_Records.Add(Record(i).name, i) == CTwinCheck::EAdd::Twin)
+                faults.push_back(At(m_Member, Record(i).line) +
+                                 DescribeTwin("record", Record(i).name.GetDataConst(),
+                                              Record(m_Records.FirstPlace()).line, Record(i).line) +
+                                 ": only the first would ever be built");
         for (int k = 0; k < m_Templ.actions.count; ++k) {
             const TAction& action = *m_Templ.actions.data[k];
-            if (action.name.Length() == 0) continue;
-            const auto [first, added] = actions.emplace(action.name.GetDataConst(), k);
-            if (!added)
-                faults.push_back(At(m_Member, action.line) + "a second action named " + Shown(action.name) +
-                                 " (the first opens on line " +
-                                 std::to_string(m_Templ.actions.data[first->second]->line) +
-                                 "): only the first would ever run");
+            if (m_Actions.Add(action.name, k) == CTwinCheck::EAdd::Twin)
+                faults.push_back(At(m_Member, action.line) +
+                                 DescribeTwin("action", action.name.GetDataConst(),
+                                              m_Templ.actions.data[m_Actions.FirstPlace()]->line, action.line) +
+                                 ": only the first would ever run");
         }
     }
 
-    int Find(const CommonString& name) const {
-        if (name.Length() == 0) return -1;
-        const auto found = m_Records.find(name.GetDataConst());
-        return found != m_Records.end() ? found->second : -1;
-    }
+    int Find(const CommonString& name) const { return m_Records.PlaceOf(name); }
 
-    bool HasAction(const CommonString& name) const {
-        // As TTemplate::GetAction finds them.
-        for (int k = 0; k < m_Templ.actions.count; ++k)
-            if (name.Length() > 0 && m_Templ.actions.data[k]->name == name) return true;
-        return false;
-    }
+    // As TTemplate::GetAction finds them.
+    bool HasAction(const CommonString& name) const { return m_Actions.PlaceOf(name) >= 0; }
 
     // The records a dialog builds inside itself; each name that names no record is a fault.
     void LinkRecord(int i, std::vector<std::string>& faults) {
@@ -191,11 +178,14 @@ private:
 
     const TTemplate& m_Templ;
     const char* m_Member;
-    std::unordered_map<std::string_view, int> m_Records;  // name -> first record of that name (names stay put)
-    std::vector<std::vector<int>> m_Edges;                // record -> the records it builds inside itself
+    CTwinCheck m_Records;                   // name -> first record of that name
+    CTwinCheck m_Actions;                   // name -> first action of that name
+    std::vector<std::vector<int>> m_Edges;  // record -> the records it builds inside itself
     std::vector<int> m_Depth;
     std::vector<std::string> m_Dangling;  // references that name nothing, in record order
 };
+
+}  // namespace
 
 const TextDesc* TextOfRecord(const TWidget& r) {
     switch (r.kind) {
@@ -210,8 +200,6 @@ const TextDesc* TextOfRecord(const TWidget& r) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 std::vector<std::string> FindTemplateFaults(const TTemplate& templ, const char* member) {
     std::vector<std::string> faults;

@@ -60,15 +60,12 @@ namespace {
 // False, with the failure naming both lines, when two records of the list share an id.
 template <class TRecord>
 bool FindTwin(TRecord* const* records, int count, const char* kind, const char* member, CommonString& failure) {
-    for (int second = 1; second < count; ++second) {
-        for (int first = 0; first < second; ++first) {
-            if (records[first]->id != records[second]->id) continue;
-            failure = SafeFormat(
-                "%s is damaged: the %s %s has a block on line %d and another on line %d: a name may "
-                "have one %s",
-                {member, kind, records[second]->id, records[first]->line, records[second]->line, kind});
-            return false;
-        }
+    CTwinCheck ids;
+    for (int i = 0; i < count; ++i) {
+        if (ids.Add(records[i]->id, records[i]->line) != CTwinCheck::EAdd::Twin) continue;
+        failure = CommonString(member) + CommonString(" is damaged: ") +
+                  CommonString(DescribeTwin(kind, records[i]->id.GetDataConst(), ids.FirstPlace(), records[i]->line).c_str());
+        return false;
     }
     return true;
 }
@@ -83,7 +80,8 @@ bool CUILayout::CheckTable(const char* member, CommonString& failure) const {
                              {name, m_bInFontBlock ? "font" : "style", open});
         return false;
     }
-    // A value the table refused, with its line: the field it was meant for kept its default.
+    // A value the table refused or a key given twice in a record, with its line: the field it was
+    // meant for kept its default, or one of its two values would be lost without a word.
     if (m_Values.Failed()) {
         failure = m_Values.Fault();
         return false;
@@ -114,6 +112,7 @@ bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
     Text key;
     Text value;
     Parser::ReadPropertyFromString(line, key, value);
+    if ((m_bInFontBlock || m_bInStyleBlock) && !m_Keys.Take(m_Values, key, value)) return true;
     if (m_bInFontBlock) {
         UILayout_FontData* font = m_Fonts[m_nFontCount - 1];
         constexpr int kSpacing = ui_config::kMaxTextSpacing;
@@ -140,12 +139,14 @@ bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
         if (font == nullptr) return false;
         font->id = CommonString(value.GetData());
         font->line = m_Values.Line();
+        m_Keys.Open();
         m_bInFontBlock = true;
     } else if (Is(key, "style")) {
         UILayout_StyleData* style = AddNewStyleData();
         if (style == nullptr) return false;
         style->id = CommonString(value.GetData());
         style->line = m_Values.Line();
+        m_Keys.Open();
         m_bInStyleBlock = true;
     }
     return true;
@@ -200,6 +201,12 @@ UILayout_FontData* CUILayout::GetDefaultFont() const { return GetFontAt(0); }
 UILayout_StyleData* CUILayout::GetDefaultStyle() const { return GetStyleAt(0); }
 
 UILayout_FontData* CUILayout::GetFontAt(int i) const { return i >= 0 && i < m_nFontCount ? m_Fonts[i] : nullptr; }
+
+CommonString CUILayout::DescribeFontRecord(int i) const {
+    const UILayout_FontData* record = GetFontAt(i);
+    return CommonString("the font ") + (record != nullptr ? record->id : CommonString()) + CommonString(" (") +
+           (record != nullptr ? record->file : CommonString()) + CommonString(")");
+}
 
 UILayout_StyleData* CUILayout::GetStyleAt(int i) const { return i >= 0 && i < m_nStyleCount ? m_Styles[i] : nullptr; }
 

@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSoundManager manager(nullptr);
     TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "sfx.txt");
     manager.ReadSfxFromInput(input);
+    // The read stops making effects at the sound system's slots, whatever the input holds.
+    if (manager.GetNumSoundFX() > 100) __builtin_trap();
     for (int i = 0; i < manager.GetNumSoundFX(); ++i) {
         SoundFXData* entry = manager.GetSoundFX(i);
         if (manager.FindSoundFX(entry->name) == nullptr && entry->name.Length() > 0) __builtin_trap();

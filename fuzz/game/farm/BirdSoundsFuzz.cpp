@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CBirdSoundsManager sounds(nullptr);
     TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "bird_sounds.txt");
     if (!sounds.ReadDataFromInput(input)) return 0;
+    // The read stops making records and calls at their bounds, whatever the input holds.
+    if (sounds.GetNumBirds() > 256) __builtin_trap();
     for (int i = 0; i < sounds.GetNumBirds(); ++i) {
         TBirdSounds* bird = sounds.m_Birds[i];
         if (bird == nullptr || sounds.GetSoundsForBird(bird->name) == nullptr) __builtin_trap();

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CFarmManager farm(nullptr);
     TParseInput yards = ParseInputOf({reinterpret_cast<const char*>(data), size}, "yards.txt");
     if (!farm.ReadYardsDefFromInput(yards)) return 0;
+    // The read stops making yards at the bound, whatever the input holds.
+    Check(farm.GetNumYards() <= 64);
     const bool yardsSound = !farm.m_Reader.Failed();
     if (yardsSound)
         for (int y = 0; y < farm.GetNumYards(); ++y) CheckYard(*farm.GetYardDef(y));
@@ -62,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     farm.m_pYardBeingRead = nullptr;
     if (!read) return 0;
     const bool objectsSound = !farm.m_Reader.Failed();
-    // Every definition read is found again by its id in its own yard.
+    // Every definition read is found again by its id in its own yard, of which the read made at
+    // most the bound.
     for (int y = 0; y < farm.GetNumYards(); ++y) {
         YardDef* yard = farm.GetYardDef(y);
+        int objects = 0;
+        for (const auto& list : yard->objects) objects += list.count;
+        Check(objects <= 1000);
         for (auto& list : yard->objects)
             for (int i = 0; i < list.count; ++i) {
                 if (list[i]->id.Length() > 0 && farm.GetFarmObjectDef(yard, list[i]->id) == nullptr) __builtin_trap();

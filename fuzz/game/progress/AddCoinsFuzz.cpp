@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CInAppPurchaseManager manager(nullptr);
     TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "addcoins.txt");
     if (!manager.ReadInAppPurchaseDefsFromInput(input)) __builtin_trap();  // only memory can fail it
+    // The read stops making records at the bound, whatever the input holds.
+    if (manager.GetNumDefs() > 64) __builtin_trap();
     for (int i = 0; i < manager.GetNumDefs(); ++i) {
         const InAppPurchaseDef* def = manager.GetDef(i);
         const char* name = def->entryName.GetDataConst();

@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CArenaManager arenas(nullptr);
     TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "arenas.txt");
     if (!arenas.ReadFromInput(input)) return 0;
+    // Past the three arenas the game numbers, the read makes no record.
+    if (arenas.GetNumArenas() > 3) __builtin_trap();
     const char* const completed[] = {"yard1", "yard2"};
     for (int i = 0; i < arenas.GetNumArenas(); ++i) {
         Arena* arena = arenas.GetArenaAt(i);

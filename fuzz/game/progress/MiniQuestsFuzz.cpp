@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMiniQuestManager manager(nullptr);
     TParseInput input = ParseInputOf({reinterpret_cast<const char*>(data), size}, "miniquests.txt");
     if (!manager.ReadQuestDefsFromInput(input)) __builtin_trap();  // only memory can fail it
+    // The read stops making sets and quests at their bounds, whatever the input holds.
+    if (manager.GetNumSets() > 64) __builtin_trap();
+    for (int s = 0; s < manager.GetNumSets(); ++s)
+        if (manager.GetSet(s)->quests.count > 64) __builtin_trap();
     for (int s = 0; s < manager.GetNumSets(); ++s) {
         const MiniQuestsSet* set = manager.GetSet(s);
         for (int q = 0; q < set->quests.count; ++q) {

@@ -21,6 +21,12 @@ constexpr const char* kCodeTexts[] = {
 constexpr const char* kCodeSets[] = {
 #include "Required_set.inc"
 };
+// The buttons the code hit-tests by their rectangle (null ends the list, which may be empty).
+constexpr const char* kCodeRectHits[] = {
+#include "Required_recthit.inc"
+    nullptr};
+// Below this a record's size is no size: its rectangle shrinks to what it draws.
+constexpr int kLeastHitSize = 2;
 
 // The one template the screens are built from.
 constexpr const char* kTemplateFile = "ui_main.txt";
@@ -70,6 +76,14 @@ bool CTheGame::CheckContentReferences(CommonString& failure) {
     faults.insert(faults.end(), unstyled.begin(), unstyled.end());
     if (!faults.empty()) {
         failure = CommonString(faults[0].c_str());
+        return false;
+    }
+    // A button hit-tested by its rectangle answers only on the pixels it draws when it gives no size.
+    for (const char* id : kCodeRectHits) {
+        const TWidget* record = id != nullptr ? const_cast<TTemplate*>(templ)->GetWidget(id) : nullptr;
+        if (record == nullptr || (record->width >= kLeastHitSize && record->height >= kLeastHitSize)) continue;
+        failure = member + CommonString(": the widget ") + record->name +
+                  CommonString(" is hit-tested by its rectangle but gives no size (\"size = w, h\" of 2 pixels or more)");
         return false;
     }
     for (int w = 0; w < templ->widgets.count; ++w) {

@@ -1,5 +1,9 @@
 // The game object's part in the farm's start-up.
 #include <new>
+
+#include "audio/AudioConfig.h"
+#include "audio/SoundManager.h"
+#include "core/SafeFormat.h"
 #include "game/app/TheGame.h"
 
 #include "game/farm/BirdSoundsManager.h"
@@ -12,6 +16,15 @@ bool CTheGame::CreateBirdSoundsManager(CommonString* failure) {
     m_pBirdSoundsManager = new (std::nothrow) CBirdSoundsManager(this);
     bool made = m_pBirdSoundsManager != nullptr && m_pBirdSoundsManager->PostConstruct() != 0 &&
                 m_pBirdSoundsManager->CheckTable(why);
+    // The calls join the table's effects in the sound system's slots, one each.
+    const int effects = m_pSoundManager != nullptr ? m_pSoundManager->GetNumSoundFX() : 0;
+    const int calls = made ? m_pBirdSoundsManager->GetNumSoundIds() : 0;
+    if (made && effects + calls > audio_config::kEffectSlots) {
+        why = SafeFormat("Data\\bird_sounds.txt: its %d calls and the %d effects of Data\\sfx.txt are more than the %d "
+                         "effect slots of the sound system",
+                         {calls, effects, audio_config::kEffectSlots});
+        made = false;
+    }
     if (made && m_pBirdSoundsManager->AddBirdSoundsToSoundManager() == 0) {
         why = CommonString("Data\\bird_sounds.txt: the bird sounds could not be added to the sound table");
         made = false;

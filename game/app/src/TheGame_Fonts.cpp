@@ -84,7 +84,11 @@ bool CTheGame::ReLoadFonts() {
         }
         m_pLocManager->SetCurrentLanguage(language);
     }
-    if (m_pUILayout == nullptr || !LoadFont(kStartUpFont)) return false;
+    if (m_pUILayout == nullptr) return false;
+    if (!LoadFont(kStartUpFont)) {
+        m_StartUpFailure = m_pUILayout->DescribeFontRecord(kStartUpFont);
+        return false;
+    }
     m_pUILayout->PrepareFontPointersForStyles();
     return true;
 }

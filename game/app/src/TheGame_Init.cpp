@@ -90,40 +90,55 @@ bool StartUpFailed(const char* step) {
 
 }  // namespace
 
-bool CTheGame::Init(int width, int height) {
-    m_bInitCompleted = false;
+bool CTheGame::CreateRotator() {
     SafeDelete(m_pRotatorScaler);
     m_pRotatorScaler = new (std::nothrow) CQuorvanImageRotatorScaler(this, kRotatorTableEntries);
     if (m_pRotatorScaler == nullptr || !m_pRotatorScaler->Initialize()) {
         SafeDelete(m_pRotatorScaler);
-        return StartUpFailed("the image rotator");
+        return false;
     }
     m_pRotatorScaler->SetQuality(kRotatorQualityHighest);
     // Rotated images reach a GL back buffer only through this path; it leaves software targets
     // to the rotator's own drawing.
     SafeDelete(m_pRotatorPath);
     m_pRotatorPath = new (std::nothrow) CGlesRotatorPath(this, m_pRotatorScaler);
-    if (m_pRotatorPath == nullptr) return StartUpFailed("the image rotator");
+    if (m_pRotatorPath == nullptr) return false;
     m_pRotatorScaler->SetHardwarePath(m_pRotatorPath);
+    return true;
+}
 
-    if (!CGameBase::Init(width, height)) {
-        if (m_FailedPakPath.Length() > 0)
-            std::fprintf(stderr, "game: start-up failed: the resource pak %s %s; `make build` makes it\n",
-                         m_FailedPakPath.GetDataConst(),
-                         m_FailedPakReason.Length() > 0 ? m_FailedPakReason.GetDataConst() : "cannot be opened");
-        else if (m_StartUpFailure.Length() > 0)
-            std::fprintf(stderr, "game: start-up failed: %s\n", m_StartUpFailure.GetDataConst());
-        else
-            std::fprintf(stderr, "game: start-up failed at engine stage %d\n", m_nFailingStage);
+CommonString CTheGame::EngineStartUpFailure() const {
+    if (m_FailedPakPath.Length() > 0)
+        return SafeFormat("the resource pak %s %s; `make build` makes it",
+                          {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason
+                                                                            : CommonString("cannot be opened")});
+    if (m_StartUpFailure.Length() > 0) return m_StartUpFailure;
+    return SafeFormat("engine stage %d", {m_nFailingStage});
+}
+
+bool CTheGame::DeclareStartUpContent(CommonString& failure) {
+    CommonString why;
+    if (!DefineSpriteSets_UI(&why)) {
+        failure = CommonString("the UI sprite sets: ") + why;
         return false;
     }
+    if (!DefineParticleSystems()) {
+        failure = CommonString("the particle effects");
+        return false;
+    }
+    if (!DefineSounds(&why)) {
+        failure = CommonString("the sound table: ") + why;
+        return false;
+    }
+    return CreateBirdSoundsManager(&failure);
+}
+
+bool CTheGame::Init(int width, int height) {
+    m_bInitCompleted = false;
+    if (!CreateRotator()) return StartUpFailed("the image rotator");
+    if (!CGameBase::Init(width, height)) return StartUpFailed(EngineStartUpFailure().GetDataConst());
     CommonString failure;
-    if (!DefineSpriteSets_UI(&failure))
-        return StartUpFailed((CommonString("the UI sprite sets: ") + failure).GetDataConst());
-    if (!DefineParticleSystems()) return StartUpFailed("the particle effects");
-    if (!DefineSounds(&failure)) return StartUpFailed((CommonString("the sound table: ") + failure).GetDataConst());
-    CommonString birds;
-    if (!CreateBirdSoundsManager(&birds)) return StartUpFailed(birds.GetDataConst());
+    if (!DeclareStartUpContent(failure)) return StartUpFailed(failure.GetDataConst());
     if (!InitSaveResumeStorage()) return StartUpFailed("the resume storage");
     // The floating texts of a round centre on the screen actually built, whatever the table said.
     if (m_Screen.m_pBackBuffer != nullptr) GC.m_nTextCenterX = m_Screen.m_pBackBuffer->m_Width / 2;

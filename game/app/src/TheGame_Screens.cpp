@@ -3,6 +3,7 @@
 // screen, the input gate while a curtain runs, and what the screens ask of the game object.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "game/screens/UpgradesScreen.h"
 #include "game/widgets/GameRoot.h"
 #include "render/DibBitmap.h"
+#include "render/ImageLoaders.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/ScrollDialog.h"
 #include "ui/TabControl.h"
@@ -421,14 +423,15 @@ TDataNameTest PakMemberTest(CTheGame* game) {
     };
 }
 
-// An image below the images folder, as ImageLoad finds it: its JPEG or its PNG.
+// An image below the images folder that ImageLoad decodes, kept in memory only while it is tried:
+// an arena's background is only a few of them, and one that does not decode would otherwise stop
+// the round that opens on it.
 TDataNameTest ImageTest(CTheGame* game) {
     return [game](const char* name) {
-        const CommonString base = game->GetImagesDirectory() + CommonString(name);
-        const auto found = [game](const CommonString& path) {
-            return ReadPakDataFile(game, path, [](IFile*) { return true; });
-        };
-        return found(base + CommonString(".png")) || found(base + CommonString(".jpg"));
+        const CommonString path = game->GetImagesDirectory() + CommonString(name);
+        const std::unique_ptr<IDibBitmap> image(
+            ImageLoad(game, path.GetDataConst(), nullptr, TextureUpload::kKeepInRam));
+        return image != nullptr;
     };
 }
 

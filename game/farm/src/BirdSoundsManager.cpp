@@ -40,9 +40,12 @@ bool IsPlainName(const CommonString& text) {
 
 constexpr const char* kMember = "Data\\bird_sounds.txt";
 
+// Every key of a record adds a call to one of its lists.
+constexpr const char* kListKeys[] = {"eat", "drink", "question", "tap", "tap_spin"};
+
 }  // namespace
 
-CBirdSoundsManager::CBirdSoundsManager(CGameBase* game) : m_pGame(game) {}
+CBirdSoundsManager::CBirdSoundsManager(CGameBase* game) : m_pGame(game), m_Names(kMaxBirds), m_Keys(kListKeys) {}
 
 int CBirdSoundsManager::PostConstruct() {
     if (!ReadDataFromFile(CommonString("bird_sounds.txt"))) return 0;
@@ -60,6 +63,9 @@ template <class Source>
 int CBirdSoundsManager::ReadLines(Source& source) {
     m_pCurrent = nullptr;
     m_Reader.Start(kMember);
+    // The birds of an earlier read stay in the table: a second read adds to them.
+    m_Names.Clear();
+    for (int b = 0; b < m_Birds.count; ++b) (void)m_Names.Add(m_Birds.data[b]->name, m_Birds.data[b]->line);
     const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadLine(line); });
     // A record still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pCurrent != nullptr ? (m_pCurrent->name.Length() > 0 ? m_pCurrent->name : CommonString("?"))
@@ -81,18 +87,31 @@ bool CBirdSoundsManager::ReadLine(const Text& line) {
     if (key.Length() == 0) return true;
     if (m_pCurrent == nullptr) {
         if (!key.IsEqual("bird")) return true;
+        const CommonString name(Parser::ExtractName(value).GetData());
+        // Past the bound the record's lines are read past without a bird: the table is refused already.
+        if (m_Names.AddRecord(m_Reader, key, value, "bird", name, "bird records") == CTwinCheck::EAdd::TooMany)
+            return true;
         auto* bird = new (std::nothrow) TBirdSounds;
         if (bird == nullptr) return false;
         if (!m_Birds.Add(bird)) {
             delete bird;
             return false;
         }
-        bird->name = Parser::ExtractName(value).GetData();
+        bird->name = name;
+        bird->line = m_Reader.Line();
+        m_Keys.Open();
         m_pCurrent = bird;
         return true;
     }
+    if (!m_Keys.Take(m_Reader, key, value)) return true;
     CQuorvanObjPtrArray<CommonString*>* list = ListForKey(*m_pCurrent, key);
     if (list == nullptr) return true;
+    if (list->count >= kMaxIdsPerList) {
+        // The calls past the bound are read past: the table is refused already.
+        m_Reader.Refuse(key, value, "%s", DescribeTooMany(("\"" + std::string(key.GetData()) + "\" calls").c_str(),
+                                                          kMaxIdsPerList, "bird").c_str());
+        return true;
+    }
     auto* id = new (std::nothrow) CommonString(Parser::ExtractName(value).GetData());
     if (id == nullptr) return false;
     if (!list->Add(id)) {
@@ -103,15 +122,10 @@ bool CBirdSoundsManager::ReadLine(const Text& line) {
 }
 
 bool CBirdSoundsManager::AddUniqueSoundIdToArray(CommonString* id) {
-    const unsigned int hash = id->Length() > 0 ? GetHashCode(id->GetData()) : 0;
-    for (int i = m_IdHashes.count - 1; i >= 0; --i)
-        if (m_IdHashes[i] == hash && *m_Ids[i] == *id) return true;
-    if (!m_Ids.Add(id)) return false;
-    if (!m_IdHashes.Add(hash)) {
-        m_Ids.RemoveAt(m_Ids.count - 1);
-        return false;
-    }
-    return true;
+    // An id met before is the same sound: it is added once. A list that cannot grow fails the
+    // whole read, which drops the manager.
+    if (m_IdSet.Add(*id, m_Ids.count) == CTwinCheck::EAdd::Twin) return true;
+    return m_Ids.Add(id) != 0;
 }
 
 int CBirdSoundsManager::AddBirdSoundsToSoundManager() {
@@ -130,11 +144,12 @@ bool CBirdSoundsManager::CheckTable(CommonString& failure, std::span<const char*
         return RefuseDataFile(failure, kMember,
                               "the file ends inside the record of the bird %s (no \"end\"): it is cut short",
                               m_OpenAtEnd.GetDataConst());
+    if (m_Reader.Failed()) {
+        failure = m_Reader.Fault();
+        return false;
+    }
     if (m_Birds.count < 1)
         return RefuseDataFile(failure, kMember, "no bird record (a line \"bird = name\", its calls, \"end\")");
-    if (m_Birds.count > kMaxBirds)
-        return RefuseDataFile(failure, kMember, "%d bird records, more than the %d a table may have", m_Birds.count,
-                              kMaxBirds);
     for (int b = 0; b < m_Birds.count; ++b) {
         const TBirdSounds& bird = *m_Birds.data[b];
         if (!IsPlainName(bird.name))
@@ -150,18 +165,12 @@ bool CBirdSoundsManager::CheckTable(CommonString& failure, std::span<const char*
                      {"tap", bird.tap},
                      {"tap_spin", bird.tap_spin}};
         for (const auto& list : lists) {
-            if (list.ids.count > kMaxIdsPerList)
-                return RefuseDataFile(failure, kMember, "bird %s has %d %s calls, more than %d", name, list.ids.count,
-                                      list.key, kMaxIdsPerList);
             for (int i = 0; i < list.ids.count; ++i)
                 if (!IsPlainName(*list.ids.data[i]))
                     return RefuseDataFile(failure, kMember,
                                           "bird %s: %s call %d is no sound id of 1 to %d printable characters", name,
                                           list.key, i + 1, kMaxNameLength);
         }
-        for (int other = 0; other < b; ++other)
-            if (m_Birds.data[other]->name == bird.name)
-                return RefuseDataFile(failure, kMember, "a second record for the bird %s", name);
         if (birds.empty()) continue;
         bool known = false;
         for (const char* id : birds) known = known || bird.name.IsEqual(id);

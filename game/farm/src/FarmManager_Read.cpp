@@ -17,6 +17,7 @@ using Text = CommonStringRS<50>;
 constexpr int kMaxFarmPrice = 1000000;
 constexpr int kMaxStarPoints = 1000000;
 constexpr int kMaxYardObjectDefs = 1000;
+constexpr int kMaxYards = 64;
 constexpr int kMostStars = 3;
 constexpr int kMaxPixels = 4096;
 constexpr int kMaxShapeNumbers = 20;
@@ -44,6 +45,9 @@ CommonString ObjectFileMember(const YardDef* yard) {
     return yard != nullptr && yard->file.Length() > 0 ? CommonString("Data\\") + yard->file
                                                       : CommonString("the object file");
 }
+
+// The keys of an object's block that add to a list, each line another flag or point.
+constexpr const char* kObjectListKeys[] = {"flag", "spot_point", "effects_shape", "effects_shape_seg"};
 
 // The block keywords of an object file, in category order.
 constexpr const char* kCategoryKeywords[kFarmCategoryCount] = {"bird", "plant", "comfort", "decor"};
@@ -226,8 +230,9 @@ bool CFarmManager::CheckTables(CommonString& failure, int yardCount, const TData
         const CommonString member = ObjectFileMember(yard);
         int objects = 0;
         for (const auto& category : yard->objects) objects += category.count;
-        // A yard without objects is a black yard with an empty shop; thousands take minutes to open.
-        if (objects < 1 || objects > kMaxYardObjectDefs)
+        // A yard without objects is a black yard with an empty shop (thousands, which take minutes
+        // to open, are refused while the file is read).
+        if (objects < 1)
             return RefuseDataFile(failure, member.GetDataConst(),
                                   "%d objects for the yard %s, where 1 to %d are expected", objects, id,
                                   kMaxYardObjectDefs);
@@ -316,6 +321,10 @@ template <class Source>
 bool CFarmManager::ReadYardLines(Source& source) {
     m_pYardBeingRead = nullptr;
     m_Reader.Start(kMemberYards);
+    m_Keys = CRecordKeys();
+    // The yards of an earlier read stay in the table: a second read adds to them.
+    m_RecordNames = CTwinCheck(kMaxYards);
+    for (int i = 0; i < m_Yards.count; ++i) (void)m_RecordNames.Add(m_Yards.data[i]->id, m_Yards.data[i]->line);
     const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadYardLine(line); });
     m_OpenAtEnd = ok && m_pYardBeingRead != nullptr ? OpenBlockName(m_pYardBeingRead->id) : CommonString();
     m_pYardBeingRead = nullptr;
@@ -336,11 +345,11 @@ bool CFarmManager::ReadYardLine(const Text& line) {
     if (m_pYardBeingRead == nullptr) {
         if (!key.IsEqual("yard")) return true;
         const CommonString id = Unquoted(value);
-        // Look-ups take the last yard of a name: a twin would hide the first without a word.
-        for (int i = 0; i < m_Yards.count && id.Length() > 0; ++i)
-            if (m_Yards.data[i]->id == id)
-                m_Reader.Refuse(key, value, "a second yard %s (the first begins on line %d)", id.GetDataConst(),
-                                m_Yards.data[i]->line);
+        // Look-ups take the last yard of a name: a twin would hide the first without a word. Past
+        // the bound the block's lines are read past without a yard: the table is refused already.
+        if (m_RecordNames.AddRecord(m_Reader, key, value, "yard", id, "yards") == CTwinCheck::EAdd::TooMany)
+            return true;
+        m_Keys.Open();
         auto* yard = new (std::nothrow) YardDef;
         if (yard == nullptr) return false;
         if (!m_Yards.Add(yard)) {
@@ -353,6 +362,7 @@ bool CFarmManager::ReadYardLine(const Text& line) {
         return true;
     }
     YardDef& yard = *m_pYardBeingRead;
+    if (!m_Keys.Take(m_Reader, key, value)) return true;
     if (key.IsEqual("name")) {
         yard.name = Unquoted(value);
     } else if (key.IsEqual("file")) {
@@ -380,6 +390,12 @@ template <class Source>
 bool CFarmManager::ReadObjectLines(Source& source) {
     m_pDefBeingRead = nullptr;
     m_Reader.Start(ObjectFileMember(m_pYardBeingRead).GetDataConst());
+    m_Keys = CRecordKeys(kObjectListKeys);
+    // Objects are found by their id over every category of the yard: one id names one object.
+    m_RecordNames = CTwinCheck(kMaxYardObjectDefs);
+    if (m_pYardBeingRead != nullptr)
+        for (const auto& list : m_pYardBeingRead->objects)
+            for (int i = 0; i < list.count; ++i) (void)m_RecordNames.Add(list.data[i]->id, list.data[i]->line);
     const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadObjectLine(line); });
     m_OpenAtEnd = ok && m_pDefBeingRead != nullptr ? OpenBlockName(m_pDefBeingRead->id) : CommonString();
     m_pDefBeingRead = nullptr;
@@ -397,18 +413,17 @@ bool CFarmManager::ReadObjectLine(const Text& line) {
     Text key, value;
     Parser::ReadPropertyFromString(line, key, value);
     if (key.Length() == 0) return true;
-    if (m_pDefBeingRead != nullptr) return ReadDefinitionKey(m_Reader, *m_pDefBeingRead, key, value);
+    if (m_pDefBeingRead != nullptr)
+        return !m_Keys.Take(m_Reader, key, value) || ReadDefinitionKey(m_Reader, *m_pDefBeingRead, key, value);
     // Outside a block only the category keywords count; "object" opens nothing, so its lines
     // are skipped like any other line outside a block.
     const int category = CategoryOfKeyword(key);
     if (category < 0 || m_pYardBeingRead == nullptr) return true;
     const CommonString id = Unquoted(value);
-    // Objects are found by their id over every category of the yard: one id names one object.
-    for (const auto& list : m_pYardBeingRead->objects)
-        for (int i = 0; i < list.count && id.Length() > 0; ++i)
-            if (list.data[i]->id == id)
-                m_Reader.Refuse(key, value, "a second object %s (the first begins on line %d)", id.GetDataConst(),
-                                list.data[i]->line);
+    // Past the bound the block's lines are read past without an object: the file is refused already.
+    if (m_RecordNames.AddRecord(m_Reader, key, value, "object", id, "objects") == CTwinCheck::EAdd::TooMany)
+        return true;
+    m_Keys.Open();
     auto* def = new (std::nothrow) FarmObjectDef;
     if (def == nullptr) return false;
     def->category = category;

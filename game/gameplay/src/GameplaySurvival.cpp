@@ -11,6 +11,7 @@
 #include "core/LocManager2.h"
 #include "core/SafeFormat.h"
 #include "game/gameplay/GameplayHost.h"
+#include "game/gameplay/RoundSprites.h"
 #include "game/news/AdsEngine.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/ArenaManager.h"
@@ -62,10 +63,6 @@ constexpr int kColorBombSparklesEffect = 4;
 
 // The first marbles of the first arena stand this far in from the area's corners.
 constexpr int kCornerInsetPx = 60;
-// Generous bounds from the content's own sheets: 32 or 64 frames of 36 pixels.
-constexpr int kMaxMarbleFrames = 256;
-constexpr int kMinMarbleFramePx = 8;
-
 // The intro sound lasts about this long before the arena's music starts.
 constexpr int kMusicDelayFrames = 132;
 
@@ -190,46 +187,18 @@ bool CXGameplaySurvival::LoadImages() {
 bool CXGameplaySurvival::TakeSprites() {
     CSpriteSetManager* sets = GameBase()->GetSpriteSetManager();
     if (sets == nullptr) return false;
-    const auto first = [sets](const char* name) -> IDibBitmap* {
-        const CSpriteSet* set = sets->GetSpriteSetNamed(name);
-        return set != nullptr && set->GetNumFrames() > 0 ? set->GetFrame(0) : nullptr;
-    };
-    struct TSlot {
-        IDibBitmap*& slot;
-        const char* name;
-    };
-    const TSlot required[] = {{m_pDotSprite, "Dot"},
-                              {m_pExplosionSprite, "Explosion"},
-                              {m_pFlareSprite, "Flare"},
-                              {m_pDangerSprite, "DangerCircle"},
-                              {m_pDragCircleSprite, "DragCircle"},
-                              {m_pDangerOffScreenSprite, "DangerOffScreen"},
-                              {m_pBombRangeSprite, "BombRange"}};
-    for (const TSlot& s : required) {
-        s.slot = first(s.name);
-        if (s.slot == nullptr) {
-            NoteFailure(CommonString("the sprite set ") + CommonString(s.name) +
-                        CommonString(" (ui\\game_sprites.txt) is missing or has no frame"));
-            return false;
-        }
-    }
-    // The marbles roll through their sheets' frames: a sheet of a few pixels cut into dozens of
-    // frames is no marble, however many frames it claims.
-    for (const char* name : {"Ball1", "Ball2", "Ball3", "Ball4"}) {
-        const CSpriteSet* set = sets->GetSpriteSetNamed(name);
-        const IDibBitmap* frame = set != nullptr && set->GetNumFrames() > 0 ? set->GetFrame(0) : nullptr;
-        const int frames = set != nullptr ? set->GetNumFrames() : 0;
-        if (frame != nullptr && frames >= 1 && frames <= kMaxMarbleFrames && frame->m_Width >= kMinMarbleFramePx &&
-            frame->m_Height >= kMinMarbleFramePx)
-            continue;
-        NoteFailure(
-            SafeFormat("the marble sprite set %s (%s): %d frames of %d x %d pixels, where 1 to %d frames of at "
-                       "least %d x %d are needed",
-                       {name, set != nullptr ? set->m_File : CommonString("missing"), frames,
-                        frame != nullptr ? frame->m_Width : 0, frame != nullptr ? frame->m_Height : 0, kMaxMarbleFrames,
-                        kMinMarbleFramePx, kMinMarbleFramePx}));
+    CommonString failure;
+    if (!CheckRoundSpriteSets(sets, failure)) {
+        NoteFailure(failure);
         return false;
     }
+    // In the order of kRoundSpriteSets, each with its first frame.
+    IDibBitmap** const slots[] = {&m_pDotSprite,       &m_pExplosionSprite,       &m_pFlareSprite,
+                                  &m_pDangerSprite,    &m_pDragCircleSprite,      &m_pDangerOffScreenSprite,
+                                  &m_pBombRangeSprite};
+    static_assert(std::size(slots) == std::size(kRoundSpriteSets));
+    for (std::size_t i = 0; i < std::size(slots); ++i)
+        *slots[i] = sets->GetSpriteSetNamed(kRoundSpriteSets[i])->GetFrame(0);
     m_pCoinSet = sets->GetSpriteSetNamed(m_pArena->coinSprite.GetDataConst());
     if (m_pCoinSet == nullptr || m_pCoinSet->GetNumFrames() < 1 || m_pCoinSet->GetFrame(0) == nullptr) {
         NoteFailure(CommonString("the coin sprite set ") + m_pArena->coinSprite + CommonString(" of the arena ") +

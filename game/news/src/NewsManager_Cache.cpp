@@ -8,6 +8,7 @@
 #include "core/MemFile.h"
 #include "core/SaveFolder.h"
 #include "core/Serializer.h"
+#include "core/TwinCheck.h"
 #include "game/news/NewsManager.h"
 
 namespace {
@@ -26,16 +27,16 @@ void Walk(SerializeHelper2& s, int* lastUpdate, int& count, NewsRecord* items, b
         sane = false;
         return;
     }
+    CTwinCheck ids;
     for (int n = 0; n < count; ++n) {
         NewsRecord& item = items[n];
         s.Serialize(item.id);
         // The merge keeps one item of an id; a cache holding two would show one item's pictures
         // under the other (the pictures loaded are told by id).
-        for (int earlier = 0; earlier < n; ++earlier)
-            if (items[earlier].id == item.id) {
-                sane = false;
-                return;
-            }
+        if (ids.Add(std::to_string(item.id), n) == CTwinCheck::EAdd::Twin) {
+            sane = false;
+            return;
+        }
         s.Serialize(item.pictureCount);
         if (item.pictureCount < 1 || item.pictureCount > kMaxNewsPictures) {
             sane = false;

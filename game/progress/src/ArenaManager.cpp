@@ -41,13 +41,18 @@ int CArenaManager::ReadFile(CommonString path) {
 template <class Source>
 int CArenaManager::ReadLines(Source& source) {
     m_pArenaBeingRead = nullptr;
+    m_PastBoundOpen = CommonString();
     m_Reader.Start(kMember);
+    // The arenas of an earlier read stay in the table: a second read adds to them.
+    m_Names = CTwinCheck(kNumberedArenaCount);
+    for (int i = 0; i < m_Arenas.count; ++i) (void)m_Names.Add(m_Arenas.data[i]->id, i);
     const bool ok = m_Reader.ReadLines(source, [this](const Text& line) { return ReadLine(line); });
     // A record still open at the end: the file was cut short (CheckTable tells it).
     m_OpenAtEnd = ok && m_pArenaBeingRead != nullptr
                       ? (m_pArenaBeingRead->id.Length() > 0 ? m_pArenaBeingRead->id : CommonString("?"))
-                      : CommonString();
+                      : ok ? m_PastBoundOpen : CommonString();
     m_pArenaBeingRead = nullptr;
+    m_PastBoundOpen = CommonString();
     return ok ? 1 : 0;
 }
 
@@ -57,6 +62,7 @@ int CArenaManager::ReadFromInput(TParseInput& input) { return ReadLines(input); 
 bool CArenaManager::ReadLine(const Text& line) {
     if (line.IsEqual("end")) {
         m_pArenaBeingRead = nullptr;
+        m_PastBoundOpen = CommonString();
         return true;
     }
     Text key, value;
@@ -66,10 +72,14 @@ bool CArenaManager::ReadLine(const Text& line) {
         if (!key.IsEqual("arena")) return true;
         const int place = m_Arenas.count;
         const CommonString id = Unquoted(value);
-        if (place >= kNumberedArenaCount)
-            m_Reader.Refuse(key, value, "a record past the %d arenas the game plays (arena1, arena2, arena3)",
-                            kNumberedArenaCount);
-        else if (!id.IsEqual(kNumberedArenas[place]))
+        // Past the arenas the game plays the block's lines are read past without a record: the
+        // table is refused already.
+        // A file that ends inside such a block is still told as cut short first.
+        if (m_Names.AddRecord(m_Reader, key, value, "arena", id, "arenas") == CTwinCheck::EAdd::TooMany) {
+            m_PastBoundOpen = id.Length() > 0 ? id : CommonString("?");
+            return true;
+        }
+        if (!id.IsEqual(kNumberedArenas[place]))
             m_Reader.Refuse(key, value, "record %d must be the arena %s: the game numbers the arenas by their order",
                             place + 1, kNumberedArenas[place]);
         auto* arena = new (std::nothrow) Arena;
@@ -79,9 +89,11 @@ bool CArenaManager::ReadLine(const Text& line) {
             return false;
         }
         arena->id = id;
+        m_Keys.Open();
         m_pArenaBeingRead = arena;
         return true;
     }
+    if (!m_Keys.Take(m_Reader, key, value)) return true;
     Arena& arena = *m_pArenaBeingRead;
     if (key.IsEqual("name")) {
         arena.name = Unquoted(value);

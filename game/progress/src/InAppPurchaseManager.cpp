@@ -22,7 +22,8 @@ CommonString Text(const CommonStringRS<50>& value) { return CommonString(Parser:
 
 }  // namespace
 
-CInAppPurchaseManager::CInAppPurchaseManager(CGameBase* game) : m_pGame(game), m_pHost(ProgressHostOf(game)) {}
+CInAppPurchaseManager::CInAppPurchaseManager(CGameBase* game)
+    : m_pGame(game), m_pHost(ProgressHostOf(game)), m_Names(kMaxDefs) {}
 
 CInAppPurchaseManager::~CInAppPurchaseManager() { Destroy_OS_Specific(); }
 
@@ -47,6 +48,10 @@ template <class Source>
 int CInAppPurchaseManager::ReadDefLines(Source& source) {
     m_pReadingDef = nullptr;
     m_Reader.Start(kMember);
+    // Entries of an earlier read stay in the catalogue: a second read adds to them.
+    m_Names.Clear();
+    for (int i = 0; i < m_Defs.count; ++i)
+        (void)m_Names.Add(m_Defs.data[i]->entryName, m_Defs.data[i]->line);
     const int ok =
         m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadDefLine(line) != 0; }) ? 1 : 0;
     // An entry still open at the end: the file was cut short (CheckTable tells it).
@@ -66,16 +71,16 @@ int CInAppPurchaseManager::ReadDefLine(const CommonStringRS<50>& line) {
     Parser::ReadPropertyFromString(line, key, value);
     if (key.Length() == 0) return 1;
     if (m_pReadingDef != nullptr) {
-        ReadDefProperty(key, value);
+        if (m_Keys.Take(m_Reader, key, value)) ReadDefProperty(key, value);
         return 1;
     }
     if (!key.IsEqual("purchase")) return 1;
     // A second record of one name would leave which one the shop sells to the order of the file.
     const CommonString name = Text(value);
-    for (int i = 0; i < m_Defs.count && name.Length() > 0; ++i)
-        if (m_Defs.data[i]->entryName == name)
-            m_Reader.Refuse(key, value, "a second record of the purchase %s (the first begins on line %d)",
-                            name.GetDataConst(), m_Defs.data[i]->line);
+    // Past the bound its lines are read past without a record: the table is refused already.
+    if (m_Names.AddRecord(m_Reader, key, value, "purchase", name, "purchase records") == CTwinCheck::EAdd::TooMany)
+        return 1;
+    m_Keys.Open();
     auto* def = new (std::nothrow) InAppPurchaseDef();
     if (def == nullptr) return 0;
     def->entryName = name;
@@ -134,9 +139,6 @@ bool CInAppPurchaseManager::CheckTable(CommonString& failure, const TDataNameTes
     }
     if (m_Defs.count < 1)
         return RefuseDataFile(failure, kMember, "no purchase record (\"purchase = name\" to \"end\")");
-    if (m_Defs.count > kMaxDefs)
-        return RefuseDataFile(failure, kMember, "%d purchase records, more than the %d a table may have", m_Defs.count,
-                              kMaxDefs);
     for (int i = 0; i < m_Defs.count; ++i) {
         const InAppPurchaseDef& def = *m_Defs.data[i];
         if (def.entryName.Length() < 1)

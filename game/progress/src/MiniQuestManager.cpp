@@ -24,6 +24,18 @@ constexpr int kMaxBonus = 10000;
 constexpr int kMinScale = INT_MIN;
 constexpr int kMaxScale = INT_MAX;
 
+// The keys that add to a list: each affect_arena another arena, each quest another quest, each
+// extraScore the bonus of another colour.
+constexpr const char* kSetListKeys[] = {"affect_arena", "quest"};
+constexpr const char* kQuestListKeys[] = {"extraScore"};
+
+// How the twin check knows a quest: its id within its yard.
+std::string QuestKey(const CommonString& yard, const CommonString& id) {
+    std::string key = yard.Length() > 0 ? yard.GetDataConst() : "";
+    key += '\n';
+    return key + (id.Length() > 0 ? id.GetDataConst() : "");
+}
+
 CommonString Name(const CommonStringRS<50>& value) { return CommonString(Parser::ExtractName(value).GetData()); }
 
 // Appends an owned item; deletes it when the list cannot grow.
@@ -72,6 +84,17 @@ bool CMiniQuestManager::ReadQuestLines(Source& source) {
     m_pReadingSet = nullptr;
     m_pReadingQuest = nullptr;
     m_Reader.Start(kMember);
+    // The sets and quests of an earlier read stay in the table: a second read adds to them.
+    m_SetCount = CTwinCheck(kMaxSets);
+    m_SetKeys = CRecordKeys(kSetListKeys);
+    m_QuestKeys = CRecordKeys(kQuestListKeys);
+    m_QuestNames = CTwinCheck();
+    for (int s = 0; s < m_Sets.count; ++s) {
+        (void)m_SetCount.Add(CommonString(), 0);
+        for (int q = 0; q < m_Sets.data[s]->quests.count; ++q)
+            (void)m_QuestNames.Add(QuestKey(m_Sets.data[s]->yardId, m_Sets.data[s]->quests.data[q]->id),
+                                   m_Sets.data[s]->quests.data[q]->line);
+    }
     const bool ok = m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadQuestLine(line); });
     // The end of the file closes the blocks left open; one left open means the file was cut short
     // (CheckTable tells it).
@@ -101,11 +124,17 @@ bool CMiniQuestManager::ReadQuestLine(const CommonStringRS<50>& line) {
     Parser::ReadPropertyFromString(line, key, value);
     if (key.Length() == 0) return true;  // not a property line
     if (m_pReadingQuest != nullptr) {
-        ReadQuestProperty(key, value);
+        if (m_QuestKeys.Take(m_Reader, key, value)) ReadQuestProperty(key, value);
         return true;
     }
-    if (m_pReadingSet != nullptr) return ReadSetLine(key, value);
+    if (m_pReadingSet != nullptr) return !m_SetKeys.Take(m_Reader, key, value) || ReadSetLine(key, value);
     if (!key.IsEqual("quests_for_yard")) return true;
+    // Sets of one yard may follow each other: only their number is bounded. Past the bound the
+    // block's lines are read past without a set: the table is refused already.
+    if (m_SetCount.AddRecord(m_Reader, key, value, "quest set", CommonString(), "quest sets") ==
+        CTwinCheck::EAdd::TooMany)
+        return true;
+    m_SetKeys.Open();
     auto* set = new (std::nothrow) MiniQuestsSet();
     if (set == nullptr) return false;
     set->yardId = Name(value);
@@ -123,16 +152,20 @@ bool CMiniQuestManager::ReadSetLine(const CommonStringRS<50>& key, const CommonS
     }
     if (key.IsEqual("quest")) {
         const CommonString id = Name(value);
-        // Quests are found by their yard and id over every set of that yard.
-        for (int s = 0; s < m_Sets.count; ++s) {
-            const MiniQuestsSet& set = *m_Sets.data[s];
-            if (!(set.yardId == m_pReadingSet->yardId)) continue;
-            for (int q = 0; q < set.quests.count && id.Length() > 0; ++q)
-                if (set.quests.data[q]->id == id)
-                    m_Reader.Refuse(key, value, "a second quest %s of the yard %s (the first is on line %d)",
-                                    id.GetDataConst(), set.yardId.Length() > 0 ? set.yardId.GetDataConst() : "",
-                                    set.quests.data[q]->line);
+        if (m_pReadingSet->quests.count >= kMaxQuestsPerSet) {
+            // Its lines are read past without a quest: the table is refused already.
+            m_Reader.Refuse(key, value, "%s", DescribeTooMany("quests", kMaxQuestsPerSet, "set").c_str());
+            return true;
         }
+        // Quests are found by their yard and id over every set of that yard.
+        if (id.Length() > 0 &&
+            m_QuestNames.Add(QuestKey(m_pReadingSet->yardId, id), m_Reader.Line()) == CTwinCheck::EAdd::Twin) {
+            const CommonString shown = id + CommonString(" of the yard ") + m_pReadingSet->yardId;
+            m_Reader.Refuse(key, value, "%s",
+                            DescribeTwin("quest", shown.GetDataConst(), m_QuestNames.FirstPlace(), m_Reader.Line())
+                                .c_str());
+        }
+        m_QuestKeys.Open();
         auto* quest = new (std::nothrow) MiniQuest();
         if (quest == nullptr) return false;
         quest->id = id;
@@ -185,9 +218,6 @@ bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* 
         if (s >= m_Sets.count || !m_Sets.data[s]->yardId.IsEqual(yardIds[s]))
             return RefuseDataFile(failure, kMember, "set %d is not the quests of the yard %s (quests_for_yard = %s)",
                                   s + 1, yardIds[s], yardIds[s]);
-    if (m_Sets.count > kMaxSets)
-        return RefuseDataFile(failure, kMember, "%d quest sets, more than the %d a table may have", m_Sets.count,
-                              kMaxSets);
     // More sets may follow for the same yards: look-ups search them all.
     for (int s = yards; s < m_Sets.count; ++s) {
         bool known = false;
@@ -210,9 +240,6 @@ bool CMiniQuestManager::CheckTable(CommonString& failure, std::span<const char* 
                                       "not have",
                                       yard, arena.GetDataConst() != nullptr ? arena.GetDataConst() : "");
         }
-        if (set.quests.count > kMaxQuestsPerSet)
-            return RefuseDataFile(failure, kMember, "the yard %s has %d quests, more than %d", yard, set.quests.count,
-                                  kMaxQuestsPerSet);
         for (int q = 0; q < set.quests.count; ++q) {
             const MiniQuest& quest = *set.quests.data[q];
             if (quest.id.Length() < 1)

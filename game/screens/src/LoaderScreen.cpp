@@ -3,7 +3,6 @@
 // look up every name the content and the code give.
 #include "game/screens/LoaderScreen.h"
 
-#include <cstring>
 #include <new>
 
 #include "LoadingReport.h"
@@ -13,7 +12,6 @@
 #include "game/gameplay/GameplayHost.h"
 #include "game/progress/ProgressHost.h"
 #include "game/screens/LoaderHost.h"
-#include "game/screens/MenuMusic.h"
 #include "game/screens/ScreensHost.h"
 #include "game/widgets/GameMessages.h"
 #include "particles/ParticleSystem.h"
@@ -21,16 +19,11 @@
 #include "particles/ParticleSystemShape.h"
 #include "particles/RandomTables.h"
 #include "render/DibBitmap.h"
-#include "render/ImageLoaders.h"
 #include "render/RenderHost.h"
-#include "sprites/SpriteSet.h"
-#include "sprites/SpriteSetManager.h"
 #include "text/BitmapFont.h"
-#include "ui/UILayout.h"
 
 namespace {
 
-constexpr int kStartUpFontRecord = 1;
 constexpr int kTextFadeFull = 65280;  // 255.0 in 8.8
 constexpr int kTextFadeStep = 2560;   // 10.0
 constexpr int kPulseRest = -65280;
@@ -53,21 +46,12 @@ CXLoaderScreen::~CXLoaderScreen() {
 
 int CXLoaderScreen::OnInitElement() {
     CGameBase* game = ScreensGameOf(this);
-    if (game == nullptr || game->UILayout() == nullptr) return 0;
-    // The loader writes before the other fonts exist.
-    if (!LoaderHostOf(this)->LoadFont(kStartUpFontRecord)) return 0;
-    game->UILayout()->PrepareFontPointersForStyles();
-
-    const CommonString images = game->GetImagesDirectory();
-    m_pLogo = ImageLoad(game, (images + CommonString("ui\\logo")).GetDataConst(), nullptr);
-    if (m_pLogo == nullptr) return 0;
-    // The flare keeps its full colour and alpha: it is drawn additively at large scales.
-    const bool trueColour = game->m_RenderSwitches.m_bTrueColorImages;
-    game->m_RenderSwitches.m_bTrueColorImages = true;
-    m_pFlare = ImageLoad(game, (images + CommonString("particles\\flare")).GetDataConst(), nullptr);
-    game->m_RenderSwitches.m_bTrueColorImages = trueColour;
-    if (m_pFlare == nullptr) return 0;
-
+    if (game == nullptr) return 0;
+    m_Steps = CStartUpSteps(game);
+    if (!m_Steps.Prepare(m_pLogo, m_pFlare)) {
+        NoteFailure(m_Steps.Failure());
+        return 0;
+    }
     m_pEmitShape = new (std::nothrow) CQuorvanParticleSystemShape2(game, game->GetRotatorScaler());
     if (m_pEmitShape == nullptr) return 0;
     m_pEmitShape->AddCircle(6 << 16, 10, 0, 0);
@@ -76,23 +60,12 @@ int CXLoaderScreen::OnInitElement() {
     CalcTotalFrames();
     UpdateCurrentPercent();
     if (game->GetSoundManager() != nullptr) game->GetSoundManager()->StopMusicTrackWithFadeOut(0);
-
-    if (const UILayout_FontData* record = game->UILayout()->GetFontById(CommonString("FontButtonNormal"))) {
-        if (record->font == nullptr) return 0;
-        LoaderHostOf(this)->KeepGameFont(kGameFontButton, record->font);
-        record->font->SetSpaceWidthAsCharBC('I');
-    }
     if (CBitmapFontText* font = GameFontOf(game, kGameFontButton)) {
         const int width = GetBackBuffer() != nullptr ? GetBackBuffer()->m_Width : game->m_nGameWidth;
         // Centred for the text's horizontal scale of one half; kept as the text grows.
         m_nTextX = (width - font->Length2(m_PercentText.GetDataConst()) / 2) / 2;
     }
-
-    CQuorvanParticleSystem2* stars = GameplayHostOf(game)->GetParticleManager() != nullptr
-                                         ? GameplayHostOf(game)->GetParticleManager()->GetParticleSystemAt(
-                                               GameplayHostOf(game)->GetParticleEffectIndex(kStarBlinksEffect))
-                                         : nullptr;
-    return stars != nullptr && stars->InitFromFile() ? 1 : 0;
+    return 1;
 }
 
 int CXLoaderScreen::NotifyPointerEvent(int /*x*/, int /*y*/, int /*type*/) {
@@ -101,17 +74,16 @@ int CXLoaderScreen::NotifyPointerEvent(int /*x*/, int /*y*/, int /*type*/) {
 }
 
 void CXLoaderScreen::CalcTotalFrames() {
-    CGameBase* game = ScreensGameOf(this);
-    if (game == nullptr) return;
-    m_nSpriteSetCount = game->GetSpriteSetManager() != nullptr ? game->GetSpriteSetManager()->GetNumSpriteSets() : 0;
-    m_nSoundEffectCount = game->GetSoundManager() != nullptr ? game->GetSoundManager()->GetNumSoundFX() : 0;
-    m_nParticleSystemCount = GameplayHostOf(game)->GetParticleManager() != nullptr
-                                 ? GameplayHostOf(game)->GetParticleManager()->GetNumParticleSystems()
-                                 : 0;
-    const int fonts = game->UILayout() != nullptr ? game->UILayout()->GetFontCount() : 0;
-    // The music, each effect, set, particle system and font, and the look-up of what the content
-    // names once all of it is declared.
-    m_nTotalSteps = m_nSpriteSetCount + m_nSoundEffectCount + 1 + fonts + m_nParticleSystemCount + 1;
+    if (ScreensGameOf(this) == nullptr) return;
+    m_Steps.Count();
+    TakeCounts();
+}
+
+void CXLoaderScreen::TakeCounts() {
+    m_nSpriteSetCount = m_Steps.SpriteSets();
+    m_nSoundEffectCount = m_Steps.SoundEffects();
+    m_nParticleSystemCount = m_Steps.ParticleSystems();
+    m_nTotalSteps = m_Steps.Total();
 }
 
 void CXLoaderScreen::UpdateCurrentPercent() {
@@ -226,91 +198,11 @@ void CXLoaderScreen::StepFailed(int step) {
                             m_nReportedStep);
 }
 
-bool CXLoaderScreen::SoundStep(int effect) {
-    CGameBase* game = ScreensGameOf(this);
-    // Without a sound system the game runs silent: there is nothing to load.
-    if (game->GetSoundSystem() == nullptr || game->GetSoundManager() == nullptr) return true;
-    if (game->GetSoundManager()->AddReference(effect)) return true;
-    const SoundFXData* entry = game->GetSoundManager()->GetSoundFX(effect);
-    const CommonString file = entry != nullptr ? entry->file : CommonString("?");
-    // The birds' calls are declared by their own table, the other effects by the sound table.
-    const bool birdCall = entry != nullptr && entry->file.GetDataConst() != nullptr &&
-                          std::strncmp(entry->file.GetDataConst(), "Birds\\", 6) == 0;
-    m_LastFailure = SafeFormat(
-        "sound effect %d (%s, named in %s): the sound file %s%s cannot be loaded",
-        {effect, file, birdCall ? "Data\\bird_sounds.txt" : "Data\\sfx.txt", game->GetSoundsDirectory(), file});
-    return false;
-}
-
-bool CXLoaderScreen::ManagerStep(int step) {
-    ILoaderHost* host = LoaderHostOf(this);
-    if (step == 1 && !m_bRestDefined) {
-        CommonString file;
-        if (!host->DefineSpriteSets_TheRest(&file)) {
-            m_LastFailure = CommonString("the sprite-set file ") + file;
-            return false;
-        }
-        m_bRestDefined = true;
-        CalcTotalFrames();
-    }
-    return host->MakeStartUpManagers(step, m_LastFailure);
-}
-
 bool CXLoaderScreen::ProcessLoadingStep(int step) {
-    CGameBase* game = ScreensGameOf(this);
-    if (game == nullptr) return false;
-    m_LastFailure = CommonString();
-    const int nS = m_nSoundEffectCount;
-    const int nSp = m_nSpriteSetCount;
-    const int nP = m_nParticleSystemCount;
-    if (step == 0) {
-        // Without a sound system the game runs silent: the music has nowhere to play.
-        if (game->GetSoundSystem() == nullptr || LoaderHostOf(this)->InitMusicStreams()) return true;
-        for (int track = 0; track < kMusicTrackCount; ++track)
-            if (g_cs_OGG_LoadedIndexes[track] < 0) {
-                m_LastFailure =
-                    CommonString("the music ") + game->GetSoundsDirectory() + CommonString(g_cs_OGG_FileNames[track]);
-                break;
-            }
-        return false;
-    }
-    if (step <= nS) return ManagerStep(step) && SoundStep(step - 1);
-    if (step <= nS + nSp) {
-        const int index = step - 1 - nS;
-        CSpriteSet* set =
-            game->GetSpriteSetManager() != nullptr ? game->GetSpriteSetManager()->GetSpriteSetAt(index) : nullptr;
-        if (set == nullptr) {
-            m_LastFailure = SafeFormat("sprite set %d (none)", {index});
-            return false;
-        }
-        // The other groups load with the screens that need them.
-        if (!(set->m_GroupName == "ui") || set->AddReference()) return true;
-        m_LastFailure = DescribeSpriteSetFailure(set);
-        return false;
-    }
-    if (step <= nS + nSp + nP) {
-        CQuorvanParticleSystem2* system =
-            GameplayHostOf(game)->GetParticleManager() != nullptr
-                ? GameplayHostOf(game)->GetParticleManager()->GetParticleSystemAt(step - 1 - nS - nSp)
-                : nullptr;
-        if (system != nullptr && system->InitFromFile()) return true;
-        m_LastFailure = CommonString("the effect ") +
-                        (system != nullptr ? system->GetFileName() : SafeFormat("%d", {step - 1 - nS - nSp}));
-        return false;
-    }
-    const int fonts = game->UILayout() != nullptr ? game->UILayout()->GetFontCount() : 0;
-    const int font = step - 1 - nS - nSp - nP;
-    if (font == fonts) return LoaderHostOf(this)->CheckContentReferences(m_LastFailure);
-    if (font > fonts) return true;
-    if (!LoaderHostOf(this)->LoadFont(font)) {
-        const UILayout_FontData* record = game->UILayout()->GetFontAt(font);
-        m_LastFailure = CommonString("the font ") + (record != nullptr ? record->id : CommonString()) +
-                        CommonString(" (") + (record != nullptr ? record->file : CommonString()) + CommonString(")");
-        return false;
-    }
-    if (font == fonts - 1 && !LoaderHostOf(this)->ReLoadFontsLastStep()) {
-        m_LastFailure = CommonString("the game's named fonts");
-        return false;
-    }
-    return true;
+    if (ScreensGameOf(this) == nullptr) return false;
+    const bool done = m_Steps.Run(step);
+    m_LastFailure = m_Steps.Failure();
+    // Step 1 declares the other sprite tables, which adds to the steps.
+    TakeCounts();
+    return done;
 }

@@ -68,13 +68,13 @@ TEST_F(SoundManagerTest, FileSyntaxEdgeCases) {
              "sfx = FIRST\n"
              "file = a.wav\n"
              "sfx = SECOND\n"  // no "end" before: ignored inside the block
-             "file = b.wav\n"  // replaces the first block's file
+             "file = b.wav\n"  // a second file of the block: refused, the first stays
              "end\n"
              "sfx = OPEN_AT_EOF\n"
              "file = c.wav"));
     ASSERT_EQ(manager.GetNumSoundFX(), 2);
     EXPECT_STREQ(manager.GetSoundFX(0)->name.GetData(), "FIRST");
-    EXPECT_STREQ(manager.GetSoundFX(0)->file.GetData(), "b.wav");
+    EXPECT_STREQ(manager.GetSoundFX(0)->file.GetData(), "a.wav");
     EXPECT_STREQ(manager.GetSoundFX(1)->name.GetData(), "OPEN_AT_EOF");
     EXPECT_STREQ(manager.GetSoundFX(1)->file.GetData(), "c.wav");
     EXPECT_EQ(manager.FindSoundFX(CommonString("SECOND")), nullptr);
@@ -108,8 +108,7 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
         {"sfx = \nfile = a.wav\nend\n", "Data\\sfx.txt is damaged: the effect  (entry 1) has no name",
          "an effect that cannot be played by name"},
         {"sfx = A\nfile = a.wav\nend\n// again\nsfx = B\nfile = b.wav\nend\nsfx = A\nfile = c.wav\nend\n",
-         "Data\\sfx.txt is damaged: the effect A has a block on line 1 and another on line 8: a name may have one "
-         "effect",
+         "Data\\sfx.txt:8: sfx = A: the effect A is given twice, on lines 1 and 8",
          "an effect named twice: the game would play the first only"},
         {"sfx = A\nfile = a.wav\nend\nsfx = B\nfiel = b.wav\nfile = b.wav\nend\n",
          "Data\\sfx.txt is damaged: line 5: \"fiel\" is no key of the table (sfx = NAME, file = FILE, end)",

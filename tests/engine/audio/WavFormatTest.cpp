@@ -101,6 +101,14 @@ std::vector<TWavCase> Cases() {
         add("a rate above the highest", s, false, false);
         s.rate = static_cast<int>(0xFFFFFFFFu);
         add("rate 0xFFFFFFFF", s, false, false);
+        s.rate = audio_config::kMinSourceRateHz;
+        add("the lowest rate", s, true, true);
+        s.rate = audio_config::kMinSourceRateHz - 1;
+        add("a rate below the lowest", s, false, false);
+        s.rate = 1;
+        add("one sample a second", s, false, false);
+        s.rate = 0;
+        add("no rate", s, false, false);
     }
     {
         // RIFF pads a chunk of odd size with a byte its size does not count.
@@ -143,6 +151,9 @@ TEST(WavFormat, EffectsAndStreamsGiveTheSameReasonForAFileTheyRefuse) {
          "its coding is none the mixer plays (format tag 1, 24 bits, 1 channels, 48000 Hz)"},
         {with([](TWavSpec& s) { s.channels = 3; }),
          "its coding is none the mixer plays (format tag 1, 16 bits, 3 channels, 48000 Hz)"},
+        {with([](TWavSpec& s) { s.rate = 1; }), "its rate of 1 Hz is outside 8000 to 384000 Hz"},
+        {with([](TWavSpec& s) { s.rate = static_cast<int>(0xFFFFFFFFu); }),
+         "its rate of 4294967295 Hz is outside 8000 to 384000 Hz"},
         {noData, "has no data chunk"},
         {with([](TWavSpec& s) { s.dataSizeField = 100; }),
          "its data chunk claims 100 bytes, but only 12 follow its header: the file is cut short"},

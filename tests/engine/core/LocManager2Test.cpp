@@ -143,8 +143,16 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
         const char* damage;  // "" when whole
         const char* why;
     } const cases[] = {
-        {kCsv + "\n", "the key ID_Dup has a row on line 7 and another on line 13: a key may have one row",
-         "the fixture with its last line break: its twin key is damage, though the reader takes the later row"},
+        {kCsv + "\n", "the row of ID_Dup (line 7) has texts for 2 of the table's 3 languages",
+         "the fixture with its last line break: its short rows are damage, though the reader takes them"},
+        {",enUS,ruRU\n,English,Russian\nID_A,a,\"\"\nID_B,b\n",
+         "the row of ID_B (line 4) has texts for 1 of the table's 2 languages",
+         "a second language short: its caption would be empty (an empty text is still given)"},
+        {",enUS,ruRU\n,English\nID_A,a,b\n",
+         "the row of the language names (line 2) has texts for 1 of the table's 2 languages",
+         "a language without its name"},
+        {",enUS\n,English\nID_A,a\n\n,\nID_B,b\n", "", "a blank line and a row without a key are skipped"},
+        {"\xEF\xBB\xBF,enUS\n,English\nID_A,a\n", "", "a byte-order mark before the table is read as none"},
         {",enUS\n,English\nID_A,a\n", "", "one language"},
         {",enUS\n,English\nID_A,a\n" + std::string(1, '\0') + "junk", "", "a zero byte after the last line break"},
         {"\x89PNG\r\n\x1a\n this is no picture \x89PNG\r\n",
@@ -191,7 +199,7 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "its last row ends without a line break: the file is cut short",
          "cut inside a quoted text of 8 line breaks, as many as a text may hold"},
         {",enUS\n,English\nID_A,a\nID_B,\"two\nlines\"\nID_C,c\n ID_A ,again\nID_C,c\n",
-         "the key ID_A has a row on line 3 and another on line 7: a key may have one row",
+         "the key ID_A is given twice, on lines 3 and 7",
          "a key with two rows, named by the lines a maintainer finds them on (quoted line breaks count)"},
         {",enUS\n,English\nID_A,a\n\nID_a,b\nID_A2,c\n", "", "keys differing in case or length are no twins"},
         {",enUS\n,English\nID_A,a\n,orphan\n,again\n", "", "rows without a key are no twins"},

@@ -98,12 +98,12 @@ TEST_F(ZipFileTest, DuplicateNamesFailInitNamingThem) {
         const char* reason;
         const char* why;
     } const cases[] = {
-        {{"a.txt", "b.txt", "a.txt"}, "is damaged: it holds two members named a.txt (entries 1 and 3 of its directory)",
+        {{"a.txt", "b.txt", "a.txt"}, "is damaged: the member a.txt is given twice, at entry 1 and at entry 3 of its directory",
          "first and last"},
         {{"x", "Data\\yards.txt", "Data/yards.txt"},
-         "is damaged: it holds two members named Data\\yards.txt (entries 2 and 3 of its directory)",
+         "is damaged: the member Data\\yards.txt is given twice, at entry 2 and at entry 3 of its directory",
          "one written with '/': the same name once read"},
-        {{"Ba", "Aq", "CQ", "Aq"}, "is damaged: it holds two members named Aq (entries 2 and 4 of its directory)",
+        {{"Ba", "Aq", "CQ", "Aq"}, "is damaged: the member Aq is given twice, at entry 2 and at entry 4 of its directory",
          "among names of one hash"},
     };
     for (const TCase& c : cases) {

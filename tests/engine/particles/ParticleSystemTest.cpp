@@ -190,7 +190,7 @@ TEST(ParticleSettings, ValuesOfTheWrongTypeOrRangeAndUnknownKeysAreRefusedByLine
         {"ParticleSizeStrat = 0.3", "fx.pfd:2: ParticleSizeStrat = 0.3: \"ParticleSizeStrat\" is no effect key"},
         {"spread = 5", "fx.pfd:2: spread = 5: \"spread\" is no effect key"},
         {"ParticleSprites = \"\"", "fx.pfd:2: ParticleSprites = \"\": an effect needs the name of its sprites"},
-        {"Spread = 30", "fx.pfd:2: Spread = 30: Spread is given on line 1 already"},
+        {"Spread = 30", "fx.pfd:2: Spread = 30: the key Spread is given twice, on lines 1 and 2"},
         {"Spread 30", "fx.pfd:2: Spread 30 = : the line is no \"key = value\""},
     };
     for (const auto& c : cases) {

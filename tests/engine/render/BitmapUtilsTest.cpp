@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -327,4 +329,93 @@ TEST_F(SheetTest, AHugeRowLengthFailsCleanlyInsteadOfOverflowingTheRowCount) {
     EXPECT_EQ(set.refCount, 0);
     EXPECT_EQ(set.frameCount, 0);
     EXPECT_EQ(set.frames, nullptr);
+}
+
+TEST(SheetCells, ASheetIsTakenOnlyWhenItsFramesFillWholeCells) {
+    struct TCase {
+        int width, height, frames, columns;
+        int rows, cellW, cellH;
+        bool whole;
+        const char* why;
+    } const cases[] = {
+        {40, 30, 10, 4, 3, 10, 10, true, "ten frames four a row: the last row part full"},
+        {40, 30, 12, 4, 3, 10, 10, true, "three full rows"},
+        {40, 30, 1, 1, 1, 40, 30, true, "the whole sheet one frame"},
+        {288, 144, 32, 8, 4, 36, 36, true, "the marble sheet as drawn"},
+        {288, 144, 33, 7, 5, 41, 28, false, "the marble sheet as 33 frames of 7: neither side divides"},
+        {40, 30, 3, 3, 1, 13, 30, false, "a width that is no multiple of the columns"},
+        {40, 30, 16, 4, 4, 10, 7, false, "a height that is no multiple of the rows"},
+        {4, 4, 8, 8, 1, 0, 4, false, "more columns than pixels"},
+        {40, 30, 2, 2147483647, 1, 0, 30, false, "a row longer than any sheet"},
+        {40, 30, 0, 4, 0, 0, 0, false, "no frames"},
+        {40, 30, 4, 0, 0, 0, 0, false, "no columns"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TSheetCells cells = SheetCellsOf(c.width, c.height, c.frames, c.columns);
+        EXPECT_EQ(cells.width, c.width);
+        EXPECT_EQ(cells.height, c.height);
+        EXPECT_EQ(cells.rows, c.rows);
+        EXPECT_EQ(cells.cellW, c.cellW);
+        EXPECT_EQ(cells.cellH, c.cellH);
+        EXPECT_EQ(cells.whole, c.whole);
+        EXPECT_EQ(DescribeSheetCut(cells, c.frames, c.columns).empty(), c.whole);
+    }
+    EXPECT_EQ(DescribeSheetCut(SheetCellsOf(288, 144, 33, 7), 33, 7),
+              "is 288 x 144 pixels, which do not cut into 33 frames of 7 a row (5 rows) of whole cells");
+    EXPECT_EQ(DescribeSheetCut(SheetCellsOf(40, 30, 3, 3), 3, 3),
+              "is 40 x 30 pixels, which do not cut into 3 frames of 3 a row (1 row) of whole cells");
+}
+
+TEST_F(SheetTest, ASheetThatDoesNotCutIntoWholeCellsIsRefusedAndSaysWhatItMeasures) {
+    struct TCase {
+        int frames, columns;
+        const char* mask;
+        const char* why;
+    } const cases[] = {
+        {16, 4, nullptr, "four rows of a 30-pixel sheet"},
+        {3, 3, nullptr, "three columns of a 40-pixel sheet"},
+        {16, 4, "mask", "a separate alpha image is not reached"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        g_Loaded.clear();
+        TSpriteSet set;
+        set.refCount = 2;
+        char image[] = "sheet";
+        std::string mask = c.mask != nullptr ? c.mask : "";
+        TSheetCells cut;
+        EXPECT_EQ(VisibleObjectWithSpritesLoad(c.frames, c.columns, image, c.mask != nullptr ? mask.data() : nullptr,
+                                               256, set.refCount, set.frameCount, set.frames, set.offsets, true, &game,
+                                               true, TextureUpload::kBySwitches, TexelDepth::kBySwitches, &cut),
+                  0);
+        EXPECT_EQ(set.refCount, 2);
+        EXPECT_EQ(set.frameCount, 0);
+        EXPECT_EQ(set.frames, nullptr);
+        EXPECT_EQ(set.offsets, nullptr);
+        EXPECT_EQ(cut.width, 40);
+        EXPECT_EQ(cut.height, 30);
+        EXPECT_FALSE(cut.whole);
+        EXPECT_EQ(g_Loaded, std::vector<std::string>{"img/sheet"}) << "refused before anything else is read";
+    }
+    // A sheet whose colour image cuts but whose alpha image does not is refused at the alpha image.
+    const auto smallMask = [](IRenderHost*, char* path, IDibBitmap* bitmap) {
+        g_Loaded.emplace_back(path);
+        auto* al = static_cast<unsigned char*>(std::malloc(30 * 30));
+        std::fill(al, al + 30 * 30, 255);
+        bitmap->SetAlphaBits(al, 30, 30);
+        return 1;
+    };
+    SetSheetImageLoaders({&FakeLoadImage, smallMask});
+    TSpriteSet set;
+    char image[] = "sheet";
+    char mask[] = "mask";
+    TSheetCells cut;
+    EXPECT_EQ(VisibleObjectWithSpritesLoad(4, 4, image, mask, 256, set.refCount, set.frameCount, set.frames,
+                                           set.offsets, true, &game, true, TextureUpload::kBySwitches,
+                                           TexelDepth::kBySwitches, &cut),
+              0);
+    EXPECT_EQ(cut.width, 30) << "the alpha image is what does not cut";
+    EXPECT_EQ(set.frames, nullptr);
+    EXPECT_EQ(set.frameCount, 0);
 }

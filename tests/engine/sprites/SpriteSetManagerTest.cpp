@@ -287,7 +287,8 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
         "set = strip\nfile = small.png, 64, 8\nend\n"
         "set = huge\nfile = whole.png, 5000, 50\nend\n"
         "set = sub\natlas_texture = nowhere\natlas_indexes = i%d, 0, 2\nend\n"
-        "set = bare\nfile = small, 64, 8\nend\n";
+        "set = bare\nfile = small, 64, 8\nend\n"
+        "set = odd\nfile = whole.png, 3, 3\nend\n";
     game.SetPak({{"ui\\round_sprites.txt", ToBytes(table)},
                  {"Images\\whole.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
                  {"Images\\gone1.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
@@ -303,17 +304,18 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
          "or .jpg of it, 1x or 2x)"},
         {"garbage", "the sprite set garbage (ui\\round_sprites.txt:9): its image Images\\junk.png does not load"},
         {"strip",
-         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png does not load, or does not cut "
-         "into "
-         "64 frames of 8 a row"},
-        {"huge",
-         "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
+         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png is 4 x 4 pixels, which do not cut "
+         "into 64 frames of 8 a row (8 rows) of whole cells"},
+        {"huge", "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
         {"sub", "the sprite set sub (ui\\round_sprites.txt:18): its atlas texture set nowhere is not declared"},
         // The table names the picture without its ending; the message names the member.
         {"bare",
-         "the sprite set bare (ui\\round_sprites.txt:22): its image Images\\small.png does not load, or does not cut "
-         "into "
-         "64 frames of 8 a row"},
+         "the sprite set bare (ui\\round_sprites.txt:22): its image Images\\small.png is 4 x 4 pixels, which do not cut "
+         "into 64 frames of 8 a row (8 rows) of whole cells"},
+        // Cut into thirds, each frame would take a shard of its neighbour.
+        {"odd",
+         "the sprite set odd (ui\\round_sprites.txt:25): its image Images\\whole.png is 4 x 4 pixels, which do not cut "
+         "into 3 frames of 3 a row (1 row) of whole cells"},
     };
     EXPECT_STREQ(manager.GetSpriteSetNamed("whole")->m_Source.GetDataConst(), "ui\\round_sprites.txt:2");
     ASSERT_EQ(manager.AddSpriteSetRef("whole"), 1);
@@ -484,7 +486,7 @@ TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLi
         {"set = a\natlas_indexes = p%d, 0, 4x\nend\n",
          "sprites: test.txt:2: atlas_indexes = p%d, 0, 4x: \"4x\" is not a whole number\n"},
         {"set = a\nfile = a.png\nend\n\nset = b\nfile = b.png\nend\nset = a\nfile = c.png\nend\n",
-         "sprites: test.txt:8: a second set named a (the first is declared at test.txt:1): a name may have one set\n"},
+         "sprites: test.txt:8: the set a is given twice, at test.txt:1 and at test.txt:8\n"},
     };
     for (const auto& c : cases) {
         manager.DestroySpriteSets();
@@ -500,6 +502,5 @@ TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLi
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(AddSpriteSetsFromBytes(&manager, &game, std::span<const char>("set = a\nend\n", 12), "other.txt"), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "sprites: other.txt:1: a second set named a (the first is declared at test.txt:1): a name may have one "
-              "set\n");
+              "sprites: other.txt:1: the set a is given twice, at test.txt:1 and at other.txt:1\n");
 }

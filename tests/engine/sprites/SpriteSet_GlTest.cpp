@@ -78,7 +78,8 @@ TEST_F(SpriteSetGlTest, RemoveRgbaReleasesTheRamCopiesOfGlFrames) {
 
 TEST_F(SpriteSetGlTest, ForcedAtlasCutsTheStripByRoundedUpRows) {
     // A 16 x 24 strip. Frames are views of its one texture, W / b wide and H / rows high with
-    // the rows rounded up; a layout that leaves a frame no pixels fails the reference.
+    // the rows rounded up; a layout that does not cut the strip into whole cells, or leaves a
+    // frame no pixels, fails the reference.
     game.SetPak({{"Images\\strip.png", EncodePng(MakeImage(16, 24, {0, 200, 0, 255}))}});
     struct TCase {
         int a, b;
@@ -87,7 +88,9 @@ TEST_F(SpriteSetGlTest, ForcedAtlasCutsTheStripByRoundedUpRows) {
     } const cases[] = {
         {5, 2, 8, 8, "five frames two a row: three rows, the last one half full"},
         {4, 2, 8, 12, "four frames two a row: two full rows"},
-        {3, 3, 5, 24, "one row of three"},
+        {4, 4, 4, 24, "one row of four"},
+        {3, 3, 0, 0, "one row of three: 16 pixels do not cut into thirds"},
+        {9, 2, 0, 0, "nine frames two a row: five rows, which 24 pixels do not cut into"},
         {2, 2147483647, 0, 0, "a row length beyond the strip's width"},
         {30, 1, 0, 0, "more rows than the strip has pixels"},
     };

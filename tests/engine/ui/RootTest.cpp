@@ -241,7 +241,7 @@ TEST(RootTest, ATemplateTheBuilderCouldNotUseIsRefusedAtLoadNamingWhy) {
          "ui: ui\\ui_iphone\\ui_main.txt:5: the dialog dlg_a holds itself (dlg_a > dlg_b > dlg_a): building it would "
          "never end\n"},
         {"root = root_a\n child = btn_a\n end\nend\nbutton = btn_a\nend\nbutton = btn_a\n set = btn\nend\n",
-         "ui: ui\\ui_iphone\\ui_main.txt:7: a second record named btn_a (the first opens on line 5): only the first "
+         "ui: ui\\ui_iphone\\ui_main.txt:7: the record btn_a is given twice, on lines 5 and 7: only the first "
          "would ever be built\n"},
         {"root = root_a\nend\nbuton = btn_a\nend\nimag = img_a\nend\n",
          "ui: ui\\ui_iphone\\ui_main.txt:3: \"buton = btn_a\": \"buton\" is no widget type (root, "

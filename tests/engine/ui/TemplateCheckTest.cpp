@@ -81,11 +81,10 @@ TEST(TemplateCheck, EachPlantedFaultIsToldOnceWithTheLineOfItsRecord) {
         {"a destroy step naming no record", "destroy = \"txt_hello\"", "destroy = \"txt_hi\"",
          "ui_main.txt:20: the action acn_go destroys txt_hi, which is no record of the template"},
         {"two records of one name", "text = \"txt_hello\"", "button = \"btn_go\"\nend\ntext = \"txt_hello\"",
-         "ui_main.txt:16: a second record named btn_go (the first opens on line 13): only the first would ever be "
-         "built"},
+         "ui_main.txt:16: the record btn_go is given twice, on lines 13 and 16: only the first would ever be built"},
         {"two actions of one name", "destroy = \"txt_hello\", 0, 0\nend\n",
          "destroy = \"txt_hello\", 0, 0\nend\naction = \"acn_go\"\nend\n",
-         "ui_main.txt:24: a second action named acn_go (the first opens on line 20): only the first would ever run"},
+         "ui_main.txt:24: the action acn_go is given twice, on lines 20 and 24: only the first would ever run"},
         {"an unknown type word", "button = \"btn_go\"", "buton = \"btn_go\"",
          "ui_main.txt:13: \"buton = btn_go\": \"buton\" is no widget type (root, image, text, button, "
          "dialog, progress, tiledBG, tuner, text_multi, checkBox, textInfo)"},

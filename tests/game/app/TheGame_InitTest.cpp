@@ -250,6 +250,42 @@ TEST_F(TheGameStartUp, ASoundTableWithoutAnEffectTheGamePlaysIsRefusedByName) {
                                 ", which the game plays (\"sfx = " + played[1] + "\" up to \"end\")");
 }
 
+// The birds' calls join the table's effects in the sound system's 100 slots: a sum past them would
+// leave the last calls unloadable, so the start-up refuses it, naming both tables.
+TEST_F(TheGameStartUp, BirdCallsAndEffectsPastTheSoundSystemsSlotsAreRefused) {
+    std::vector<std::string> names = CodeRefSounds();
+    while (names.size() < 90) names.push_back("SFX_MORE_" + std::to_string(names.size()));
+    const auto birds = [](int calls) {
+        std::string table = "bird = bird1\n";
+        for (int i = 0; i < calls; ++i) table += "    eat = call" + std::to_string(i) + ".wav\n";
+        return ToBytes(table + "end\n");
+    };
+    struct TCase {
+        int calls;
+        bool made;
+        const char* why;
+    } const cases[] = {
+        {10, true, "90 effects and 10 calls fill the slots"},
+        {11, false, "one call past them"},
+        {64, false, "far past them"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        Mount({{"Data\\sfx.txt", SoundTable(names)}, {"Data\\bird_sounds.txt", birds(c.calls)}});
+        ASSERT_TRUE(game.DefineSounds());
+        CommonString failure;
+        EXPECT_EQ(game.CreateBirdSoundsManager(&failure), c.made);
+        if (c.made) {
+            EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), 100);
+        } else {
+            EXPECT_EQ(Str(failure), "Data\\bird_sounds.txt: its " + std::to_string(c.calls) +
+                                        " calls and the 90 effects of Data\\sfx.txt are more than the 100 effect "
+                                        "slots of the sound system");
+            EXPECT_EQ(game.m_pSoundManager->GetNumSoundFX(), 90) << "no call was added";
+        }
+    }
+}
+
 // Records the stream paths it is asked for; fails the one named `refused`.
 class CStreamRecorder : public CStubSoundSystem {
 public:

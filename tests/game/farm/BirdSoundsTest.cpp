@@ -73,7 +73,7 @@ TEST_F(BirdSounds, ReadsRepeatableKeysPerBird) {
     EXPECT_EQ(birds.GetSoundsForBird(CommonString("Bird1")), nullptr) << "names compare case-sensitively";
 }
 
-TEST_F(BirdSounds, DistinctIdsInOrderOfFirstAppearanceWithTheirHashes) {
+TEST_F(BirdSounds, DistinctIdsInOrderOfFirstAppearanceEachIndexedAtItsPlace) {
     Mount(kTable);
     CBirdSoundsManager birds(&game);
     ASSERT_EQ(birds.PostConstruct(), 1);
@@ -81,7 +81,7 @@ TEST_F(BirdSounds, DistinctIdsInOrderOfFirstAppearanceWithTheirHashes) {
     ASSERT_EQ(birds.GetNumSoundIds(), static_cast<int>(expected.size()));
     for (int i = 0; i < birds.GetNumSoundIds(); ++i) {
         EXPECT_EQ(Text(birds.GetSoundId(i)), expected[i]);
-        EXPECT_EQ(birds.m_IdHashes[i], GetHashCode(expected[i].c_str()));
+        EXPECT_EQ(birds.m_IdSet.PlaceOf(std::string_view(expected[i])), i);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(BirdSounds, TheCheckRefusesATableTheGameCannotStartWithAndNamesTheMember)
         const char* why;
     } cases[] = {
         {TableOnce(), "", "the readers' own table, each bird once"},
-        {kTable, "Data\\bird_sounds.txt: a second record for the bird bird1",
+        {kTable, "Data\\bird_sounds.txt:17: bird = bird1: the bird bird1 is given twice, on lines 2 and 17",
          "a bird whose second record is never used"},
         {birds(256, "  eat = a.wav\n"), "", "256 birds are allowed"},
         {birds(1, sixtyFourEats), "", "64 calls for one moment are allowed"},
@@ -172,10 +172,13 @@ TEST_F(BirdSounds, TheCheckRefusesATableTheGameCannotStartWithAndNamesTheMember)
         {birds(2, "") + "bird = bird3\n  eat = a.wav\n  tap = honk.wa",
          "Data\\bird_sounds.txt: the file ends inside the record of the bird bird3 (no \"end\"): it is cut short",
          "a table cut inside its last record"},
-        {birds(257, ""), "Data\\bird_sounds.txt: 257 bird records, more than the 256 a table may have", "too many"},
+        // Each record is two lines: the 257th opens on line 513.
+        {birds(257, ""), "Data\\bird_sounds.txt:513: bird = bird257: more than the 256 bird records a table may have",
+         "too many"},
         {"bird = \"\"\n  eat = a\nend\n",
          "Data\\bird_sounds.txt: bird record 1 has no name of 1 to 64 printable characters", "no name"},
-        {birds(1, sixtyFiveEats), "Data\\bird_sounds.txt: bird bird1 has 65 eat calls, more than 64", "too many calls"},
+        {birds(1, sixtyFiveEats),
+         "Data\\bird_sounds.txt:66: eat = more: more than the 64 \"eat\" calls a bird may have", "too many calls"},
         {birds(2, "") + "bird = bird3\n  drink = a\n  drink = \"\"\nend\n",
          "Data\\bird_sounds.txt: bird bird3: drink call 2 is no sound id of 1 to 64 printable characters",
          "an empty id"},

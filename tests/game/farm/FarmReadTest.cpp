@@ -145,13 +145,13 @@ TEST_F(FarmRead, YardsAndObjectsNamedTwiceAreRefusedNamingBothLines) {
         const char* failure;  // empty: read
     } const cases[] = {
         {"yard = a\nfile = o.txt\nend\nyard = b\nfile = o.txt\nend\nyard = a\nfile = o.txt\nend\n", "bird = b\nend\n",
-         "Data\\yards.txt:7: yard = a: a second yard a (the first begins on line 1)"},
+         "Data\\yards.txt:7: yard = a: the yard a is given twice, on lines 1 and 7"},
         {"yard = a\nfile = o.txt\nend\nyard = \"a\"\nfile = o.txt\nend\n", "bird = b\nend\n",
-         "Data\\yards.txt:4: yard = \"a\": a second yard a (the first begins on line 1)"},
+         "Data\\yards.txt:4: yard = \"a\": the yard a is given twice, on lines 1 and 4"},
         {"yard = a\nfile = o.txt\nend\n", "bird = b\nend\ndecor = d\nend\nbird = b\nprice = 3\nend\n",
-         "Data\\o.txt:5: bird = b: a second object b (the first begins on line 1)"},
+         "Data\\o.txt:5: bird = b: the object b is given twice, on lines 1 and 5"},
         {"yard = a\nfile = o.txt\nend\n", "decor = b\nend\nbird = b\nend\n",
-         "Data\\o.txt:3: bird = b: a second object b (the first begins on line 1)"},
+         "Data\\o.txt:3: bird = b: the object b is given twice, on lines 1 and 3"},
         {"yard = a\nfile = o.txt\nend\nyard = b\nfile = o.txt\nend\n", "bird = b\nend\ndecor = d\nend\n", ""},
     };
     for (const TCase& c : cases) {
@@ -338,16 +338,16 @@ TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
     // A refused value leaves its field and lists as they were.
     Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"},
            {"o.txt",
-            "bird = b\nprice = 5\nprice = x\neffects_shape = 1 2 3\nspot_point = 4\neffects_shape_seg = 1 x\n"
+            "bird = b\nprice = x\neffects_shape = 1 2 3\nspot_point = 4\neffects_shape_seg = 1 x\n"
             "end\n"}});
     CFarmManager farm(&game);
     EXPECT_FALSE(farm.PostConstruct());
     const FarmObjectDef& def = *farm.GetYardDef(0)->objects[kCategoryBirds][0];
-    EXPECT_EQ(def.price, 5);
+    EXPECT_EQ(def.price, 0);
     EXPECT_EQ(def.effectShape.count, 0);
     EXPECT_EQ(def.spotPoints.count, 0);
     EXPECT_FALSE(def.effectShapeIsPoints);
-    EXPECT_EQ(Text(farm.ReadFailure()), "Data\\o.txt:3: price = x: \"x\" is not a whole number") << "the first fault";
+    EXPECT_EQ(Text(farm.ReadFailure()), "Data\\o.txt:2: price = x: \"x\" is not a whole number") << "the first fault";
 
     // The yard table: "yard = y", "file = o.txt", the line (line 3), "end".
     const TCase yards[] = {
@@ -636,7 +636,8 @@ TEST_F(FarmRead, ObjectFilesWithNoObjectsOrPricesOutOfBoundsAreRefused) {
          "Data\\y1.txt:2: price = 99999999999: 99999999999 is outside 0 to 1000000"},
         {"a negative price", "bird = b\nprice = -5\nend\n", false,
          "Data\\y1.txt:2: price = -5: -5 is outside 0 to 1000000"},
-        {"too many objects", "", true, "Data\\y1.txt: 1001 objects for the yard y1, where 1 to 1000 are expected"},
+        // Each object is two lines: the 1001st opens on line 2001, and the read stops making objects there.
+        {"too many objects", "", false, "Data\\y1.txt:2001: decor = d1000: more than the 1000 objects a table may have"},
         {"a file cut inside an object's block",
          "bird = b\nprice = 5\nend\nplant = apple_tree\n    name = \"Apple Tree\"\n    price = 35\n    flag = movable",
          false, "Data\\y1.txt: the file ends inside the block of the object apple_tree (no \"end\"): it is cut short"},

@@ -129,6 +129,97 @@ TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int fr
     return run;
 }
 
+// What the game said it refused: the text after the last "failed: " of its first line that tells a
+// failure (the start-up, a loader's step, a screen asked for by a message), or empty when none did.
+std::string GameFailure(const std::string& output) {
+    std::size_t at = 0;
+    while (at < output.size()) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("game: ")) continue;
+        if (const std::size_t failed = line.rfind("failed: "); failed != std::string::npos)
+            return line.substr(failed + 8);
+        if (line.starts_with("game: message ")) return line.substr(line.find(": ", 14) + 2);
+    }
+    return {};
+}
+
+// What the content checker said of a pak: its status and its first finding without its place
+// (or, when it could not read the pak, its words for that).
+struct TCheck {
+    int status = -1;
+    std::string output;
+    std::string first;
+};
+
+TCheck CheckPak(const fs::path& pak) {
+    TCheck check;
+    check.output = RunCommand("'" COBBLE_CONTENTCHECK_PATH "' --pak '" + pak.string() +
+                                  "' --refs '" COBBLE_CODE_REFS "' --phase " COBBLE_CONTENT_PHASE " 2>&1",
+                              &check.status);
+    const std::string start = "the game's start-up: ", unread = "contentcheck: ";
+    for (std::size_t at = 0; at < check.output.size();) {
+        const std::size_t end = std::min(check.output.find('\n', at), check.output.size());
+        const std::string line = check.output.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with(start)) return check.first = line.substr(start.size()), check;
+        if (line.starts_with(unread) && check.status == 2) return check.first = line.substr(unread.size()), check;
+        // A finding of what the game checks later: "where: what".
+        if (check.first.empty() && line.find(": ") != std::string::npos && !line.starts_with("contentcheck: ") &&
+            !line.starts_with("sprites: ") && !line.starts_with("image: ") && !line.starts_with("audio: ") &&
+            !line.starts_with("font: ") && !line.starts_with("particles: ") && !line.starts_with("ui: ") &&
+            !line.starts_with("pak: "))
+            check.first = line.substr(line.find(": ") + 2);
+    }
+    return check;
+}
+
+// The tally of the damaged paks the game and the checker were both run on.
+struct TAgreement {
+    int cases = 0;
+    int bothRefuse = 0;  // the game's start-up and the checker, in the same words
+    int bothAccept = 0;
+    int laterUse = 0;  // refused by the checker and by the game when a round or a yard is entered
+    int disagree = 0;
+};
+TAgreement g_Agreement;
+
+class CAgreementReport : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (g_Agreement.cases == 0) return;
+        std::printf("[ agree    ] %d damaged paks: %d refused by both in the same words at start-up, %d refused by "
+                    "both when the round or yard is entered, %d accepted by both, %d disagreements\n",
+                    g_Agreement.cases, g_Agreement.bothRefuse, g_Agreement.laterUse, g_Agreement.bothAccept,
+                    g_Agreement.disagree);
+    }
+};
+const ::testing::Environment* const g_AgreementReport = ::testing::AddGlobalTestEnvironment(new CAgreementReport);
+
+// The checker on the pak the game ran beside: what the game refused, the checker refuses in the
+// game's words; a pak the game started on, the checker passes.
+void ExpectCheckerAgrees(const fs::path& pak, const TRun& game, const char* why) {
+    const TCheck check = CheckPak(pak);
+    ++g_Agreement.cases;
+    bool agrees = false;
+    if (game.status == 0) {
+        agrees = check.status == 0;
+        EXPECT_EQ(check.status, 0) << why << ": the game started; the checker says\n" << check.output;
+        g_Agreement.bothAccept += agrees ? 1 : 0;
+    } else {
+        const std::string failure = GameFailure(game.output);
+        agrees = check.status != 0 && !check.first.empty() && game.output.find(check.first) != std::string::npos;
+        EXPECT_TRUE(agrees) << why << ": the game refused with \"" << failure << "\"; the checker (status "
+                            << check.status << ") says \"" << check.first << "\"\n"
+                            << check.output;
+        g_Agreement.bothRefuse += agrees ? 1 : 0;
+    }
+    g_Agreement.disagree += agrees ? 0 : 1;
+    std::printf("[ agree    ] %-52s game %d, checker %d: %s\n", why, game.status, check.status,
+                agrees ? "agree" : "DISAGREE");
+}
+
 // What a root run needs in front of the program so that file permissions hold for it: without
 // the capabilities that override them, root meets "permission denied" as a player does.
 std::vector<std::string> WithoutPermissionOverride() {
@@ -166,6 +257,7 @@ protected:
         if (kPeakIsMeaningful) {
             EXPECT_LT(run.peakKb, kPeakLimitKb);
         }
+        ExpectCheckerAgrees(pak, run, why);
     }
 
     struct TCase {
@@ -188,6 +280,7 @@ protected:
         if (kPeakIsMeaningful) {
             EXPECT_LT(run.peakKb, kPeakLimitKb);
         }
+        ExpectCheckerAgrees(pak, run, c.why);
     }
 
     CScratchDir dir;
@@ -375,7 +468,7 @@ TEST_F(HostilePak, DamagedSoundsAndTwinMembersEndWithStatusOneNamingTheMember) {
     const THostileCase cases[] = {
         {"twin 'Lang\\texts.csv'",
          {"game: start-up failed: the resource pak " + pakPath +
-          " is damaged: it holds two members named Lang\\texts.csv (entries "},
+          " is damaged: the member Lang\\texts.csv is given twice, at entry "},
          "two text tables in the pak"},
         {"wavclaim 'Sound_BB\\sfx_pop.wav'",
          {"audio: Sound_BB\\sfx_pop.wav: its data chunk claims 14232 bytes, but only 6616 follow its header: the file "
@@ -444,15 +537,14 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
         {"replace " + kTemplate +
              " 'button = \"btn_Play\"\\n' 'button = \"btn_Play\"\\n    set = \"btn_small\"\\nend\\n"
              "button = \"btn_Play\"\\n'",
-         {"a second record named btn_Play (the first opens on line ", "): only the first would ever be built",
+         {"the record btn_Play is given twice, on lines ", ": only the first would ever be built",
           kTemplateRefused},
          "two records of one name"},
         {"replace " + kTemplate + " 'button = \"btn_Play\"' 'buton = \"btn_Play\"'",
          {"\"buton = btn_Play\": \"buton\" is no widget type (root, image, text, button, dialog, ", kTemplateRefused},
          "an unknown widget type word"},
         {"replace 'ui\\ui_iphone\\game_styles.txt' 'style = st_button' 'style = st_normal'",
-         {" failed: ui\\ui_iphone\\game_styles.txt is damaged: the style st_normal has a block on line ",
-          " and another on line ", ": a name may have one style"},
+         {" failed: ui\\ui_iphone\\game_styles.txt is damaged: the style st_normal is given twice, on lines "},
          "a style named twice"},
         {"png 'i_vga\\fonts\\sans_b13_rgba.png' 8 8",
          {"font: i_vga\\fonts\\sans_b13.fdb does not fit its picture i_vga\\fonts\\sans_b13_rgba.png: the glyph of "
@@ -485,20 +577,18 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
           kLogoRefused},
          "a misspelt effect key"},
         {"replace 'Lang\\texts.csv' 'ID_UI_PLAY,Play\\n' 'ID_UI_PLAY,Play\\nID_UI_PLAY,Quests\\n'",
-         {"game: start-up failed: Lang\\texts.csv is damaged: the key ID_UI_PLAY has a row on line ",
-          ": a key may have one row"},
+         {"game: start-up failed: Lang\\texts.csv is damaged: the key ID_UI_PLAY is given twice, on lines "},
          "a text key with two rows"},
         {"replace 'ui\\ui_sprites2.txt' 'set = btn_green_m\\n' 'set = btn_green_l\\nend\\nset = btn_green_m\\n'",
          {"sprites: ui\\ui_sprites2.txt:",
-          ": a second set named btn_green_l (the first is declared at ui\\ui_sprites2.txt:",
-          "): a name may have one set", "game: start-up failed: the UI sprite sets: ui\\ui_sprites2.txt"},
+          ": the set btn_green_l is given twice, at ui\\ui_sprites2.txt:",
+          "game: start-up failed: the UI sprite sets: ui\\ui_sprites2.txt"},
          "a sprite set declared twice"},
         {"replace 'Data\\sfx.txt' 'sfx = SFX_BUTTON_PRESSED\\n' 'sfx = SFX_BUTTON_PRESSED\\nfile = "
          "sfx_button.wav\\nend\\n"
          "sfx = SFX_BUTTON_PRESSED\\n'",
-         {"game: start-up failed: the sound table: Data\\sfx.txt is damaged: the effect SFX_BUTTON_PRESSED has a block "
-          "on line ",
-          ": a name may have one effect"},
+         {"game: start-up failed: the sound table: Data\\sfx.txt:",
+          ": sfx = SFX_BUTTON_PRESSED: the effect SFX_BUTTON_PRESSED is given twice, on lines "},
          "a sound effect declared twice"},
     };
     for (const THostileCase& c : cases) ExpectStatusOneSaying(c.mode, c.told, c.why);
@@ -615,6 +705,7 @@ TEST_F(HostilePak, APakWithAnArchiveCommentOrALongNamePlaysAsThePakWithout) {
                     {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DUMP_DIR=" + (dir.root / "shots").string()},
                     dir.root / "run.log");
         EXPECT_EQ(run.status, 0) << run.output;
+        if (mode[0] != '\0') ExpectCheckerAgrees(pak, run, mode);
         outputs.push_back(run.output);
         const Bytes shot = ReadBytes(dir.root / "shots" / "menu.png");
         ASSERT_FALSE(shot.empty()) << run.output;
@@ -666,6 +757,7 @@ TEST_F(HostilePak, DamagedZipStructureAndOversizedPicturesAreRefusedNamingTheMem
     const TRun run = Run();
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(Occurrences(run.output, refused + " is a folder, not a pak file"), 1) << run.output;
+    ExpectCheckerAgrees(pak, run, "a folder in the pak's place");
 }
 
 // The data tables of Data\, each damaged as a whole and value by value: every run ends at start-up
@@ -874,6 +966,97 @@ TEST_F(HostilePak, DataTableReferencesToWhatNoTableHasAreRefusedNamingTheMember)
          "an effect's file that is not there"},
     };
     for (const TCase& c : cases) ExpectRefused(c);
+}
+
+// The kinds of damage the content checker and the game once judged apart, and the damage a round
+// or a yard meets only when it opens. What the game refuses at start-up, the checker refuses in
+// the same words; a pak the game starts on and the checker passes, both take. The checker refuses
+// at once what the game refuses only when the player opens the round or the yard that uses it:
+// the game is then driven there (a new player named, Play, the first arena or the first yard) and
+// refuses it too, both naming the same member.
+TEST_F(HostilePak, TheCheckerAndTheGameJudgeEachKindOfDamageAlike) {
+    enum class ERoad { StartUp, Round, Yard };
+    struct TKind {
+        std::string mode;
+        ERoad road;
+        const char* member;  // on a road: what both name
+        const char* why;
+    };
+    const TKind kinds[] = {
+        {"replace 'Data\\arenas.txt' 'coin_money = 1' 'coin_money = 1\\n    bg = \"other\"'", ERoad::StartUp, "",
+         "an arena with two backgrounds"},
+        {"replace 'Data\\arenas.txt' 'coin_money = 1' 'coin_money = 1\\n    coin_money = 2'", ERoad::StartUp, "",
+         "an arena's coins given twice"},
+        {"replace 'ui\\ui_iphone\\game_styles.txt' 'font = FontSmall\\n    color' "
+         "'font = FontSmall\\n    font = FontBig\\n    color'",
+         ERoad::StartUp, "", "a style with two fonts"},
+        {"replace 'ui\\game_sprites.txt' 'set = Ball1\\n' 'set = Ball1\\n    file = \"other\"\\n'", ERoad::StartUp, "",
+         "a sprite set with two files"},
+        {"replace 'Data\\yards.txt' 'name = \"Sunny Meadow\"' 'name = \"Sunny Meadow\"\\n    name = \"Shady Meadow\"'",
+         ERoad::StartUp, "", "a yard's name given twice"},
+        {"replace 'Data\\sfx.txt' 'file = sfx_button.wav' 'file = sfx_button.wav\\nfile = sfx_pop.wav'", ERoad::StartUp,
+         "", "a sound effect's file given twice"},
+        {"records 'ui\\game_sprites.txt' 20000", ERoad::StartUp, "", "20,000 more sprite sets"},
+        {"records 'Data\\addcoins.txt' 100000", ERoad::StartUp, "", "100,000 more coin packs"},
+        {"records 'Data\\miniquests.txt' 100000", ERoad::StartUp, "", "100,000 more quest sets"},
+        {"records 'Data\\yard1_objects.txt' 100000", ERoad::StartUp, "", "100,000 more yard objects"},
+        {"wavrate 'Sound_BB\\sfx_pop.wav' 1", ERoad::StartUp, "", "a sound of 1 Hz"},
+        {"wavrate 'Sound_BB\\sfx_pop.wav' 0xFFFFFFFF", ERoad::StartUp, "", "a sound of 0xFFFFFFFF Hz"},
+        {"oggrate 'Sound_BB\\startmenu.ogg' 1", ERoad::StartUp, "", "music of 1 Hz"},
+        {"oggrate 'Sound_BB\\startmenu.ogg' 0xFFFFFFFF", ERoad::StartUp, "", "music of 0xFFFFFFFF Hz"},
+        {"replace 'Lang\\texts.csv' ',enUS\\n,English\\n' ',enUS,deDE\\n,English,Deutsch\\n'", ERoad::StartUp, "",
+         "a text table whose second language is short"},
+        {"bom 'Lang\\texts.csv'", ERoad::StartUp, "", "a text table after a byte-order mark"},
+        {"replace 'ui\\ui_iphone\\ui_main.txt' 'set = \"ib_star\"\\n    size = 44, 40' 'set = \"ib_star\"'",
+         ERoad::StartUp, "", "a button hit-tested by its rectangle without a size"},
+        {"replace 'ui\\game_sprites.txt' 'ball_red\", 32, 8' 'ball_red\", 33, 7'", ERoad::Round, "Ball1",
+         "a marble sheet that does not cut into whole frames"},
+        {"png 'i_vga\\sprites\\gameplay\\ball_red.png' 8 8", ERoad::Round, "Ball1", "a marble sheet of 8 x 8"},
+        {"garble 'i_vga\\ui\\gameplay\\arena1_bg.png'", ERoad::StartUp, "", "the first arena's background is garbage"},
+        {"garble 'i_vga\\sprites\\farm\\yard1_bg.png'", ERoad::Yard, "yard1_bg",
+         "the first yard's background is garbage"},
+    };
+    // A new player "Ada", then Play; then the first arena and the tutorial's Play, or the first yard.
+    const std::string entry =
+        "180 touch down 103 643\n182 touch up 103 643\n188 touch down 243 643\n190 touch up 243 643\n"
+        "196 touch down 103 643\n198 touch up 103 643\n210 touch down 384 936\n212 touch up 384 936\n"
+        "250 touch down 384 910\n252 touch up 384 910\n";
+    const std::string round = entry + "345 touch down 139 403\n347 touch up 139 403\n500 touch down 636 50\n502 touch up 636 50\n";
+    const std::string yard = entry + "345 touch down 103 826\n347 touch up 103 826\n";
+    for (const TKind& k : kinds) {
+        SCOPED_TRACE(k.why);
+        fs::remove_all(dir.root);
+        Prepare(k.mode);
+        const auto started = std::chrono::steady_clock::now();
+        const TRun run = Run();
+        const double gameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (k.road == ERoad::StartUp) {
+            std::printf("[ hostile  ] %-52s status %d in %.1f s, peak %ld KB\n", k.why, run.status, gameSeconds,
+                        run.peakKb);
+            ExpectCheckerAgrees(pak, run, k.why);
+            continue;
+        }
+        // Damage of the first use: the game starts, the checker refuses at once.
+        EXPECT_EQ(run.status, 0) << run.output;
+        const TCheck check = CheckPak(pak);
+        EXPECT_EQ(check.status, 1) << check.output;
+        EXPECT_NE(check.output.find(k.member), std::string::npos) << check.output;
+        const fs::path script = dir.root / "road.script";
+        std::ofstream(script) << (k.road == ERoad::Round ? round : yard);
+        const TRun road = RunGame({program.string()}, dir.root / "road_saves", 700, {"COBBLE_SCRIPT=" + script.string()},
+                                  dir.root / "road.log");
+        const std::string failure = GameFailure(road.output);
+        EXPECT_EQ(road.status, 1) << road.output;
+        const bool agrees = run.status == 0 && check.status == 1 && road.status == 1 &&
+                            check.output.find(k.member) != std::string::npos &&
+                            failure.find(k.member) != std::string::npos;
+        EXPECT_TRUE(agrees) << "the road's failure: " << failure << "\nthe checker:\n" << check.output;
+        ++g_Agreement.cases;
+        g_Agreement.laterUse += agrees ? 1 : 0;
+        g_Agreement.disagree += agrees ? 0 : 1;
+        std::printf("[ agree    ] %-52s on the %s: %s\n", k.why, k.road == ERoad::Round ? "round" : "yard",
+                    agrees ? "agree" : "DISAGREE");
+    }
 }
 
 class DamagedSaves : public ::testing::Test {

@@ -24,6 +24,12 @@ hostile_pak.py SOURCE DEST dirname MEMBER  MEMBER's directory entry claims a nam
 hostile_pak.py SOURCE DEST longname        the pak as it is, with one more member of a 300-byte name
 hostile_pak.py SOURCE DEST zip64           the pak as it is, its end record a zip64 one (with locator)
 hostile_pak.py SOURCE DEST bigpicture MEMBER  the member becomes a valid 4096 x 4096 PNG
+hostile_pak.py SOURCE DEST records MEMBER N    N more copies of the member's last record, each of a name of
+                                           its own (its opening line's value + a number)
+hostile_pak.py SOURCE DEST wavrate MEMBER HZ   the WAV's fmt chunk gives HZ samples a second
+hostile_pak.py SOURCE DEST oggrate MEMBER HZ   the Ogg Vorbis stream's identification header gives HZ samples
+                                           a second (its page's CRC made anew)
+hostile_pak.py SOURCE DEST bom MEMBER          a UTF-8 byte-order mark before the member's first byte
 """
 import struct
 import sys
@@ -64,10 +70,75 @@ def chain(template, count):
             b'dialog = "dlg_chain%d"\nend\n' % count)
 
 
+RECORD_KEYWORDS = (b'purchase', b'quests_for_yard', b'arena', b'yard', b'sfx', b'bird', b'plant', b'comfort', b'decor',
+                   b'set', b'font', b'style')
+
+
+def more_records(data, count):
+    """The text with `count` copies of its last record (from its last line that opens a record of a
+    table to its end), each opening line's value followed by a number."""
+    lines = data.split(b'\n')
+    openers = [i for i, line in enumerate(lines)
+               if b'=' in line and line.split(b'=', 1)[0].strip() in RECORD_KEYWORDS and
+               not line.startswith((b' ', b'\t'))]
+    if not openers:
+        return None
+    first = openers[-1]
+    last = next((i for i in range(len(lines) - 1, first, -1) if lines[i].strip() == b'end'), None)
+    if last is None:
+        return None
+    record = lines[first:last + 1]
+    key, value = record[0].split(b'=', 1)
+    name = value.split(b'//')[0].strip().strip(b'"')
+    copies = []
+    for n in range(count):
+        copies.append(key + b'= ' + name + b'_more%d' % n)
+        copies.extend(record[1:])
+    body = data if data.endswith(b'\n') else data + b'\n'
+    return body + b'\n'.join(copies) + b'\n'
+
+
+def ogg_crc(page):
+    """The CRC-32 an Ogg page carries (polynomial 0x04c11db7, unreflected, over the page with its CRC 0)."""
+    crc = 0
+    for byte in page:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04c11db7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def ogg_rate(data, rate):
+    """The stream with its Vorbis identification header's rate set, and that page's CRC made anew."""
+    if data[:4] != b'OggS':
+        return None
+    segments = data[26]
+    body = 27 + segments
+    length = 27 + segments + sum(data[27:27 + segments])
+    if data[body:body + 7] != b'\x01vorbis':
+        return None
+    page = bytearray(data[:length])
+    struct.pack_into('<I', page, body + 12, rate)
+    struct.pack_into('<I', page, 22, 0)
+    struct.pack_into('<I', page, 22, ogg_crc(page))
+    return bytes(page) + data[length:]
+
+
 def damage_bytes(mode, data, args):
     """The member's bytes after a damage that keeps it in its place; None when it does not apply."""
     if mode == 'empty':
         return b''
+    if mode == 'records':
+        return more_records(data, int(args[0]))
+    if mode == 'wavrate':
+        at = data.find(b'fmt ', 12)
+        if data[:4] != b'RIFF' or at < 0:
+            return None
+        return data[:at + 12] + struct.pack('<I', int(args[0], 0)) + data[at + 16:]
+    if mode == 'oggrate':
+        return ogg_rate(data, int(args[0], 0))
+    if mode == 'bom':
+        return b'\xef\xbb\xbf' + data
     if mode == 'png':
         return png(int(args[0]), int(args[1]))
     if mode == 'fdbzero':
@@ -187,7 +258,7 @@ def main():
         if changed is None:
             sys.exit('the start menu was not found')
         copy_with(source, dest, {template: changed})
-    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero'):
+    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero', 'records', 'wavrate', 'oggrate', 'bom'):
         member = sys.argv[4]
         src = zipfile.ZipFile(source)
         if member not in src.namelist():

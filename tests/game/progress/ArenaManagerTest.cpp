@@ -72,8 +72,10 @@ TEST_F(ArenaTable, CoinMoneyIsAWholeNumberOfOneToAThousandCoins) {
         // A good value leaves the check at the missing second arena.
         {"", 1, kNoArena2},  // no coin_money line keeps the default
         {"coin_money = 1000", 1000, kNoArena2},
-        {"coin_money = 5\ncoin_money = 1", 1, kNoArena2},  // the least, read
-        {"coin_money = 2\ncoin_money = 9", 9, kNoArena2},  // a later line overwrites
+        {"coin_money = 1", 1, kNoArena2},  // the least, read
+        // A key given twice: one of its values would be lost without a word.
+        {"coin_money = 2\ncoin_money = 9", 2,
+         "Data\\arenas.txt:3: coin_money = 9: the key coin_money is given twice, on lines 2 and 3"},
         {"coin_money = many", 1, "Data\\arenas.txt:2: coin_money = many: \"many\" is not a whole number"},
         {"coin_money = \"7\"", 1, "Data\\arenas.txt:2: coin_money = \"7\": \"\"7\"\" is not a whole number"},
         {"coin_money = 3x", 1, "Data\\arenas.txt:2: coin_money = 3x: \"3x\" is not a whole number"},
@@ -82,8 +84,8 @@ TEST_F(ArenaTable, CoinMoneyIsAWholeNumberOfOneToAThousandCoins) {
         {"coin_money = 1001", 1, "Data\\arenas.txt:2: coin_money = 1001: 1001 is outside 1 to 1000"},
         // A number that AToI would wrap into 2.
         {"coin_money = 4294967298", 1, "Data\\arenas.txt:2: coin_money = 4294967298: 4294967298 is outside 1 to 1000"},
-        {"coin_money = 2\ncoin_money = 2147483647", 2,
-         "Data\\arenas.txt:3: coin_money = 2147483647: 2147483647 is outside 1 to 1000"},
+        {"coin_money = 5000\ncoin_money = 2", 1,
+         "Data\\arenas.txt:2: coin_money = 5000: 5000 is outside 1 to 1000"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -118,22 +120,24 @@ TEST_F(ArenaTable, BlockRules) {
 }
 
 TEST_F(ArenaTable, LookupsSearchFromTheLastRecord) {
-    Mount("arena = a\nname = one\nend\narena = b\nend\narena = a\nname = two\nend\narena = \"\"\nend\n");
+    // A table the check refuses (its ids are none the game numbers, one given twice) is still read
+    // whole, up to the three records a table may have.
+    Mount("arena = a\nname = one\nend\narena = \"\"\nend\narena = a\nname = two\nend\narena = b\nend\n");
     CArenaManager arenas(&game);
     ASSERT_TRUE(arenas.PostConstruct());
-    ASSERT_EQ(arenas.GetNumArenas(), 4);
+    ASSERT_EQ(arenas.GetNumArenas(), 3) << "the fourth record is past the bound";
     ASSERT_NE(arenas.GetArena("a"), nullptr);
     EXPECT_EQ(Text(arenas.GetArena("a")->name), "two");
     EXPECT_EQ(arenas.GetIndexOfArena(CommonString("a")), 2);
-    EXPECT_EQ(arenas.GetIndexOfArena(CommonString("b")), 1);
+    EXPECT_EQ(arenas.GetIndexOfArena(CommonString("b")), -1);
     EXPECT_EQ(arenas.GetArena("missing"), nullptr);
     EXPECT_EQ(arenas.GetIndexOfArena(CommonString("missing")), -1);
-    // The fourth record's id is empty: it matches nothing, not even an empty search text.
+    // The second record's id is empty: it matches nothing, not even an empty search text.
     EXPECT_EQ(arenas.GetArena(""), nullptr);
     EXPECT_EQ(arenas.GetIndexOfArena(CommonString("")), -1);
     EXPECT_EQ(arenas.GetArena(nullptr), nullptr);
     const std::vector<const char*> ids = arenas.GetArenaIds();
-    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), (std::vector<std::string>{"a", "b", "a"}))
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), (std::vector<std::string>{"a", "a"}))
         << "in the table's order, without the record that has no id";
 }
 
@@ -173,9 +177,16 @@ namespace {
 
 // One arena block as the game ships them, with one line changed through `extra` (a later line
 // overwrites an earlier one).
+// An arena's record of name, background, coin set and coins (2), each of the four unless `extra`
+// gives that key itself, then the lines of `extra`.
 std::string Block(const char* id, const std::string& extra = "") {
-    return std::string("arena = ") + id + "\n  name = Field\n  bg = \"ui\\gameplay\\bg\"\n  coin_sprite = Coin_Gold\n" +
-           "  coin_money = 2\n" + extra + "end\n";
+    std::string block = std::string("arena = ") + id + "\n";
+    for (const char* line : {"  name = Field\n", "  bg = \"ui\\gameplay\\bg\"\n", "  coin_sprite = Coin_Gold\n",
+                             "  coin_money = 2\n"}) {
+        const std::string key = std::string(line).substr(0, std::string(line).find('=') + 1);
+        if (extra.find(key) == std::string::npos) block += line;
+    }
+    return block + extra + "end\n";
 }
 
 TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
@@ -208,21 +219,27 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
         {Block("arena1") + Block("arena2", "  bg = \n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 has no background (bg)", "no background"},
         {Block("arena1", "  coin_money = 0\n") + Block("arena2") + Block("arena3"),
-         "Data\\arenas.txt:6: coin_money = 0: 0 is outside 1 to 1000", "no coins"},
+         "Data\\arenas.txt:5: coin_money = 0: 0 is outside 1 to 1000", "no coins"},
         {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = 1001\n"),
-         "Data\\arenas.txt:18: coin_money = 1001: 1001 is outside 1 to 1000", "past the bound"},
+         "Data\\arenas.txt:17: coin_money = 1001: 1001 is outside 1 to 1000", "past the bound"},
         {Block("arena1") + Block("arena2") + Block("arena3", "  coin_money = many\n"),
-         "Data\\arenas.txt:18: coin_money = many: \"many\" is not a whole number", "text where a number belongs"},
+         "Data\\arenas.txt:17: coin_money = many: \"many\" is not a whole number", "text where a number belongs"},
+        {Block("arena1") + Block("arena2") + Block("arena3", "  bg = \"ui\\gameplay\\bg\"\n  bg = \"ui\\gameplay\\bg2\"\n"),
+         "Data\\arenas.txt:18: bg = \"ui\\gameplay\\bg2\": the key bg is given twice, on lines 17 and 18",
+         "two backgrounds: the second would be drawn"},
         {Block("arena1") + Block("arena2") + Block("arena7"),
          "Data\\arenas.txt:13: arena = arena7: record 3 must be the arena arena3: the game numbers the arenas by "
          "their order",
          "an arena the game does not number"},
         {Block("arena2") + Block("arena1") + Block("arena3"),
          "Data\\arenas.txt:1: arena = arena2: record 1 must be the arena arena1", "out of order"},
-        {three + Block("arena4"),
-         "Data\\arenas.txt:20: arena = arena4: a record past the 3 arenas the game plays (arena1, arena2, arena3)",
+        {three + Block("arena4"), "Data\\arenas.txt:20: arena = arena4: more than the 3 arenas a table may have",
          "a fourth arena"},
-        {three + Block("arena3"), "Data\\arenas.txt:20: arena = arena3: a record past the 3 arenas", "an arena twice"},
+        {three + Block("arena3"), "Data\\arenas.txt:20: arena = arena3: more than the 3 arenas a table may have",
+         "an arena twice, past the three"},
+        {Block("arena1") + Block("arena1") + Block("arena3"),
+         "Data\\arenas.txt:7: arena = arena1: the arena arena1 is given twice, on lines 1 and 7",
+         "an arena twice among the three"},
         {Block("arena1") + Block("arena2", "  unlock_by = yard9\n") + Block("arena3"),
          "Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not have",
          "an unknown yard would keep the arena locked for ever"},
@@ -234,8 +251,8 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
          "Data\\arenas.txt: the arena arena1 has no background (bg)", "the first arena without a background"},
         {Block("arena1", "  bg = x\n  coin_sprite = c\n") + Block("arena2", "  unlock_by = yard2\n") + Block("arena3"),
          "", "one-letter names are names"},
-        {three + "arena = x\n", "Data\\arenas.txt: the file ends inside the record of the arena x (no \"end\")",
-         "a one-letter record cut"},
+        {Block("arena1") + Block("arena2") + "arena = x\n",
+         "Data\\arenas.txt: the file ends inside the record of the arena x (no \"end\")", "a one-letter record cut"},
     };
     const char* const yards[] = {"yard1", "yard2"};
     for (const TCase& c : cases) {

@@ -251,9 +251,30 @@ TEST_F(PurchaseTest, WithoutACurrentProfileAPurchaseCreditsNothing) {
 namespace {
 
 // A listed coin pack with one line added through `extra`.
+// A listed pack of 150 coins; each line of `extra` replaces the line of its key or is added.
 std::string Pack(const char* name, const std::string& extra = "") {
-    return std::string("purchase = ") + name + "\n  name = ID_" + name + "\n  price = \"$0.99\"\n" +
-           "  blackberry_id = sku_" + name + "\n  coins = 150\n" + extra + "end\n";
+    std::vector<std::string> lines = {std::string("  name = ID_") + name, "  price = \"$0.99\"",
+                                      std::string("  blackberry_id = sku_") + name, "  coins = 150"};
+    const auto keyOf = [](const std::string& line) { return line.substr(0, line.find('=')); };
+    for (std::size_t at = 0; at < extra.size();) {
+        const std::size_t end = extra.find('\n', at);
+        const std::string line = extra.substr(at, end - at);
+        at = end == std::string::npos ? extra.size() : end + 1;
+        const auto same = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return keyOf(l) == keyOf(line); });
+        if (same != lines.end())
+            *same = line;
+        else
+            lines.push_back(line);
+    }
+    std::string pack = std::string("purchase = ") + name + "\n";
+    for (const std::string& line : lines) pack += line + "\n";
+    return pack + "end\n";
+}
+
+// The record with `line` added before its end, whatever keys it gives already.
+std::string Again(const std::string& record, const std::string& line) {
+    return record.substr(0, record.size() - 4) + line + "end\n";
 }
 
 const char* const kBoosts = "purchase = inapp_upgrade_points\n  blackberry_id = sku_boost\n  hide_from_list = 1\nend\n";
@@ -280,16 +301,22 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
         {kBoosts + Pack("pouch") + "purchase = sack\n  name = ID_SACK\n",
          "Data\\addcoins.txt: the file ends inside the record of the purchase sack (no \"end\"): it is cut short",
          "a table cut inside an entry"},
-        {sixtyFive, "Data\\addcoins.txt: 65 purchase records, more than the 64 a table may have", "too many"},
+        // The 65th record opens on line 383, after kBoosts' 4 lines and 63 packs of 6.
+        {sixtyFive, "Data\\addcoins.txt:383: purchase = more: more than the 64 purchase records a table may have",
+         "too many"},
+        {Again(Pack("pouch"), "  coins = 9\n") + kBoosts,
+         "Data\\addcoins.txt:6: coins = 9: the key coins is given twice, on lines 5 and 6", "a key given twice"},
+        {Again(Pack("pouch"), "  name = ID_OTHER\n") + kBoosts,
+         "Data\\addcoins.txt:6: name = ID_OTHER: the key name is given twice, on lines 2 and 6", "a title given twice"},
         {Pack("pouch", "  coins = 1000001\n") + kBoosts,
-         "Data\\addcoins.txt:6: coins = 1000001: 1000001 is outside 0 to 1000000", "past the bound"},
-        {Pack("pouch", "  coins = -1\n") + kBoosts, "Data\\addcoins.txt:6: coins = -1: -1 is outside 0 to 1000000",
+         "Data\\addcoins.txt:5: coins = 1000001: 1000001 is outside 0 to 1000000", "past the bound"},
+        {Pack("pouch", "  coins = -1\n") + kBoosts, "Data\\addcoins.txt:5: coins = -1: -1 is outside 0 to 1000000",
          "negative"},
         {Pack("pouch", "  coins = 4294967446\n") + kBoosts,
-         "Data\\addcoins.txt:6: coins = 4294967446: 4294967446 is outside 0 to 1000000",
+         "Data\\addcoins.txt:5: coins = 4294967446: 4294967446 is outside 0 to 1000000",
          "a number that would wrap into 150"},
         {Pack("pouch") + Pack("sack", "  coins = \"many\"\n") + kBoosts,
-         "Data\\addcoins.txt:12: coins = \"many\": \"\"many\"\" is not a whole number", "text for the coins"},
+         "Data\\addcoins.txt:11: coins = \"many\": \"\"many\"\" is not a whole number", "text for the coins"},
         {Pack("pouch", "  hide_from_list = yes\n") + kBoosts,
          "Data\\addcoins.txt:6: hide_from_list = yes: \"yes\" is not a whole number", "text for a switch"},
         {Pack("pouch", "  hide_from_list = -1\n") + kBoosts, "", "a switch of -1 leaves the entry listed"},
@@ -306,11 +333,10 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
         {Pack("pouch") + "purchase = sack\n  name = n\n  price = p\nend\n" + std::string(kBoosts),
          "Data\\addcoins.txt: the purchase sack has no product id (blackberry_id)", "a later entry without one"},
         {Pack("pouch") + kBoosts + Pack("pouch", "  coins = 9\n"),
-         "Data\\addcoins.txt:11: purchase = pouch: a second record of the purchase pouch (the first begins on line 1)",
+         "Data\\addcoins.txt:11: purchase = pouch: the purchase pouch is given twice, on lines 1 and 11",
          "a purchase named twice"},
         {kBoosts + Pack("pouch") + Pack("\"pouch\""),
-         "Data\\addcoins.txt:11: purchase = \"pouch\": a second record of the purchase pouch (the first begins on line "
-         "5)",
+         "Data\\addcoins.txt:11: purchase = \"pouch\": the purchase pouch is given twice, on lines 5 and 11",
          "a twin in quotes"},
         {kBoosts + std::string("purchase = s\n  name = ID_SACK\n"),
          "Data\\addcoins.txt: the file ends inside the record of the purchase s (no \"end\")",

@@ -346,12 +346,12 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
         {QuestSet("y1") + QuestSet("y2"), "", "one set a yard, in order"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y1", "", "q_more"), "", "a further set for a known yard"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y1"),
-         "Data\\miniquests.txt:19: quest = q_y1: a second quest q_y1 of the yard y1 (the first is on line 3)",
+         "Data\\miniquests.txt:19: quest = q_y1: the quest q_y1 of the yard y1 is given twice, on lines 3 and 19",
          "a quest named twice for its yard, in a further set"},
         {"quests_for_yard = y1\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n  quest = \"q\"\n    buy1 = a\n"
          "    buy2 = b\n  end\nend\n" +
              QuestSet("y2"),
-         "Data\\miniquests.txt:6: quest = \"q\": a second quest q of the yard y1 (the first is on line 2)",
+         "Data\\miniquests.txt:6: quest = \"q\": the quest q of the yard y1 is given twice, on lines 2 and 6",
          "a quest named twice in one set"},
         {QuestSet("y1") + QuestSet("y2", "", "q_y1"), "", "one quest id in two yards"},
         {"quests_for_yard = y1\n" + sixtyFour + "end\n" + QuestSet("y2"), "", "64 quests in a set"},
@@ -393,9 +393,18 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
          "a good quest, then one without buy2"},
         {QuestSet("y1") + QuestSet("y2") + QuestSet("y9"),
          "Data\\miniquests.txt: set 3 names the yard y9, which Data\\yards.txt does not have", "an unknown yard"},
-        {sixtyFiveSets, "Data\\miniquests.txt: 65 quest sets, more than the 64 a table may have", "too many sets"},
+        // Each set of QuestSet is 8 lines: the 65th opens on line 513.
+        {sixtyFiveSets, "Data\\miniquests.txt:513: quests_for_yard = y1: more than the 64 quest sets a table may have",
+         "too many sets"},
+        // The yard's line, then 64 quests of 4 lines: the 65th opens on line 258.
         {"quests_for_yard = y1\n" + sixtyFive + "end\n" + QuestSet("y2"),
-         "Data\\miniquests.txt: the yard y1 has 65 quests, more than 64", "too many quests"},
+         "Data\\miniquests.txt:258: quest = more: more than the 64 quests a set may have", "too many quests"},
+        {QuestSet("y1", "    buy1 = c\n") + QuestSet("y2"),
+         "Data\\miniquests.txt:7: buy1 = c: the key buy1 is given twice, on lines 4 and 7", "a quest's key twice"},
+        {"quests_for_yard = y1\n  affect_arena = arena1\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n"
+         "  affect_arena = arena2\nend\n" +
+             QuestSet("y2", "    extraScore = green, 3\n"),
+         "", "arenas, quests and colours are lists: each line adds to its list"},
         {QuestSet("y1") + "quests_for_yard = y2\n  quest = \"\"\n    buy1 = a\n    buy2 = b\n  end\nend\n",
          "Data\\miniquests.txt: quest 1 of the yard y2 has no id", "a quest without an id"},
         {QuestSet("y1", "    decreaseScorePerCoin = 10001\n") + QuestSet("y2"),
@@ -479,7 +488,11 @@ TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
          true,
          "Data\\miniquests.txt: the quest q_y2 of the yard y2 asks for b, which that yard does not sell",
          "an object the yard does not sell"},
-        {QuestSet("y1") + QuestSet("y2", "    buy2 = a\n"), {"arena1", "arena2"}, true, "", "every object sold"},
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q_y2\n    buy1 = a\n    buy2 = a\n  end\nend\n",
+         {"arena1", "arena2"},
+         true,
+         "",
+         "every object sold"},
         {QuestSet("y1") + "quests_for_yard = y2\n  affect_arena = arena9\nend\n",
          {"arena1", "arena2"},
          false,

@@ -4,6 +4,7 @@
 // (B), the farm's sprites and decor effects with the farm (C).
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "contentcheck/ContentChecker.h"
@@ -11,10 +12,10 @@
 #include "game/farm/BirdSoundsManager.h"
 #include "game/farm/FarmManager.h"
 #include "game/farm/FarmObject.h"
+#include "game/gameplay/RoundSprites.h"
 #include "game/progress/ArenaManager.h"
 #include "game/progress/InAppPurchaseManager.h"
 #include "game/progress/MiniQuestManager.h"
-#include "game/screens/PlayScreen.h"
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/UILayout.h"
@@ -28,56 +29,18 @@ std::string At(const std::string& member, const CommonString& entry) { return me
 }  // namespace
 
 void CContentChecker::CheckData() {
+    CheckGroupLoads();
     CheckTextTable();
     CheckStyleTable();
-    CheckSoundTables();
     CheckArenas();
     CheckYardsAndObjects();
     CheckQuests();
     CheckPurchases();
     CheckValueSyntaxOfDataFiles();
-    CheckTablesAsTheGameDoes();
-}
-
-void CContentChecker::CheckTablesAsTheGameDoes() {
-    const TDataNameTest hasSet = [this](const char* name) {
-        return m_Pak.Sprites() != nullptr && m_Pak.Sprites()->GetSpriteSetNamed(name) != nullptr;
-    };
-    const TDataNameTest hasText = [this](const char* key) { return !TextOf(key).empty(); };
-    const TDataNameTest hasMember = [this](const char* name) { return m_Pak.Has(name); };
-    const std::vector<const char*> yards = m_pFarm->GetYardIds();
-    CommonString failure;
-    const auto tell = [this, &failure](bool passed) {
-        if (!passed) m_Findings.Add("the game's start-up check", "%s", Str(failure).c_str());
-        failure = CommonString();
-    };
-    if (m_Pak.Has("ui\\ui_iphone\\game_styles.txt"))
-        tell(m_pStyles->CheckTable("ui\\ui_iphone\\game_styles.txt", failure));
-    if (m_Pak.Has("Data\\yards.txt")) tell(m_pFarm->CheckTables(failure, kPlayScreenYardCount, hasSet, hasMember));
-    if (m_Pak.Has("Data\\bird_sounds.txt")) tell(m_pBirdSounds->CheckTable(failure, m_pFarm->GetBirdIds()));
-    if (m_Pak.Has("Data\\addcoins.txt")) tell(m_pPurchases->CheckTable(failure, hasSet, hasText));
-    const TDataNameTest hasImage = [this](const char* name) {
-        return m_Pak.Has("i_vga\\" + std::string(name) + ".png") || m_Pak.Has("i_vga\\" + std::string(name) + ".jpg");
-    };
-    if (m_Pak.Has("Data\\arenas.txt")) tell(m_pArenas->CheckTable(failure, yards, hasSet, hasImage));
-    if (m_Pak.Has("Data\\miniquests.txt"))
-        tell(m_pQuests->CheckTable(
-            failure, yards, m_pArenas->GetArenaIds(),
-            [this](const char* yard, const char* object) { return m_pFarm->SellsObject(yard, object); }));
 }
 
 void CContentChecker::CheckTextTable() {
     const std::string where = "Lang\\texts.csv";
-    if (!m_bTextsLoaded) {
-        m_Findings.Add(where, "the localisation cannot read it");
-        return;
-    }
-    // What the game refuses to start on: no language, a quoted cell that swallows rows, a cut.
-    if (m_pTexts->GetTableDamage().Length() > 0)
-        m_Findings.Add(where, "it is damaged: %s", m_pTexts->GetTableDamage().GetDataConst());
-    if (m_pTexts->GetLanguageCount() != 1 || !m_pTexts->GetLangID(0).IsEqual("enUS") ||
-        !m_pTexts->GetLangDisplayName(0).IsEqual("English"))
-        m_Findings.Add(where, "rows 1 and 2 must name the one language enUS, \"English\"");
     const std::string csv = m_Pak.ReadText(where);
     if (m_Template != nullptr) {
         // A text with a '%' is fine only where code fills it in as a format.
@@ -102,7 +65,12 @@ void CContentChecker::CheckTextTable() {
                 formats.count(Str(CropStartEndSpaces(key.c_str(), static_cast<int>(key.size())))) == 0)
                 m_Findings.Add(where + " " + key, "the text holds '%%', but no code fills it in as a format");
     }
-    const auto wide = std::find_if(csv.begin(), csv.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+    // The fonts are baked with the characters the texts use, in ASCII; a byte-order mark before
+    // the table is no text.
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    const std::size_t start = csv.starts_with(kByteOrderMark) ? 3 : 0;
+    const auto wide = std::find_if(csv.begin() + static_cast<std::ptrdiff_t>(start), csv.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) > 127; });
     if (wide != csv.end())
         m_Findings.Add(where, "byte %ld is not ASCII; the fonts bake only what the texts use",
                        static_cast<long>(wide - csv.begin()));
@@ -110,8 +78,6 @@ void CContentChecker::CheckTextTable() {
 
 void CContentChecker::CheckStyleTable() {
     const std::string where = "ui\\ui_iphone\\game_styles.txt";
-    if (!m_Pak.Has(where)) return;  // a path row's finding
-    if (!m_bStylesRead) m_Findings.Add(where, "the style table refuses it: it holds at most 8 fonts and 8 styles");
     if (m_pStyles->GetFontCount() != 8)
         m_Findings.Add(where, "%d font records; the game reads exactly 8", m_pStyles->GetFontCount());
     for (int i = 0; i < m_pStyles->GetStyleCount(); ++i) {
@@ -122,24 +88,32 @@ void CContentChecker::CheckStyleTable() {
     }
 }
 
-void CContentChecker::CheckSoundTables() {
-    const int effects = m_pSounds->GetNumSoundFX();
-    if (m_Pak.Has("Data\\sfx.txt") && effects < 6)
-        m_Findings.Add("Data\\sfx.txt", "%d effects; the loader's first six steps play effects 0 to 5", effects);
-    for (int i = 0; i < effects; ++i) {
-        const SoundFXData* entry = m_pSounds->GetSoundFX(i);
-        if (entry->file.Length() > 0)
-            CheckWav("Data\\sfx.txt " + std::string(entry->name.GetDataConst()),
-                     "Sound_BB\\" + std::string(entry->file.GetDataConst()));
+void CContentChecker::CheckGroupLoads() {
+    CSpriteSetManager* sets = m_Pak.Sprites();
+    const struct {
+        const char* group;
+        char phase;
+    } groups[] = {{"gameplay", 'B'}, {"farm", 'C'}};
+    for (const auto& g : groups) {
+        if (!Due(g.phase)) continue;
+        const std::string where = std::string("the group loader's ") + g.group + " sets";
+        std::vector<CSpriteSet*> loaded;
+        bool whole = true;
+        for (int i = 0; i < sets->GetNumSpriteSets(); ++i) {
+            CSpriteSet* set = sets->GetSpriteSetAt(i);
+            if (!(set->m_GroupName == g.group)) continue;
+            if (set->AddReference() != 0) {
+                loaded.push_back(set);
+            } else {
+                m_Findings.Add(where, "%s", Str(DescribeSpriteSetFailure(set)).c_str());
+                whole = false;
+            }
+        }
+        CommonString failure;
+        if (whole && std::string(g.group) == "gameplay" && !CheckRoundSpriteSets(sets, failure))
+            m_Findings.Add("the round's sprite sets", "%s", Str(failure).c_str());
+        for (CSpriteSet* set : loaded) set->ReleaseReference();
     }
-    const int birdIds = m_pBirdSounds->GetNumSoundIds();
-    for (int i = 0; i < birdIds; ++i) {
-        const CommonString& id = m_pBirdSounds->GetSoundId(i);
-        CheckWav(At("Data\\bird_sounds.txt", id), "Sound_BB\\Birds\\" + Str(id));
-    }
-    // The sound system has 100 effect slots, and the bird sounds join the table's effects.
-    if (effects + birdIds > 100)
-        m_Findings.Add("Data\\sfx.txt", "%d effects and %d bird sounds exceed the 100 effect slots", effects, birdIds);
 }
 
 void CContentChecker::CheckArenas() {
@@ -173,11 +147,11 @@ void CContentChecker::CheckYardsAndObjects() {
     const int yards = m_pFarm->GetNumYards();
     // The play screen builds btn_play_yard_1 .. 4 and fails without a fourth yard.
     if (yards < 4) m_Findings.Add(member, "%d yards; the play screen needs 4", yards);
-    std::set<std::string> ids, allObjects;
+    // A yard, an object of a yard or a quest given twice the start-up refused already.
+    std::set<std::string> allObjects;
     for (int y = 0; y < yards; ++y) {
         const YardDef& yard = *m_pFarm->GetYardDef(y);
         const std::string where = At(member, yard.id);
-        if (!ids.insert(Str(yard.id)).second) m_Findings.Add(where, "a second yard %s", Str(yard.id).c_str());
         // A yard named without a count reads 0 stars, so the count is always written.
         const auto known = [&](const CommonString& id) { return m_pFarm->GetYardIndex(id) >= 0; };
         if (yard.showAfter.Length() > 0 && (!known(yard.showAfter) || yard.showStars < 1))
@@ -185,18 +159,10 @@ void CContentChecker::CheckYardsAndObjects() {
         if (yard.unlockAfter.Length() > 0 &&
             ((!yard.unlockAfter.IsEqual(kUnlockAfterAllPrevious) && !known(yard.unlockAfter)) || yard.unlockStars < 1))
             m_Findings.Add(where, "unlock_after needs a yard id (or all_previous) and a star count of at least 1");
+        // The start-up read every object file, or stopped at the one it could not.
         const std::string file = "Data\\" + Str(yard.file);
-        if (!m_Pak.Has(file)) {
-            m_Findings.Add(where, "the object file %s is not in the pak", file.c_str());
-            continue;
-        }
-        if (m_ObjectFilesRead.count(Str(yard.id)) == 0) {
-            m_Findings.Add(where, "the farm cannot read the object file %s", file.c_str());
-            continue;
-        }
         bool priced[kFarmCategoryCount] = {};
         bool background = false, sun = false;
-        std::set<std::string> objectIds;
         for (int c = 0; c < kFarmCategoryCount; ++c) {
             for (int i = 0; i < yard.objects[c].count; ++i) {
                 const FarmObjectDef& d = *yard.objects[c][i];
@@ -204,7 +170,6 @@ void CContentChecker::CheckYardsAndObjects() {
                 const std::string at = At(file, d.id);
                 const bool isDefault = (d.flags & kFarmFlagDefault) != 0;
                 allObjects.insert(id);
-                if (!objectIds.insert(id).second) m_Findings.Add(at, "a second object %s in this yard", id.c_str());
                 background = background || (id == "yard_bg" && isDefault);
                 sun = sun || (id == "yard_sun" && isDefault);
                 if (!isDefault) {
@@ -305,12 +270,11 @@ void CContentChecker::CheckQuests() {
                 m_Findings.Add(At(member, set.yardId), "affect_arena names %s, which is no arena", Str(arena).c_str());
         }
         YardDef* yard = m_pFarm->GetYardDef(set.yardId);
-        std::set<std::string> questIds, bought;
+        std::set<std::string> bought;
         for (int q = 0; q < set.quests.count; ++q) {
             const MiniQuest& quest = *set.quests.data[q];
             const std::string id = Str(quest.id);
             const std::string where = At(member, set.yardId) + " " + id;
-            if (!questIds.insert(id).second) m_Findings.Add(where, "a second quest %s in this yard", id.c_str());
             // An extraScore colour the game does not know gives nothing, as does a quest without one.
             const bool bonus =
                 quest.decreaseScorePerCoin > 0 || std::any_of(std::begin(quest.extraScore), std::end(quest.extraScore),

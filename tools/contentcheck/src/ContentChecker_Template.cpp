@@ -19,55 +19,16 @@ namespace {
 
 const char* const kTemplate = "ui\\ui_iphone\\ui_main.txt";
 
-bool IsTextKind(int kind) {
-    return kind == kWidgetText || kind == kWidgetTextMulti || kind == kWidgetTextInfo || kind == kWidgetButton ||
-           kind == kWidgetCheckBox;
-}
-
-const TextDesc* TextOfRecord(const TWidget* r) {
-    switch (r->kind) {
-        case kWidgetText:
-        case kWidgetTextMulti:
-        case kWidgetTextInfo:
-            return &static_cast<const TWText*>(r)->text;
-        case kWidgetButton:
-        case kWidgetCheckBox:
-            return &static_cast<const TButton*>(r)->text;
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
-void CContentChecker::TTemplateDeleter::operator()(TTemplate* t) const { delete t; }
-
-void CContentChecker::AddEngineFault(const std::string& member, const std::string& fault) {
-    // "member:line: what" or "member is ...: what" as the place and what: the finding reads as the
-    // engine's message.
-    const std::size_t split = fault.find(": ", member.size());
-    if (split == std::string::npos) {
-        m_Findings.Add(member, "%s", fault.c_str());
-        return;
-    }
-    m_Findings.Add(fault.substr(0, split), "%s", fault.substr(split + 2).c_str());
-}
-
+// The template is the game's own, read into its cache at start-up; the look-ups do not change it.
 TWidget* CContentChecker::Record(const std::string& name) const {
-    return m_Template != nullptr ? m_Template->GetWidget(name.c_str()) : nullptr;
+    return m_Template != nullptr ? const_cast<TTemplate*>(m_Template)->GetWidget(name.c_str()) : nullptr;
 }
 
 TAction* CContentChecker::Action(const std::string& name) const {
-    return m_Template != nullptr ? m_Template->GetAction(CommonString(name.c_str())) : nullptr;
-}
-
-void CContentChecker::LoadTemplate() {
-    std::vector<std::uint8_t> bytes;
-    if (!m_Pak.Read(kTemplate, bytes)) return;  // a path row's finding
-    CTemplateReader reader;
-    const std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    // The game's own read: what it refuses at start-up is each a finding here, with its message.
-    m_Template.reset(reader.ReadTemplateChecked(text, kTemplate, m_TemplateFaults));
+    return m_Template != nullptr ? const_cast<TTemplate*>(m_Template)->GetAction(CommonString(name.c_str()))
+                                 : nullptr;
 }
 
 std::vector<std::string> CContentChecker::ActionsRunOn(const std::string& root) const {
@@ -151,8 +112,7 @@ void CContentChecker::CheckTemplateRow(const TCodeRef& row) {
     const std::vector<std::string>& a = row.args;
     const std::string where = "code_refs.txt:" + std::to_string(row.line) + " " + row.kind + " " + a[0];
     if (m_Template == nullptr) {
-        // A template the game's read refuses is told once, with the game's message, below.
-        if (m_TemplateFaults.empty()) m_Findings.Add(where, "the template %s cannot be read", kTemplate);
+        m_Findings.Add(where, "the template %s cannot be read", kTemplate);
         return;
     }
     if (row.kind == "root") {
@@ -202,21 +162,13 @@ void CContentChecker::CheckTemplateRow(const TCodeRef& row) {
         }
     } else if (row.kind == "caption") {
         const TWidget* r = Record(a[0]);
-        const TextDesc* text = r != nullptr ? TextOfRecord(r) : nullptr;
+        const TextDesc* text = r != nullptr ? TextOfRecord(*r) : nullptr;
         const std::string found = text != nullptr ? FormatSignature(Str(text->caption)) : "";
         if (text == nullptr)
             m_Findings.Add(where, "the template has no text record %s", a[0].c_str());
         else if (found != a[1])
             m_Findings.Add(where, "the caption \"%s\" has the conversions %s, the code supplies %s",
                            Str(text->caption).c_str(), found.c_str(), a[1].c_str());
-    } else if (row.kind == "recthit") {
-        // Hit-tested by its rectangle: without a size the rectangle shrinks to its content, and
-        // the button answers on a few pixels only.
-        for (const std::string& id : a) {
-            const TWidget* r = Record(id);
-            if (r != nullptr && (r->width < 2 || r->height < 2))
-                m_Findings.Add(where, "%s is hit-tested by its rectangle but gives no size", id.c_str());
-        }
     } else if (row.kind == "tabs") {
         // A tab control makes a tab of every button child, and the code has one tab per table.
         const TDialog* d = AsDialogRecord(Record(a[0]));
@@ -262,8 +214,6 @@ std::set<std::string> CContentChecker::FarmOnlyRecords() const {
 }
 
 void CContentChecker::CheckTemplateReferences() {
-    // The template's own faults, as the game refuses them when it reads the member.
-    for (const std::string& fault : m_TemplateFaults) AddEngineFault(kTemplate, fault);
     if (m_Template == nullptr) return;
     const std::set<std::string> farmOnly = FarmOnlyRecords();
     ForEachTemplateImage(*m_Template, [&](const TTemplateImageRef& ref) {
@@ -277,24 +227,18 @@ void CContentChecker::CheckTemplateReferences() {
                                                                          : std::vector<std::string>{"ui"};
         CheckSet(where, Str(ref.name), ref.minFrames, groups);
     });
-    // Its references and styles, as the game refuses them at start-up.
-    std::vector<std::string> faults = FindTemplateReferenceFaults(*m_Template, kTemplate);
-    const std::vector<std::string> styles = FindTemplateStyleFaults(
-        *m_Template, kTemplate, [this](const CommonString& id) { return m_pStyles->GetStyleById(id) != nullptr; });
-    faults.insert(faults.end(), styles.begin(), styles.end());
-    for (const std::string& fault : faults) AddEngineFault(kTemplate, fault);
+    // The template's own faults, its references and its styles the start-up refused already.
     for (int w = 0; w < m_Template->widgets.count; ++w) {
         const TWidget* r = m_Template->widgets.data[w];
         const std::string where = std::string(kTemplate) + " " + Str(r->name);
         if (r->txtid.Length() > 0) {
             const std::string key = Str(r->txtid), localised = TextOf(key);
-            const TextDesc* text = TextOfRecord(r);
-            if (localised.empty())
-                m_Findings.Add(where, "Lang\\texts.csv has no text for its txtid %s", key.c_str());
-            else if (text != nullptr && FormatSignature(localised) != FormatSignature(Str(text->caption)))
+            const TextDesc* text = TextOfRecord(*r);
+            // A txtid without its text the start-up refused already.
+            if (text != nullptr && FormatSignature(localised) != FormatSignature(Str(text->caption)))
                 m_Findings.Add(where, "the text of %s has the conversions %s, its caption %s", key.c_str(),
                                FormatSignature(localised).c_str(), FormatSignature(Str(text->caption)).c_str());
-            if (IsTextKind(r->kind) && localised.find('%') != std::string::npos) m_FormatKeys.insert(key);
+            if (text != nullptr && localised.find('%') != std::string::npos) m_FormatKeys.insert(key);
         }
         const TDialog* dialog = AsDialogRecord(const_cast<TWidget*>(r));
         for (int i = 0; dialog != nullptr && i < dialog->group.children.count; ++i) {

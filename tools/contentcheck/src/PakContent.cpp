@@ -1,46 +1,51 @@
 #include "contentcheck/PakContent.h"
 
+#include <random>
+#include <system_error>
+
+#include "app/GlobalConstants.h"
 #include "core/ZipFile.h"
 #include "sprites/SpriteSetManager.h"
 
 namespace contentcheck {
 
-CCheckGame::CCheckGame() {
-    m_pSprites = new CSpriteSetManager(this, 40);
-    // The game's own switches: 2x images searched first; bitmaps stored as seen.
+CCheckGame::CCheckGame(std::string pakPath, std::string saveFolder)
+    : m_PakPath(std::move(pakPath)), m_SaveFolder(std::move(saveFolder)) {
+    // The game's switches on its device: 2x images searched first, the software renderer in
+    // place of the window's GL one.
+    m_nGameWidth = kCheckGameWidth;
+    m_nGameHeight = kCheckGameHeight;
     m_RenderSwitches.m_bDoubleResolution = true;
-    m_Screen.m_nOrientationMode = 0;
-    m_Screen.m_nOrientationAngle = 0;
+    m_bGLRenderTarget = false;
+    (void)LoadGlobalConstants(kCheckGameWidth, kCheckGameHeight);
+    // Sounds and music load without a device: nothing is ever played.
+    m_pSoundSystem = CreateSoundSystemObject();
 }
 
-CCheckGame::~CCheckGame() {
-    delete m_pSprites;
-    m_pSprites = nullptr;
-    delete m_Paks.m_pCommonPak;
-    m_Paks.m_pCommonPak = nullptr;
+CPakContent::CPakContent() {
+    std::error_code failed;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(failed);
+    std::random_device random;
+    m_SaveFolder = temp / ("contentcheck-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(m_SaveFolder, failed);
 }
 
-bool CCheckGame::Init(int w, int h) {
-    m_nGameWidth = w;
-    m_nGameHeight = h;
-    return true;
+CPakContent::~CPakContent() {
+    m_Game.reset();
+    std::error_code failed;
+    std::filesystem::remove_all(m_SaveFolder, failed);
 }
-
-CPakContent::CPakContent() : m_Game(std::make_unique<CCheckGame>()) {}
-
-CPakContent::~CPakContent() = default;
 
 bool CPakContent::Open(const std::string& path, std::string& error) {
-    auto* reader = new CBBZipFileReader(m_Game.get());
-    const int result = reader->Init(path.c_str());
-    if (result != ZipResult::Ok) {
-        delete reader;
-        error = path + ": the engine's pak reader refuses it (result " + std::to_string(result) + ")";
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    m_Game = std::make_unique<CCheckGame>(absolute.string(), m_SaveFolder.string() + "/");
+    m_Names.clear();
+    if (!m_Game->OpenPaks()) {
+        error = m_Game->EngineStartUpFailure().GetDataConst();
         return false;
     }
-    delete m_Game->Paks().m_pCommonPak;
-    m_Game->Paks().m_pCommonPak = reader;
-    m_Names.clear();
+    CBBZipFileReader* reader = m_Game->Paks().m_pCommonPak;
     long count = 0;
     if (reader->get_FilesCount(&count) == ZipResult::Ok) {
         for (long i = 0; i < count; ++i) {
@@ -52,7 +57,7 @@ bool CPakContent::Open(const std::string& path, std::string& error) {
 }
 
 int CPakContent::IndexOf(const std::string& member) const {
-    CBBZipFileReader* reader = m_Game->Paks().m_pCommonPak;
+    CBBZipFileReader* reader = m_Game != nullptr ? m_Game->Paks().m_pCommonPak : nullptr;
     int index = -1;
     if (reader == nullptr || reader->IndexFromName(member.c_str(), &index) != ZipResult::Ok) return -1;
     return index;

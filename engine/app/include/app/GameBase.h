@@ -107,6 +107,13 @@ public:
     // style table, fonts, quit button. False at the first failing step, whose number is kept in
     // m_nFailingStage; what was built stays for the destructor. The game wraps it.
     virtual bool Init(int w, int h);
+    // The parts of Init the content checker runs too, on a pak of its own. The paks (in pak mode,
+    // the common pak, and the resolution pak unless the single-pak switch is on): false at the
+    // first that does not open (m_nFailingStage, m_FailedPakPath and m_FailedPakReason).
+    bool OpenPaks();
+    // The stages that read the content of the paks: localisation, UI, style table, fonts, quit
+    // button. False at the first failing one (m_nFailingStage).
+    bool InitContent();
     // One pass of the fixed-step cycle; always true.
     virtual bool RunGameCycle();
     virtual void Pause() = 0;

@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 
 class ISoundHost;
 class IFile;
@@ -45,10 +46,11 @@ public:
     bool ReadSfxFromInput(TParseInput& input);
     // After a read of the table: true when it is one the game can run on; otherwise false, with
     // the member and what is wrong in `failure`. Refused: a table without an effect (an empty or
-    // garbled file), an effect without a file, and a block still open when the file ended (a
-    // file cut short: the effects after the cut are missing), a key that is not the table's
-    // (told with its line), and two effects of one name (named with both lines: the game would
-    // play the first only).
+    // garbled file), a block still open when the file ended (a file cut short: the effects after
+    // the cut are missing), two effects of one name or a key given twice in a block (told with
+    // both lines: the game would play one of the two only), an effect past the sound system's 100
+    // slots (refused at once by the read), an effect without a file, and a key that is not the
+    // table's (told with its line).
     [[nodiscard]] bool CheckTable(CommonString& failure) const;
 
     // Appends an entry (no file, not loaded); null when memory fails.
@@ -92,7 +94,7 @@ public:
 
 private:
     // Handles one logical line of the table file; false when an entry cannot be allocated.
-    bool ReadSfxLine(const CommonStringRS<50>& line, int lineNumber);
+    bool ReadSfxLine(const CommonStringRS<50>& line, CDataFileReader& reader);
     // Reads every line of a file or an in-memory input (defined where both are read).
     template <class Source>
     bool ReadSfxLines(Source& source);
@@ -106,4 +108,7 @@ private:
     CommonString m_cutBlock;             // the entry whose block the end of the last read closed
     CommonString m_strayKey;             // the first key of the last read that is none of the table's
     int m_strayLine = 0;                 // its line; 0 when every key was known
+    CTwinCheck m_names;                  // while reading: the effects' names, bounded by the effect slots
+    CRecordKeys m_keys;                  // while reading: the keys of the open block
+    CommonString m_readFault;            // the last read's first name or key given twice, or effect too many
 };

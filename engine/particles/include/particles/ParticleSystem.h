@@ -256,10 +256,9 @@ protected:
     // The lines of an effect file (from `input`, else from `file`), one key each: false at the
     // first fault, kept in the reader.
     bool ReadEffectLines(CDataFileReader& reader, TParseInput* input, IFile* file);
-    // One key; with `keyLines` (per key of the table, the line it was given on, 0 before) a key
-    // given twice is a fault too.
-    bool ApplyEffectKey(CDataFileReader& reader, const CommonStringRS<50>& name, const CommonStringRS<50>& value,
-                        int* keyLines);
+    // One key; false, with the fault kept in the reader, for a key the table does not know or a
+    // value it refuses.
+    bool ApplyEffectKey(CDataFileReader& reader, const CommonStringRS<50>& name, const CommonStringRS<50>& value);
     // Keeps the reader's fault as SettingsFault(); true when there was none.
     bool TakeSettingsFault(const CDataFileReader& reader);
     int ResizeBuffer(int capacity);

@@ -3,6 +3,8 @@
 // frame bitmaps of a sprite set. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "core/Common.h"
 #include "render/DibBitmap.h"
 #include "render/ImageLoaders.h"
@@ -28,6 +30,24 @@ void CopyAlphaData(IRenderHost* game, IDibBitmap* src, IDibBitmap* dst, int x, i
 // null when it cannot be made.
 [[nodiscard]] IDibBitmap* CreateBitmap(IRenderHost* game, int w, int h, bool withAlpha);
 
+// How a sheet of width x height pixels cuts into `frames` frames of `columns` a row: the rows
+// (rounded up: the last may be short) and the size of a cell. Whole when the width and the height
+// are multiples of the columns and the rows and a cell is at least a pixel: the cutters take no
+// other sheet, for the frames of one that does not divide would each take shards of their
+// neighbours.
+struct TSheetCells {
+    int width = 0;  // the sheet's, as the cutter saw it
+    int height = 0;
+    int rows = 0;
+    int cellW = 0;
+    int cellH = 0;
+    bool whole = false;
+};
+TSheetCells SheetCellsOf(int width, int height, int frames, int columns);
+// Why a sheet is refused: "is 288 x 144 pixels, which do not cut into 33 frames of 7 a row (5
+// rows) of whole cells"; empty for a whole one.
+std::string DescribeSheetCut(const TSheetCells& cells, int frames, int columns);
+
 // The image loaders the sheet cutter uses: by default ImageLoad for the colour image and the
 // ".jpg" then ".png" alpha loaders for the alpha image, both keeping the sheet in RAM (it never
 // becomes a texture); tests install their own. A null entry restores its default. Each returns 1
@@ -45,10 +65,12 @@ void SetSheetImageLoaders(const TSheetImageLoaders& loaders);
 // frameBitmaps null and refCount as before. The scale argument is not used. With kKeepInRam the
 // frames are not uploaded: a caller that still adds to them (a common alpha plane) uploads each
 // frame itself once it is complete, before the game's switches release its RAM planes. The
-// frames that are uploaded go up as depth asks.
+// frames that are uploaded go up as depth asks. A sheet (or alpha sheet) that does not cut into
+// whole cells (SheetCellsOf) is refused; `cut`, when given, then holds its cells.
 [[nodiscard]] int VisibleObjectWithSpritesLoad(int frames, int columns, char* imageName, char* alphaName,
                                                FIXED_FLOAT scale, int& refCount, int& frameCount,
                                                IDibBitmap**& frameBitmaps, TCoord2D*& frameOffsets, bool keepAlpha,
                                                IRenderHost* game, bool withOffsets,
                                                TextureUpload upload = TextureUpload::kBySwitches,
-                                               TexelDepth depth = TexelDepth::kBySwitches);
+                                               TexelDepth depth = TexelDepth::kBySwitches,
+                                               TSheetCells* cut = nullptr);

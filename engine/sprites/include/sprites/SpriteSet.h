@@ -22,6 +22,7 @@
 
 class ISpriteHost;
 class IDibBitmap;
+struct TSheetCells;
 
 // Kinds of a set; the numbers are those of the description files.
 enum : int {
@@ -159,8 +160,9 @@ private:
     int LoadFirstReference();
     int LoadByKind();
     int LoadSingle();
-    // NoteImage for a strip that does not load or cut into the set's frames.
-    void NoteStrip();
+    // NoteImage for a strip that does not load or cut into the set's frames; `cut`, when the strip
+    // loaded, gives the cells it does not cut into.
+    void NoteStrip(const TSheetCells* cut = nullptr);
     int LoadForcedAtlas();
     int LoadMulti(bool optional);
     int LoadSingleCommonAlpha();

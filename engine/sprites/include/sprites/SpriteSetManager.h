@@ -2,21 +2,26 @@
 // The registry of the game's sprite sets and the reader of sprite-set description files.
 //
 // CSpriteSetManager owns every set in its list. Names are not unique: adding never checks for an
-// existing name and look-ups return the first match in list order, comparing the 31-bit name
-// hash before the name. The engine application object hands the game's manager out through
-// ISpriteHost::GetSpriteSetManager. Main thread only.
+// existing name, and look-ups find the first set of a name in list order through an index of the
+// names (so a reader asks whether a name is taken in constant time). The engine application
+// object hands the game's manager out through ISpriteHost::GetSpriteSetManager. Main thread only.
 
 #include <cstddef>
 #include <span>
 
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 
 class ISpriteHost;
 class CSpriteSet;
 
 class CSpriteSetManager {
 public:
+    // The sets the description files may declare in all: the game's own declare some 300, and a
+    // group loader loads each of its group in turn.
+    static constexpr int kMostDeclaredSets = 4096;
+
     // An empty registry whose list grows by growBy entries (the game uses 40).
     CSpriteSetManager(ISpriteHost* game, int growBy);
     CSpriteSetManager(const CSpriteSetManager&) = delete;
@@ -63,6 +68,12 @@ public:
 
     ISpriteHost* m_pGame = nullptr;
     CQuorvanArray<CSpriteSet*> m_Sets;
+
+private:
+    // The names of the list from the start, after a set has gone.
+    void IndexNames();
+
+    CTwinCheck m_Names;  // each name with the index of its first set in the list
 };
 
 // The set named for a message, with the member and line that declared it and why its last load

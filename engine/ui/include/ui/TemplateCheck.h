@@ -28,10 +28,16 @@
 #include "core/CommonString.h"
 
 struct TTemplate;
+class TWidget;
+struct TextDesc;
 
 // The most records a chain of dialogs may hold, from the outermost record to a leaf. The game's
 // own template nests 5 deep; the game builds each level by recursion.
 inline constexpr int kMaxTemplateNesting = 24;
+
+// The text a record draws (a text, multi-line or info text, a button, a check box); null for any
+// other kind of record.
+const TextDesc* TextOfRecord(const TWidget& record);
 
 // The faults of the template's structure, in the order above; empty when there is none.
 std::vector<std::string> FindTemplateFaults(const TTemplate& templ, const char* member);

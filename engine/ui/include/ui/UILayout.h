@@ -20,6 +20,7 @@
 #include "core/Common.h"
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
+#include "core/TwinCheck.h"
 
 class CBitmapFontText;
 class IRenderHost;
@@ -92,9 +93,9 @@ public:
     // After a read: true when the table is one text can be drawn with; otherwise false, with
     // `member` and what is wrong in `failure`. Refused, in this order: a block still open when the
     // file ended (a file cut short: the records after it are missing), the first value the read
-    // refused ("member:line: key = value: why"), no font record (an empty or garbled file; the
-    // first font is the default every style falls back to), a font record without a file, and a
-    // font or style named twice.
+    // refused or a key given twice in a record ("member:line: key = value: why"), no font record (an
+    // empty or garbled file; the first font is the default every style falls back to), a font record
+    // without a file, and a font or style named twice.
     [[nodiscard]] bool CheckTable(const char* member, CommonString& failure) const;
 
     // The first record whose id equals id byte for byte; an empty id matches nothing.
@@ -132,6 +133,8 @@ public:
     int GetStyleCount() const { return m_nStyleCount; }
     // Record i, or null out of range.
     UILayout_FontData* GetFontAt(int i) const;
+    // "the font ID (FILE)" of record i, as a font that does not load is told.
+    CommonString DescribeFontRecord(int i) const;
     UILayout_StyleData* GetStyleAt(int i) const;
     IRenderHost* GetGame() const { return m_pGame; }
 
@@ -146,5 +149,6 @@ private:
     bool m_bInFontBlock = false;
     bool m_bInStyleBlock = false;
     CDataFileReader m_Values;  // the typed reads of the last table read: its member, line and fault
+    CRecordKeys m_Keys;        // the keys of the block being read
     IRenderHost* m_pGame = nullptr;
 };

@@ -1,13 +1,14 @@
-// The content checker: proves that a built resource pak holds every name the game's code looks
-// up (the rows of content/code_refs.txt), that every name one content file gives another
-// resolves, and that the pak keeps the rules the game's readers depend on without reporting
-// them (stored music, one-row particle strips, quoted values, opaque backgrounds, ...).
+// The content checker: first runs the game's own start-up on the pak (the same functions on the
+// same game object, CTheGame, telling a failure in the same words), so that a member the game
+// refuses at start-up the checker refuses with the game's message and a pak the checker passes
+// the game starts on; then what the game checks only later, when a round or a yard is entered
+// (the arenas' backgrounds and coins, the yards' objects, the sets of the "gameplay" and "farm"
+// groups); then the rows of content/code_refs.txt (every name the game's code looks up), every
+// name one content file gives another, and the rules of the content the game relies on (stored
+// music, one-row particle strips, quoted values, opaque backgrounds, ...).
 //
-// Everything is read through the engine's and the game's own readers (pak reader, data-file
-// parser, sprite description reader and sprite sets, image loader, localisation, font loader,
-// sound table, WAV and Ogg decoders, particle effect set-up, and the managers that read the arena
-// table, the yards and their objects, the mini-quests, the coin-shop catalogue and the bird
-// sounds); the checker's own code only compares.
+// Everything is read by the game object and its managers, which the start-up made; the checker's
+// own code only compares.
 #pragma once
 
 #include <map>
@@ -33,6 +34,7 @@ class CMiniQuestManager;
 class CSoundManager;
 class CUILayout;
 class TWidget;
+struct TTemplate;
 struct FarmObjectDef;
 struct TAction;
 struct TTemplate;
@@ -57,11 +59,13 @@ public:
     const CFindings& Findings() const { return m_Findings; }
 
 private:
-    // ---- ContentChecker.cpp: loading the shared tables, the code-reference rows -------------
-    void LoadTables();
-    // The data tables through the game's managers; a table the pak holds but its reader refuses
-    // is a finding (a missing member is a path row's).
-    void ReadGameTables();
+    // ---- ContentChecker.cpp: the game's start-up, the code-reference rows ---------------------
+    // The game's start-up on the pak, step by step as the game runs it: the engine's content
+    // stages, what the game declares before its loader, the loader's steps and the start menu.
+    // False at the first that fails, which is the one finding (the game stops there too).
+    bool RunStartUp();
+    // The managers and the template the start-up made, for the checks after it.
+    void TakeStartUpResults();
     void CheckCodeRef(const TCodeRef& row);
     void CheckFont(const std::string& where, const std::string& id, const std::string& record);
     void CheckText(const std::string& where, const std::string& key, const std::string& conversions);
@@ -76,7 +80,7 @@ private:
         std::string group;
         bool loads = false;
         int frames = 0;
-        std::string sheetFault;  // why the sheet is not cut exactly; empty when it is
+        std::string failure;  // why it does not load, as the game tells it
     };
     const TSetInfo& SetInfo(const std::string& name);
     // `groups` lists the groups allowed, "none" standing for no group; empty allows any.
@@ -89,14 +93,8 @@ private:
     void CheckWav(const std::string& where, const std::string& member);
 
     // ---- ContentChecker_Template.cpp: the UI template ------------------------------------------
-    struct TTemplateDeleter {
-        void operator()(TTemplate* t) const;
-    };
-    void LoadTemplate();
     void CheckTemplateRow(const TCodeRef& row);
     void CheckTemplateReferences();
-    // A fault the engine gives as "member...: what", as one finding that reads the same.
-    void AddEngineFault(const std::string& member, const std::string& fault);
     TWidget* Record(const std::string& name) const;
     TAction* Action(const std::string& name) const;
     // Actions the code runs on that root (runs rows), those of every root included.
@@ -113,9 +111,11 @@ private:
 
     // ---- ContentChecker_Data.cpp: data files referring to each other, and the rules ---------
     void CheckData();
+    // What the game checks only when a round or a yard opens: the group loader loads every set of
+    // the "gameplay" (a round) or "farm" (a yard) group, and the round takes its sets.
+    void CheckGroupLoads();
     void CheckTextTable();
     void CheckStyleTable();
-    void CheckSoundTables();
     void CheckArenas();
     void CheckYardsAndObjects();
     // The sets, images and effect an object definition names, and what its class needs.
@@ -123,32 +123,30 @@ private:
     void CheckQuests();
     void CheckPurchases();
     void CheckValueSyntaxOfDataFiles();
-    // Each table through the check the game refuses it by at start-up (values, ranges, counts and
-    // the references between tables, sprite sets, texts and pak members).
-    void CheckTablesAsTheGameDoes();
 
     CPakContent& m_Pak;
     std::vector<TCodeRef> m_Refs;
     TCheckOptions m_Options;
     CFindings m_Findings;
-    std::unique_ptr<TTemplate, TTemplateDeleter> m_Template;
-    std::vector<std::string> m_TemplateFaults;                          // what the game's read of the template refuses
     std::vector<std::pair<std::string, std::string>> m_CodeRunActions;  // root (or "*"), action
     std::set<std::string> m_FormatKeys;                                 // text keys the template uses as formats
 
+    // What the game's start-up made, owned by the game object.
+    const TTemplate* m_Template = nullptr;
     CLocManager2* m_pTexts = nullptr;
-    bool m_bTextsLoaded = false;
     CSoundManager* m_pSounds = nullptr;
     CUILayout* m_pStyles = nullptr;
-    bool m_bStylesRead = false;
-    // The game's data tables, each read by the manager the game reads it with.
-    std::unique_ptr<CArenaManager> m_pArenas;
-    std::unique_ptr<CFarmManager> m_pFarm;
-    std::set<std::string> m_ObjectFilesRead;  // yard ids whose object file the farm read
-    std::unique_ptr<CMiniQuestManager> m_pQuests;
-    std::unique_ptr<CInAppPurchaseManager> m_pPurchases;
-    std::unique_ptr<CBirdSoundsManager> m_pBirdSounds;
+    CArenaManager* m_pArenas = nullptr;
+    CFarmManager* m_pFarm = nullptr;
+    CMiniQuestManager* m_pQuests = nullptr;
+    CInAppPurchaseManager* m_pPurchases = nullptr;
+    CBirdSoundsManager* m_pBirdSounds = nullptr;
     std::map<std::string, TSetInfo> m_SetCache;
+    struct TImageInfo {
+        bool loads = false;
+        bool hasAlpha = false;
+    };
+    std::map<std::string, TImageInfo> m_ImageCache;  // image path below i_vga\ -> what its load gave
     std::map<std::string, bool> m_WavCache;
 };
 

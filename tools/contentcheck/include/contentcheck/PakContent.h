@@ -1,40 +1,36 @@
-// A built resource pak opened the way the game opens it: the engine's pak reader on a game object
-// whose directories are the game's (images below "i_vga\", sounds below "Sound_BB\") and which,
-// like the game, runs in double-resolution mode, so images are looked up by the same rules.
-// Everything the checker loads goes through this object and the engine's readers.
+// A built resource pak opened the way the game opens it, on the game's own object: CTheGame, with
+// the pak to check as its common pak, its saves in a throwaway folder, the software renderer and a
+// sound system that loads sounds without a device. The checker runs the game's start-up on it
+// (the same functions, telling a failure in the same words) and reads everything else through it.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameBase.h"
+#include "game/app/TheGame.h"
 
 class CSpriteSetManager;
 
 namespace contentcheck {
 
-// The smallest game object the engine's readers need: directories, a sprite-set manager, the
-// software renderer, and no sound system.
-class CCheckGame final : public CGameBase {
-public:
-    CCheckGame();
-    ~CCheckGame() override;
+// The game's logical screen on the device it is made for (768 x 1280 drawn at twice 320 x 533).
+inline constexpr int kCheckGameWidth = 320;
+inline constexpr int kCheckGameHeight = 533;
 
-    bool Init(int w, int h) override;
-    void Pause() override {}
-    bool CreateApplicationData() override { return false; }
-    bool ReLoadFonts() override { return true; }
-    CSpriteSetManager* GetSpriteSetManager() override { return m_pSprites; }
-    CommonString GetImagesDirectory() override { return CommonString("i_vga\\"); }
-    CommonString GetSoundsDirectory() override { return CommonString("Sound_BB\\"); }
-    CommonString GetSaveDirectory() override { return CommonString(""); }
-    CommonString GetCommonGamePackName() override { return CommonString("_game_bb.pak"); }
-    CommonString GetResolutionSpecificGamePackName() override { return CommonString("_game.pak"); }
+class CCheckGame final : public CTheGame {
+public:
+    // `pakPath` absolute; `saveFolder` an empty folder the game may keep its saves in.
+    CCheckGame(std::string pakPath, std::string saveFolder);
+
+    CommonString GetCommonGamePackName() override { return CommonString(m_PakPath.c_str()); }
+    CommonString GetSaveDirectory() override { return CommonString(m_SaveFolder.c_str()); }
 
 private:
-    CSpriteSetManager* m_pSprites = nullptr;
+    std::string m_PakPath;
+    std::string m_SaveFolder;
 };
 
 class CPakContent {
@@ -44,8 +40,8 @@ public:
     CPakContent(const CPakContent&) = delete;
     CPakContent& operator=(const CPakContent&) = delete;
 
-    // Opens the pak at `path` as the game's common pak; false (with `error` set) when the engine's
-    // reader refuses it.
+    // Opens the pak at `path` as the game opens its pak; false, with `error` the game's words for
+    // it ("the resource pak <path> is damaged: ..."), when the game's pak reader refuses it.
     [[nodiscard]] bool Open(const std::string& path, std::string& error);
 
     // Member names in pak order.
@@ -58,12 +54,14 @@ public:
     // The same as text; empty when absent.
     std::string ReadText(const std::string& member) const;
 
-    CGameBase* Game() { return m_Game.get(); }
-    CSpriteSetManager* Sprites() { return m_Game->GetSpriteSetManager(); }
+    // The game object over the pak; null before Open.
+    CCheckGame* Game() { return m_Game.get(); }
+    CSpriteSetManager* Sprites() { return m_Game != nullptr ? m_Game->GetSpriteSetManager() : nullptr; }
 
 private:
     int IndexOf(const std::string& member) const;
 
+    std::filesystem::path m_SaveFolder;  // made for the game, removed with the content
     std::unique_ptr<CCheckGame> m_Game;
     std::vector<std::string> m_Names;
 };

@@ -264,6 +264,17 @@ public:
     // the bird calls, the resume storage, then the loader screen: false at the first failing step
     // (one line on stderr names it). Saves at exit are made only after a completed start-up.
     bool Init(int width, int height) override;
+    // The parts of Init the content checker runs too, on a pak of its own, with the words Init
+    // tells their failures in. The rotator and scaler (its table and the hardware path); false
+    // when either cannot be made.
+    bool CreateRotator();
+    // What the engine's start-up failed on: the pak ("the resource pak <path> <why>; `make build`
+    // makes it"), a game step's m_StartUpFailure, or the engine stage's number.
+    CommonString EngineStartUpFailure() const;
+    // What the start-up declares before its loader runs: the UI sprite sets, the particle effects,
+    // the sound table and the birds' calls. False at the first that fails, with `failure` as the
+    // start-up tells it.
+    bool DeclareStartUpContent(CommonString& failure);
     // SetFpsControl, then the resulting rate (16.16) to every particle system.
     void SetFpsControlCobblebrooks(int fps, bool a, bool b) override;
     // Portrait: 480 high with the screen's aspect when it is squarer than 2:3, else 320 wide; a

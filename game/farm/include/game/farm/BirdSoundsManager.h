@@ -10,6 +10,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 
 class CGameBase;
 class IFile;
@@ -18,6 +19,7 @@ struct TParseInput;
 // One bird's sound lists; each list owns its ids.
 struct TBirdSounds {
     CommonString name;  // the bird's definition id ("bird1")
+    int line = 0;       // where the record begins in its file
     CQuorvanObjPtrArray<CommonString*> eat;
     CQuorvanObjPtrArray<CommonString*> drink;
     CQuorvanObjPtrArray<CommonString*> question;  // question spots and the start of a jump
@@ -63,7 +65,9 @@ public:
     CQuorvanObjPtrArray<TBirdSounds*> m_Birds;  // file order; owned
     TBirdSounds* m_pCurrent = nullptr;          // the record being read
     CQuorvanArray<CommonString*> m_Ids;         // distinct ids; point into the records' lists
-    CQuorvanArray<unsigned int> m_IdHashes;     // GetHashCode of each id, same order
+    CTwinCheck m_IdSet;                         // the ids in m_Ids
+    CTwinCheck m_Names;                         // the birds read, bounded by the records a table may have
+    CRecordKeys m_Keys;                         // the keys of the record being read
     CommonString m_FilePrefix;                  // "Birds\" once the file was read
     CommonString m_OpenAtEnd;                   // the bird whose record the last read ended inside
     CDataFileReader m_Reader;                   // the last read's lines

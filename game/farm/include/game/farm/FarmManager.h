@@ -15,6 +15,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 #include "game/farm/FarmDefs.h"
 #include "game/progress/DataFile.h"
 
@@ -161,6 +162,8 @@ public:
     FarmObjectDef* m_pDefBeingRead = nullptr;     // only while an object file is read
     CommonString m_OpenAtEnd;                     // the yard or object whose block the last read's file ended inside
     CDataFileReader m_Reader;                     // the last read's lines and the first value it refused
+    CTwinCheck m_RecordNames;                     // the yards or the objects of the file being read
+    CRecordKeys m_Keys;                           // the keys of the block being read
     CommonString m_ReadFailure;                   // why the last file read by path failed
     CQuorvanObjPtrArray<CFarmObject*> m_Objects;  // the open yard's objects; owned
     int m_CategoryPoints[kFarmCategoryCount] = {};

@@ -9,6 +9,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 #include "game/progress/DataFile.h"
 
 class CGameBase;
@@ -76,7 +77,10 @@ public:
     CQuorvanObjPtrArray<Arena*> m_Arenas;  // file order; owned
     Arena* m_pArenaBeingRead = nullptr;    // only while a file is read
     CommonString m_OpenAtEnd;              // the arena whose record the last read ended inside
+    CommonString m_PastBoundOpen;          // while reading: a record past the bound not yet ended
     CDataFileReader m_Reader;              // the last read's lines and the first value it refused
+    CTwinCheck m_Names;                    // the arenas read, at most the three the game numbers
+    CRecordKeys m_Keys;                    // the keys of the record being read
 
 private:
     template <class Source>

@@ -15,6 +15,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 #include "game/progress/DataFile.h"
 
 class CGameBase;
@@ -65,7 +66,8 @@ public:
 
     // Whether the catalogue read is one the game can sell from: every value of a type and range
     // the game can use (whole numbers; 0 to 1,000,000 coins); read to the end of its last entry
-    // (not cut short inside one), 1 to 64 entries, each with a name and a SKU, the listed ones
+    // (not cut short inside one), 1 to 64 entries (the read refuses the 65th at once, and a name or
+    // a key given twice), each with a name and a SKU, the listed ones
     // with a title and a price, and the boosts screen's "inapp_upgrade_points" entry among them;
     // and, when the tests are given, every sprite_id a sprite set and every text key (name, desc,
     // desc2, buttonText_id) a text the game has. Else false with the member and what is wrong
@@ -133,5 +135,7 @@ private:
     InAppPurchaseDef* m_pReadingDef = nullptr;
     CommonString m_OpenAtEnd;  // the entry whose record the last read ended inside
     CDataFileReader m_Reader;  // the last read's lines and the first value it refused
+    CTwinCheck m_Names;        // the entry names read, bounded by the records a table may have
+    CRecordKeys m_Keys;        // the keys of the record being read
     CQuorvanArray<TPendingFinish> m_PendingFinishes;
 };

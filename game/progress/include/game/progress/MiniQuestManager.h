@@ -16,6 +16,7 @@
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
 #include "core/QuorvanArray.h"
+#include "core/TwinCheck.h"
 
 class CGameBase;
 class IFile;
@@ -126,5 +127,9 @@ private:
     MiniQuestsSet* m_pReadingSet = nullptr;
     MiniQuest* m_pReadingQuest = nullptr;
     CDataFileReader m_Reader;  // the last read's lines and the first value it refused
+    CTwinCheck m_SetCount;     // the sets read (their yards may repeat), bounded
+    CTwinCheck m_QuestNames;   // "yard\nquest" of every quest read
+    CRecordKeys m_SetKeys;     // the keys of the set being read
+    CRecordKeys m_QuestKeys;   // the keys of the quest being read
     CommonString m_OpenAtEnd;  // the block the last read ended inside, as its message names it
 };

@@ -15,6 +15,7 @@
 
 #include "core/Common.h"
 #include "core/CommonString.h"
+#include "game/screens/StartUpSteps.h"
 #include "game/widgets/GameRoot.h"
 
 class IDibBitmap;
@@ -27,8 +28,9 @@ public:
     // Deletes the emit shape, the flare and the logo.
     ~CXLoaderScreen() override;
 
-    // The start-up font, the two images, the emit shape, the step count, the button font and the
-    // star effect: 1, or 0 at the first that fails.
+    // What the steps need first (CStartUpSteps::Prepare: the start-up font, the two images, the
+    // button font, the star effect), the emit shape and the step count: 1, or 0 at the first that
+    // fails (its failure noted as the screen's).
     int OnInitElement() override;
     // The intro tick (twice after a tap) and the loading steps of one frame.
     void RunProcess() override;
@@ -84,10 +86,10 @@ private:
     void EmitStars(int x, int y);
     // A failed step: one report on stderr for each step that fails, then the finish request.
     void StepFailed(int step);
-    bool SoundStep(int effect);
-    bool ManagerStep(int step);
+    // The counts of the steps, as the steps last counted them.
+    void TakeCounts();
 
+    CStartUpSteps m_Steps{nullptr};  // made for the game object when the loader is built
     CommonString m_LastFailure;
     int m_nReportedStep = -1;  // the last failed step told on stderr
-    bool m_bRestDefined = false;
 };
