@@ -330,7 +330,7 @@ TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun
             game.data->m_nEffectsVolume = 90;
             EXPECT_EQ(game.SaveAppData(), 0);
             EXPECT_EQ(game.SaveAppData(), 0) << "nor at a later save of the same run";
-            EXPECT_EQ(game.LastAppDataSaveError(), "it could not be read at start, and is not written over");
+            EXPECT_EQ(game.LastAppDataSaveError().why, "it could not be read at start, and is not written over");
         }
         EXPECT_EQ(ReadAll(path), previous);
         for (const auto& entry : std::filesystem::directory_iterator(saveDir))
@@ -479,7 +479,8 @@ TEST_F(AppDataFileTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
     EXPECT_EQ(game.SaveAppData(), 0);
     EXPECT_EQ(game.SaveAppData(), 0) << "a later save tries again and again writes nothing";
     SetRenameFails(false);
-    EXPECT_EQ(game.LastAppDataSaveError(), "the damaged file could not be kept aside");
+    EXPECT_EQ(game.LastAppDataSaveError().why.rfind("the damaged file could not be kept aside", 0), 0u)
+        << game.LastAppDataSaveError().why;
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("could not be kept as " + path + ".damaged.1"), std::string::npos) << log;
     EXPECT_EQ(ReadAll(path), damaged);
@@ -520,8 +521,10 @@ TEST_F(AppDataFileTest, AFailedSaveReportsZeroAndLeavesThePreviousFileReadable) 
         SetRenameFails(false);
         EXPECT_NE(log.find("appdata: " + path + ": could not be saved: " + f.told), std::string::npos) << log;
         // The reason is kept for the banner that tells the player, the same at both levels.
-        EXPECT_EQ(game.LastAppDataSaveError().rfind(f.told, 0), 0u) << game.LastAppDataSaveError();
-        EXPECT_EQ(game.data->LastSaveError(), game.LastAppDataSaveError());
+        EXPECT_EQ(game.LastAppDataSaveError().why.rfind(f.told, 0), 0u) << game.LastAppDataSaveError().why;
+        EXPECT_EQ(game.data->LastSaveError().why, game.LastAppDataSaveError().why);
+        EXPECT_EQ(game.data->LastSaveError().outcome, game.LastAppDataSaveError().outcome);
+        EXPECT_FALSE(game.LastAppDataSaveError().IsSaved());
         EXPECT_EQ(ReadAll(path), previous);
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
         ExpectLoads(20, {9, 9});
@@ -529,8 +532,10 @@ TEST_F(AppDataFileTest, AFailedSaveReportsZeroAndLeavesThePreviousFileReadable) 
         game.writeBudget = -1;
         game.data->failSerialize = false;
         EXPECT_EQ(game.SaveAppData(), 1);
-        EXPECT_EQ(game.LastAppDataSaveError(), "");
-        EXPECT_EQ(game.data->LastSaveError(), "");
+        EXPECT_TRUE(game.LastAppDataSaveError().IsSaved());
+        EXPECT_EQ(game.LastAppDataSaveError().why, "");
+        EXPECT_TRUE(game.data->LastSaveError().IsSaved());
+        EXPECT_EQ(game.data->LastSaveError().why, "");
         Save(20, {9, 9});
     }
 }

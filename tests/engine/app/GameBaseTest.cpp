@@ -323,7 +323,8 @@ TEST(GameBaseAppData, StartUpLoadTakesDefaultsWhenTheFileIsUnreadable) {
     none.canCreate = false;
     EXPECT_FALSE(none.LoadOrCreateDefaultAppData());
     EXPECT_EQ(none.SaveAppData(), 0);
-    EXPECT_EQ(none.LastAppDataSaveError(), "there is no player data");
+    EXPECT_EQ(none.LastAppDataSaveError().why, "there is no player data");
+    EXPECT_FALSE(none.LastAppDataSaveError().IsSaved());
     EXPECT_FALSE(none.IsSoundOn());
     EXPECT_FALSE(none.IsMusicOn());
 

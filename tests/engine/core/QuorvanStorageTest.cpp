@@ -1270,7 +1270,7 @@ TEST_F(StorageTest, TheReportOfASetTellsItsLastCloseOnly) {
             }
             EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 1);
             EXPECT_EQ(file.report.keptAs, "");
-            EXPECT_EQ(file.report.saveError, "");
+            EXPECT_EQ(file.report.saveError.why, "");
             EXPECT_EQ(file.report.onDisk, "");
             EXPECT_FALSE(file.report.newFileWaits);
         }

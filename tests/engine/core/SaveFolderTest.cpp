@@ -172,11 +172,11 @@ TEST(SaveFolder, ATemporaryFileReadBackMustHoldExactlyTheBytesWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onDisk.size());
         ASSERT_TRUE(WriteFile(temp, c.onDisk));
-        EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, c.written), c.told);
+        EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, c.written).why, c.told);
     }
     std::filesystem::remove(temp);
     testing::internal::CaptureStderr();  // the disk file's own words on a failed open
-    EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, 3),
+    EXPECT_EQ(CheckWritten(new CiPhoneFile(), nullptr, temp, 3).why,
               temp + " could not be read back (No such file or directory)");
     (void)testing::internal::GetCapturedStderr();
 }
