@@ -820,7 +820,8 @@ TEST_F(StorageTest, ATemporaryFileLeftByAnInterruptedSaveIsRemovedOrUsedAtStart)
         testing::internal::CaptureStderr();
         EXPECT_EQ(Text(storage.ReadRecord(1)), "newer");
         (void)testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Text(storage.ReadRecord(2)), "<null>");
+        // The refused write waits in memory for the next save: the game reads what it wrote.
+        EXPECT_EQ(Text(storage.ReadRecord(2)), "written while it waits");
         EXPECT_FALSE(std::filesystem::exists(path + "2"));
     }
     // Nothing left by a save, with or without a file: nothing to do, nothing to say.

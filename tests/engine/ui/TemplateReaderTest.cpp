@@ -550,7 +550,7 @@ TEST(TemplateReaderTest, ACheckedReadGivesEveryFaultInOrder) {
             "t\\ui.txt:2: frame = -2: -2 is outside 0 to 4095",
             "t\\ui.txt:6: \"buton = x\": \"buton\" is no widget type (root, image, text, button, dialog, "
             "progress, tiledBG, tuner, text_multi, checkBox, textInfo)",
-            "t\\ui.txt:4: a second record named b (the first opens on line 1): only the first would ever be built"}));
+            "t\\ui.txt:4: the record b is given twice, on lines 1 and 4: only the first would ever be built"}));
 }
 
 // The single reads refuse a record or an action whose values are refused, naming the member and

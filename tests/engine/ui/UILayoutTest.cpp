@@ -174,16 +174,16 @@ TEST(UILayoutTest, CheckRefusesEmptyCutFilelessAndOutOfRangeTables) {
          "cut short after a value refused: the cut is told first"},
         // Twins side by side, at the head of the table and at its foot: every pair is looked at.
         {"font = F\n file = f.fdb\nend\nfont = F\n file = g.fdb\nend\n",
-         "st.txt is damaged: the font F has a block on line 1 and another on line 4: a name may have one font",
+         "st.txt is damaged: the font F is given twice, on lines 1 and 4",
          "the first two fonts named alike"},
         {"font = E\n file = e.fdb\nend\nfont = F\n file = f.fdb\nend\nfont = F\n file = g.fdb\nend\n",
-         "st.txt is damaged: the font F has a block on line 4 and another on line 7: a name may have one font",
+         "st.txt is damaged: the font F is given twice, on lines 4 and 7",
          "the last two fonts named alike"},
         {"font = F\n file = f.fdb\nend\nstyle = S\nend\nstyle = S\nend\n",
-         "st.txt is damaged: the style S has a block on line 4 and another on line 6: a name may have one style",
+         "st.txt is damaged: the style S is given twice, on lines 4 and 6",
          "the first two styles named alike"},
         {whole + "style = T\nend\nstyle = T\nend\n",
-         "st.txt is damaged: the style T has a block on line 7 and another on line 9: a name may have one style",
+         "st.txt is damaged: the style T is given twice, on lines 7 and 9",
          "the last two styles named alike"},
     };
     for (const TCase& c : cases) {

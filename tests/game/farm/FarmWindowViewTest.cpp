@@ -207,10 +207,12 @@ TEST_F(YardTest, AYardThatCannotOpenSaysWhatIsMissing) {
         ASSERT_NE(set, nullptr) << name;
         const CommonString kept = set->m_Name;
         set->m_Name = CommonString("renamed");
+        game.m_pSpriteSetManager->IndexNames();
         EXPECT_FALSE(game.RunFarmWindowScreen()) << name;
         EXPECT_EQ(game.m_FailedScreenWhy, CommonString("the sprite set ") + CommonString(name) +
                                               CommonString(", which no sprite table defines"));
         set->m_Name = kept;
+        game.m_pSpriteSetManager->IndexNames();
     }
     EXPECT_NE(Open(), nullptr) << "and with all of it back the yard opens";
 }

@@ -81,8 +81,14 @@ TEST(FaultLines, ASaveFolderThatCannotBeWrittenIsToldInTheSavesOwnWords) {
     fs::permissions(saves, fs::perms::owner_all);
     EXPECT_EQ(run.status, 0);
     const std::string opt = (saves / "global.opt").string();
-    EXPECT_EQ(run.err, "appdata: " + opt + ": could not be saved: " + opt +
-                           ".tmp could not be made (Permission denied)\n");
+    const std::string news = (saves / "news.fed").string();
+    const std::string why = opt + ".tmp could not be made (Permission denied)";
+    // Each file's failure once (the retries of the same failure are not told again), and the exit's
+    // own line saying what it could not save.
+    EXPECT_EQ(run.err, "appdata: " + opt + ": could not be saved: " + why +
+                           "\ngame: the exit could not save the player data: " + why +
+                           "; what it could not save is tried once more as the game ends\nnews: " + news +
+                           ": could not be saved: " + news + ".tmp could not be made (Permission denied)\n");
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
     fs::remove_all(shots);
     fs::create_directories(shots);
     const std::string message = "cobblebrooks: the save folder " + saves.string() +
-                                "/ is in use by another running copy of the game; this one does not start, and "
-                                "nothing in the folder was changed";
+                                "/ is in use by another running copy of the game (it was still held after 5 "
+                                "seconds); this one does not start, and nothing in the folder was changed";
+    const std::string waiting = "cobblebrooks: the save folder " + saves.string() +
+                                "/ is held by another copy of the game; waiting up to 5 seconds for it to end";
 
     for (const char* closedBy : {"key", "click"}) {
         SCOPED_TRACE(closedBy);
@@ -126,7 +128,7 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
                             saves.string() + "' '" COBBLE_GAME_PATH "' >'" + out.string() + "' 2>&1");
         ASSERT_GT(copy.pid, 0);
         Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = FindByClass(client)) != 0; }, 20)) << ReadText(out);
+        ASSERT_TRUE(WaitFor([&] { return (window = FindByClass(client)) != 0; }, 30)) << ReadText(out);
         const TCapture expected = Expected(client, message);
         TCapture shown;
         const bool same = WaitFor(
@@ -152,7 +154,7 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
         ASSERT_TRUE(copy.Ended(5)) << "the " << closedBy << " closed the window and the copy ended";
         ASSERT_TRUE(WIFEXITED(copy.status));
         EXPECT_EQ(WEXITSTATUS(copy.status), 1);
-        EXPECT_EQ(ReadText(out), message + "\n") << "one line on stderr, the message";
+        EXPECT_EQ(ReadText(out), waiting + "\n" + message + "\n") << "the wait, then the message, on stderr";
     }
     ::close(holder);
     XCloseDisplay(client);

@@ -230,9 +230,12 @@ TEST_F(CoinShopTest, ThePendingAddCoinsFlagOpensTheListNearItsEndOnce) {
 TEST_F(CoinShopTest, ARowWhoseSpriteIsMissingEndsTheListThereWithTheRowsBeforeItLaidOut) {
     CSpriteSet* sack = game.m_pSpriteSetManager->GetSpriteSetNamed("iap_coins_m");
     ASSERT_NE(sack, nullptr);
-    sack->m_uNameHash ^= 1;  // hidden from look-ups by name
+    const CommonString kept = sack->m_Name;
+    sack->m_Name = CommonString("hidden");  // hidden from look-ups by name
+    game.m_pSpriteSetManager->IndexNames();
     CXAddCoinsFullScreenContainerDlg* shop = OpenShop();
-    sack->m_uNameHash ^= 1;
+    sack->m_Name = kept;
+    game.m_pSpriteSetManager->IndexNames();
     EXPECT_EQ(RowIds(shop), (std::vector<std::string>{"coins_pouch"}));
     CXShopScrollItemsDialog* list = shop->GetList();
     EXPECT_EQ(Row(shop, 0)->GetDrawingRect().y, list->GetListArea().y + 20);

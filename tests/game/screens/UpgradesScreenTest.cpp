@@ -441,11 +441,14 @@ TEST_F(BoostsTest, TheScreenDoesNotOpenWithoutItsSprites) {
         // The set is hidden from look-ups by name for this case.
         CSpriteSet* set = game.m_pSpriteSetManager->GetSpriteSetNamed(name);
         ASSERT_NE(set, nullptr);
-        set->m_uNameHash ^= 1;
+        const CommonString kept = set->m_Name;
+        set->m_Name = CommonString("hidden");
+        game.m_pSpriteSetManager->IndexNames();
         EXPECT_FALSE(game.RunUpgradesScreen());
         EXPECT_EQ(game.m_pUpgradesScreen, nullptr);
         EXPECT_EQ(game.GetChildCount(), 0);
-        set->m_uNameHash ^= 1;
+        set->m_Name = kept;
+        game.m_pSpriteSetManager->IndexNames();
     }
     EXPECT_TRUE(game.RunUpgradesScreen()) << "with every set it opens";
 }

@@ -66,12 +66,14 @@ public:
     // release their texture sets before those go) and frees the list.
     void DestroySpriteSets();
 
+    // The names of the list from the start: after a set has gone, or a set's name was changed in
+    // place (the look-ups by name follow only then).
+    void IndexNames();
+
     ISpriteHost* m_pGame = nullptr;
     CQuorvanArray<CSpriteSet*> m_Sets;
 
 private:
-    // The names of the list from the start, after a set has gone.
-    void IndexNames();
 
     CTwinCheck m_Names;  // each name with the index of its first set in the list
 };
