@@ -9,8 +9,6 @@
 
 #include "contentcheck/ContentChecker.h"
 #include "pakwriter/PakWriter.h"
-#include "sprites/SpriteSet.h"
-#include "sprites/SpriteSetManager.h"
 #include "testsupport/ScratchDir.h"
 
 namespace {
@@ -80,17 +78,33 @@ void Replace(TMember& member, const std::string& from, const std::string& to) {
     member.data.assign(text.begin(), text.end());
 }
 
-// The sheet member of a sprite set, as the built pak's description files declare it.
+// The sheet member of a sprite set, read by hand from the text of the built pak's description
+// file: the line `file = "<path>", ...` of the block `set = <name>`.
 std::string SheetOf(const char* set) {
     CPakContent pak;
     std::string error;
     EXPECT_TRUE(pak.Open(COBBLE_PAK, error)) << error;
     Bytes bytes;
     EXPECT_TRUE(pak.Read("ui\\ui_sprites.txt", bytes));
-    const std::span<const char> text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    EXPECT_NE(AddSpriteSetsFromBytes(pak.Sprites(), pak.Game(), text, "ui_sprites.txt"), 0);
-    CSpriteSet* found = pak.Sprites()->GetSpriteSetNamed(set);
-    return found != nullptr ? "i_vga\\" + std::string(found->m_File.GetDataConst()) + ".png" : std::string();
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    bool inSet = false;
+    while (std::getline(text, line)) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        line = line.substr(first);
+        if (line.rfind("set = ", 0) == 0) {
+            std::string name = line.substr(6, line.find("//") == std::string::npos ? std::string::npos
+                                                                                     : line.find("//") - 6);
+            name.erase(name.find_last_not_of(" \t\r") + 1);
+            inSet = name == set;
+        }
+        if (inSet && line.rfind("file = \"", 0) == 0) {
+            const auto end = line.find('"', 8);
+            if (end != std::string::npos) return "i_vga\\" + line.substr(8, end - 8) + ".png";
+        }
+    }
+    return std::string();
 }
 
 TEST_F(ContentPakTest, TheBuiltPakHasNoFinding) { EXPECT_EQ(Join(CheckPak(COBBLE_PAK)), ""); }
@@ -180,6 +194,14 @@ TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWor
          "yard does not sell"},
         {"a deflated Ogg track", [](TMembers& m) { m["Sound_BB\\startmenu.ogg"].deflate = true; },
          "the game's start-up: the music Sound_BB\\startmenu.ogg"},
+        // The loader draws with the font the code takes as record 1: the start-up stops at it.
+        {"font records in the wrong order",
+         [](TMembers& m) {
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontSmall\n", "font = FontX\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontSmall\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
+         },
+         "the game's start-up: the font FontButtonNormal (fonts\\sans_b13.fdb)"},
         {"a start menu picture missing", [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\ui\\startmenu\\menu_title.png"), 1u); },
          "the game's start-up: the screen root_START_MENU could not be opened: "},
     };
@@ -224,13 +246,6 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
          "needs a blackberry_id of its own"},
         {"a yard without its sun", [](TMembers& m) { Replace(m["Data\\yard2_objects.txt"], "decor = yard_sun", "decor = yard_moon"); },
          "the default objects yard_bg and yard_sun must both be there"},
-        {"font records in the wrong order",
-         [](TMembers& m) {
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontSmall\n", "font = FontX\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontSmall\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
-         },
-         "font FontButtonNormal is record 0; the code needs it as record 1"},
         {"a marble sheet that does not cut into whole frames",
          [](TMembers& m) { Replace(m["ui\\game_sprites.txt"], "ball_red\", 32, 8", "ball_red\", 33, 7"); },
          "the group loader's gameplay sets: the sprite set Ball1 (ui\\game_sprites.txt:6): its image "
