@@ -264,9 +264,10 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
         c.plant(members);
         const std::vector<std::string> findings = Check(members);
         EXPECT_FALSE(findings.empty()) << c.fault;
-        if (!findings.empty())
+        if (!findings.empty()) {
             EXPECT_FALSE(findings[0].starts_with("the game's start-up")) << c.fault << ": the game starts on it\n"
                                                                          << Join(findings);
+        }
         EXPECT_NE(Join(findings).find(c.finding), std::string::npos) << c.fault << ":\n" << Join(findings);
     }
 }

@@ -79,7 +79,12 @@ TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int fr
                                     "COBBLE_SOUND=null",
                                     "COBBLE_FRAMES=" + std::to_string(frames),
                                     "COBBLE_SAVE_DIR=" + saves.string()};
-    env.insert(env.end(), extra.begin(), extra.end());
+    // A setting given in extra takes the place of the default of the same name.
+    for (const std::string& setting : extra) {
+        const std::string key = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(env, [&key](const std::string& mine) { return mine.starts_with(key); });
+        env.push_back(setting);
+    }
     const auto named = [&env](const char* entry) {
         const std::string text(entry);
         const std::string key = text.substr(0, text.find('='));
@@ -1022,7 +1027,9 @@ TEST_F(HostilePak, TheCheckerAndTheGameJudgeEachKindOfDamageAlike) {
         "196 touch down 103 643\n198 touch up 103 643\n210 touch down 384 936\n212 touch up 384 936\n"
         "250 touch down 384 910\n252 touch up 384 910\n";
     const std::string round = entry + "345 touch down 139 403\n347 touch up 139 403\n500 touch down 636 50\n502 touch up 636 50\n";
-    const std::string yard = entry + "345 touch down 103 826\n347 touch up 103 826\n";
+    // The first arena's hint holds every other button until it is closed (its cross), then yard 1.
+    const std::string yard =
+        entry + "345 touch down 628 593\n347 touch up 628 593\n400 touch down 103 826\n402 touch up 103 826\n";
     for (const TKind& k : kinds) {
         SCOPED_TRACE(k.why);
         fs::remove_all(dir.root);
@@ -1043,7 +1050,9 @@ TEST_F(HostilePak, TheCheckerAndTheGameJudgeEachKindOfDamageAlike) {
         EXPECT_NE(check.output.find(k.member), std::string::npos) << check.output;
         const fs::path script = dir.root / "road.script";
         std::ofstream(script) << (k.road == ERoad::Round ? round : yard);
-        const TRun road = RunGame({program.string()}, dir.root / "road_saves", 700, {"COBBLE_SCRIPT=" + script.string()},
+        // The road's touches are placed on the game's own display, 768 x 1280.
+        const TRun road = RunGame({program.string()}, dir.root / "road_saves", 700,
+                                  {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DISPLAY_SIZE=768x1280"},
                                   dir.root / "road.log");
         const std::string failure = GameFailure(road.output);
         EXPECT_EQ(road.status, 1) << road.output;

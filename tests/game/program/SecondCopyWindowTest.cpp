@@ -139,9 +139,10 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
             10);
         EXPECT_TRUE(platform::WriteRgbaPng((shots / (std::string("window_") + closedBy + ".png")).string(),
                                            shown.width, shown.height, shown.rgba));
-        if (!same)
+        if (!same) {
             EXPECT_TRUE(platform::WriteRgbaPng((shots / "expected.png").string(), expected.width, expected.height,
                                                expected.rgba));
+        }
         EXPECT_TRUE(same) << "the window shows " << shown.width << " x " << shown.height << ", not the "
                           << expected.width << " x " << expected.height << " expected (screens/second-copy-window/)";
         EXPECT_FALSE(copy.Ended(0)) << "it waits for the player";

@@ -267,12 +267,13 @@ TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
             &status);
         EXPECT_EQ(status, 0) << output;
         // The menu's save passed; the pouch's save and the next screen change's failed with the
-        // reason, the one after that kept the file.
+        // reason, told once since the second failed for the same one; the one after that kept
+        // the file.
         const std::string failed = (saves / "global.opt").string() + ": could not be saved: writing " +
                                    (saves / "global.opt.tmp").string() + " failed (" + reason + ")";
         std::size_t told = 0;
         for (std::size_t at = output.find(failed); at != std::string::npos; at = output.find(failed, at + 1)) ++told;
-        EXPECT_EQ(told, 2u) << output;
+        EXPECT_EQ(told, 1u) << output;
         EXPECT_NE(output.find((saves / "global.opt").string() + ": saved again"), std::string::npos) << output;
         // The coins' banner, then the one on the save, each at the coin shop's foot.
         const TPixelCheck checks[] = {

@@ -176,7 +176,9 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
             const std::ptrdiff_t flagAt =
                 c.flag >= 0 ? reinterpret_cast<const unsigned char*>(&profile.m_HintFlags[c.flag]) - base : -1;
             for (std::size_t i = 0; i < after.size(); ++i) {
-                if (static_cast<std::ptrdiff_t>(i) != flagAt) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+                if (static_cast<std::ptrdiff_t>(i) != flagAt) {
+                    EXPECT_EQ(after[i], before[i]) << "byte " << i;
+                }
             }
         }
     }
