@@ -68,8 +68,13 @@ bool CStartUpSteps::Prepare(IDibBitmap*& logo, IDibBitmap*& flare) {
     const CommonString buttonFont("FontButtonNormal");
     if (const UILayout_FontData* record = styles->GetFontById(buttonFont)) {
         if (record->font == nullptr) {
-            for (int i = 0; i < styles->GetFontCount(); ++i)
-                if (styles->GetFontAt(i) == record) m_Failure = styles->DescribeFontRecord(i);
+            for (int i = 0; i < styles->GetFontCount(); ++i) {
+                if (styles->GetFontAt(i) != record) continue;
+                m_Failure = styles->DescribeFontRecord(i) +
+                            SafeFormat(" is font record %d of the style table; the loader writes its percentage in "
+                                       "it before the other fonts load, so it must be record %d",
+                                       {i, kStartUpFontRecord});
+            }
             return false;
         }
         LoaderHostOf(game)->KeepGameFont(kGameFontButton, record->font);
