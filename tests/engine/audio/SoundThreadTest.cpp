@@ -39,7 +39,7 @@ std::vector<std::int16_t> ReadWavSamples(const std::string& path, int* channels,
         static_cast<std::size_t>(file[40] | (file[41] << 8) | (file[42] << 16) | (file[43] << 24));
     EXPECT_EQ(dataBytes, file.size() - 44) << "the sink patched its header on close";
     std::vector<std::int16_t> samples((file.size() - 44) / 2);
-    std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
     return samples;
 }
 
