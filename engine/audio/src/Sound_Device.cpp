@@ -97,9 +97,9 @@ void Sound::CloseDevice() {
 void Sound::update() {
     using namespace platform;
     // The most the thread waits for a turn before it looks at the stop request again.
-    constexpr std::int64_t kTurnWaitUs = 10'000;
+    static constexpr std::int64_t kTurnWaitUs = 10'000;
     CClockTurn* turn = m_turn.get();
-    const auto awaitTurn = [turn, kTurnWaitUs] { return turn == nullptr || turn->Await(kTurnWaitUs); };
+    const auto awaitTurn = [turn] { return turn == nullptr || turn->Await(kTurnWaitUs); };
     while (!awaitTurn())
         if (m_stopRequested.load(std::memory_order_acquire)) return;
     UpdateAudioBuffer();
