@@ -14,6 +14,9 @@ namespace {
 void Deliver(CTheGame* game, CXElement* sender, const TSavedMessage& message) {
     CXElement* target = message.target != nullptr ? message.target : game;
     (void)target->OnMessage(sender, message.code, message.wparam, message.lparam);
+    // The screen just opened has read its yard or round: a records file that could not be read
+    // then is told now, while the player looks at what it left, not at the next screen change.
+    game->TellRecordsDamage();
 }
 
 // Opens the group loader for the group and parks the message in it; without a loader the game

@@ -467,6 +467,7 @@ struct TOutcome {
     bool cancelled = false;    // the run told a trade cancelled
     bool differs = false;      // a file differs from what the game holds
     bool toldNaming = false;   // ... and a notice named each file that differs
+    bool unreadableTold = false;  // the records could not be read in the run, and the player was told
     bool everythingWhileDiffering = false;
     bool worse = false;        // the player holds less than before and after some trade
     bool told = false;         // stderr names the file and the reason
@@ -607,7 +608,16 @@ public:
         const bool progressNamed = std::any_of(notices.begin(), notices.end(), NamesProgress);
         const bool recordNamed =
             std::any_of(notices.begin(), notices.end(), [yard](const TNotice& n) { return NamesRecord(n, yard); });
-        o.toldNaming = (!dataDiffers || progressNamed) && (!recordDiffers || recordNamed);
+        // A records file that could not be read in this run is told as such as soon as a screen
+        // meets it: the yard or round the player then sees is not the one saved, and what the
+        // script does in it (the trade) may not happen, so what the game holds is not the clean
+        // run's. That notice is the word on the record, and on the player data when none of its
+        // saves failed; nothing may be worse or cut for it (judged below).
+        o.unreadableTold = std::any_of(notices.begin(), notices.end(),
+                                       [](const TNotice& n) { return n.title == "Yards & Rounds Unreadable!"; });
+        const bool dataSaveFailed = Contains(out, "global.opt: could not be saved");
+        o.toldNaming = (!dataDiffers || progressNamed || (o.unreadableTold && !dataSaveFailed)) &&
+                       (!recordDiffers || recordNamed || o.unreadableTold);
         if (o.differs && !o.toldNaming)
             o.why += std::string("the ") + (dataDiffers ? "player data" : "") +
                      (dataDiffers && recordDiffers ? " and the " : "") + (recordDiffers ? "record" : "") +
@@ -1154,6 +1164,7 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
             c["trade cancelled"] += o.cancelled ? 1 : 0;
             c["differ"] += o.differs ? 1 : 0;
             c["differ, told"] += o.differs && o.toldNaming ? 1 : 0;
+            c["differ, records told unreadable"] += o.differs && o.unreadableTold ? 1 : 0;
             c["Everything while differing"] += o.everythingWhileDiffering ? 1 : 0;
             c["lost, untold on stderr"] += !o.newState && !o.cancelled && !o.told ? 1 : 0;
         }
