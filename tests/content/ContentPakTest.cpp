@@ -203,6 +203,14 @@ TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWor
          },
          "the game's start-up: the font FontButtonNormal (fonts\\sans_b13.fdb) is font record 0 of the style table; "
          "the loader writes its percentage in it before the other fonts load, so it must be record 1"},
+        {"the button font after the record the loader loads",
+         [](TMembers& m) {
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontBig\n", "font = FontX\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontBig\n");
+             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
+         },
+         "the game's start-up: the font FontButtonNormal (fonts\\sans_b26.fdb) is font record 2 of the style table; "
+         "the loader writes its percentage in it before the other fonts load, so it must be record 1"},
         {"a start menu picture missing", [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\ui\\startmenu\\menu_title.png"), 1u); },
          "the game's start-up: the screen root_START_MENU could not be opened: "},
     };

@@ -662,4 +662,50 @@ TEST_F(AppDataFileTest, ASaveWithNoMemoryFileFailsAndKeepsThePreviousFile) {
     EXPECT_EQ(ReadAll(path), previous);
 }
 
+// A save that keeps failing for one reason is one fault: told on stderr once, whatever the number
+// of retries; another reason is told, and once a save has gone through the same reason is a new
+// fault and told again.
+TEST_F(AppDataFileTest, ASaveFailingAgainForTheSameReasonIsToldOnceUntilASaveGoesThrough) {
+    Save(20, {9, 9});
+    CSaveGame game(saveDir);
+    ASSERT_TRUE(game.CreateApplicationData());
+    const std::string renameFails =
+        "appdata: " + path + ": could not be saved: " + path + ".tmp could not be renamed into place";
+    const std::string noMemory = "appdata: " + path + ": could not be saved: no memory for it";
+    const auto count = [](const std::string& log, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    // Each step: what fails (nothing, the rename, the memory file) and the lines it must add.
+    struct TStep {
+        bool failRename, noFile;
+        int saved, renameLines, memoryLines;
+    };
+    const TStep steps[] = {
+        {true, false, 0, 1, 0},   // first failure: told
+        {true, false, 0, 0, 0},   // the same again: not told
+        {true, false, 0, 0, 0},   // and again
+        {false, true, 0, 0, 1},   // another reason: told
+        {true, false, 0, 1, 0},   // the first reason, after the other: told
+        {false, false, 1, 0, 0},  // a save goes through
+        {true, false, 0, 1, 0},   // the same reason after it: a new fault, told
+    };
+    int i = 0;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(i++));
+        SetRenameFails(step.failRename);
+        game.noFileObjects = step.noFile;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SaveAppData(), step.saved);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        SetRenameFails(false);
+        game.noFileObjects = false;
+        EXPECT_EQ(count(log, renameFails), step.renameLines) << log;
+        EXPECT_EQ(count(log, noMemory), step.memoryLines) << log;
+        // Told or not, the reason is kept for the banner.
+        EXPECT_EQ(game.LastAppDataSaveError().IsSaved(), step.saved == 1);
+    }
+}
+
 }  // namespace
