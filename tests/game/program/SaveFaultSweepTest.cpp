@@ -776,12 +776,14 @@ TEST(SaveFaultSweep, AFewOperationsOfEachSaveWithEachErrnoAndAKill) {
 // The short form, part two: the round left through the pause under a full disk from the pause on,
 // never freed; the bush moved and sold under a full disk from the yard's way out until two writes
 // have failed, a read-only folder from there on, and a kill between the sale's two renames, where
-// the bush is still in the yard and paid for: the player holds both. What a fault to the end loses
-// is told; what the game keeps trying gets onto the disk once it can.
+// the bush is still in the yard and paid for: the player holds both; the yard's record failing to
+// read as the yard opens again, told then. What a fault to the end loses is told; what the game
+// keeps trying gets onto the disk once it can.
 TEST(SaveFaultSweep, LastingFaultsAtThePauseTheYardsWayOutAndASale) {
     const std::vector<TPick> round = {{0, "fopen-write", "/saveresume.dat2", "ENOSPC", false, "fwrite", 1000, true}};
     const std::vector<TPick> yard = {{0, "fopen-write", "/saveresume.dat2", "ENOSPC", false, "fwrite", 2},
                                      {1, "fopen-read", "/saveresume.dat", "KILL"},
+                                     {1, "fopen-read", "/saveresume.dat", "EIO", true, nullptr, 1000, true},
                                      {0, "fopen-write", "/saveresume.dat2", "EACCES", false, "fopen-write", 1000, true}};
     for (const auto& [scenario, picks] : {std::pair{RoundPaused(), round}, std::pair{YardMoveAndSale(), yard}}) {
         SCOPED_TRACE(scenario.name);
@@ -793,6 +795,10 @@ TEST(SaveFaultSweep, LastingFaultsAtThePauseTheYardsWayOutAndASale) {
             Expect(outcomes[i]);
             if (std::string(picks[i].kind) != "KILL") {
                 EXPECT_EQ(outcomes[i].differs, picks[i].differs) << outcomes[i].fault;
+            }
+            // The yard read again after its way out, failing: the empty yard is told as it opens.
+            if (std::string(picks[i].operation) == "fopen-read" && std::string(picks[i].kind) == "EIO") {
+                EXPECT_TRUE(outcomes[i].unreadableTold) << outcomes[i].fault;
             }
         }
     }
