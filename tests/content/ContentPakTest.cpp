@@ -78,6 +78,14 @@ void Replace(TMember& member, const std::string& from, const std::string& to) {
     member.data.assign(text.begin(), text.end());
 }
 
+// The style table with the names of two font records swapped, their files left in place.
+void SwapFontRecords(TMembers& m, const std::string& a, const std::string& b) {
+    TMember& styles = m["ui\\ui_iphone\\game_styles.txt"];
+    Replace(styles, "font = " + a + "\n", "font = FontX\n");
+    Replace(styles, "font = " + b + "\n", "font = " + a + "\n");
+    Replace(styles, "font = FontX\n", "font = " + b + "\n");
+}
+
 // The sheet member of a sprite set, read by hand from the text of the built pak's description
 // file: the line `file = "<path>", ...` of the block `set = <name>`.
 std::string SheetOf(const char* set) {
@@ -196,19 +204,11 @@ TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWor
          "the game's start-up: the music Sound_BB\\startmenu.ogg"},
         // The loader draws with the font the code takes as record 1: the start-up stops at it.
         {"font records in the wrong order",
-         [](TMembers& m) {
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontSmall\n", "font = FontX\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontSmall\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
-         },
+         [](TMembers& m) { SwapFontRecords(m, "FontSmall", "FontButtonNormal"); },
          "the game's start-up: the font FontButtonNormal (fonts\\sans_b13.fdb) is font record 0 of the style table; "
          "the loader writes its percentage in it before the other fonts load, so it must be record 1"},
         {"the button font after the record the loader loads",
-         [](TMembers& m) {
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontBig\n", "font = FontX\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontButtonNormal\n", "font = FontBig\n");
-             Replace(m["ui\\ui_iphone\\game_styles.txt"], "font = FontX\n", "font = FontButtonNormal\n");
-         },
+         [](TMembers& m) { SwapFontRecords(m, "FontBig", "FontButtonNormal"); },
          "the game's start-up: the font FontButtonNormal (fonts\\sans_b26.fdb) is font record 2 of the style table; "
          "the loader writes its percentage in it before the other fonts load, so it must be record 1"},
         {"a start menu picture missing", [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\ui\\startmenu\\menu_title.png"), 1u); },
