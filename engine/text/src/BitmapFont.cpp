@@ -164,7 +164,11 @@ int CBitmapFontText::LoadFont(const char* path) {
     // The planes stay in RAM until both are in; the one upload follows below.
     constexpr TextureUpload kInRam = TextureUpload::kKeepInRam;
     if (ImageLoad(m_pGame, (base + "_rgba").c_str(), m_pGlyphImage, kInRam) == nullptr) {
-        if (ImageLoad_JPG_Alpha(m_pGame, path, m_pGlyphImage, kInRam) == nullptr) {
+        // A colour picture that is there but cannot be read is the font's fault, told by its
+        // reader: the alpha-only form is for a font that has no colour picture, and read in its
+        // place it would only add a second, wrong reason.
+        if (!ImageMemberOf(m_pGame, (base + "_rgba").c_str()).empty() ||
+            ImageLoad_JPG_Alpha(m_pGame, path, m_pGlyphImage, kInRam) == nullptr) {
             Close();
             return 0;
         }

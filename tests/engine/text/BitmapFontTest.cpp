@@ -330,6 +330,33 @@ TEST_F(BitmapFontTest, LoadFailures) {
     EXPECT_EQ(font->GetVerticalInset(), 4);
 }
 
+// A colour picture that is there but damaged is the one fault told: the metrics file is not read
+// as an alpha-only picture after it, which would add a second, wrong reason.
+TEST_F(BitmapFontTest, ADamagedColourPictureIsTheOneFaultTold) {
+    TFdb f;
+    f.Set('A', 0, 16, 0);
+    const Bytes png = EncodePng(MakeImage(160, 140, {0, 0, 0, 0}));
+    Bytes cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    Bytes garbled = png;
+    for (std::size_t i = 12; i < garbled.size(); ++i) garbled[i] = static_cast<std::uint8_t>(garbled[i] ^ 0x5a);
+    struct TCase {
+        Bytes picture;
+        const char* why;
+    };
+    const TCase cases[] = {{cut, "cut in half"}, {garbled, "garbled after its signature"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        game.SetPak({{"Images\\font_rgba.png", c.picture}, {"Images\\font.fdb", f.Encode()}});
+        CBitmapFontText font(&game);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(font.LoadFont("Images\\font.fdb"), 0);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.rfind("image: Images\\font_rgba.png: PNG error: ", 0), 0u) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_EQ(told.find("font.fdb"), std::string::npos) << told;
+    }
+}
+
 // The glyph picture must hold every cell the metrics place, and some glyph must have a width:
 // otherwise every caption would be blank or cut from the wrong pixels.
 TEST_F(BitmapFontTest, APictureThatDoesNotFitTheMetricsOrGlyphsWithoutWidthAreRefused) {
