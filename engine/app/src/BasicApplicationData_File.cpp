@@ -162,9 +162,8 @@ int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
         if (error.why.empty()) error.why = "an unknown failure";
         // Every retry of a save that keeps failing alike is not a new fault: told once, until a
         // save goes through or the reason changes.
-        if (error.why != m_ToldSaveFailure)
+        if (m_ToldSaveFailure.IsNews(error.why))
             std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), error.why.c_str());
-        m_ToldSaveFailure = error.why;
         m_LastSaveError = SaveFailure(error.outcome, error.why);
         return 0;
     };
@@ -180,6 +179,6 @@ int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
     // The flush writes from the start of the buffer up to the cursor.
     file->Seek(static_cast<long>(bytes.size()), FileSeek::Start);
     if (!file->FlushDataToFile(game, path.GetData())) return failed(file->FlushError());
-    m_ToldSaveFailure.clear();
+    m_ToldSaveFailure.Clear();
     return 1;
 }

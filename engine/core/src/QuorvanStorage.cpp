@@ -168,9 +168,11 @@ int CQuorvanStorage::CloseAndTell(const char* what, TSaveError* error) {
     }
     if (saving && saved) m_bWritten = true;
     if (!saved) {
-        std::fprintf(stderr, "records: %s: %s could not be saved: %s; %s\n", path.GetDataConst(),
-                     what != nullptr ? what : "the file", report.saveError.why.c_str(),
-                     report.onDisk.empty() ? "the file on the disk is the one from before" : report.onDisk.c_str());
+        const std::string line =
+            "records: " + std::string(path.GetDataConst()) + ": " + (what != nullptr ? what : "the file") +
+            " could not be saved: " + report.saveError.why + "; " +
+            (report.onDisk.empty() ? "the file on the disk is the one from before" : report.onDisk);
+        if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
         if (error != nullptr) *error = report.saveError;
     }
     if (report.newFileWaits) m_bNewFileWaits = true;
@@ -455,15 +457,17 @@ TSaveError CQuorvanStorage::OpenFailure() const {
 
 int CQuorvanStorage::SavePendingAs(const std::string& what) {
     auto keptFor = [&] {
-        std::fprintf(stderr,
-                     "records: %s: not on the disk yet, kept in memory and tried again at every save: %s\n",
-                     path.GetDataConst(), OtherPendingNames(-1).c_str());
+        const std::string line =
+            "records: " + std::string(path.GetDataConst()) +
+            ": not on the disk yet, kept in memory and tried again at every save: " + OtherPendingNames(-1);
+        if (m_ToldWaiting.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
         m_bToldPending = true;
     };
     if (file == nullptr && !Open()) {
         m_LastSaveError = OpenFailure();
-        std::fprintf(stderr, "records: %s: %s was not saved: %s\n", path.GetDataConst(), what.c_str(),
-                     m_LastSaveError.why.c_str());
+        const std::string line =
+            "records: " + std::string(path.GetDataConst()) + ": " + what + " was not saved: " + m_LastSaveError.why;
+        if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
         keptFor();
         return 0;
     }
@@ -503,6 +507,8 @@ int CQuorvanStorage::SavePendingAs(const std::string& what) {
             std::fprintf(stderr, "records: %s: saved again, with every record kept for a later save\n",
                          path.GetDataConst());
         m_bToldPending = false;
+        m_ToldSaveFailure.Clear();
+        m_ToldWaiting.Clear();
         m_LastSaveError = {};
         return 1;
     }
@@ -510,7 +516,8 @@ int CQuorvanStorage::SavePendingAs(const std::string& what) {
     // frees theirs.
     m_LastSaveError = SaveFailure(ESaveOutcome::kFailed, "the file could not take " + refused + " (a full file of " +
                                                              std::to_string(kMaxRecords) + " records, or no memory)");
-    std::fprintf(stderr, "records: %s: %s\n", path.GetDataConst(), m_LastSaveError.why.c_str());
+    const std::string line = "records: " + std::string(path.GetDataConst()) + ": " + m_LastSaveError.why;
+    if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
     keptFor();
     return 0;
 }

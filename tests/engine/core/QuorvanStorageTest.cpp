@@ -1123,8 +1123,10 @@ TEST_F(StorageTest, ADamagedFileKeepsItsNameWhenTheNewFileCannotBeFlushed) {
         SetFsyncFails(false);
         FailNextFsyncs(0);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk"),
-                  std::string::npos)
+        // The second failure is the first one again: told once.
+        EXPECT_EQ(log.find("record seven (id 7) could not be saved: " + path + "2 could not be flushed to the disk") !=
+                      std::string::npos,
+                  everyFlush)
             << log;
         EXPECT_EQ(ReadFile(path), damaged);
         EXPECT_EQ(FolderNames(dir.Path("")), std::vector<std::string>{"saveresume.dat"});

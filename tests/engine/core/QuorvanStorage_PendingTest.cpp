@@ -4,9 +4,11 @@
 // removed, never said to be gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PakFixtures.h"
@@ -105,6 +107,92 @@ TEST_F(StoragePendingTest, SavePendingTriesAgainUntilTheDiskTakesIt) {
     CQuorvanStorage next(&game);
     next.SetPathAndCRC(path.c_str(), nullptr);
     EXPECT_EQ(Text(next.ReadRecord(2)), "a round");
+}
+
+// A retry that fails as the one before it adds nothing to stderr: why the save failed and which
+// records wait are each told when they change, and told afresh once the records reached the disk.
+TEST_F(StoragePendingTest, ARetryFailingAsTheOneBeforeTellsNothingNew) {
+    CQuorvanStorage storage(&game);
+    SaveFirstRound(storage);
+    const std::string full = path + "2 could not be renamed into place (No space left on device)";
+    const std::string failing = path + "2 could not be renamed into place (Input/output error)";
+    const std::string records = "records: " + path + ": ";
+    const std::string waiting = records + "not on the disk yet, kept in memory and tried again at every save: ";
+    // Lines of `log` that begin with `start` (a failure line ends with what the disk holds).
+    const auto lines = [](const std::string& log, const std::string& start) {
+        int n = 0;
+        for (std::size_t at = 0; at < log.size();) {
+            const std::size_t end = std::min(log.find('\n', at), log.size());
+            n += log.compare(at, start.size(), start) == 0 ? 1 : 0;
+            at = end + 1;
+        }
+        return n;
+    };
+    struct TStep {
+        const char* what;
+        int error;     // the errno of the rename, 0: it goes through
+        int recordId;  // a new record given, 0: a retry of what waits
+        int saved;
+        std::vector<std::pair<std::string, int>> told;  // a line's start, how often it must be told
+    };
+    const TStep steps[] = {
+        {"the first failure",
+         ENOSPC,
+         2,
+         0,
+         {{records + "record arena_b (id 2) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
+        {"its first retry: another save",
+         ENOSPC,
+         0,
+         0,
+         {{records + "the records kept for a later save (record arena_b) could not be saved: " + full, 1},
+          {waiting, 0}}},
+        {"the same retry again", ENOSPC, 0, 0, {{records, 0}}},
+        {"and again", ENOSPC, 0, 0, {{records, 0}}},
+        {"another reason",
+         EIO,
+         0,
+         0,
+         {{records + "the records kept for a later save (record arena_b) could not be saved: " + failing, 1},
+          {waiting, 0}}},
+        {"another record",
+         EIO,
+         10001,
+         0,
+         {{records + "record yard_y (id 10001) could not be saved: " + failing, 1},
+          {waiting + "record arena_b, record yard_y\n", 1}}},
+        {"the retry of both",
+         EIO,
+         0,
+         0,
+         {{records + "the records kept for a later save (record arena_b, record yard_y) could not be saved: " + failing,
+           1},
+          {waiting, 0}}},
+        {"the disk takes them",
+         0,
+         0,
+         1,
+         {{records + "saved again, with every record kept for a later save", 1}, {waiting, 0}}},
+        {"the first failure again, after it",
+         ENOSPC,
+         2,
+         0,
+         {{records + "record arena_b (id 2) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.error != 0) FailRenamesFrom(path + "2", step.error, 1);
+        testing::internal::CaptureStderr();
+        const int saved = step.recordId == 0 ? storage.SavePending()
+                                             : storage.WriteRecord(step.recordId, Source("a later state").get(),
+                                                                   step.recordId == 2 ? "arena_b" : "yard_y");
+        const std::string log = testing::internal::GetCapturedStderr() + "\n";
+        ClearRenameFaults();
+        EXPECT_EQ(saved, step.saved);
+        for (const auto& [start, times] : step.told) EXPECT_EQ(lines(log, start), times) << start << "\n" << log;
+        // Told or not, the save's cause is kept for the game to show.
+        EXPECT_EQ(storage.LastSaveError().IsSaved(), step.saved == 1);
+    }
 }
 
 // A deletion that cannot be saved waits the same way: the record reads as gone at once, and the

@@ -20,6 +20,7 @@
 
 #include "core/CommonString.h"
 #include "core/SaveOutcome.h"
+#include "core/ToldOnce.h"
 
 class CGameBase;
 class IFile;
@@ -127,7 +128,7 @@ private:
     // Not "missing" until a load has looked: a save must never take the place of a file no one read.
     EAppDataLoad m_eLastLoad = kAppDataNotRead;
     TSaveError m_LastSaveError;
-    std::string m_ToldSaveFailure;  // the save failure last told on stderr, until a save goes through
+    CToldOnce m_ToldSaveFailure;  // the save failure last told on stderr, until a save goes through
     std::string m_LastReadCorrections;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through

@@ -25,6 +25,7 @@
 
 #include "core/CommonString.h"
 #include "core/SaveOutcome.h"
+#include "core/ToldOnce.h"
 
 class IFileHost;
 class CQuorvanMultiRecordFile;
@@ -164,6 +165,10 @@ private:
     // The records not yet on the disk, by id; the last save's outcome; the damage met.
     std::map<int, TPendingRecord> m_Pending;
     bool m_bToldPending = false;  // stderr was told that records wait in memory
+    // A retry that fails as the one before it tells nothing new: why the save failed, and which
+    // records wait, each told when it changes, until the records are on the disk.
+    CToldOnce m_ToldSaveFailure;
+    CToldOnce m_ToldWaiting;
     TSaveError m_LastSaveError;
     // Why the new file waiting under the temporary name could not take the file's name.
     TSaveError m_WaitingError;
