@@ -48,6 +48,11 @@ function(cobble_test name)
                                              COBBLE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # The suite's own sources only (the top CMakeLists.txt tells why); what it links keeps its level.
   target_compile_options(${name} PRIVATE ${COBBLE_TEST_OPTIMIZE})
+  # A suite's files compiled a few at a time, as one file each: most of a test file's compile is
+  # reading GoogleTest and the headers it tests, which a batch reads once.
+  if(COBBLE_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_TESTS_BATCH})
+  endif()
   if(skip)
     return()
   endif()
@@ -67,6 +72,13 @@ function(cobble_test name)
     list(APPEND properties LABELS "${labels}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# cobble_test_alone(<file>...)
+# Test files of this folder compiled each on its own, outside the batches: their file-local
+# helpers share names with another file's of the same suite.
+function(cobble_test_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # cobble_fuzz(<name> SOURCES ... [DEPS ...])
