@@ -131,27 +131,27 @@ TEST_F(StoragePendingTest, ARetryFailingAsTheOneBeforeTellsNothingNew) {
     struct TStep {
         const char* what;
         int error;     // the errno of the rename, 0: it goes through
-        int recordId;  // a new record given, 0: a retry of what waits
+        int recordId;  // a new record given (0 is an id like any other), -1: a retry
         int saved;
         std::vector<std::pair<std::string, int>> told;  // a line's start, how often it must be told
     };
     const TStep steps[] = {
         {"the first failure",
          ENOSPC,
-         2,
          0,
-         {{records + "record arena_b (id 2) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
+         0,
+         {{records + "record arena_b (id 0) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
         {"its first retry: another save",
          ENOSPC,
-         0,
+         -1,
          0,
          {{records + "the records kept for a later save (record arena_b) could not be saved: " + full, 1},
           {waiting, 0}}},
-        {"the same retry again", ENOSPC, 0, 0, {{records, 0}}},
-        {"and again", ENOSPC, 0, 0, {{records, 0}}},
+        {"the same retry again", ENOSPC, -1, 0, {{records, 0}}},
+        {"and again", ENOSPC, -1, 0, {{records, 0}}},
         {"another reason",
          EIO,
-         0,
+         -1,
          0,
          {{records + "the records kept for a later save (record arena_b) could not be saved: " + failing, 1},
           {waiting, 0}}},
@@ -163,29 +163,36 @@ TEST_F(StoragePendingTest, ARetryFailingAsTheOneBeforeTellsNothingNew) {
           {waiting + "record arena_b, record yard_y\n", 1}}},
         {"the retry of both",
          EIO,
-         0,
+         -1,
          0,
          {{records + "the records kept for a later save (record arena_b, record yard_y) could not be saved: " + failing,
            1},
           {waiting, 0}}},
         {"the disk takes them",
          0,
-         0,
+         -1,
          1,
          {{records + "saved again, with every record kept for a later save", 1}, {waiting, 0}}},
         {"the first failure again, after it",
          ENOSPC,
-         2,
          0,
-         {{records + "record arena_b (id 2) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
+         0,
+         {{records + "record arena_b (id 0) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
+        {"the disk takes it", 0, -1, 1, {{records + "saved again, with every record kept for a later save", 1}}},
+        // The very lines told last before the save went through: a new fault all the same.
+        {"the same failure at once after it",
+         ENOSPC,
+         0,
+         0,
+         {{records + "record arena_b (id 0) could not be saved: " + full, 1}, {waiting + "record arena_b\n", 1}}},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.error != 0) FailRenamesFrom(path + "2", step.error, 1);
         testing::internal::CaptureStderr();
-        const int saved = step.recordId == 0 ? storage.SavePending()
-                                             : storage.WriteRecord(step.recordId, Source("a later state").get(),
-                                                                   step.recordId == 2 ? "arena_b" : "yard_y");
+        const int saved = step.recordId == -1 ? storage.SavePending()
+                                              : storage.WriteRecord(step.recordId, Source("a later state").get(),
+                                                                    step.recordId == 0 ? "arena_b" : "yard_y");
         const std::string log = testing::internal::GetCapturedStderr() + "\n";
         ClearRenameFaults();
         EXPECT_EQ(saved, step.saved);
@@ -193,6 +200,41 @@ TEST_F(StoragePendingTest, ARetryFailingAsTheOneBeforeTellsNothingNew) {
         // Told or not, the save's cause is kept for the game to show.
         EXPECT_EQ(storage.LastSaveError().IsSaved(), step.saved == 1);
     }
+}
+
+// A record the file has no room for waits as well (the file holds 99), told once however often it
+// is tried, and goes to the disk with the save that follows a removal.
+TEST_F(StoragePendingTest, ARecordAFullFileCannotTakeWaitsToldOnceUntilThereIsRoom) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    for (int id = 1; id <= 99; ++id) ASSERT_EQ(storage.WriteRecord(id, Source("r").get(), "r"), 1) << id;
+    const std::string refused =
+        "records: " + path + ": the file could not take hundredth (a full file of 99 records, or no memory)";
+    const std::string waiting =
+        "records: " + path + ": not on the disk yet, kept in memory and tried again at every save: record hundredth";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(100, Source("the hundredth").get(), "hundredth"), 0);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(refused + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(waiting + "\n"), std::string::npos) << log;
+    EXPECT_EQ(storage.LastSaveError().outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(storage.PendingRecordIds(), Ids({100}));
+    for (int retry = 0; retry < 2; ++retry) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storage.SavePending(), 0);
+        log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("records: "), std::string::npos) << "nothing new to tell\n" << log;
+        EXPECT_EQ(storage.LastSaveError().outcome, ESaveOutcome::kFailed) << "still kept for the game to show";
+    }
+    testing::internal::CaptureStderr();
+    storage.DeleteRecord(1);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("saved again, with every record kept for a later save"), std::string::npos) << log;
+    EXPECT_TRUE(storage.PendingRecordIds().empty());
+    CQuorvanStorage next(&game);
+    next.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_EQ(Text(next.ReadRecord(100)), "the hundredth");
+    EXPECT_EQ(Text(next.ReadRecord(1)), "<null>");
 }
 
 // A deletion that cannot be saved waits the same way: the record reads as gone at once, and the
