@@ -17,6 +17,12 @@
 
 namespace {
 
+// "records: <path>: <what>" on stderr, unless it is the line `told` told last.
+void TellOnce(CToldOnce& told, const CommonString& path, const std::string& what) {
+    const std::string line = "records: " + std::string(path.GetDataConst()) + ": " + what;
+    if (told.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // A new memory file holding a copy of the bytes, its cursor at the start; null without memory.
 IMemFile* CopyIntoMemoryFile(const std::vector<unsigned char>& bytes) {
     auto* file = new (std::nothrow) CMemoryFile();
@@ -168,11 +174,9 @@ int CQuorvanStorage::CloseAndTell(const char* what, TSaveError* error) {
     }
     if (saving && saved) m_bWritten = true;
     if (!saved) {
-        const std::string line =
-            "records: " + std::string(path.GetDataConst()) + ": " + (what != nullptr ? what : "the file") +
-            " could not be saved: " + report.saveError.why + "; " +
-            (report.onDisk.empty() ? "the file on the disk is the one from before" : report.onDisk);
-        if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
+        TellOnce(m_ToldSaveFailure, path,
+                 std::string(what != nullptr ? what : "the file") + " could not be saved: " + report.saveError.why +
+                     "; " + (report.onDisk.empty() ? "the file on the disk is the one from before" : report.onDisk));
         if (error != nullptr) *error = report.saveError;
     }
     if (report.newFileWaits) m_bNewFileWaits = true;
@@ -457,17 +461,13 @@ TSaveError CQuorvanStorage::OpenFailure() const {
 
 int CQuorvanStorage::SavePendingAs(const std::string& what) {
     auto keptFor = [&] {
-        const std::string line =
-            "records: " + std::string(path.GetDataConst()) +
-            ": not on the disk yet, kept in memory and tried again at every save: " + OtherPendingNames(-1);
-        if (m_ToldWaiting.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
+        TellOnce(m_ToldWaiting, path,
+                 "not on the disk yet, kept in memory and tried again at every save: " + OtherPendingNames(-1));
         m_bToldPending = true;
     };
     if (file == nullptr && !Open()) {
         m_LastSaveError = OpenFailure();
-        const std::string line =
-            "records: " + std::string(path.GetDataConst()) + ": " + what + " was not saved: " + m_LastSaveError.why;
-        if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
+        TellOnce(m_ToldSaveFailure, path, what + " was not saved: " + m_LastSaveError.why);
         keptFor();
         return 0;
     }
@@ -516,8 +516,7 @@ int CQuorvanStorage::SavePendingAs(const std::string& what) {
     // frees theirs.
     m_LastSaveError = SaveFailure(ESaveOutcome::kFailed, "the file could not take " + refused + " (a full file of " +
                                                              std::to_string(kMaxRecords) + " records, or no memory)");
-    const std::string line = "records: " + std::string(path.GetDataConst()) + ": " + m_LastSaveError.why;
-    if (m_ToldSaveFailure.IsNews(line)) std::fprintf(stderr, "%s\n", line.c_str());
+    TellOnce(m_ToldSaveFailure, path, m_LastSaveError.why);
     keptFor();
     return 0;
 }
