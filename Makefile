@@ -38,7 +38,7 @@ help:
 	@echo "  COBBLE_WERROR=ON     compiler warnings stop the build, as in CI (now $(COBBLE_WERROR))"
 	@echo "  FILES=\"...\"          the sources make mutate changes (globs; required)"
 	@echo "  MUTATE_ARGS=\"...\"    options of scripts/mutate.py, e.g. --workers 3 --tests prog:filter (--help)"
-	@echo "  DEPS_LOCK_WAIT=n     seconds make deps waits for another package manager's apt lock (default 600)"
+	@echo "  DEPS_LOCK_WAIT=n     whole seconds make deps waits for another package manager's apt lock (default 600)"
 	@echo "  ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS, TSAN_OPTIONS  the sanitizers' options in make sanitize"
 	@echo "                       (given, each replaces its default; now):"
 	@echo "                       ASAN_OPTIONS=$(ASAN_OPTIONS)"

@@ -4,6 +4,13 @@
 # them; the project itself never links them, so CI and `make test` do without).
 # Quiet and quick when everything is already there.
 set -euo pipefail
+# A wait that is not a whole number of seconds would only show up once apt's lock is held, as a
+# shell error every 5 seconds and a wait without end: refused here, before anything is done.
+lock_wait=${DEPS_LOCK_WAIT:-600}
+if ! [[ $lock_wait =~ ^[0-9]{1,9}$ ]]; then
+  echo "deps: DEPS_LOCK_WAIT='$lock_wait' is not a whole number of seconds (0 to 999999999, such as 600)" >&2
+  exit 2
+fi
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld python3
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libvorbisidec-dev libvorbis-dev
@@ -29,7 +36,6 @@ sudo=""
 # updates): an apt-get that finds a lock held (dpkg's, or the package lists' that `update`
 # takes) is tried again every 5 seconds, up to DEPS_LOCK_WAIT seconds in all (600 by default),
 # saying once that it waits. Its messages are shown once it has run.
-lock_wait=${DEPS_LOCK_WAIT:-600}
 start=$SECONDS
 told=""
 errors=$(mktemp)
