@@ -50,8 +50,15 @@ std::unique_ptr<IPcmBackend> OpenBackend(int* error) {
             return CreatePcmAlsa(error);
         case PcmBackendKind::Null:
             return CreatePcmNull(error);
-        case PcmBackendKind::Wav:
-            return CreatePcmWav(wavPath, error);
+        case PcmBackendKind::Wav: {
+            int cause = 0;
+            if (auto wav = CreatePcmWav(wavPath, error, &cause)) return wav;
+            // The null sink is paced as the WAV sink is, so the run goes on as it would have, with
+            // nothing recorded; no device at all would send the game down its no-sound path.
+            std::fprintf(stderr, "pcm: cannot write the WAV file '%s': %s; the sound goes to the null sink "
+                         "instead (same pace, nothing recorded)\n", wavPath.c_str(), std::strerror(cause));
+            return CreatePcmNull(error);
+        }
         case PcmBackendKind::None:
             *error = -kPcmErrNoDevice;
             return nullptr;

@@ -26,6 +26,7 @@ public:
 // Each returns null and sets *error (negative) when the back end cannot open.
 std::unique_ptr<IPcmBackend> CreatePcmAlsa(int* error);
 std::unique_ptr<IPcmBackend> CreatePcmNull(int* error);
-std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error);
+// *cause is the errno of a file that cannot be created (the caller tells it, with what it does instead).
+std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error, int* cause);
 
 }  // namespace platform

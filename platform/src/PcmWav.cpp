@@ -1,6 +1,7 @@
 // The WAV-file sink: paced like the null sink, and every accepted sample goes into a 16-bit PCM
 // WAV file, so a run can be listened to or checked by a test. The RIFF sizes are patched when
 // the device closes; until then the header carries zero sizes.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -87,14 +88,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error) {
+std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error, int* cause) {
     std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
     if (!file) {
-        std::fprintf(stderr, "pcm: cannot create WAV sink '%s'\n", path.c_str());
+        *cause = path.empty() ? ENOENT : errno;
         *error = -kPcmErrNoDevice;
         return nullptr;
     }
     *error = 0;
+    *cause = 0;
     return std::make_unique<CPcmWav>(file);
 }
 

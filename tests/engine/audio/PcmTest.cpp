@@ -285,10 +285,38 @@ TEST_F(PcmTest, WavSinkRecordsEverySampleWritten) {
     EXPECT_EQ(std::memcmp(file.data() + 44 + kFragment, frames.data(), kFragment), 0);
 }
 
-TEST_F(PcmTest, WavSinkWithoutAWritablePathDoesNotOpen) {
-    PcmUseBackend(PcmBackendKind::Wav, "/nonexistent-dir/x.wav");
-    EXPECT_LT(PcmOpenPreferred(&pcm), 0);
-    EXPECT_EQ(pcm, nullptr);
+// A WAV file that cannot be made: the channel opens on the null sink, paced the same, and stderr
+// says why the file could not be written and where the sound goes instead. The reasons are the C
+// library's own wording for each errno.
+TEST_F(PcmTest, WavSinkThatCannotWriteSaysWhyAndPlaysToTheNullSink) {
+    const std::string plainFile = audio_test::WriteTempFile("pcm_plain_file", {'x'});
+    const std::string folder = std::filesystem::path(plainFile).parent_path().string();
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder + "/no-such-folder/x.wav", "No such file or directory"},
+        {folder, "Is a directory"},
+        {plainFile + "/x.wav", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PcmClose(pcm);
+        pcm = nullptr;
+        ::testing::internal::CaptureStderr();
+        OpenPrepared(PcmBackendKind::Wav, c.path);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, "pcm: cannot write the WAV file '" + c.path + "': " + c.reason +
+                            "; the sound goes to the null sink instead (same pace, nothing recorded)\n");
+        TPcmInfo info;
+        ASSERT_EQ(PcmInfo(pcm, &info), 0);
+        EXPECT_STREQ(info.name, "null");
+        EXPECT_TRUE(info.pacedByClock);
+        EXPECT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
+        ClockAdvanceUs(kFragmentUs + 1);
+        EXPECT_EQ(Status().queuedBytes, 0) << "the fragment played out at the clock's pace";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/no-such-folder"));
 }
 
 }  // namespace
