@@ -28,8 +28,8 @@ help:
 	@echo "  make deps      install the Debian packages the project needs (needs root or sudo)"
 	@echo "  make fuzz      build the libFuzzer targets and run each for FUZZ_SECONDS"
 	@echo "  make bench     the benchmarks against the libraries we measure against"
-	@echo "  make mutate FILES=\"a.cpp b.cpp\"  mutation testing: change each line of the files, rebuild, run the"
-	@echo "                 tests that cover them, list the changes that survived (build/mutate/survivors.txt)"
+	@echo "  make mutate FILES=\"a.cpp b.cpp\"  mutation testing: change each statement of the files, rebuild, run"
+	@echo "                 the tests that cover them, list the changes that survived (record: build/mutate/record.txt)"
 	@echo "  make clean     remove build/"
 	@echo "Settings, as make VAR=value:"
 	@echo "  JOBS=n               parallel build and test jobs (now $(JOBS))"
@@ -91,8 +91,8 @@ bench:
 	  $$b --benchmark_out=build/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@python3 scripts/bench-table.py build/bench/results/*.json
 
-# Mutation testing (not part of make test): a copy of the tree in build/mutate is changed one line
-# at a time; the survivors are printed and kept in build/mutate/survivors.txt.
+# Mutation testing (not part of make test): a copy of the tree in build/mutate is changed one
+# statement at a time; each run's record goes to build/mutate/records/ and build/mutate/record.txt.
 mutate: deps
 	@test -n "$(FILES)" || { echo 'make mutate: name the sources, e.g. make mutate FILES="game/farm/src/Chicken_Run.cpp"'; exit 2; }
 	@python3 scripts/mutate.py --jobs $(JOBS) $(MUTATE_ARGS) $(FILES)

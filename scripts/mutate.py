@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Mutation testing for the C++ sources: which one-line changes do the tests not notice?
+"""Mutation testing for the C++ sources: which small changes do the tests not notice?
 
     scripts/mutate.py [options] FILE...        (or: make mutate FILES="...")
 
-Each named source file is changed one line at a time by a fixed set of regexp mutations (relational,
-arithmetic and logical operators, constants +-1, true/false, a negated condition, a deleted
-statement, min/max, ...). For each change only what it touches is rebuilt and only the tests that
-cover the file are run, with a time limit; a change that no test notices "survives" and is listed
-with its file:line and the change. --since REV keeps only the lines a change since that git revision
-added or altered (the lines of a branch's work: --since main).
+Each named source file is changed one statement at a time by a fixed set of mutations: relational,
+arithmetic and logical operators, constants +-1, true/false, a negated condition, min/max,
+break/continue; a deleted statement (one line or several); a value return made `return {};`; an
+initialised declaration made to start from its type's zero value (`T x{};`); a deleted `case`
+label of a switch. For each change only what it touches is rebuilt and only the tests that cover
+the file are run, with a time limit; a change that no test notices "survives" and is listed with
+its file:line and the change. --since REV keeps only the statements a change since that git
+revision added or altered (the lines of a branch's work: --since main).
 
 The work happens in a copy of the source tree inside the build folder (build/mutate/w<N>/src, with
 its own build below it), so the working tree is never changed and the release build is left alone.
@@ -17,25 +19,38 @@ is put back after its mutant, on Ctrl-C and on SIGTERM too.
 
 Which tests cover a file: every test program of the mirroring test folder (game/farm/src/X.cpp ->
 tests/game/farm/), plus any test program elsewhere built from a source named after the file
-(X.cpp or X_Facet.cpp -> XTest.cpp, X_FacetTest.cpp). --tests replaces that choice. Program-level
-runs (tests/game/program) are left out unless named.
+(X.cpp or X_Facet.cpp -> XTest.cpp, X_FacetTest.cpp) or including the header of its class.
+--tests replaces that choice. Program-level runs (tests/game/program) are left out unless named.
+
+A verdict is kept in <build dir>/results.jsonl under a key made of the product file's content,
+the change, the compile flags and the content of the tests that ran: each test program's binary as
+the unchanged tree builds it (which holds its test sources and all the code it links) and the files
+of its test folder (the data it reads). A later run reuses a verdict only while all of these are the
+same; an edit to the file, to a test or to anything a test program links runs the mutant again.
 
 Changes shown to be unable to alter behaviour are listed, with the reason, in
-scripts/mutate-equivalents.txt: they are not built or run again, and are counted apart.
+scripts/mutate-equivalents.txt. An entry of a file in the run that matches no change of that file,
+or an entry given twice, stops the run before anything is built (--check-list checks the whole list
+and builds nothing). Listed changes are built and run like the others, and each must survive: one
+that a test notices has a false reason, and the run ends with status 1 (--trust-listed skips
+running them; the record then says they were not checked).
 
-Results are kept in <build dir>/results.jsonl, by the text of the changed line: a second run skips
-the mutants already decided for lines that did not change (--fresh forgets them all, --recheck runs
-the survivors again after tests were added). The survivors and the figures are printed at the end
-and written to <build dir>/survivors.txt.
+Every run writes its record: the command, the tree's revision, the files with their content hashes,
+the test programs with theirs, per file and in all the mutants, killed, survived, unbuilt and listed
+(checked or not), the survivors and every mutant's verdict. It goes to
+<build dir>/records/<UTC time>.txt and is copied to <build dir>/record.txt; the figures and the
+survivors are printed too.
 """
 
 import argparse
 import concurrent.futures
+import datetime
 import glob
 import hashlib
 import json
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -44,6 +59,9 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TOOL = os.path.abspath(__file__)
+# The results of an older form of the key are not reused.
+RESULTS_VERSION = 2
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -87,6 +105,8 @@ OPERATORS = [
     ("jump", r"\bbreak;", "continue;"),
     ("jump", r"\bcontinue;", "break;"),
 ]
+KINDS = ("ror", "aor", "sor", "lor", "not", "neg", "bool", "minmax", "jump", "const", "cond", "delete", "return",
+         "init", "case")
 
 NUMBER = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F]+|\d+\.\d*(?:[eE][-+]?\d+)?|\.\d+(?:[eE][-+]?\d+)?|\d+)"
                     r"([uUlLfF]*)(?![\w.])")
@@ -95,6 +115,25 @@ STATEMENT_START = re.compile(r"^\s*(?:[A-Za-z_][\w:]*(?:\.|->|\(|\s*=|\s*[-+*/|&
 DECLARATION = re.compile(r"^\s*(?!delete\b|throw\b|goto\b)(?:const\s+|static\s+|constexpr\s+|auto\b|unsigned\b|signed\b|int\b|float\b|"
                          r"double\b|bool\b|char\b|long\b|short\b|"
                          r"(?:std::)?[A-Za-z_]\w*(?:<[^;]*>)?[\s*&]+\w+\s*[=({;\[])")
+# Words that start a statement which is neither an expression, a declaration nor a return.
+KEYWORD_START = re.compile(r"^\s*(?:if|for|while|switch|do|else|case|default|goto|try|catch|namespace|class|struct|"
+                           r"union|enum|template|using|typedef|static_assert|extern|public|private|protected|"
+                           r"friend|delete|throw|new|co_return|co_yield|break|continue|return)\b")
+# A declaration with its initialiser: the part before the name (qualifiers, type, *, &), the name,
+# an optional array bound, and the sign that starts the initialiser.
+DECL_INIT = re.compile(
+    r"^(?P<head>\s*(?:(?:static|const|constexpr|inline|thread_local|volatile|unsigned|signed|long|short)\s+)*"
+    r"(?P<type>[A-Za-z_][\w:]*(?:<[^;={}]*>)?)(?:\s+(?:const|int|long|double|char))*\s*(?P<ptr>[\s*&]*?))"
+    r"(?<=[\s*&])(?P<name>[A-Za-z_]\w*)(?P<bound>\s*\[[^\]]*\])?\s*(?P<sign>=|\{|\()")
+NOT_TYPES = {"return", "delete", "throw", "goto", "case", "else", "new", "co_return", "co_yield", "using", "typedef",
+             "operator", "sizeof", "template", "friend", "namespace", "struct", "class", "enum", "union"}
+# Values a `return {};` or `T x{};` would give again.
+ZERO_VALUE = re.compile(r"^(?:0+[uUlL]*|0?\.0*[fF]?|0\.0*[fF]?|false|true|nullptr|NULL|\{\s*\}|\"\"|[\w:<>]+\{\s*\}|"
+                        r"std::nullopt)$")
+# A lambda in an initialiser: its zero value would be another closure with the same body.
+LAMBDA = re.compile(r"\]\s*(?:\(|\{|mutable\b|->)")
+# The longest statement (in lines) a deletion, value return or initialiser mutant takes whole.
+MAX_STATEMENT_LINES = 16
 
 
 def blank_literals(line, in_block):
@@ -167,9 +206,54 @@ def matching_paren(code, open_at):
     return -1
 
 
-def line_mutants(line, code, starts_statement):
-    """(kind, mutated line) for one source line; `code` is the line with literals blanked, and
-    `starts_statement` says whether the line begins a statement (the line before ended one)."""
+def statement_end(code, start, where=0):
+    """Where a statement that starts at code[start][where:] ends: (line index, column of its ';'),
+    the ';' standing at the end of that line's code. None when it is no such statement: it closes
+    a block it did not open, a block of its own ends it, it runs into a preprocessor line, goes on
+    after its ';' on the same line or is longer than MAX_STATEMENT_LINES."""
+    depth = 0
+    for i in range(start, min(start + MAX_STATEMENT_LINES, len(code))):
+        text = code[i]
+        if i > start and text.lstrip().startswith("#"):
+            return None
+        for col in range(where if i == start else 0, len(text)):
+            c = text[col]
+            if c in "([{":
+                depth += 1
+            elif c in ")]}":
+                depth -= 1
+                if depth < 0:
+                    return None
+            elif c == ";" and depth == 0:
+                return (i, col) if not text[col + 1:].strip() else None
+        if depth == 0 and text.rstrip().endswith("}"):
+            return None
+    return None
+
+
+def trivial(expr):
+    return bool(ZERO_VALUE.match(" ".join(expr.split())))
+
+
+def span_text(lines, first, last, first_col, last_col):
+    """The source of lines[first][first_col:] .. lines[last][:last_col] as one string."""
+    if first == last:
+        return lines[first][first_col:last_col]
+    parts = [lines[first][first_col:]] + lines[first + 1:last] + [lines[last][:last_col]]
+    return "\n".join(parts)
+
+
+def replace_span(lines, first, last, first_col, last_col, text):
+    """Lines first..last with lines[first][first_col:] .. lines[last][:last_col] replaced by a text
+    of one line; the lines it empties stay as blank lines, so every later line keeps its number."""
+    head = lines[first][:first_col]
+    tail = lines[last][last_col:]
+    return [head + text + tail] + [""] * (last - first)
+
+
+def line_mutants(line, code):
+    """(kind, mutated line) for the operator, constant and condition changes of one source line;
+    `code` is the line with literals blanked."""
     seen = set()
 
     def emit(kind, start, end, text):
@@ -192,28 +276,174 @@ def line_mutants(line, code, starts_statement):
         if close_at > open_at + 1 and not re.search(r" (?:[<>]=?|[=!]=|&&|\|\|) ", code[open_at:close_at]):
             inner = line[open_at + 1:close_at]
             out += emit("cond", open_at, close_at + 1, "(!(" + inner + "))")
-    stripped = code.strip()
-    # Deleting a whole statement: a line that is one complete statement and not a declaration or
-    # a value return (those do not build or make the function fall off its end).
-    if (starts_statement and stripped.endswith(";") and stripped.count("(") == stripped.count(")") and "{" not in stripped
-            and "}" not in stripped and not stripped.startswith(("return ", "case ", "default", "using ", "typedef"))
-            and (STATEMENT_START.match(code) or stripped in ("break;", "continue;", "return;"))
-            and not DECLARATION.match(code)):
-        indent = line[:len(line) - len(line.lstrip())]
-        out += emit("delete", 0, len(line), indent + ";")
     return out
 
 
+def statement_mutants(lines, code, i, starts_statement):
+    """(kind, first line, last line, new texts of those lines) for the changes of a whole statement
+    that starts on line i: deleting it, a value return made `return {};`, an initialised declaration
+    made to start from its type's zero value, a `case` label removed. Returns within a line (`if (x)
+    return y;`) are taken too."""
+    out = []
+    text, c = lines[i], code[i]
+    stripped = c.strip()
+    indent = text[:len(text) - len(text.lstrip())]
+    # A case label removed: its value goes where the switch sends values it does not name.
+    m = re.match(r"^(\s*)case\b.*?[^:]:(?!:)\s*", c)
+    if m:
+        rest = text[m.end():]
+        out.append(("case", i, i, [m.group(1) + ";" + (" " + rest if rest.strip() else "")]))
+    # Value returns inside a line (one-line bodies, `if (x) return y;`); a statement that is a
+    # return is taken below, over all its lines.
+    for r in re.finditer(r"\breturn\s+", c):
+        # A lambda's return type is its returns': `return {};` gives it none.
+        if r.start() == len(c) - len(c.lstrip()) or LAMBDA.search(c[:r.start()]):
+            continue
+        end = statement_end(code, i, r.end())
+        if end is None or end[0] != i:
+            semi = c.find(";", r.end())
+            if semi < 0 or c[r.end():semi].count("(") != c[r.end():semi].count(")"):
+                continue
+            end = (i, semi)
+        expr = text[r.end():end[1]]
+        if expr.strip() and not trivial(expr):
+            out.append(("return", i, i, [text[:r.start()] + "return {};" + text[end[1] + 1:]]))
+    if not starts_statement:
+        return out
+    if stripped.startswith("return ") or stripped.startswith("return("):
+        end = statement_end(code, i, len(c) - len(c.lstrip()))
+        if end is None:
+            return out
+        last, col = end
+        start = len(c) - len(c.lstrip()) + len("return")
+        expr = span_text(lines, i, last, start, col)
+        if expr.strip() and not trivial(expr):
+            out.append(("return", i, last, replace_span(lines, i, last, len(indent), col + 1, "return {};")))
+        return out
+    # Deleting a line that is one complete statement and not a declaration or a value return (those
+    # do not build or make the function fall off its end): a call, an assignment, `if (x) y;`...
+    if (stripped.endswith(";") and stripped.count("(") == stripped.count(")") and "{" not in stripped
+            and "}" not in stripped and not stripped.startswith(("case ", "default", "using ", "typedef"))
+            and (STATEMENT_START.match(c) or stripped in ("break;", "continue;", "return;"))
+            and not DECLARATION.match(c)):
+        out.append(("delete", i, i, [indent + ";"]))
+        return out
+    if KEYWORD_START.match(c):
+        return out
+    d = DECL_INIT.match(c)
+    if d and d.group("type") in NOT_TYPES:
+        d = None
+    if not d and not STATEMENT_START.match(c):
+        return out
+    end = statement_end(code, i, len(indent))
+    if end is None:
+        return out
+    last, col = end
+    if d:
+        return out + init_mutant(lines, code, i, last, col, d)
+    # A statement over several lines, deleted whole.
+    if last > i and not DECLARATION.match(c):
+        out.append(("delete", i, last, replace_span(lines, i, last, len(indent), col + 1, ";")))
+    return out
+
+
+def first_declarator_end(code, i, last, col, init_at, sign):
+    """Where the initialiser of a declaration's first declarator ends, as (line, column) just past
+    it: the ';' of the statement, or the ',' before a second declarator (`int a = 1, b = 2;`)."""
+    depth = 0
+    for k in range(i, last + 1):
+        text = code[k]
+        stop = col if k == last else len(text)
+        for p in range(init_at + 1 if k == i else 0, stop):
+            ch = text[p]
+            if ch in "([{":
+                depth += 1
+            elif ch in ")]}":
+                depth -= 1
+                if depth < 0 and sign != "=":
+                    return (k, p + 1)
+            elif ch == "," and depth == 0 and sign == "=":
+                return (k, p)
+    return (last, col)
+
+
+def init_mutant(lines, code, i, last, col, d):
+    """The first declarator of the declaration of lines i..last (its ';' at column col of the last)
+    made to start from its type's zero value: `T x = e;`, `T x(e);` and `T x{e};` become `T x{};`,
+    `auto x = e;` becomes `auto x = std::remove_cvref_t<decltype(e)>{};`."""
+    head, name, sign = d.group("head"), d.group("name"), d.group("sign")
+    ptr = d.group("ptr") or ""
+    # A reference other than a const one cannot bind a new value; an array of unnamed bound takes
+    # its length from the initialiser.
+    if "&" in ptr and not re.search(r"\bconst\b", head):
+        return []
+    if d.group("bound") is not None and not d.group("bound").strip()[1:-1].strip():
+        return []
+    init_at = d.end("sign") - 1
+    stop_line, stop_col = first_declarator_end(code, i, last, col, init_at, sign)
+    if sign == "=":
+        expr = span_text(lines, i, stop_line, init_at + 1, stop_col)
+    else:
+        expr = span_text(lines, i, stop_line, init_at + 1, stop_col - 1)
+        # `T f(int a);` declares a function: its parameters are types followed by names.
+        if sign == "(" and re.search(r"\b[A-Za-z_][\w:]*(?:<[^>]*>)?[\s*&]+[A-Za-z_]\w*\s*(?:,|$|=)",
+                                     " ".join(expr.split())):
+            return []
+    if not expr.strip() or trivial(expr) or LAMBDA.search(span_text(code, i, stop_line, init_at, stop_col)):
+        return []
+    declared = lines[i][:d.start("name")] + name + (d.group("bound") or "")
+    if d.group("type") == "auto":
+        if sign != "=":
+            return []
+        new = declared + " = std::remove_cvref_t<decltype(" + " ".join(expr.split()) + ")>{}"
+    else:
+        new = declared + "{}"
+    return [("init", i, last, replace_span(lines, i, stop_line, 0, stop_col, new)[:stop_line - i + 1] +
+             lines[stop_line + 1:last + 1])]
+
+
+def normal(text):
+    """A statement's text as the equivalents list gives it: each line without its leading and
+    trailing blanks, the lines joined by one blank, empty lines left out."""
+    return " ".join(part.strip() for part in text.split("\n") if part.strip())
+
+
 def file_mutants(path, text):
+    """Every mutant of a file: dicts of file, line and end (the first and last line it changes),
+    twin (which statement of that same text in the file it is, from 0), kind, before and after
+    (the texts of those lines, joined by newlines)."""
     mutants = []
     in_block = False
     lines = text.split("\n")
+    code = []
+    for line in lines:
+        c, in_block = blank_literals(line, in_block)
+        code.append(c)
     in_macro = False
     last_end = ";"
-    twins = {}
-    for number, line in enumerate(lines, 1):
-        code, in_block = blank_literals(line, in_block)
-        stripped = code.strip()
+    counts = {}
+    twin_of = {}
+    seen = set()
+
+    def twin(first, last):
+        if (first, last) not in twin_of:
+            key = normal("\n".join(lines[first:last + 1]))
+            twin_of[(first, last)] = counts.get(key, 0)
+            counts[key] = twin_of[(first, last)] + 1
+        return twin_of[(first, last)]
+
+    def add(kind, first, last, new_lines):
+        before = "\n".join(lines[first:last + 1])
+        after = "\n".join(new_lines)
+        if after == before or (first, last, after) in seen:
+            return
+        seen.add((first, last, after))
+        mutants.append({"file": path, "line": first + 1, "end": last + 1, "twin": twin(first, last), "kind": kind,
+                        "before": before, "after": after})
+
+    for i, line in enumerate(lines):
+        c = code[i]
+        stripped = c.strip()
         was_macro = in_macro
         in_macro = (stripped.startswith("#") or was_macro) and stripped.endswith("\\")
         if not stripped or stripped.startswith("#") or was_macro:
@@ -223,11 +453,11 @@ def file_mutants(path, text):
         # Includes, namespaces, access labels and static_asserts build the same or not at all.
         if re.match(r"^(namespace|using|template|public:|private:|protected:|static_assert|extern)\b", stripped):
             continue
-        twin = twins.get(line, 0)
-        twins[line] = twin + 1
-        for kind, mutated in line_mutants(line, code, starts_statement):
-            mutants.append({"file": path, "line": number, "twin": twin, "kind": kind,
-                            "before": line, "after": mutated})
+        twin(i, i)
+        for kind, mutated in line_mutants(line, c):
+            add(kind, i, i, [mutated])
+        for kind, first, last, new_lines in statement_mutants(lines, code, i, starts_statement):
+            add(kind, first, last, new_lines)
     return mutants
 
 
@@ -440,7 +670,11 @@ class Worker:
         return env
 
     def build_targets(self, targets, cached, timeout, jobs=None):
-        cmd = ["cmake", "--build", self.build, "-j", str(jobs or self.args.jobs), "--target"] + targets
+        # Ninja itself where it is the generator: one process fewer for each mutant.
+        if shutil.which("ninja") and os.path.exists(os.path.join(self.build, "build.ninja")):
+            cmd = ["ninja", "-C", self.build, "-j", str(jobs or self.args.jobs)] + targets
+        else:
+            cmd = ["cmake", "--build", self.build, "-j", str(jobs or self.args.jobs), "--target"] + targets
         return run_quiet(cmd, self.build_env(cached), timeout)
 
     def program_path(self, name, test_dir):
@@ -526,37 +760,6 @@ def write_file(path, text):
     os.utime(path, ns=(now, now))
 
 
-def mutant_key(m):
-    """A mutant's identity: its file, the line's text with which of the lines of that same text
-    it is, and the change. Lines elsewhere in the file may change (a mend, a new function) without
-    making the kept results of this line stale."""
-    return hashlib.sha1(("%s\0%d\0%s\0%s" % (m["file"], m["twin"], m["before"], m["after"])).encode()).hexdigest()
-
-
-EQUIVALENTS = os.path.join(ROOT, "scripts", "mutate-equivalents.txt")
-
-
-def read_equivalents(path):
-    """The changes a developer has shown cannot alter behaviour, each with its reason: lines of
-    "file<TAB>n<TAB>line<TAB>changed line<TAB>why", where n says which line of that same text in the
-    file it is (1 for the first) and the texts are without their leading and trailing blanks; '#'
-    starts a comment line. Such a change is not built or run again; it is reported as listed."""
-    listed = {}
-    if not os.path.exists(path):
-        return listed
-    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
-        if not line.strip() or line.lstrip().startswith("#"):
-            continue
-        fields = line.split("\t")
-        if len(fields) != 5 or not all(f.strip() for f in fields) or not fields[1].strip().isdigit() \
-                or int(fields[1]) < 1:
-            sys.exit("mutate: %s:%d: expected file, n (1 for the first line of its text), line, changed line and "
-                     "why, separated by TABs" % (path, number))
-        listed[(fields[0].strip(), int(fields[1]) - 1, fields[2].strip(), fields[3].strip())] = fields[4].strip()
-    return listed
-
-
 def run_programs(worker, plan, timeout):
     """Runs the plan (list of (program, test_dir, filter)) until one fails: 'killed', 'timeout' or
     'survived'."""
@@ -639,33 +842,272 @@ def changed_lines(rev, path):
     return lines
 
 
+# ---------------------------------------------------------------------------------------------------
+# What a verdict depends on
+# ---------------------------------------------------------------------------------------------------
+
+def sha1_bytes(data):
+    return hashlib.sha1(data).hexdigest()
+
+
+def sha1_file(path):
+    h = hashlib.sha1()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def folder_hash(folder, files):
+    """One hash of the names and contents of the tree's files inside a folder (relative to the root)."""
+    h = hashlib.sha1()
+    prefix = folder.rstrip("/") + "/"
+    for f in sorted(f for f in files if f.startswith(prefix)):
+        h.update(f.encode() + b"\0" + sha1_file(os.path.join(ROOT, f)).encode() + b"\0")
+    return h.hexdigest()
+
+
+def plan_signature(plan, tests):
+    """The tests a mutant runs, with the content of each: [program, filter, binary hash, folder hash]."""
+    return [[name, gfilter, tests[name]["binary"], tests[name]["folder"]] for name, _, gfilter in plan]
+
+
+def verdict_key(m, file_hash, cxx_flags, signature):
+    """A verdict's identity: the product file's content, the change, the compile flags and the tests
+    with their contents. Any of them different, the mutant is run again."""
+    return sha1_bytes(json.dumps([RESULTS_VERSION, m["file"], file_hash, m["line"], m["end"], m["after"], cxx_flags,
+                                  signature]).encode())
+
+
+# ---------------------------------------------------------------------------------------------------
+# The list of changes that cannot alter behaviour
+# ---------------------------------------------------------------------------------------------------
+
+def read_equivalents(path):
+    """The changes a developer has shown cannot alter behaviour, each with its reason: lines of
+    "file<TAB>n<TAB>statement<TAB>changed statement<TAB>why", where n says which statement of that
+    same text in the file it is (1 for the first) and the texts are as normal() gives them; '#'
+    starts a comment line. Returns the entries as dicts with the number of their line."""
+    entries = []
+    if not os.path.exists(path):
+        return entries
+    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.rstrip("\n")
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) != 5 or not all(f.strip() for f in fields) or not fields[1].strip().isdigit() \
+                or int(fields[1]) < 1:
+            sys.exit("mutate: %s:%d: expected file, n (1 for the first statement of its text), statement, changed "
+                     "statement and why, separated by TABs" % (path, number))
+        entries.append({"at": number, "file": fields[0].strip(), "twin": int(fields[1]) - 1,
+                        "before": fields[2].strip(), "after": fields[3].strip(), "why": fields[4].strip()})
+    return entries
+
+
+def listed_key(file, twin, before, after):
+    return (file, twin, before, after)
+
+
+def mutant_listed_key(m):
+    return listed_key(m["file"], m["twin"], normal(m["before"]), normal(m["after"]))
+
+
+def check_equivalents(entries, files, path):
+    """The entries of the given files (every file named in the list when files is None) that match no
+    change of their file, and the entries given twice: a list of problems, each naming the entry's
+    line. Also returns {listed key: entry} for the entries that match."""
+    problems = []
+    first_at = {}
+    for e in entries:
+        key = listed_key(e["file"], e["twin"], e["before"], e["after"])
+        if key in first_at:
+            problems.append("%s:%d: the same change as line %d; remove one" % (path, e["at"], first_at[key]))
+        else:
+            first_at[key] = e["at"]
+    wanted = sorted({e["file"] for e in entries if files is None or e["file"] in files})
+    known = {}
+    for f in wanted:
+        full = os.path.join(ROOT, f)
+        if not os.path.isfile(full):
+            continue
+        for m in file_mutants(f, open(full, encoding="utf-8").read()):
+            known[mutant_listed_key(m)] = m
+    matched = {}
+    for e in entries:
+        if e["file"] not in wanted:
+            continue
+        key = listed_key(e["file"], e["twin"], e["before"], e["after"])
+        if not os.path.isfile(os.path.join(ROOT, e["file"])):
+            problems.append("%s:%d: %s is not in the tree; remove the entry" % (path, e["at"], e["file"]))
+        elif key not in known:
+            problems.append("%s:%d: matches no change of %s (statement %d of the text %r made %r): the line was "
+                            "edited or went; remove the entry, or state it again as --list shows the change"
+                            % (path, e["at"], e["file"], e["twin"] + 1, e["before"], e["after"]))
+        else:
+            matched[key] = e
+    return problems, matched
+
+
+# ---------------------------------------------------------------------------------------------------
+# The record
+# ---------------------------------------------------------------------------------------------------
+
+def git_state():
+    """The tree's revision and the files that differ from it."""
+    head = subprocess.run(["git", "-C", ROOT, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
+    status = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"], capture_output=True,
+                            text=True).stdout.splitlines()
+    return head or "(no revision)", [s[3:] for s in status]
+
+
+def shown_path(path):
+    """A path relative to the tree when it is inside it."""
+    inside = os.path.relpath(path, ROOT)
+    return path if inside.startswith("..") else inside
+
+
+def describe(m):
+    where = "%s:%d" % (m["file"], m["line"]) if m["end"] == m["line"] else "%s:%d-%d" % (m["file"], m["line"], m["end"])
+    return "%s: [%s] %s  ->  %s" % (where, m["kind"], normal(m["before"]), normal(m["after"]) or "(nothing)")
+
+
+COUNTS = ("mutants", "killed", "timeout", "survived", "unbuilt", "listed", "listed-checked", "listed-told",
+          "listed-unbuilt", "reused")
+
+
+def tally(results):
+    counts = dict.fromkeys(COUNTS, 0)
+    for r in results:
+        state = r["state"]
+        if r.get("reused"):
+            counts["reused"] += 1
+        if r.get("why") is not None:
+            counts["listed"] += 1
+            if state == "survived":
+                counts["listed-checked"] += 1
+            elif state in ("killed", "timeout"):
+                counts["listed-told"] += 1
+            elif state in ("unbuilt", "build-timeout"):
+                counts["listed-unbuilt"] += 1
+            continue
+        if state in ("unbuilt", "build-timeout"):
+            counts["unbuilt"] += 1
+            continue
+        counts["mutants"] += 1
+        counts[state] += 1
+    return counts
+
+
+def figures(counts, trusted):
+    caught = counts["killed"] + counts["timeout"]
+    line = ("%d mutants built and run: %d killed (%d by the time limit), %d survived%s; %d did not build; "
+            % (counts["mutants"], caught, counts["timeout"], counts["survived"],
+               " (%.1f %% caught)" % (100.0 * caught / counts["mutants"]) if counts["mutants"] else "",
+               counts["unbuilt"]))
+    if trusted:
+        line += "%d listed as unable to alter behaviour, not run (--trust-listed)" % counts["listed"]
+    else:
+        line += ("%d listed as unable to alter behaviour, run: %d survived as their reasons say, %d told apart by a "
+                 "test, %d did not build" % (counts["listed"], counts["listed-checked"], counts["listed-told"],
+                                              counts["listed-unbuilt"]))
+    return line
+
+
+def write_record(base, header, results, files, trusted, problems):
+    """The record of a run: written to <base>/records/<time>.txt and copied to <base>/record.txt;
+    returns the text of the figures and survivors that is printed."""
+    by_file = {}
+    for r in results:
+        by_file.setdefault(r["file"], []).append(r)
+    summary = []
+    for f in files:
+        rs = by_file.get(f, [])
+        c = tally(rs)
+        summary.append("  %s: %s (%d of the verdicts from earlier runs)" % (f, figures(c, trusted), c["reused"]))
+    total = tally(results)
+    summary.append("all %d files: %s (%d of the verdicts from earlier runs)"
+                   % (len(files), figures(total, trusted), total["reused"]))
+    order = sorted(results, key=lambda r: (r["file"], r["line"], r["end"], r["kind"], r["after"]))
+    survivors = [r for r in order if r["state"] == "survived" and r.get("why") is None]
+    told = [r for r in order if r.get("why") is not None and r["state"] != "survived"]
+    shown = [""]
+    shown.append("survivors:" if survivors else "no survivors")
+    shown += [describe(r) for r in survivors]
+    if told:
+        shown.append("")
+        shown.append("listed as unable to alter behaviour, yet told apart by a test or not built (the reason is "
+                     "false or the entry needless):")
+        shown += ["%s (%s; listed at %s)" % (describe(r), r["state"], r["listed_at"]) for r in told]
+    if problems:
+        shown.append("")
+        shown += problems
+    body = list(header) + [""] + summary + shown + ["", "every mutant and its verdict (the listed ones with their reason):"]
+    for r in order:
+        body.append("%s  =  %s%s%s" % (describe(r), r["state"], " (listed: %s)" % r["why"] if r.get("why") else "",
+                                       " [earlier run]" if r.get("reused") else ""))
+    text = "\n".join(body) + "\n"
+    records = os.path.join(base, "records")
+    os.makedirs(records, exist_ok=True)
+    stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y%m%d-%H%M%S")
+    path = os.path.join(records, stamp + ".txt")
+    n = 1
+    while os.path.exists(path):
+        n += 1
+        path = os.path.join(records, "%s-%d.txt" % (stamp, n))
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+    shutil.copyfile(path, os.path.join(base, "record.txt"))
+    return "\n".join(summary + shown) + "\n", path
+
+
+# ---------------------------------------------------------------------------------------------------
+# The run
+# ---------------------------------------------------------------------------------------------------
+
 def main():
+    global ROOT
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                  formatter_class=argparse.RawDescriptionHelpFormatter,
                                  epilog="\n\n".join(__doc__.split("\n\n")[1:]))
     ap.add_argument("files", nargs="*", help="source files (globs), relative to the tree's root")
+    ap.add_argument("--root", default=ROOT, help="the source tree (default: the one this script is in)")
     ap.add_argument("--tests", action="append", default=[],
                     help="PROGRAM[:GTEST_FILTER] to run instead of the covering programs (repeatable)")
-    ap.add_argument("--build-dir", default=os.path.join(ROOT, "build", "mutate"))
+    ap.add_argument("--build-dir", help="where the mirrors, results and records go (default: <root>/build/mutate)")
+    ap.add_argument("--equivalents", help="the list of changes unable to alter behaviour "
+                                          "(default: <root>/scripts/mutate-equivalents.txt)")
     ap.add_argument("--workers", type=int, default=1, help="mirrors working at once (default 1)")
     ap.add_argument("--jobs", type=int, default=2, help="build jobs per worker (default 2)")
     ap.add_argument("--timeout", type=float, default=0,
                     help="seconds of test time per mutant (default: 4 x the unchanged run, at least 20)")
     ap.add_argument("--build-timeout", type=float, default=900, help="seconds to build one mutant")
-    ap.add_argument("--lines", help="only lines A-B of each file")
+    ap.add_argument("--lines", help="only statements starting on lines A-B of each file")
     ap.add_argument("--since", metavar="REV",
-                    help="only lines added or changed since the git revision REV (the working tree's lines)")
-    ap.add_argument("--kinds", help="only these kinds of change, comma separated "
-                                    "(ror,aor,sor,lor,not,neg,bool,minmax,jump,const,cond,delete)")
+                    help="only statements with a line added or changed since the git revision REV")
+    ap.add_argument("--kinds", help="only these kinds of change, comma separated (%s)" % ",".join(KINDS))
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
+    ap.add_argument("--check-list", action="store_true",
+                    help="check every entry of the equivalents list against its file, build nothing, and stop")
     ap.add_argument("--fresh", action="store_true", help="forget the results of earlier runs")
-    ap.add_argument("--recheck", action="store_true",
-                    help="run the survivors of earlier runs again (after adding tests); the rest stay decided")
-    ap.add_argument("--run-listed", action="store_true",
-                    help="also run the changes listed in scripts/mutate-equivalents.txt")
+    ap.add_argument("--trust-listed", action="store_true",
+                    help="do not run the changes of the equivalents list (the record says they were not checked)")
     ap.add_argument("--cxx-flags", default="-O1 -DNDEBUG",
                     help="compile flags of the mutate build (default: -O1 -DNDEBUG)")
     args = ap.parse_args()
+    ROOT = os.path.abspath(args.root)
+    equivalents_path = os.path.abspath(args.equivalents or os.path.join(ROOT, "scripts", "mutate-equivalents.txt"))
+    shown_list = os.path.relpath(equivalents_path, ROOT)
+
+    entries = read_equivalents(equivalents_path)
+    if args.check_list:
+        problems, matched = check_equivalents(entries, None, shown_list)
+        for p in problems:
+            print("mutate: " + p, file=sys.stderr)
+        if problems:
+            return 1
+        print("mutate: all %d entries of %s match a change of their file" % (len(entries), shown_list))
+        return 0
 
     files = []
     for pattern in args.files:
@@ -678,23 +1120,34 @@ def main():
         ap.error("name the files to mutate (FILES=... with make)")
     files = list(dict.fromkeys(files))
 
+    problems, matched = check_equivalents(entries, set(files), shown_list)
+    if problems:
+        for p in problems:
+            print("mutate: " + p, file=sys.stderr)
+        sys.exit("mutate: %d entries of %s to mend before a run" % (len(problems), shown_list))
+
     mutants = []
+    originals = {}
     for f in files:
-        text = open(os.path.join(ROOT, f), encoding="utf-8").read()
-        ms = file_mutants(f, text)
+        originals[f] = open(os.path.join(ROOT, f), encoding="utf-8").read()
+        ms = file_mutants(f, originals[f])
         if args.lines:
             a, b = (int(x) for x in args.lines.split("-"))
             ms = [m for m in ms if a <= m["line"] <= b]
         if args.since:
             changed = changed_lines(args.since, f)
-            ms = [m for m in ms if m["line"] in changed]
+            ms = [m for m in ms if any(n in changed for n in range(m["line"], m["end"] + 1))]
         if args.kinds:
             kinds = set(args.kinds.split(","))
+            unknown = kinds - set(KINDS)
+            if unknown:
+                sys.exit("mutate: no kind of change %s (the kinds: %s)" % (", ".join(sorted(unknown)), ", ".join(KINDS)))
             ms = [m for m in ms if m["kind"] in kinds]
         mutants += ms
     if args.list:
         for m in mutants:
-            print("%s:%d: [%s] %s  ->  %s" % (m["file"], m["line"], m["kind"], m["before"].strip(), m["after"].strip()))
+            e = matched.get(mutant_listed_key(m))
+            print(describe(m) + ("   [listed: %s]" % e["why"] if e else ""))
         print("%d mutants" % len(mutants))
         return 0
 
@@ -714,8 +1167,8 @@ def main():
                 sys.exit("mutate: no tests found for %s; name them with --tests" % f)
         chosen[f] = names
 
-    os.makedirs(args.build_dir, exist_ok=True)
-    base = os.path.abspath(args.build_dir)
+    base = os.path.abspath(args.build_dir or os.path.join(ROOT, "build", "mutate"))
+    os.makedirs(base, exist_ok=True)
     results_path = os.path.join(base, "results.jsonl")
     done = {}
     if args.fresh and os.path.exists(results_path):
@@ -724,7 +1177,8 @@ def main():
         for line in open(results_path, encoding="utf-8"):
             try:
                 r = json.loads(line)
-                done[r["key"]] = r
+                if r.get("version") == RESULTS_VERSION:
+                    done[r["key"]] = r
             except (ValueError, KeyError):
                 pass
 
@@ -732,12 +1186,15 @@ def main():
     signal.signal(signal.SIGTERM, _on_signal)
     signal.signal(signal.SIGHUP, _on_signal)
 
+    started_at = datetime.datetime.now(datetime.timezone.utc)
+    head, dirty = git_state()
     workers = [Worker(base, i + 1, args) for i in range(max(1, args.workers))]
     targets = sorted({name for names in chosen.values() for name in names})
     results = []
-    originals = {}
     plans = {}
     timeouts = {}
+    tests = {}
+    stopped = False
     try:
         print("mutate: %d mutants in %d files; tests: %s" % (len(mutants), len(files), ", ".join(targets)),
               flush=True)
@@ -749,21 +1206,27 @@ def main():
             if w.build_targets(targets, True, None, args.jobs * len(workers)) != "ok":
                 sys.exit("mutate: the unchanged tree does not build in %s (run `cmake --build %s` to see why)"
                          % (w.build, w.build))
+        # What each program is, unchanged: its binary (the test sources and all the code it links)
+        # and its test folder (the data it reads), from the first mirror.
+        tree = tree_files()
+        for name in targets:
+            tests[name] = {"binary": sha1_file(workers[0].program_path(name, programs[name][0])),
+                           "folder": folder_hash(programs[name][0], tree)}
         # Every program once unchanged: it must pass, and its time orders the runs and sets the limit.
         seconds = {}
         for name in targets:
-            started = time.monotonic()
+            begun = time.monotonic()
             if run_programs(workers[0], [(name, programs[name][0], "")], 3600) != "survived":
                 sys.exit("mutate: %s fails without any change; mend it first" % name)
-            seconds[name] = time.monotonic() - started
+            seconds[name] = time.monotonic() - begun
             print("mutate: %s takes %.1f s" % (name, seconds[name]), flush=True)
         for t in args.tests or []:
             name, _, gfilter = t.partition(":")
             if gfilter and selected_test_count(workers[0], name, programs[name][0], gfilter) == 0:
                 sys.exit("mutate: --tests %s selects no test of %s (gtest_filter patterns are matched against "
                          "the full names that --gtest_list_tests prints)" % (t, name))
+        file_hashes = {f: sha1_bytes(originals[f].encode("utf-8")) for f in files}
         for f in files:
-            originals[f] = open(os.path.join(ROOT, f), encoding="utf-8").read()
             if args.tests:
                 plans[f] = [(t.partition(":")[0], programs[t.partition(":")[0]][0], t.partition(":")[2])
                             for t in args.tests]
@@ -773,22 +1236,21 @@ def main():
             timeouts[f] = args.timeout or max(20.0, 4 * spent)
 
         todo = []
-        equivalents = {} if args.run_listed else read_equivalents(EQUIVALENTS)
         for m in mutants:
-            key = mutant_key(m)
-            why = equivalents.get((m["file"], m["twin"], m["before"].strip(), m["after"].strip()))
-            if why is not None:
-                results.append(dict(m, key=key, state="listed", why=why))
-            elif key in done and not (args.recheck and done[key]["state"] == "survived"):
-                results.append(dict(done[key], line=m["line"]))
+            signature = plan_signature(plans[m["file"]], tests)
+            key = verdict_key(m, file_hashes[m["file"]], args.cxx_flags, signature)
+            entry = matched.get(mutant_listed_key(m))
+            listed = {"why": entry["why"], "listed_at": "%s:%d" % (shown_list, entry["at"])} if entry else {}
+            if entry and args.trust_listed:
+                results.append(dict(m, key=key, state="listed", **listed))
+            elif key in done:
+                results.append(dict(m, key=key, state=done[key]["state"], reused=True, **listed))
             else:
-                todo.append((key, m))
-        listed = sum(1 for r in results if r["state"] == "listed")
-        if listed:
-            print("mutate: %d mutants listed as unable to alter behaviour in %s (--run-listed runs them)"
-                  % (listed, os.path.relpath(EQUIVALENTS, ROOT)), flush=True)
-        if len(todo) + listed < len(mutants):
-            print("mutate: %d mutants decided by an earlier run" % (len(mutants) - len(todo) - listed), flush=True)
+                todo.append((key, m, listed))
+        reused = sum(1 for r in results if r.get("reused"))
+        print("mutate: %d mutants to run; %d decided by an earlier run on the same file and tests; %d listed in %s%s"
+              % (len(todo), reused, len(matched), shown_list,
+                 " (not run: --trust-listed)" if args.trust_listed else " (run: each must survive)"), flush=True)
 
         lock = threading.Lock()
         free = list(workers)
@@ -796,7 +1258,7 @@ def main():
         out = open(results_path, "a", encoding="utf-8")
 
         def one(item):
-            key, m = item
+            key, m, listed = item
             if _stop.is_set():
                 return
             with lock:
@@ -804,31 +1266,36 @@ def main():
             path = os.path.join(w.src, m["file"])
             try:
                 lines = originals[m["file"]].split("\n")
-                lines[m["line"] - 1] = m["after"]
+                new_lines = m["after"].split("\n")
+                assert len(new_lines) == m["end"] - m["line"] + 1
+                lines[m["line"] - 1:m["end"]] = new_lines
                 write_file(path, "\n".join(lines))
-                started = time.monotonic()
+                begun = time.monotonic()
                 state = build_and_run(w, plans[m["file"]], timeouts[m["file"]], args.build_timeout)
-                spent = time.monotonic() - started
+                spent = time.monotonic() - begun
             finally:
                 write_file(path, originals[m["file"]])
                 with lock:
                     free.append(w)
             if _stop.is_set():
                 return
-            r = dict(m, key=key, state=state, seconds=round(spent, 1))
+            r = dict(m, key=key, state=state, seconds=round(spent, 1), version=RESULTS_VERSION,
+                     tests=plan_signature(plans[m["file"]], tests))
             with lock:
-                results.append(r)
+                results.append(dict(r, **listed))
                 out.write(json.dumps(r) + "\n")
                 out.flush()
                 counter[0] += 1
-                if state == "survived" or counter[0] % 25 == 0:
-                    print("mutate: [%d/%d] %s:%d %s %s" % (counter[0], len(todo), m["file"], m["line"], m["kind"],
-                                                         state), flush=True)
+                telling = state == "survived" and not listed or listed and state != "survived"
+                if telling or counter[0] % 25 == 0:
+                    print("mutate: [%d/%d] %s:%d %s %s%s" % (counter[0], len(todo), m["file"], m["line"], m["kind"],
+                                                           state, " (listed)" if listed else ""), flush=True)
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(workers)) as pool:
             for fut in [pool.submit(one, item) for item in todo]:
                 fut.result()
     except Interrupted:
+        stopped = True
         print("\nmutate: stopped; the mirrors are restored, decided mutants are kept", flush=True)
     finally:
         for w in workers:
@@ -836,52 +1303,38 @@ def main():
                 p = os.path.join(w.src, f)
                 if os.path.exists(p) and open(p, encoding="utf-8").read() != text:
                     write_file(p, text)
-    return report(results, base)
 
-
-def report(results, base):
-    lines = []
-    by_file = {}
-    for r in results:
-        by_file.setdefault(r["file"], []).append(r)
-    total = {"mutants": 0, "killed": 0, "timeout": 0, "survived": 0, "unbuilt": 0, "listed": 0}
-    survivors = []
-    for f in sorted(by_file):
-        rs = by_file[f]
-        counts = {k: 0 for k in total}
-        for r in rs:
-            state = r["state"]
-            if state in ("unbuilt", "build-timeout"):
-                counts["unbuilt"] += 1
-                continue
-            if state == "listed":
-                counts["listed"] += 1
-                continue
-            counts["mutants"] += 1
-            counts[state] += 1
-            if state == "survived":
-                survivors.append(r)
-        for k in total:
-            total[k] += counts[k]
-        lines.append("%-50s %5d built, %5d killed, %4d timed out, %4d survived (%d did not build, %d listed)"
-                     % (f, counts["mutants"], counts["killed"], counts["timeout"], counts["survived"],
-                        counts["unbuilt"], counts["listed"]))
-    caught = total["killed"] + total["timeout"]
-    if total["mutants"]:
-        lines.append("total: %d mutants built, %d killed (%d by the time limit), %d survived: %.1f %% caught; "
-                     "%d did not build; %d listed as unable to alter behaviour"
-                     % (total["mutants"], caught, total["timeout"], total["survived"],
-                        100.0 * caught / total["mutants"], total["unbuilt"], total["listed"]))
-    lines.append("")
-    lines.append("survivors:" if survivors else "no survivors")
-    for r in sorted(survivors, key=lambda r: (r["file"], r["line"])):
-        lines.append("%s:%d: [%s] %s  ->  %s" % (r["file"], r["line"], r["kind"], r["before"].strip(),
-                                                r["after"].strip()))
-    text = "\n".join(lines) + "\n"
+    header = ["mutation record",
+              "started %s, ended %s (UTC)" % (started_at.strftime("%Y-%m-%d %H:%M:%S"),
+                                              datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")),
+              "command: %s" % " ".join(shlex.quote(a) for a in [shown_path(TOOL)] + sys.argv[1:]),
+              "tree: %s at revision %s%s" % (ROOT, head, "; files changed since: " + ", ".join(dirty) if dirty
+                                               else ", nothing changed since"),
+              "tool: %s (sha1 %s); list: %s (sha1 %s, %d entries)"
+              % (shown_path(TOOL), sha1_file(TOOL), shown_list,
+                 sha1_file(equivalents_path) if os.path.exists(equivalents_path) else "-", len(entries)),
+              "compile flags: %s; test time limit per mutant: %s" % (args.cxx_flags, ", ".join(
+                  "%s %.0f s" % (f, timeouts[f]) for f in files if f in timeouts) or "-"),
+              "files (sha1 of the content):"]
+    header += ["  %s %s" % (f, sha1_bytes(originals[f].encode("utf-8"))) for f in files]
+    header.append("tests (sha1 of the binary as the unchanged tree builds it, of the test folder's files):")
+    header += ["  %s (%s) %s %s" % (n, programs[n][0], t["binary"], t["folder"]) for n, t in sorted(tests.items())]
+    if args.since or args.lines or args.kinds:
+        header.append("only: %s" % "; ".join(x for x in (
+            "statements changed since %s" % args.since if args.since else "",
+            "lines %s" % args.lines if args.lines else "", "kinds %s" % args.kinds if args.kinds else "") if x))
+    if stopped:
+        header.append("STOPPED before the end: the mutants not run are missing from the figures")
+    failures = [r for r in results if r.get("why") is not None and r["state"] not in ("survived", "listed")]
+    text, path = write_record(base, header, results, files, args.trust_listed, [])
     print(text, end="")
-    with open(os.path.join(base, "survivors.txt"), "w", encoding="utf-8") as f:
-        f.write(text)
-    return 0
+    print("mutate: the record of this run: %s (and %s)" % (os.path.relpath(path, ROOT),
+                                                          os.path.relpath(os.path.join(base, "record.txt"), ROOT)))
+    if failures:
+        print("mutate: %d listed changes were told apart by a test or did not build: mend their entries in %s"
+              % (len(failures), shown_list), file=sys.stderr)
+        return 1
+    return 1 if stopped else 0
 
 
 if __name__ == "__main__":

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""The mutation tool end to end, on a tree of one small product file whose mutants are known.
+
+The tree (written below into a temporary git repository) builds a library of one file and a test
+program of plain checks. Every mutant of the file and the verdict it must get are in EXPECTED,
+worked out by hand from what the test checks. The runs then show that:
+  - each mutant gets its verdict, and the record written in the build folder says so, with the
+    figures of the run;
+  - a second run on the same tree reuses every verdict and builds no mutant;
+  - a verdict is not reused once the tests change (a check added kills three survivors) nor once
+    the product file changes (a comment edited: the binary is the same, the file is not);
+  - a listed change that a test tells apart fails the run; an entry that matches nothing stops it
+    before anything is built.
+
+Usage: mutate_fixture_check.py <source dir>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HEADER = """\
+#pragma once
+constexpr int kLoud = 4;
+constexpr int kNoisy = 3;
+constexpr int kQuiet = 7;
+constexpr int kLow = 1;
+constexpr int kHigh = 9;
+struct TBox {
+    explicit TBox(int v) : value(v) {}
+    int value;
+};
+int Clamp(int v, int lo, int hi);
+int Kind(int code);
+int Twice(int v);
+void Note(int* out, int v);
+int Boxed(int v);
+"""
+
+PRODUCT = """\
+// A product file whose mutants are known.
+#include "Calc.h"
+
+int Clamp(int v, int lo, int hi) {
+    if (v < lo) return lo;
+    return v > hi ? hi : v;
+}
+
+int Kind(int code) {
+    switch (code) {
+        case kLoud:
+            return kNoisy;
+        default:
+            return kQuiet;
+    }
+}
+
+int Twice(int v) {
+    const int twice = v + v;
+    return twice;
+}
+
+void Note(int* out, int v) {
+    *out =
+        Clamp(v, kLow, kHigh);
+}
+
+int Boxed(int v) {
+    const TBox box(v);
+    return box.value;
+}
+"""
+
+# The checks, in a program that fails with status 1 (it takes, and ignores, GoogleTest's options);
+# no standard header, so that each mutant builds in a moment.
+TEST = """\
+#include "Calc.h"
+
+int main() {
+    int failed = 0;
+    auto expect = [&](bool ok, const char*) {
+        if (!ok) ++failed;
+    };
+    expect(Clamp(-5, 1, 9) == 1, "below");
+    expect(Clamp(5, 1, 9) == 5, "inside");
+    expect(Clamp(12, 1, 9) == 9, "above");
+    expect(Clamp(9, 1, 9) == 9, "at the top");
+    expect(Kind(kLoud) == 3, "loud");
+    expect(Kind(1) == 7, "quiet");
+    int note = 0;
+    Note(&note, 20);
+    expect(note == 9, "a note clamped");
+    expect(Boxed(5) == 5, "boxed");
+    // TWICE
+    return failed ? 1 : 0;
+}
+"""
+
+TREE = {
+    "CMakeLists.txt": """\
+cmake_minimum_required(VERSION 3.20)
+project(mutate_fixture CXX)
+set(CMAKE_CXX_STANDARD 20)
+function(cobble_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+add_library(calc STATIC lib/src/Calc.cpp)
+target_include_directories(calc PUBLIC lib/include)
+add_subdirectory(tests/lib)
+""",
+    "lib/include/Calc.h": HEADER,
+    "lib/src/Calc.cpp": PRODUCT,
+    "tests/lib/CMakeLists.txt": "cobble_test(calc_tests SOURCES CalcTest.cpp DEPS calc)\n",
+    "tests/lib/CalcTest.cpp": TEST,
+    "scripts/mutate-equivalents.txt":
+        "# one change shown unable to alter behaviour\n"
+        "lib/src/Calc.cpp\t1\tif (v < lo) return lo;\tif (v <= lo) return lo;\tat v == lo both return lo\n",
+    ".gitignore": "build/\n",
+}
+
+# Every mutant of Calc.cpp, as the record shows it, and the verdict the checks above give it.
+EXPECTED = {
+    "lib/src/Calc.cpp:5: [ror] if (v < lo) return lo;  ->  if (v <= lo) return lo;": "survived",  # listed
+    "lib/src/Calc.cpp:5: [return] if (v < lo) return lo;  ->  if (v < lo) return {};": "killed",  # below gives 0
+    "lib/src/Calc.cpp:5: [delete] if (v < lo) return lo;  ->  ;": "killed",  # below gives -5
+    "lib/src/Calc.cpp:6: [ror] return v > hi ? hi : v;  ->  return v >= hi ? hi : v;": "survived",  # 9 either way
+    "lib/src/Calc.cpp:6: [return] return v > hi ? hi : v;  ->  return {};": "killed",
+    "lib/src/Calc.cpp:11: [case] case kLoud:  ->  ;": "killed",  # loud gives the default 7
+    "lib/src/Calc.cpp:12: [return] return kNoisy;  ->  return {};": "killed",
+    "lib/src/Calc.cpp:14: [return] return kQuiet;  ->  return {};": "killed",
+    "lib/src/Calc.cpp:19: [aor] const int twice = v + v;  ->  const int twice = v - v;": "survived",  # never called
+    "lib/src/Calc.cpp:19: [init] const int twice = v + v;  ->  const int twice{};": "survived",
+    "lib/src/Calc.cpp:20: [return] return twice;  ->  return {};": "survived",
+    "lib/src/Calc.cpp:24-25: [delete] *out = Clamp(v, kLow, kHigh);  ->  ;": "killed",  # no note
+    "lib/src/Calc.cpp:29: [init] const TBox box(v);  ->  const TBox box{};": "unbuilt",  # no default constructor
+    "lib/src/Calc.cpp:30: [return] return box.value;  ->  return {};": "killed",
+}
+TWICE_CHECKED = "expect(Twice(3) == 6, \"twice\");"
+
+
+def write_tree(root):
+    for path, text in TREE.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+    git = ["git", "-C", root, "-c", "user.name=fixture", "-c", "user.email=fixture@localhost"]
+    subprocess.run(git + ["init", "-q"], check=True)
+    subprocess.run(git + ["add", "-A"], check=True)
+    subprocess.run(git + ["commit", "-qm", "fixture"], check=True)
+
+
+def edit(root, path, old, new):
+    full = os.path.join(root, path)
+    with open(full) as f:
+        text = f.read()
+    assert old in text, (path, old)
+    with open(full, "w") as f:
+        f.write(text.replace(old, new))
+
+
+class Run:
+    def __init__(self, source, root, *args):
+        env = dict(os.environ)
+        env.pop("MAKEFLAGS", None)
+        cmd = [sys.executable, os.path.join(source, "scripts", "mutate.py"), "--root", root, "--workers", "1",
+               "--jobs", "2", "--cxx-flags=-O0"] + list(args)
+        done = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=600)
+        self.status, self.out, self.err = done.returncode, done.stdout, done.stderr
+        self.record = ""
+        path = os.path.join(root, "build", "mutate", "record.txt")
+        if os.path.exists(path):
+            with open(path) as f:
+                self.record = f.read()
+            os.remove(path)
+
+    def verdicts(self):
+        """{mutant: (state, reused)} from the record's list of every mutant."""
+        found = {}
+        listing = self.record.partition("every mutant")[2]
+        for line in listing.splitlines()[1:]:
+            m = re.match(r"^(.*?)  =  (\w[\w-]*)(?: \(listed: [^)]*\))?( \[earlier run\])?$", line)
+            if m:
+                found[m.group(1)] = (m.group(2), bool(m.group(3)))
+        return found
+
+    def show(self):
+        return "status %d\nstdout:\n%s\nstderr:\n%s\nrecord:\n%s" % (self.status, self.out, self.err, self.record)
+
+
+def main():
+    source = os.path.abspath(sys.argv[1])
+    faults = []
+
+    def check(ok, what, run):
+        if not ok:
+            faults.append("%s\n%s" % (what, run.show()))
+        return ok
+
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root)
+        product = "lib/src/Calc.cpp"
+
+        first = Run(source, root, product)
+        if check(first.status == 0, "the first run fails", first):
+            got = first.verdicts()
+            check({k: v[0] for k, v in got.items()} == EXPECTED and not any(v[1] for v in got.values()),
+                  "the first run's verdicts differ from the expected ones: %s"
+                  % sorted(set(got.items()) ^ {(k, (v, False)) for k, v in EXPECTED.items()}), first)
+            check("all 1 files: 12 mutants built and run: 8 killed (0 by the time limit), 4 survived (66.7 % caught); "
+                  "1 did not build; 1 listed as unable to alter behaviour, run: 1 survived as their reasons say, "
+                  "0 told apart by a test, 0 did not build (0 of the verdicts from earlier runs)" in first.record,
+                  "the first run's figures", first)
+            check(re.search(r"^  lib/src/Calc.cpp [0-9a-f]{40}$", first.record, re.M) is not None and
+                  re.search(r"^  calc_tests \(tests/lib\) [0-9a-f]{40} [0-9a-f]{40}$", first.record, re.M) is not None,
+                  "the record names the file and the test program with their hashes", first)
+            check(len(os.listdir(os.path.join(root, "build", "mutate", "records"))) == 1, "one record per run", first)
+
+        again = Run(source, root, product)
+        got = again.verdicts()
+        check(again.status == 0 and {k: v for k, v in got.items()} == {k: (v, True) for k, v in EXPECTED.items()}
+              and "0 mutants to run; 14 decided by an earlier run" in again.out,
+              "a second run on the same tree reuses every verdict", again)
+
+        # A check of Twice added: its three survivors are run again and killed.
+        edit(root, "tests/lib/CalcTest.cpp", "// TWICE", TWICE_CHECKED)
+        tested = Run(source, root, product, "--lines", "18-20")
+        got = tested.verdicts()
+        check(tested.status == 0 and got == {k: ("killed", False) for k in EXPECTED if ":19:" in k or ":20:" in k},
+              "after a check of Twice was added its mutants are run again and killed", tested)
+        # The product file's comment edited: the test binary is the same, the file is not.
+        edit(root, product, "// A product file whose mutants are known.", "// A product file, its mutants known.")
+        edited = Run(source, root, product, "--lines", "11-12")
+        got = edited.verdicts()
+        check(got == {k: (v, False) for k, v in EXPECTED.items() if re.search(r":1[12]:", k)},
+              "after the product file changed, no verdict of it is reused", edited)
+
+        # A listed change that a test tells apart: its reason is false, and the run says so.
+        with open(os.path.join(root, "scripts", "mutate-equivalents.txt"), "a") as f:
+            f.write("lib/src/Calc.cpp\t1\treturn kNoisy;\treturn {};\ta reason that does not hold\n")
+        false_reason = Run(source, root, product, "--lines", "12-12")
+        check(false_reason.status == 1 and "told apart by a test" in false_reason.record
+              and "listed at scripts/mutate-equivalents.txt:3" in false_reason.record
+              and "mend their entries" in false_reason.err,
+              "a listed change that a test kills fails the run", false_reason)
+
+        # An entry that matches no change stops the run before anything is built.
+        shutil.rmtree(os.path.join(root, "build", "mutate", "records"), ignore_errors=True)
+        with open(os.path.join(root, "scripts", "mutate-equivalents.txt"), "a") as f:
+            f.write("lib/src/Calc.cpp\t1\treturn v * 3;\treturn v / 3;\tthe line went\n")
+        stale = Run(source, root, product)
+        check(stale.status != 0 and "mutate-equivalents.txt:4: matches no change of lib/src/Calc.cpp" in stale.err
+              and not os.path.exists(os.path.join(root, "build", "mutate", "records")),
+              "an entry that matches nothing stops the run before it builds", stale)
+
+    for fault in faults:
+        print(fault, file=sys.stderr)
+        print("-" * 80, file=sys.stderr)
+    if faults:
+        return 1
+    print("the fixture's 14 mutants got their verdicts; reuse, reruns and the list's checks held")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
