@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +21,21 @@
 
 #include "PlatformFixture.h"
 #include "testsupport/ScratchDir.h"
+
+// The program is linked with -Wl,--wrap=flock: every flock of the claim (and of the tests) passes
+// through here, and fails with the errno a test sets, as a kernel out of lock memory would refuse
+// a lock (ENOLCK), which no test can bring about for real.
+namespace {
+int g_flockFailsWith = 0;
+}  // namespace
+extern "C" int __real_flock(int fd, int operation);
+extern "C" int __wrap_flock(int fd, int operation) {
+    if (g_flockFailsWith != 0) {
+        errno = g_flockFailsWith;
+        return -1;
+    }
+    return __real_flock(fd, operation);
+}
 
 namespace {
 
@@ -147,6 +164,60 @@ TEST_F(GamePathsTest, TheSaveFolderIsHeldByOneProcessAndFreedWhenItEnds) {
     const platform::TSaveFolderClaim unlocked = platform::ClaimSaveFolder();
     EXPECT_EQ(unlocked.state, platform::ESaveFolderClaim::kUnlocked);
     EXPECT_EQ(unlocked.reason, "Not a directory");
+}
+
+// A lock refused for a reason other than a holder leaves the run unguarded: the claim gives the
+// system's reason, and the start tells it on stderr and goes on, at once.
+TEST_F(GamePathsTest, ALockRefusedForAnotherReasonIsToldWithTheSystemsReason) {
+    const CScratchDir scratch;
+    const std::string folder = scratch.root.string() + "/saves/";
+    UseSaveDir(scratch.root.string() + "/saves");
+    g_flockFailsWith = ENOLCK;
+    const platform::TSaveFolderClaim claim = platform::ClaimSaveFolder(1000);
+    ::testing::internal::CaptureStderr();
+    const bool starts = platform::ClaimSaveFolderAtStart();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    g_flockFailsWith = 0;
+    EXPECT_EQ(claim.state, platform::ESaveFolderClaim::kUnlocked);
+    EXPECT_EQ(claim.reason, "No locks available");
+    EXPECT_TRUE(starts);
+    EXPECT_EQ(told, "cobblebrooks: the save folder " + folder +
+                        " could not be locked (No locks available); a second copy of the game on it would not be "
+                        "stopped\n");
+    EXPECT_TRUE(LockableElsewhere(folder)) << "nothing of the refused claim is left holding the folder";
+    EXPECT_EQ(platform::ClaimSaveFolder().state, platform::ESaveFolderClaim::kHeld) << "claimed once locks work";
+    platform::ReleaseSaveFolder();
+}
+
+// A game started with its standard input closed is given descriptor 0 for its claim: held, claimed
+// again as held, and given up, as on any other descriptor. (In a child, whose input is closed.)
+TEST_F(GamePathsTest, AClaimOnDescriptorZeroIsHeldAndGivenUpAsAnyOther) {
+    const CScratchDir scratch;
+    const std::string folder = scratch.root.string() + "/saves/";
+    UseSaveDir(scratch.root.string() + "/saves");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(0);
+        int faults = 0;
+        if (platform::ClaimSaveFolder().state != platform::ESaveFolderClaim::kHeld) faults |= 1;
+        struct stat held {};
+        if (::fstat(0, &held) != 0 || !S_ISDIR(held.st_mode)) faults |= 2;
+        if (LockableElsewhere(folder)) faults |= 4;
+        if (platform::ClaimSaveFolder().state != platform::ESaveFolderClaim::kHeld) faults |= 8;
+        platform::ReleaseSaveFolder();
+        if (!LockableElsewhere(folder)) faults |= 16;
+        ::_exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int faults = WEXITSTATUS(status);
+    EXPECT_EQ(faults & 1, 0) << "the first claim is held";
+    EXPECT_EQ(faults & 2, 0) << "the claim's descriptor is 0, the folder";
+    EXPECT_EQ(faults & 4, 0) << "while held, no one else can lock the folder";
+    EXPECT_EQ(faults & 8, 0) << "a second claim of the holder is held";
+    EXPECT_EQ(faults & 16, 0) << "given up, the folder is free";
 }
 
 // The CPU time this thread has used, in milliseconds.
