@@ -1,8 +1,11 @@
 #include "platform/GamePaths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 
 #include "platform/Settings.h"
 
@@ -42,9 +45,34 @@ std::string DefaultSaveDirectory(const char* xdgDataHome, const char* home) {
     return std::string(kGameSaveFolder);
 }
 
+std::vector<std::string> ResourcePlaces(std::string_view programDirectory, std::string_view path) {
+    if (path.starts_with('/')) return {std::string(path)};
+    const std::string beside = WithSlash(std::string(programDirectory));
+    // A program whose folder is unknown reads from the working directory, as before any install.
+    if (beside.empty()) return {std::string(path)};
+    const std::filesystem::path installed =
+        (std::filesystem::path(beside) / std::string(kInstalledDataFolder)).lexically_normal();
+    return {beside + std::string(path), WithSlash(installed.string()) + std::string(path)};
+}
+
+bool FindResource(std::string_view path, std::string& found) {
+    for (const std::string& place : ResourcePlaces(ProgramDirectory(), path)) {
+        struct stat info {};
+        // Only a place that plainly holds nothing is passed over: one that cannot be looked at
+        // (no permission, say) is taken, so that its open tells the player why.
+        if (::stat(place.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+            found = place;
+            return true;
+        }
+    }
+    found.clear();
+    return false;
+}
+
 std::string ResolveResourcePath(std::string_view path) {
-    if (path.starts_with('/')) return std::string(path);
-    return ProgramDirectory() + std::string(path);
+    std::string found;
+    if (FindResource(path, found)) return found;
+    return ResourcePlaces(ProgramDirectory(), path).front();
 }
 
 std::string ResolveSavePath(std::string_view path) {

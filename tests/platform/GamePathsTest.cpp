@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlatformFixture.h"
 #include "testsupport/ScratchDir.h"
@@ -91,6 +92,32 @@ TEST_F(GamePathsTest, ResourcePathsLieBesideTheProgram) {
     EXPECT_EQ(platform::ResolveResourcePath("app/native/assets/_game_bb.pak"),
               folder + "app/native/assets/_game_bb.pak");
     EXPECT_EQ(platform::ResolveResourcePath("/opt/game.pak"), "/opt/game.pak");
+}
+
+// A relative resource path is looked for beside the program, then in the data folder an install
+// puts beside its bin/ (../share/cobblebrooks/ from it, written without the ".."); an absolute
+// one is its own place; a program whose folder is unknown reads from the working directory.
+TEST(GamePaths, ResourcePlacesAreBesideTheProgramThenTheInstalledDataFolder) {
+    struct TCase {
+        const char* programFolder;
+        const char* path;
+        std::vector<std::string> places;
+    };
+    const TCase cases[] = {
+        {"/usr/local/bin/", "app/native/assets/_game_bb.pak",
+         {"/usr/local/bin/app/native/assets/_game_bb.pak",
+          "/usr/local/share/cobblebrooks/app/native/assets/_game_bb.pak"}},
+        {"/tmp/stage/usr/bin", "app/native/icon.png",
+         {"/tmp/stage/usr/bin/app/native/icon.png", "/tmp/stage/usr/share/cobblebrooks/app/native/icon.png"}},
+        {"/home/ann/cobblebrooks/build/release/", "app/native/icon.png",
+         {"/home/ann/cobblebrooks/build/release/app/native/icon.png",
+          "/home/ann/cobblebrooks/build/share/cobblebrooks/app/native/icon.png"}},
+        {"/", "x.pak", {"/x.pak", "/share/cobblebrooks/x.pak"}},
+        {"/usr/bin/", "/opt/game.pak", {"/opt/game.pak"}},
+        {"", "app/native/icon.png", {"app/native/icon.png"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(platform::ResourcePlaces(c.programFolder, c.path), c.places) << c.programFolder << " " << c.path;
 }
 
 // Whether another open file of `folder` can take the lock the claim uses: the test's own look,

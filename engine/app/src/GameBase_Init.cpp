@@ -1,5 +1,7 @@
 // The numbered start-up of the application object and the screen bitmaps it builds first.
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/BasicApplicationData.h"
 #include "app/GameBase.h"
@@ -11,20 +13,35 @@
 
 namespace {
 
-// The pak path on this machine: the game names it relative to the application.
-CommonString PakPath(CGameBase& game, const CommonString& name) {
+// The pak's name as the game gives it, relative to the application.
+std::string PakName(CGameBase& game, const CommonString& name) {
     const CommonString relative = game.GetModuleDirectory() + name;
-    return CommonString(platform::ResolveResourcePath(relative.GetDataConst() ? relative.GetDataConst() : "").c_str());
+    return relative.GetDataConst() ? relative.GetDataConst() : "";
 }
 
 // Opens one pak into `slot`; the stage numbers of a reader that cannot be made and of one that
-// cannot be opened. 0 on success.
+// cannot be opened. 0 on success. A pak that lies in none of the places a resource is looked for
+// is told with every place, in order, so that a player can see where it was expected.
 int OpenPak(CGameBase& game, CBBZipFileReader*& slot, const CommonString& name, int stageCreate, int stageOpen) {
+    const std::string relative = PakName(game, name);
+    std::string found;
+    if (!platform::FindResource(relative, found)) {
+        const std::vector<std::string> places = platform::ResourcePlaces(platform::ProgramDirectory(), relative);
+        // A pak named by its own path is opened there, and its open says what is wrong.
+        if (places.size() > 1) {
+            std::string searched;
+            for (const std::string& place : places) searched += (searched.empty() ? "" : ", ") + place;
+            game.m_FailedPakPath = CommonString(relative.c_str());
+            game.m_FailedPakReason =
+                CommonString(("is in none of the places searched, in order: " + searched).c_str());
+            return stageOpen;
+        }
+        found = places.front();
+    }
     slot = new (std::nothrow) CBBZipFileReader(&game);
     if (slot == nullptr) return stageCreate;
-    const CommonString path = PakPath(game, name);
-    if (slot->Init(path.GetDataConst()) != ZipResult::Ok) {
-        game.m_FailedPakPath = path;
+    if (slot->Init(found.c_str()) != ZipResult::Ok) {
+        game.m_FailedPakPath = CommonString(found.c_str());
         game.m_FailedPakReason = CommonString(slot->GetInitFailure().c_str());
         SafeDelete(slot);
         return stageOpen;

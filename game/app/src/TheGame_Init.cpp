@@ -109,7 +109,7 @@ bool CTheGame::CreateRotator() {
 
 CommonString CTheGame::EngineStartUpFailure() const {
     if (m_FailedPakPath.Length() > 0)
-        return SafeFormat("the resource pak %s %s; `make build` makes it",
+        return SafeFormat("the resource pak %s %s; `make build` makes it and `make install` installs it",
                           {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason
                                                                             : CommonString("cannot be opened")});
     if (m_StartUpFailure.Length() > 0) return m_StartUpFailure;

@@ -1,8 +1,8 @@
 // Where the game's relative paths lie on this machine. The game names its files as on the phone,
 // relative to the application: the resource pak "app/native/assets/_game_bb.pak" and the save
 // folder "data/". On the phone both lie in the application's sandbox; here the pak lies beside
-// the built program (the build tree) and the saves in the user's data folder, so that they
-// survive rebuilds and `make clean`. The save folder comes from the settings (COBBLE_SAVE_DIR,
+// the built program (the build tree) or in the data folder of an installed tree, and the saves in
+// the user's data folder, so that they survive rebuilds, `make clean` and a reinstall. The save folder comes from the settings (COBBLE_SAVE_DIR,
 // see Settings.h), which tests and scripted runs point at a folder of their own.
 //
 // Threads: any (the program's folder is worked out once, on first use).
@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -63,8 +64,22 @@ void ReleaseSaveFolder();
 // COBBLE_SCRIPT or COBBLE_FRAMES, a moment after it is drawn).
 void TellStartRefused(const std::string& message);
 
-// A resource path as the file system finds it: an absolute path unchanged, a relative one below
-// ProgramDirectory().
+// The data folder of an installed tree, relative to the program's folder: the program lies in
+// <prefix>/bin/ and its resources in <prefix>/share/cobblebrooks/.
+inline constexpr std::string_view kInstalledDataFolder = "../share/cobblebrooks/";
+
+// Where a relative resource path is looked for, in this order: beside the program (the build
+// tree), then in the installed data folder (programDirectory + kInstalledDataFolder, written
+// without its "..", so that a tree moved whole, or installed under a DESTDIR, still finds its
+// data). An absolute path is its own one place.
+std::vector<std::string> ResourcePlaces(std::string_view programDirectory, std::string_view path);
+
+// The first of ResourcePlaces(ProgramDirectory(), path) that holds something (or that cannot be
+// looked at: its open then says why); false when none does, `found` empty.
+[[nodiscard]] bool FindResource(std::string_view path, std::string& found);
+
+// A resource path as the file system finds it: the place FindResource finds, else the first
+// place looked in (its open then says the file is missing).
 std::string ResolveResourcePath(std::string_view path);
 
 // The game's save folder "data/" and the paths below it moved into SaveDirectory(); any other

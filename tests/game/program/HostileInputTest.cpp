@@ -308,11 +308,9 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
          "a font's glyph image has a bad CRC"},
         {"truncate",
          {"game: start-up failed: the resource pak " + pakPath +
-          " is truncated or no pak: its last 22 bytes are no zip end record; `make build` makes it"},
+          " is truncated or no pak: its last 22 bytes are no zip end record; `make build` makes it and `make install` "
+          "installs it"},
          "the pak is cut in half"},
-        {"",
-         {"game: start-up failed: the resource pak " + pakPath + " is missing; `make build` makes it"},
-         "there is no pak"},
         // The step numbers of the loader grow with the content: the member and its fault are what count.
         {"garble 'Data\\bird_sounds.txt'",
          {"game: start-up failed: Data\\bird_sounds.txt: no bird record (a line \"bird = name\", its calls, \"end\")"},

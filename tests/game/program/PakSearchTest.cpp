@@ -1,0 +1,92 @@
+// Where the real program looks for its resource pak: beside itself first (the build tree), then in
+// the data folder of an installed tree, ../share/cobblebrooks/ from its folder. A tree laid out
+// here by hand holds the pak in one place, the other or both, or in neither, when the program
+// names every place it looked in, in order. The paks laid out are cut short, so that the program's
+// refusal names the one it read (and a start costs no more than its first steps); that an
+// installed tree plays is packaging_tests' to show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first half of the built pak: no zip end record, refused naming the file.
+void PutCutPak(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ifstream in(programrun::BuiltPak(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The program copied into <scratch>/tree/bin/, started headless; its output and status.
+struct TTree {
+    CScratchDir scratch;
+    fs::path program = scratch.root / "tree" / "bin" / "cobblebrooks";
+    fs::path beside = scratch.root / "tree/bin/app/native/assets/_game_bb.pak";
+    fs::path installed = scratch.root / "tree/share/cobblebrooks/app/native/assets/_game_bb.pak";
+
+    TTree() {
+        fs::create_directories(program.parent_path());
+        fs::copy_file(COBBLE_GAME_PATH, program);
+    }
+    std::string Run(int& status) const {
+        return programrun::RunHeadless(program, scratch.root / "dumps", scratch.root / "saves", "COBBLE_FRAMES=30",
+                                       &status);
+    }
+};
+
+std::string Refusal(const fs::path& pak) { return "the resource pak " + pak.string() + " is truncated or no pak"; }
+
+TEST(PakSearch, BesideTheProgramFirstThenTheInstalledDataFolder) {
+    struct TCase {
+        bool beside, installed;
+        bool readBeside;  // which of the two the program opened
+        const char* why;
+    };
+    const TCase cases[] = {
+        {true, false, true, "beside the program only: the build tree"},
+        {false, true, false, "in the data folder only: an installed tree"},
+        {true, true, true, "both: the one beside the program"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TTree tree;
+        if (c.beside) PutCutPak(tree.beside);
+        if (c.installed) PutCutPak(tree.installed);
+        int status = -1;
+        const std::string out = tree.Run(status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find(Refusal(c.readBeside ? tree.beside : tree.installed)), std::string::npos) << out;
+        EXPECT_EQ(out.find(Refusal(c.readBeside ? tree.installed : tree.beside)), std::string::npos) << out;
+    }
+}
+
+TEST(PakSearch, APakFoundNowhereIsToldWithEveryPlaceInOrder) {
+    const TTree tree;
+    int status = -1;
+    const std::string out = tree.Run(status);
+    EXPECT_EQ(status, 1) << out;
+    // The program knows its folder with every link resolved.
+    const std::string root = fs::canonical(tree.scratch.root / "tree").string();
+    EXPECT_NE(out.find("game: start-up failed: the resource pak app/native/assets/_game_bb.pak is in none of the "
+                       "places searched, in order: " +
+                       root + "/bin/app/native/assets/_game_bb.pak, " + root +
+                       "/share/cobblebrooks/app/native/assets/_game_bb.pak; `make build` makes it and `make install` "
+                       "installs it"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
