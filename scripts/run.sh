@@ -34,7 +34,8 @@ PY
 if [ -n "${DISPLAY:-}" ] && [ "${COBBLE_DISPLAY:-auto}" != headless ]; then
   if x_server_answers; then
     echo "Window: the left button is the first finger, the right button a second one; Esc is the back key"
-    echo "(it leaves from the start menu); F2 pauses, F3/F4/F5 hide and show the window, F6 turns it."
+    echo "(it leaves from the start menu); F2 pauses, F3/F4/F5 hide and show the window, F6 turns it,"
+    echo "F11 shows it full screen and back."
     exec "$game"
   fi
   echo "run: no X server answers on DISPLAY=$DISPLAY; running headless instead" >&2

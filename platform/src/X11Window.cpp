@@ -9,6 +9,7 @@
 // closing the window is the navigator's exit. Keys:
 //   Esc   the back key             F2  swipe down (pause)        F3  window to thumbnail
 //   F4    window invisible         F5  window full-screen again  F6  turn the device a quarter
+//   F11   full screen, through the window manager, and back to the window's size
 //   letters, space, Backspace, Return: typed keys (the game uses them while a name is typed)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -71,6 +72,8 @@ public:
         XSetIOErrorHandler(OnXIOError);
         XSetIOErrorExitHandler(display_, OnXIOErrorExit, &lost_);
         deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        stateAtom_ = XInternAtom(display_, "_NET_WM_STATE", False);
+        fullScreenAtom_ = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
     }
     ~CX11Window() override {
         DestroyWindow();
@@ -94,7 +97,7 @@ public:
         DescribeWindow();
         XSelectInput(display_, window_,
                      ButtonPressMask | ButtonReleaseMask | Button1MotionMask | Button3MotionMask | KeyPressMask |
-                         StructureNotifyMask);
+                         StructureNotifyMask | PropertyChangeMask);
         XSetWMProtocols(display_, window_, &deleteAtom_, 1);
         XFlush(display_);
         return true;
@@ -193,6 +196,13 @@ private:
 
     void ReopenAtFittingSize() {
         if (!window_) return;
+        // Full screen, the window keeps the screen and shows the turned frame between bars; the
+        // fitting size is the one it takes back when full screen ends.
+        if (fullScreen_) {
+            OpeningSize(normalW_, normalH_);
+            SetSizeHints();
+            return;
+        }
         OpeningSize(windowW_, windowH_);
         SetSizeHints();
         XResizeWindow(display_, window_, static_cast<unsigned>(windowW_), static_cast<unsigned>(windowH_));
@@ -292,6 +302,90 @@ private:
         XFlush(display_);
     }
 
+    // Whether a window manager that follows the EWMH runs: it names a window of its own on the
+    // root window, which names itself the same way.
+    bool WindowManagerRuns() const {
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        const Window root = DefaultRootWindow(display_);
+        Window named = 0;
+        if (!WindowProperty(root, check, named) || named == 0) return false;
+        // A manager that has gone leaves the property behind, naming a window no more or another's.
+        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        Window itself = 0;
+        const bool found = WindowProperty(named, check, itself);
+        XSetErrorHandler(previous);
+        return found && itself == named;
+    }
+
+    bool WindowProperty(Window window, Atom name, Window& value) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(display_, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                             &after, &data) == Success &&
+                          data != nullptr && format == 32 && count == 1;
+        if (read) value = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+        if (data != nullptr) XFree(data);
+        return read;
+    }
+
+    // Whether the window manager holds the window full screen now (its _NET_WM_STATE).
+    bool HeldFullScreen() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool full = false;
+        if (XGetWindowProperty(display_, window_, stateAtom_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* states = reinterpret_cast<const unsigned long*>(data);
+            full = std::find(states, states + count, fullScreenAtom_) != states + count;
+        }
+        if (data != nullptr) XFree(data);
+        return full;
+    }
+
+    // Asks the window manager to toggle the full-screen state, as the EWMH has a client ask; it
+    // sizes the window to the screen and back, and the frame follows the window's size. The size
+    // the window had is kept, to be asked for again when full screen ends.
+    void ToggleFullScreen() {
+        if (!window_) return;
+        if (!WindowManagerRuns()) {
+            Notice("no window manager runs: F11 cannot make the window full screen");
+            return;
+        }
+        if (!fullScreen_) {
+            normalW_ = windowW_;
+            normalH_ = windowH_;
+        }
+        constexpr long kToggle = 2, kFromAnApplication = 1;
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window_;
+        ev.xclient.message_type = stateAtom_;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = kToggle;
+        ev.xclient.data.l[1] = static_cast<long>(fullScreenAtom_);
+        ev.xclient.data.l[3] = kFromAnApplication;
+        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &ev);
+        XFlush(display_);
+    }
+
+    // The window manager changed the window's state. Leaving full screen, the window asks for the
+    // size it had before, for a manager that does not give it back by itself.
+    void FullScreenStateChanged() {
+        const bool full = HeldFullScreen();
+        if (full == fullScreen_) return;
+        fullScreen_ = full;
+        if (full || normalW_ <= 0 || normalH_ <= 0) return;
+        XResizeWindow(display_, window_, static_cast<unsigned>(normalW_), static_cast<unsigned>(normalH_));
+        XFlush(display_);
+        normalW_ = normalH_ = 0;
+    }
+
     static int FingerOf(unsigned int button) {
         if (button == Button1) return 0;
         if (button == Button3) return 1;
@@ -341,6 +435,9 @@ private:
                 if (static_cast<Atom>(ev.xclient.data.l[0]) == deleteAtom_)
                     out.push_back(MakeScriptLine(ScriptAction::NavExit));
                 return;
+            case PropertyNotify:
+                if (ev.xproperty.window == window_ && ev.xproperty.atom == stateAtom_) FullScreenStateChanged();
+                return;
             default:
                 return;
         }
@@ -381,6 +478,11 @@ private:
                 // The window turns when the navigator hears of it (TurnWindow).
                 line = MakeScriptLine(ScriptAction::NavOrientation, (angle_ + 90) % 360);
                 break;
+            case XK_F11:
+                // The window's own business: the game never hears of it, and keeps drawing its
+                // frame, which the bigger window shows scaled as at any size.
+                ToggleFullScreen();
+                return;
             default:
                 return;
         }
@@ -390,6 +492,9 @@ private:
     Display* display_;
     Window window_ = 0;
     Atom deleteAtom_ = 0;
+    Atom stateAtom_ = 0, fullScreenAtom_ = 0;
+    bool fullScreen_ = false;        // the window manager holds the window full screen
+    int normalW_ = 0, normalH_ = 0;  // the window's size before full screen; 0 when none is kept
     int angle_ = 0;                  // the device's angle, degrees
     int quarters_ = 0;               // that angle in clockwise quarters: how the window shows the frame
     bool lost_ = false;              // the connection to the X server broke; nothing more is sent on it

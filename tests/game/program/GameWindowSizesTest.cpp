@@ -73,10 +73,8 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
     ASSERT_GT(child.pid, 0);
 
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")); }, 90))
-        << ReadText(out);
+    const Window window = GameWindowWithin(client, 90);
+    ASSERT_NE(window, 0u) << ReadText(out);
 
     // Each state: the whole window compared with the game's newest frame, until they agree
     // (the window follows a turn or a resize within a few frames); then the globe is clicked

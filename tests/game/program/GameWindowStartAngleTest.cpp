@@ -87,12 +87,8 @@ protected:
             "' 2>&1";
         run.child = std::make_unique<TBackgroundRun>(command);
         ASSERT_GT(run.child->pid, 0);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return (run.window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")) != 0;
-            },
-            90))
-            << ReadText(run.out);
+        run.window = GameWindowWithin(client, 90);
+        ASSERT_NE(run.window, 0u) << ReadText(run.out);
         // Past the menu's coming in (its title grows, its buttons fade in), so that pictures of
         // two runs show the same menu.
         ASSERT_TRUE(WaitFor([&] { return fs::exists(run.frames / kMenuSettledDump); }, 90)) << ReadText(run.out);

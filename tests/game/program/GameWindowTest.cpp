@@ -42,6 +42,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 
+#include "FakeWindowManager.h"
 #include "WindowPicture.h"
 
 namespace {
@@ -81,11 +82,13 @@ std::string TextProperty(Display* display, Window window, const char* name) {
 bool WoodBrown(const TPixel& p) { return p[0] > p[2] + 20 && p[0] < 160 && p[1] < 120; }
 
 // The window on the 1080p screen at each quarter turn of the device: upright 583 x 972 (the
-// display at 972 / 1280), turned 1280 x 768 (the display at its own size).
+// display at 972 / 1280), turned 1280 x 768 (the display at its own size); or of the size given
+// (full screen).
 struct TTurnedWindow {
     int quarters;  // clockwise
-    int width() const { return quarters % 2 ? 1280 : 583; }
-    int height() const { return quarters % 2 ? 768 : 972; }
+    int givenW = 0, givenH = 0;
+    int width() const { return givenW > 0 ? givenW : quarters % 2 ? 1280 : 583; }
+    int height() const { return givenH > 0 ? givenH : quarters % 2 ? 768 : 972; }
     // A display point as the window shows it (worked out apart from the program's own mapping).
     void Shown(double x, double y, double& wx, double& wy) const {
         TShownDisplay(768, 1280, quarters, width(), height()).Shown(x, y, wx, wy);
@@ -185,9 +188,8 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "entry.png"); }, 90)) << ReadText(out);
     // Xlib's error handler would end the test on a window that went away meanwhile.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")); }, 10));
+    const Window window = GameWindowWithin(client, 10);
+    ASSERT_NE(window, 0u);
 
     // "Adax", one Backspace, Return: the entry's own shift makes the first letter a capital.
     for (const KeySym key : {XK_a, XK_d, XK_a, XK_x, XK_BackSpace, XK_Return}) {
@@ -318,6 +320,98 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
         std::cerr << "no shared memory between clients and this X server: the window's frames go down the connection\n";
     }
     EXPECT_EQ(ReadSaved(dir.root / "saves").firstName, "Ada") << "the name typed in the window";
+}
+
+// F11 on the same screen under a window manager (the least one that answers the EWMH's full-screen
+// request, FakeWindowManager.h, as CI's virtual screen has none): the window asks it for full
+// screen and, filling the 1920 x 1080 screen, shows the menu whole between bars as at any size,
+// and a click on the scaled globe lands on it; Esc is still the back key there (the menu asks
+// whether to leave, and the window stays full screen); F11 again leaves full screen and the
+// window asks for its size again of a manager that does not give it back; the second Esc leaves.
+// What the window showed is kept in build/<preset>/screens/window-x11-full-screen/.
+TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheSizeBack) {
+    if (std::getenv("COBBLE_UNDER_XVFB_1080") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window_full_screen";
+    const xtest::CFakeWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "another window manager holds the screen";
+    Display* client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(DisplayWidth(client, DefaultScreen(client)), 1920);
+    ASSERT_EQ(DisplayHeight(client, DefaultScreen(client)), 1080);
+
+    CScratchDir dir;
+    const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "window-x11-full-screen";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    // A player of before: the start menu comes without the name entry.
+    WriteSeededPlayer(dir.root / "saves", [](TUserProfile&) {});
+    const fs::path out = dir.root / "out.txt";
+    TBackgroundRun child("exec timeout 240 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null "
+                         "COBBLE_VERBOSE=1 COBBLE_SAVE_DIR='" +
+                         dir.Path("saves") + "' '" + std::string(COBBLE_GAME_PATH) + "' >'" + out.string() + "' 2>&1");
+    ASSERT_GT(child.pid, 0);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window window = GameWindowWithin(client, 90);
+    ASSERT_NE(window, 0u) << ReadText(out);
+    const auto shows = [&](const std::function<bool(const TCapture&)>& test, TCapture& shot, const char* name) {
+        const bool held = WaitFor(
+            [&] {
+                shot = Capture(client, window);
+                return test(shot);
+            },
+            60);
+        Save(shot, shots / name);
+        return held;
+    };
+    const TTurnedWindow upright{0}, screen{0, 1920, 1080};
+    TCapture windowed, full, asked, back;
+    ASSERT_TRUE(shows([&](const TCapture& c) { return ShowsTheMenu(c, upright); }, windowed, "window.png"))
+        << ReadText(out);
+
+    xtest::SendKey(client, window, XK_F11);
+    XFlush(client);
+    ASSERT_TRUE(shows([&](const TCapture& c) { return ShowsTheMenu(c, screen); }, full, "full_screen.png"))
+        << "the menu never stood whole on the full screen";
+    std::vector<xtest::CFakeWindowManager::TStateRequest> requests = manager.FullScreenRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].window, window);
+    // 1080 / 1280 of the display: 648 x 1080, at x 636 between two bars of 636.
+    EXPECT_EQ(full.Count(0, 0, 634, 1080, Black), 634 * 1080) << "the left bar";
+    EXPECT_EQ(full.Count(1286, 0, 1920, 1080, Black), 634 * 1080) << "the right bar";
+    EXPECT_GT(full.Count(636, 0, 1284, 60, Sky), 20000) << "the sky along the top";
+    // The globe (display 494, 1130) at 636 + 494 * 0.84375, 1130 * 0.84375: its page opens.
+    Click(client, window, 1053, 953);
+    EXPECT_TRUE(WaitFor([&] { return ReadText(out).find(kGlobePage) != std::string::npos; }, 10)) << ReadText(out);
+
+    // Esc is the back key in full screen too: the menu asks whether to leave, full screen stays.
+    xtest::SendKey(client, window, XK_Escape);
+    XFlush(client);
+    EXPECT_TRUE(shows(
+        [&](const TCapture& c) {
+            return c.width == 1920 && c.height == 1080 && ShareOfCellsApart(full, c, 24, 30) > 0.05;
+        },
+        asked, "full_screen_escape.png"))
+        << "Esc changed nothing on the full screen";
+
+    xtest::SendKey(client, window, XK_F11);
+    XFlush(client);
+    EXPECT_TRUE(shows([&](const TCapture& c) { return Whole(c, upright); }, back, "window_again.png"))
+        << "F11 again did not give the window its size back";
+    requests = manager.FullScreenRequests();
+    EXPECT_EQ(requests.size(), 2u);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(client, window, &a));
+    EXPECT_EQ(a.width, 583);
+    EXPECT_EQ(a.height, 972);
+
+    // The second Esc answers the question: the game leaves, with its saves and status 0.
+    xtest::SendKey(client, window, XK_Escape);
+    XFlush(client);
+    const bool ended = child.Ended(30);
+    XCloseDisplay(client);
+    ASSERT_TRUE(ended) << "the second Esc did not leave the game\n" << ReadText(out);
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 0) << ReadText(out);
 }
 
 }  // namespace

@@ -136,6 +136,15 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds) {
     return done();
 }
 
+// The game's window, by its title, once it shows, waiting at most the seconds given; 0 when it
+// never does.
+inline Window GameWindowWithin(Display* client, int seconds) {
+    Window window = 0;
+    WaitFor([&] { return (window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")) != 0; },
+            seconds);
+    return window;
+}
+
 inline bool TBackgroundRun::Ended(int seconds) {
     if (!reaped) reaped = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
     return reaped;
