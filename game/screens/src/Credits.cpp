@@ -4,7 +4,7 @@
 
 const char* const g_strCreditsText =
     "Cobblebrooks\n"
-    "Version 1.0.0\n"
+    "Version " COBBLE_VERSION "\n"
     "Linux edition, 2024\n"
     "\n"
     "A Hollowfen Games production\n"
