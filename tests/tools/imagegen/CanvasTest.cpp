@@ -113,6 +113,47 @@ TEST(Canvas, OriginMovesTheViewOfTheDrawing) {
     EXPECT_EQ(image.At(5, 2)[3], 0);
 }
 
+// A drawing made for one size fills a canvas scaled to another: areas grow with the square of the
+// scale, an edge lands where the scale puts it, and the origin stays in the drawing's units.
+TEST(Canvas, ScaleDrawsTheSameDrawingAtAnotherSize) {
+    struct TCase {
+        float scale;
+        int size;
+    };
+    for (const TCase c : {TCase{2.0f, 80}, TCase{0.5f, 20}, TCase{8.0f / 3.0f, 107}}) {
+        SCOPED_TRACE(c.scale);
+        CCanvas circle(c.size, c.size);
+        circle.SetScale(c.scale);
+        circle.Fill(Circle(20.3f, 19.6f, 12.5f), Rgb(0xFFFFFF));
+        const double r = 12.5 * c.scale;
+        EXPECT_NEAR(AlphaSum(circle.Resolve()), 3.14159265 * r * r, 1.5 * c.scale + 0.5);
+
+        // A half-plane ending at x = 10.5 units: at 2 pixels a unit, pixel 20 is fully covered
+        // and pixel 21 not at all; at half a pixel, pixel 5 is a quarter covered.
+        CCanvas edge(c.size, 4);
+        edge.SetScale(c.scale);
+        edge.Fill(Rect(-5, -5, 15.5f, 20), Rgb(0xFFFFFF));
+        const CImage image = edge.Resolve();
+        const double end = 10.5 * c.scale;
+        const int last = static_cast<int>(std::floor(end));
+        EXPECT_NEAR(image.At(last, 1)[3], 255 * (end - last), 2) << "the pixel the edge runs through";
+        EXPECT_EQ(image.At(last - 1, 1)[3], 255) << "the pixel before it";
+        EXPECT_EQ(image.At(last + 1, 1)[3], 0);
+    }
+    // The origin is a point of the drawing: at 2 pixels a unit, the square at 103, 52 (2 units a
+    // side) seen from 100, 50 covers pixels 6 to 9 across and 4 to 7 down.
+    CCanvas moved(20, 20);
+    moved.SetScale(2);
+    moved.SetOrigin(100, 50);
+    moved.Fill(Rect(103, 52, 2, 2), Rgb(0xFFFFFF));
+    const CImage image = moved.Resolve();
+    EXPECT_EQ(image.At(6, 4)[3], 255);
+    EXPECT_EQ(image.At(9, 7)[3], 255);
+    EXPECT_EQ(image.At(5, 4)[3], 0);
+    EXPECT_EQ(image.At(10, 7)[3], 0);
+    EXPECT_EQ(image.At(6, 8)[3], 0);
+}
+
 TEST(Paint, GradientsInterpolateBetweenTheirStops) {
     const TPaint linear = Linear(0, 0, 10, 0, {{0.0f, Rgb(0x000000)}, {1.0f, Rgb(0xFFFFFF)}});
     EXPECT_NEAR(linear(5, 99).r, 0.5f, 1e-5f) << "points project onto the line";

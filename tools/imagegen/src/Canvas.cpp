@@ -31,6 +31,8 @@ void CCanvas::SetOrigin(float x, float y) {
     m_originY = y;
 }
 
+void CCanvas::SetScale(float pixelsPerUnit) { m_scale = pixelsPerUnit > 0 ? pixelsPerUnit : 1; }
+
 void CCanvas::Fill(const CShape& shape, const TPaint& paint, const TFill& fill) {
     if (shape.IsEmpty()) return;
     FillSamples(&shape, paint, fill);
@@ -77,37 +79,47 @@ void CCanvas::Blend(float* d, const TRgba& s, float coverage, EBlend blend) cons
 }
 
 void CCanvas::FillSamples(const CShape* shape, const TPaint& paint, const TFill& fill) {
-    const float step = 1.0f / static_cast<float>(m_ss);
+    // Logical units per canvas pixel and per sample. At the default scale of 1 every position
+    // below is worked out in the same order as without a scale, so that images drawn at 1 keep
+    // their bytes.
+    const float unit = 1.0f / m_scale;
+    const float step = 1.0f / static_cast<float>(m_ss) / m_scale;
     const float feather = fill.feather;
     // Pixels the shape can reach: its box grown by the feather and one pixel of ramp.
     int px0 = 0, py0 = 0, px1 = m_width, py1 = m_height;
     if (shape != nullptr) {
-        const TBox box = shape->Bounds().Grown(feather + 1.0f);
-        px0 = std::max(0, static_cast<int>(std::floor(box.x0 - m_originX)));
-        py0 = std::max(0, static_cast<int>(std::floor(box.y0 - m_originY)));
-        px1 = std::min(m_width, static_cast<int>(std::ceil(box.x1 - m_originX)) + 1);
-        py1 = std::min(m_height, static_cast<int>(std::ceil(box.y1 - m_originY)) + 1);
+        const TBox box = shape->Bounds().Grown(feather + unit);
+        px0 = std::max(0, static_cast<int>(std::floor((box.x0 - m_originX) * m_scale)));
+        py0 = std::max(0, static_cast<int>(std::floor((box.y0 - m_originY) * m_scale)));
+        px1 = std::min(m_width, static_cast<int>(std::ceil((box.x1 - m_originX) * m_scale)) + 1);
+        py1 = std::min(m_height, static_cast<int>(std::ceil((box.y1 - m_originY) * m_scale)) + 1);
     }
     const int rowSamples = m_width * m_ss;
-    const float reach = kBlockReach + feather;
+    const float reach = kBlockReach * unit + feather;
+    // The crisp edge ramps over one sample: a distance in logical units, in samples.
+    const float samplesPerUnit = static_cast<float>(m_ss) * m_scale;
     for (int py = py0; py < py1; ++py) {
         for (int px = px0; px < px1; ++px) {
             // One distance at the pixel centre settles most pixels at once.
             bool inside = shape == nullptr;
             if (shape != nullptr) {
-                const float dc = shape->Distance(m_originX + px + 0.5f, m_originY + py + 0.5f);
+                const float dc =
+                    shape->Distance(m_originX + static_cast<float>(px) * unit + 0.5f * unit,
+                                    m_originY + static_cast<float>(py) * unit + 0.5f * unit);
                 if (dc > reach) continue;
                 inside = dc < -reach;
             }
             for (int sy = 0; sy < m_ss; ++sy) {
-                const float y = m_originY + static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) * step;
+                const float y = m_originY + static_cast<float>(py) * unit + (static_cast<float>(sy) + 0.5f) * step;
                 float* row = &m_samples[(static_cast<std::size_t>(py * m_ss + sy) * rowSamples + px * m_ss) * 4];
                 for (int sx = 0; sx < m_ss; ++sx) {
-                    const float x = m_originX + static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) * step;
+                    const float x =
+                        m_originX + static_cast<float>(px) * unit + (static_cast<float>(sx) + 0.5f) * step;
                     float coverage = 1.0f;
                     if (!inside) {
                         const float d = shape->Distance(x, y);
-                        coverage = feather > 0 ? Smooth(feather, -feather, d) : std::clamp(0.5f - d * m_ss, 0.0f, 1.0f);
+                        coverage = feather > 0 ? Smooth(feather, -feather, d)
+                                               : std::clamp(0.5f - d * samplesPerUnit, 0.0f, 1.0f);
                     }
                     coverage *= fill.opacity;
                     if (coverage <= 0) continue;

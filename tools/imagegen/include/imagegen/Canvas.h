@@ -39,6 +39,10 @@ public:
     // The logical coordinate of the canvas's top-left corner (default 0, 0): a recipe that draws
     // a whole sheet can render one frame by moving the origin to that frame.
     void SetOrigin(float x, float y);
+    // Canvas pixels per logical unit (default 1): a drawing made for one size fills a canvas of
+    // another, as an icon drawn for 96 pixels fills one of 16 or 256. Distances, feathers and
+    // the origin stay in logical units.
+    void SetScale(float pixelsPerUnit);
 
     void Fill(const CShape& shape, const TPaint& paint, const TFill& fill = {});
     void Fill(const CShape& shape, const TRgba& colour, const TFill& fill = {});
@@ -56,6 +60,7 @@ private:
 
     int m_width, m_height, m_ss;
     float m_originX = 0, m_originY = 0;
+    float m_scale = 1;
     std::vector<float> m_samples;  // premultiplied r, g, b, a per sample
 };
 

@@ -320,11 +320,13 @@ void DrawEggShell(CCanvas& c, float w, float h) {
 
 void EggShell(CCanvas& c, const CRecipeContext& ctx) { DrawEggShell(c, ctx.Width(), ctx.Height()); }
 
-// The program's window icon, 96 x 96: the start menu's chick peeking from its shell over a patch
-// of meadow, on a rounded tile of sky.
+// The program's icon: the start menu's chick peeking from its shell over a patch of meadow, on a
+// rounded tile of sky. Drawn for 96 x 96 and scaled to any square (the window's icon is 96, the
+// desktop's at the icon theme's sizes).
 void AppIcon(CCanvas& c, const CRecipeContext& ctx) {
-    const float w = ctx.Width(), h = ctx.Height();
-    if (w != 96 || h != 96) ctx.Fail("the icon is 96 x 96");
+    if (ctx.Width() != ctx.Height()) ctx.Fail("the icon is square");
+    c.SetScale(ctx.Width() / 96);
+    const float w = 96, h = 96;
     const CShape tile = RoundRect(2, 2, w - 4, h - 4, 18);
     c.Fill(Translate(tile, 1, 1.5f), kShadow, {EBlend::Over, 1.0f, 1.5f});
     c.Fill(tile, Vertical(2, h - 2, Rgb(0x5BB8EC), Rgb(0xD8F1FF)));
