@@ -16,7 +16,12 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/sanitizer.supp:print_suppressions=0
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: help deps build test sanitize fuzz bench mutate run clean
+# make install's prefix; DESTDIR (unset) stages the install below a folder, as packagers do.
+PREFIX ?= /usr/local
+# What make install, uninstall and deb build: the program, its pak and icon, the desktop's files.
+INSTALL_TARGETS := cobblebrooks game_pak app_icon desktop_files
+
+.PHONY: help deps build test sanitize fuzz bench mutate run install uninstall deb clean
 
 help:
 	@echo "Cobblebrooks: the targets (README.md tells more)"
@@ -28,11 +33,17 @@ help:
 	@echo "  make deps      install the Debian packages the project needs (needs root or sudo)"
 	@echo "  make fuzz      build the libFuzzer targets and run each for FUZZ_SECONDS"
 	@echo "  make bench     the benchmarks against the libraries we measure against"
+	@echo "  make install   build the game and install it into PREFIX: the program, its pak, the desktop's"
+	@echo "                 menu entry, icons, metadata and manual page (DESTDIR stages it below a folder)"
+	@echo "  make uninstall remove what make install installed into PREFIX (and DESTDIR)"
+	@echo "  make deb       build the Debian package build/release/packaging/package/cobblebrooks_<version>_<arch>.deb"
 	@echo "  make mutate FILES=\"a.cpp b.cpp\"  mutation testing: change each statement of the files, rebuild, run"
 	@echo "                 the tests that cover them, list the changes that survived (record: build/mutate/record.txt)"
 	@echo "  make clean     remove build/"
 	@echo "Settings, as make VAR=value:"
 	@echo "  JOBS=n               parallel build and test jobs (now $(JOBS))"
+	@echo "  PREFIX=path          where make install and uninstall put the game (now $(PREFIX))"
+	@echo "  DESTDIR=path         a folder the install is staged below, as DESTDIR/PREFIX (now '$(DESTDIR)')"
 	@echo "  FUZZ_SECONDS=n       seconds per fuzz target (now $(FUZZ_SECONDS))"
 	@echo "  FUZZ_HANG_SECONDS=n  an input slower than this is kept as a hang (default 5)"
 	@echo "  COBBLE_WERROR=ON     compiler warnings stop the build, as in CI (now $(COBBLE_WERROR))"
@@ -102,6 +113,24 @@ run: deps
 	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target cobblebrooks cobblebrooks_stroll_rankup game_pak app_icon
 	@scripts/run.sh
+
+# The install builds only what it installs (no tests). The installed program finds its pak in
+# PREFIX/share/cobblebrooks/ from its own folder, so a DESTDIR or a tree moved whole still plays.
+install: deps
+	@cmake --preset release $(PRESET_ARGS) >/dev/null
+	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
+	DESTDIR='$(DESTDIR)' cmake --install build/release --prefix '$(PREFIX)'
+
+uninstall:
+	@cmake --preset release $(PRESET_ARGS) >/dev/null
+	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR='$(DESTDIR)' cmake -DBUILD_DIR=build/release -DPREFIX='$(PREFIX)' -P packaging/Uninstall.cmake
+
+# The package is made from the same install rules, into /usr (packaging/CMakeLists.txt).
+deb: deps
+	@cmake --preset release $(PRESET_ARGS) >/dev/null
+	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
+	@cd build/release && cpack -G DEB --config CPackConfig.cmake
 
 clean:
 	rm -rf build

@@ -16,6 +16,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libvorbisidec-dev libvorbis-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev libxext-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xauth
+  help2man desktop-file-utils appstream
 )
 if [ "${1:-}" = "bench" ]; then
   packages+=(

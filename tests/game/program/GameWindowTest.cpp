@@ -363,6 +363,17 @@ TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheS
         Save(shot, shots / name);
         return held;
     };
+    // The desktop's menu entry names the window's class, so that the desktop finds its launcher.
+    std::ifstream entry(COBBLE_SOURCE_DIR "/packaging/example.cobblebrooks.Cobblebrooks.desktop");
+    std::string line, startupClass;
+    while (std::getline(entry, line))
+        if (line.starts_with("StartupWMClass=")) startupClass = line.substr(15);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(client, window, &hint));
+    EXPECT_EQ(startupClass, hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
     const TTurnedWindow upright{0}, screen{0, 1920, 1080};
     TCapture windowed, full, asked, back;
     ASSERT_TRUE(shows([&](const TCapture& c) { return ShowsTheMenu(c, upright); }, windowed, "window.png"))
