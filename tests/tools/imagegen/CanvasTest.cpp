@@ -152,6 +152,22 @@ TEST(Canvas, ScaleDrawsTheSameDrawingAtAnotherSize) {
     EXPECT_EQ(image.At(5, 4)[3], 0);
     EXPECT_EQ(image.At(10, 7)[3], 0);
     EXPECT_EQ(image.At(6, 8)[3], 0);
+
+    // A scale that is no size at all (none, or turned inside out) draws as the default one.
+    const auto drawn = [](float scale) {
+        CCanvas c(12, 12);
+        if (scale != 1) c.SetScale(scale);
+        c.Fill(Circle(6.3f, 5.6f, 4.5f), Rgb(0xFFFFFF));
+        return c.Resolve();
+    };
+    const CImage plain = drawn(1);
+    for (const float none : {0.0f, -2.0f}) {
+        const CImage odd = drawn(none);
+        bool same = true;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) same = same && odd.At(x, y)[3] == plain.At(x, y)[3];
+        EXPECT_TRUE(same) << "scale " << none;
+    }
 }
 
 TEST(Paint, GradientsInterpolateBetweenTheirStops) {
