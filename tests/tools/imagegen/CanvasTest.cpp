@@ -102,6 +102,17 @@ TEST(Canvas, FeatheredEdgesRampAcrossTwiceTheFeather) {
     EXPECT_NEAR(image.At(19, 2)[3] + image.At(20, 2)[3], 255, 2);
     EXPECT_NEAR(image.At(17, 2)[3] + image.At(22, 2)[3], 255, 2);
     EXPECT_GT(image.At(17, 2)[3], image.At(19, 2)[3]);
+
+    // A feather of one pixel (the egg shell's shadow has one) still ramps: the two pixels either
+    // side of the outline share it, where a crisp edge would fill one and leave the other.
+    CCanvas one(40, 4);
+    TFill thin;
+    thin.feather = 1;
+    one.Fill(Rect(-10, -10, 30, 30), Rgb(0xFFFFFF), thin);
+    const CImage ramp = one.Resolve();
+    EXPECT_NEAR(ramp.At(19, 2)[3] + ramp.At(20, 2)[3], 255, 2);
+    EXPECT_LT(ramp.At(19, 2)[3], 250);
+    EXPECT_GT(ramp.At(20, 2)[3], 5);
 }
 
 TEST(Canvas, OriginMovesTheViewOfTheDrawing) {
