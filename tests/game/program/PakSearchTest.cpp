@@ -54,17 +54,20 @@ TEST(PakSearch, BesideTheProgramFirstThenTheInstalledDataFolder) {
         bool beside, installed;
         bool readBeside;  // which of the two the program opened
         const char* why;
+        bool fileForFolder = false;  // a file named app/ beside the program, where the folder would be
     };
     const TCase cases[] = {
         {true, false, true, "beside the program only: the build tree"},
         {false, true, false, "in the data folder only: an installed tree"},
         {true, true, true, "both: the one beside the program"},
+        {false, true, false, "a file where the folder beside the program would be holds no pak", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         TTree tree;
         if (c.beside) PutCutPak(tree.beside);
         if (c.installed) PutCutPak(tree.installed);
+        if (c.fileForFolder) std::ofstream(tree.program.parent_path() / "app") << "not a folder\n";
         int status = -1;
         const std::string out = tree.Run(status);
         EXPECT_EQ(status, 1) << out;
