@@ -1,6 +1,7 @@
 #include "core/LocManager2.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -20,6 +21,46 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr int kIdRow = 0;
 constexpr int kNameRow = 1;
 constexpr int kFirstTextRow = 2;
+
+// The length of the UTF-8 sequence of two to four bytes starting at text[0], or 0 when none does.
+std::size_t Utf8SequenceAt(const unsigned char* text, std::size_t length) {
+    const unsigned char lead = text[0];
+    const std::size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4                                ? 4
+                                                                                           : 0;
+    if (size == 0 || size > length) return 0;
+    for (std::size_t i = 1; i < size; ++i)
+        if ((text[i] & 0xC0) != 0x80) return 0;
+    return size;
+}
+
+// What in a drawn cell the fonts cannot draw as written, or empty. The fonts hold the codes 32 to
+// 255 as Windows-1252, one character a byte: a text saved as UTF-8 would show each of its
+// characters past ASCII as two to four wrong ones, and a byte Windows-1252 leaves undefined, or a
+// control byte, as nothing.
+std::string UndrawableIn(const char* text, std::size_t length) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = bytes[i];
+        if (const std::size_t sequence = c >= 0x80 ? Utf8SequenceAt(bytes + i, length - i) : 0; sequence > 0) {
+            std::string hex;
+            for (std::size_t k = 0; k < sequence; ++k) {
+                char byte[4];
+                std::snprintf(byte, sizeof byte, "%s%02X", k > 0 ? " " : "", bytes[i + k]);
+                hex += byte;
+            }
+            return "the bytes " + hex + ", one character in UTF-8, which the fonts draw as " +
+                   std::to_string(sequence) + " characters: the texts are Windows-1252, a character a byte";
+        }
+        const bool hole = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        if (hole || (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", c);
+            return std::string("the byte ") + byte + ", which no font draws (Windows-1252 has no character for it)";
+        }
+    }
+    return std::string();
+}
 
 }  // namespace
 
@@ -110,9 +151,13 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         // The line each row starts on (quoted line breaks count), the first line of each key and
         // the first key found twice with its two lines.
         int rowLine = 1, rowBreaks = 0;
-        CTwinCheck keyLines;
+        CTwinCheck keyLines{kLocMaxTextRows};
         std::string twinKey;
         int twinFirst = 0, twinSecond = 0;
+        int tooManyLine = 0;  // the line of the first row past the bound, which ends the reading
+        // The first drawn cell that holds what the fonts cannot draw as written, and its row.
+        std::string undrawable, undrawableKey;
+        int undrawableRow = -1, undrawableLine = 0;
         // The cells of the row being read, and the first row with fewer than a cell per language.
         int cells = 0;
         int shortRow = -1, shortLine = 0, shortCells = 0;
@@ -124,10 +169,23 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
             if (column == 0) {
                 const CommonString cropped = CropStartEndSpaces(text, static_cast<int>(length));
                 key = cropped.Length() > 0 ? cropped.GetDataConst() : "";
-                if (row >= kFirstTextRow && keyLines.Add(key, rowLine) == CTwinCheck::EAdd::Twin && twinKey.empty()) {
+                const CTwinCheck::EAdd added =
+                    row >= kFirstTextRow ? keyLines.Add(key, rowLine) : CTwinCheck::EAdd::New;
+                if (added == CTwinCheck::EAdd::TooMany) {
+                    tooManyLine = rowLine;
+                    return false;
+                }
+                if (added == CTwinCheck::EAdd::Twin && twinKey.empty()) {
                     twinKey = key;
                     twinFirst = keyLines.FirstPlace();
                     twinSecond = rowLine;
+                }
+            } else if ((row == kNameRow || (row > kNameRow && !key.empty())) && undrawableRow < 0) {
+                undrawable = UndrawableIn(text, length);
+                if (!undrawable.empty()) {
+                    undrawableRow = row;
+                    undrawableLine = rowLine;
+                    undrawableKey = key;
                 }
             }
             return true;
@@ -170,6 +228,11 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     ParseLocCsv(data, size, kFirstTextRow, sink);
     if (sink.languages < 1)
         return CommonString("no language id in its first row: the file is empty or not a text table");
+    // Told before what the rows after it would tell: the reading stopped at it.
+    if (sink.tooManyLine > 0)
+        return CommonString(("line " + std::to_string(sink.tooManyLine) + ": " +
+                             DescribeTooMany("text rows", kLocMaxTextRows))
+                                .c_str());
     if (sink.runaway) {
         // The line a maintainer finds it on: quoted line breaks count as lines there.
         const auto line = 1 + std::count(data, data + sink.openedAt, '\n');
@@ -196,6 +259,13 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     }
     if (!sink.twinKey.empty()) {
         return CommonString(DescribeTwin("key", sink.twinKey.c_str(), sink.twinFirst, sink.twinSecond).c_str());
+    }
+    if (sink.undrawableRow >= 0) {
+        const std::string row = sink.undrawableRow == kNameRow
+                                    ? std::string("the row of the language names")
+                                    : "the row of " + CDataFileReader::Shown(sink.undrawableKey.c_str());
+        return CommonString((row + " (line " + std::to_string(sink.undrawableLine) + ") holds " + sink.undrawable)
+                                .c_str());
     }
     return CommonString();
 }

@@ -208,6 +208,29 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "the quoted cell opened on line 3 (in the row of ID_A) is never closed: it runs to the end of the file and "
          "swallows every row after it",
          "an open quote of 9 line breaks at an end without a line break"},
+        // The fonts draw Windows-1252, a character a byte.
+        {",enUS,frFR\n,English,Fran\xe7" "ais\nID_A,Level,Niveau \xe9t\xe9 \x80 \xff\n", "",
+         "Windows-1252 letters, the euro sign and the last code"},
+        {",enUS\n,English\nID_A,a\nID_B,L\xc3\xa9vel\n",
+         "the row of ID_B (line 4) holds the bytes C3 A9, one character in UTF-8, which the fonts draw as 2 "
+         "characters: the texts are Windows-1252, a character a byte",
+         "a text saved as UTF-8"},
+        {",enUS\n,English\nID_A,\xe2\x82\xac 5\n",
+         "the row of ID_A (line 3) holds the bytes E2 82 AC, one character in UTF-8, which the fonts draw as 3 "
+         "characters: the texts are Windows-1252, a character a byte",
+         "a euro sign in UTF-8"},
+        {",enUS,frFR\n,English,Fran\xc3\xa7" "ais\nID_A,a,b\n",
+         "the row of the language names (line 2) holds the bytes C3 A7, one character in UTF-8, which the fonts draw "
+         "as 2 characters: the texts are Windows-1252, a character a byte",
+         "a language's name in UTF-8"},
+        {",enUS\n,English\nID_A,a\x81" "b\n",
+         "the row of ID_A (line 3) holds the byte 0x81, which no font draws (Windows-1252 has no character for it)",
+         "a byte Windows-1252 leaves undefined"},
+        {",enUS\n,English\nID_A,a\x01" "b\n",
+         "the row of ID_A (line 3) holds the byte 0x01, which no font draws (Windows-1252 has no character for it)",
+         "a control byte"},
+        {",enUS\n,English\nID_A,\"two\nlines\ttabbed\"\n,\xc3\xa9 unread\n\xc3\xa9,key\n", "",
+         "line breaks and tabs are drawn; a row without a key is never shown; a key is never drawn"},
     };
     CScratchDir dir;
     int n = 0;
@@ -221,6 +244,19 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
         EXPECT_EQ(S(table.GetTableDamage()), c.damage) << c.why;
     }
     EXPECT_EQ(S(DescribeLocCsvDamage("", 0)), "no language id in its first row: the file is empty or not a text table");
+    // The rows of texts are bounded: 10,000 keys (blank rows and rows without a key count too) are
+    // a table, the row past them is refused by its line, before the rows after it are looked at.
+    const auto rows = [](int count, const std::string& tail) {
+        std::string text = ",enUS\n,English\n";
+        for (int i = 0; i < count; ++i) text += (i == 5 ? std::string(",orphan") : "ID_" + std::to_string(i) + ",t") + "\n";
+        return text + tail;
+    };
+    const std::string most = rows(10000, ""), past = rows(10001, ""), pastThenOpen = rows(10001, "ID_Z,\"z\n");
+    EXPECT_EQ(S(DescribeLocCsvDamage(most.data(), most.size())), "");
+    EXPECT_EQ(S(DescribeLocCsvDamage(past.data(), past.size())),
+              "line 10003: more than the 10000 text rows a table may have");
+    EXPECT_EQ(S(DescribeLocCsvDamage(pastThenOpen.data(), pastThenOpen.size())),
+              "line 10003: more than the 10000 text rows a table may have");
     // Only the bytes given are read: a member's bytes may be followed by others, here a quote
     // that would open a cell and swallow the end of the table.
     const std::string followed = ",enUS\n,English\nID_A,a\n\"ID_B,b\n";

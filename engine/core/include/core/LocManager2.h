@@ -84,10 +84,18 @@ private:
 // text: it is a quote left open that swallows the rows after it, up to the next quote.
 inline constexpr int kLocMaxQuotedLineBreaks = 8;
 
+// The most rows of texts a table may hold, keyless rows too: the game's holds some 200. Past them
+// the file is not the table it claims to be, and its check stops reading at the first too many.
+inline constexpr int kLocMaxTextRows = 10000;
+
 // What makes the bytes of a text table no whole table (see GetTableDamage), or empty: no language
-// in row 1, a quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
+// in row 1, more than kLocMaxTextRows rows of texts (named by the line of the first too many), a
+// quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
 // (named by the line it opened on and the key of its row), a last row without its line break, a
-// key with two rows (named with both lines: a look-up would find one of them only).
+// key with two rows (named with both lines: a look-up would find one of them only), a drawn cell
+// (a language's name or a text) holding what the fonts cannot draw as written: they draw the codes
+// 32 to 255 as Windows-1252, one character a byte, so a character in UTF-8, a control byte or a
+// byte Windows-1252 leaves undefined is refused with its row and line.
 CommonString DescribeLocCsvDamage(const char* data, std::size_t size);
 
 // The text without leading and trailing spaces and TABs; only blanks gives an empty string.
