@@ -191,6 +191,7 @@ void CTemplateReader::ReadTemplateLine(const Text& line) {
             record->kind = static_cast<signed char>(kind);
             record->name = NameOf(value);
             record->line = m_Values.Line();
+            m_RecordKeys.Open();
             if (typeKind < 0)
                 m_pTemplate->strays.push_back({m_Values.Line(), CommonString(key.GetData()), record->name});
         }
@@ -229,12 +230,13 @@ TWidget* CTemplateReader::ReadWidgetFromBytes(std::span<const char> bytes, const
     TWidget* record = nullptr;
     const bool read = ReadNamedBlock(
         bytes, name, m_Values, [](const Text& key) { return WidgetKindOfTypeWord(key) >= 0; },
-        [&record](const Text& key, const Text& value) {
+        [this, &record](const Text& key, const Text& value) {
             const int kind = WidgetKindOfTypeWord(key);
             record = TTemplate::CreateWidget(kind);
             if (record == nullptr) return false;
             record->kind = static_cast<signed char>(kind);
             record->name = NameOf(value);
+            m_RecordKeys.Open();
             return true;
         },
         [this, &record](Text& key, Text& value) { SetWidgetProperty(key, value, record); });

@@ -146,6 +146,7 @@ void CTemplateReader::SetWidgetProperty(Text& key, Text& value, TWidget* record)
     if (Is(key, "child")) {
         m_bInChildList = true;
         m_bInActionsList = false;
+        m_PlacementKeys.Open();
         if (dialog != nullptr) {
             auto* placement = new WidgetContext();
             placement->name = NameOf(value);
@@ -158,7 +159,7 @@ void CTemplateReader::SetWidgetProperty(Text& key, Text& value, TWidget* record)
         return;
     }
     if (!m_bInChildList) {
-        (void)record->SetProperty(key, value, m_Values);
+        if (m_RecordKeys.Take(m_Values, key, value)) (void)record->SetProperty(key, value, m_Values);
         return;
     }
     if (dialog != nullptr) SetWidgetListEntryProperty(dialog, key, value);
@@ -167,6 +168,7 @@ void CTemplateReader::SetWidgetProperty(Text& key, Text& value, TWidget* record)
 void CTemplateReader::SetWidgetListEntryProperty(TDialog* record, Text& key, Text& value) {
     if (record == nullptr || record->group.children.count == 0) return;
     WidgetContext& context = *record->group.children.data[record->group.children.count - 1];
+    if (!m_PlacementKeys.Take(m_Values, key, value)) return;
     if (Is(value, "centered")) {
         context.x = 0;
         context.alignXInParent = 1;

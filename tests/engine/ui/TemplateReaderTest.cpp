@@ -163,7 +163,7 @@ TEST(TemplateReaderTest, BareCenteredKeepsY) {
 TEST(TemplateReaderTest, NestedEndsAndListsInNonDialogs) {
     auto t = Parse(
         "button = b\n"
-        " caption = one\n"
+        " txtid = ONE\n"
         " child = x\n"  // no placement in a button; lines up to the next end are ignored
         " caption = two\n"
         " end\n"
@@ -178,6 +178,7 @@ TEST(TemplateReaderTest, NestedEndsAndListsInNonDialogs) {
         "text = t\n caption = \"actions\"\nend\n"
         "text = u\n caption = actions\n caption = after\nend\n");
     auto* b = Record<TButton>(*t, "b");
+    EXPECT_EQ(S(b->txtid), "ONE");
     EXPECT_EQ(S(b->text.caption), "three");
     auto* d = Record<TDialog>(*t, "d");
     EXPECT_EQ(d->modal, kModalChildren);
@@ -190,9 +191,10 @@ TEST(TemplateReaderTest, NestedEndsAndListsInNonDialogs) {
 TEST(TemplateReaderTest, MissingEndsKeepLinesInTheOpenBlock) {
     // The first block has no end: the next opening line reaches it as an unknown property, and the
     // lines after it apply to the open record.
-    auto t = Parse("text = a\n caption = A\nimage = b\n caption = B\nend\nimage = c\n file = c.png\n");
+    auto t = Parse("text = a\n caption = A\nimage = b\n style = B\nend\nimage = c\n file = c.png\n");
     ASSERT_EQ(t->widgets.count, 2);
-    EXPECT_EQ(S(Record<TWText>(*t, "a")->text.caption), "B");
+    EXPECT_EQ(S(Record<TWText>(*t, "a")->text.caption), "A");
+    EXPECT_EQ(S(Record<TWText>(*t, "a")->text.style), "B");
     EXPECT_EQ(S(Record<TImage>(*t, "c")->image.file), "c.png") << "a file ending inside a block keeps it";
     EXPECT_EQ(t->GetWidget("b"), nullptr);
 }

@@ -200,7 +200,7 @@ TEST(TemplateRecordsTest, ButtonAndCheckBoxKeys) {
          }},
         {"textOffset: 0, a number, and the word for none",
          "checkBox = a\n textOffset = 0\nend\ncheckBox = b\n textOffset = -4\nend\ncheckBox = c\n textOffset = "
-         "-4\n textOffset = none\nend",
+         "none\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TCheckBox>(t, "a")->textOffset, 0);
              EXPECT_EQ(Record<TCheckBox>(t, "b")->textOffset, -4);
@@ -213,7 +213,7 @@ TEST(TemplateRecordsTest, TextVariantsProgressAndTiles) {
     RunCases({
         {"mt_align words and integers",
          "text_multi = a\n mt_align = right\n row_add_dy = 3\nend\ntext_multi = b\n mt_align = 0\n row_add_dy = "
-         "-32\nend\ntext_multi = c\n mt_align = left\n mt_align = center\nend",
+         "-32\nend\ntext_multi = c\n mt_align = center\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TTextMulti>(t, "a")->mt_align, 2);
              EXPECT_EQ(Record<TTextMulti>(t, "a")->row_add_dy, 3);
@@ -377,8 +377,7 @@ TEST(TemplateRecordsTest, TunerDialogAndRootKeys) {
              EXPECT_EQ(r->size_method, 0);
          }},
         {"alignBg words",
-         "root = r\n alignBg = center\n alignBgV = bottom\nend\nroot = s\n alignBg = 2\n alignBg = "
-         "left\n alignBgV = top\nend",
+         "root = r\n alignBg = center\n alignBgV = bottom\nend\nroot = s\n alignBg = left\n alignBgV = top\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TRoot>(t, "r")->alignBg, 1);
              EXPECT_EQ(Record<TRoot>(t, "r")->alignBgV, 2);
@@ -400,12 +399,24 @@ TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
         {"a size past a 16-bit field", "text = x\n size = 70000 -70000\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->width, 0); },
          "test.txt:2: size = 70000 -70000: 70000 is outside 0 to 800"},
-        {"the player plate at 32767", "button = plate\n size = 40, 30\n size = 32767, 32767\nend",
+        {"the player plate at 32767", "button = plate\n size = 32767, 32767\nend",
+         [](TTemplate& t) {
+             EXPECT_EQ(Record<TButton>(t, "plate")->width, 0);
+             EXPECT_EQ(Record<TButton>(t, "plate")->height, 0);
+         },
+         "test.txt:2: size = 32767, 32767: 32767 is outside 0 to 800"},
+        // One of two values would be lost without a word: the second is refused, the first stands.
+        {"a key given twice", "button = plate\n size = 40, 30\n caption = \"Ann\"\n size = 50, 20\nend",
          [](TTemplate& t) {
              EXPECT_EQ(Record<TButton>(t, "plate")->width, 40);
              EXPECT_EQ(Record<TButton>(t, "plate")->height, 30);
          },
-         "test.txt:3: size = 32767, 32767: 32767 is outside 0 to 800"},
+         "test.txt:4: size = 50, 20: the key size is given twice, on lines 2 and 4"},
+        {"a key of the record's base and of its own class given twice", "checkBox = c\n set = a\n set = b\nend",
+         [](TTemplate& t) { EXPECT_EQ(S(Record<TCheckBox>(t, "c")->image.set), "a"); },
+         "test.txt:3: set = b: the key set is given twice, on lines 2 and 3"},
+        {"keys of two records", "button = a\n size = 40, 30\nend\nbutton = b\n size = 40, 30\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TButton>(t, "b")->width, 40); }, ""},
         {"a negative size", "image = i\n size = -1, 10\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->height, 0); },
          "test.txt:2: size = -1, 10: -1 is outside 0 to 800"},
@@ -427,12 +438,9 @@ TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
         {"one character that is no digit", "text = x\n effect = x\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0); },
          "test.txt:2: effect = x: \"x\" is not a whole number"},
-        {"an effect name of the wrong case, after a good one", "text = x\n effect = border\n effect = Glow\nend",
-         [](TTemplate& t) {
-             EXPECT_EQ(Record<TWText>(t, "x")->text.effect, 2);
-             EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, kTextEffectGiven);
-         },
-         "test.txt:3: effect = Glow: \"Glow\" is none of none, shadow, border, glow, white_border, border2, white "
+        {"an effect name of the wrong case", "text = x\n effect = Glow\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TWText>(t, "x")->text.givenFlags, 0); },
+         "test.txt:2: effect = Glow: \"Glow\" is none of none, shadow, border, glow, white_border, border2, white "
          "border2"},
         {"two digits are a name, and no such name", "text = x\n effect = 12\nend",
          [](TTemplate& t) {
@@ -500,9 +508,9 @@ TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
         {"centre tiles at 255", "dialog = d\n bgCenterTilesX = 255\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->bgCenterTilesX, 1); },
          "test.txt:2: bgCenterTilesX = 255: 255 is outside 0 to 48"},
-        {"centre tiles at -1", "dialog = d\n bgCenterTilesY = 7\n bgCenterTilesY = -1\nend",
-         [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->bgCenterTilesY, 7); },
-         "test.txt:3: bgCenterTilesY = -1: -1 is outside 0 to 48"},
+        {"centre tiles at -1", "dialog = d\n bgCenterTilesY = -1\nend",
+         [](TTemplate& t) { EXPECT_EQ(Record<TDialog>(t, "d")->bgCenterTilesY, 1); },
+         "test.txt:2: bgCenterTilesY = -1: -1 is outside 0 to 48"},
         {"centre tiles at 70000", "root = r\n bgCenterTilesX = 70000\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TRoot>(t, "r")->bgCenterTilesX, 1); },
          "test.txt:2: bgCenterTilesX = 70000: 70000 is outside 0 to 48"},

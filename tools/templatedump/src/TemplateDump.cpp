@@ -1,9 +1,8 @@
-// The template as text, and the references in it that lead nowhere.
+// The template as text.
 #include "templatedump/TemplateDump.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "ui/Template.h"
@@ -150,45 +149,6 @@ std::string DumpTemplate(const TTemplate& templ) {
         }
     }
     return out;
-}
-
-std::vector<std::string> CheckTemplate(const TTemplate& templ) {
-    std::vector<std::string> problems;
-    auto& t = const_cast<TTemplate&>(templ);  // the lookups are not const, and change nothing
-    const auto hasRecord = [&t](const CommonString& name) { return t.GetWidget(name.GetData()) != nullptr; };
-    std::set<std::string> seen;
-    for (int i = 0; i < templ.widgets.count; ++i) {
-        const TWidget& r = *templ.widgets.data[i];
-        const std::string where = "record " + Quoted(r.name);
-        if (!seen.insert(Str(r.name)).second) problems.push_back(where + ": an earlier record has this name");
-        const auto* d = dynamic_cast<const TDialog*>(&r);
-        if (d == nullptr) continue;
-        if (d->background.Length() > 0 && !hasRecord(d->background))
-            problems.push_back(where + ": background " + Quoted(d->background) + " names no record");
-        for (int c = 0; c < d->group.children.count; ++c) {
-            const CommonString& name = d->group.children.data[c]->name;
-            if (!hasRecord(name)) problems.push_back(where + ": child " + Quoted(name) + " names no record");
-        }
-        for (int b = 0; b < d->group.actions.count; ++b) {
-            const ChildAction& binding = *d->group.actions.data[b];
-            if (binding.action == gc_strBackActionId || t.GetAction(binding.action) != nullptr) continue;
-            problems.push_back(where + ": onCommand " + Quoted(binding.widgetId) + " names no action " +
-                               Quoted(binding.action));
-        }
-    }
-    std::set<std::string> actionNames;
-    for (int i = 0; i < templ.actions.count; ++i) {
-        const TAction& action = *templ.actions.data[i];
-        const std::string where = "action " + Quoted(action.name);
-        if (!actionNames.insert(Str(action.name)).second)
-            problems.push_back(where + ": an earlier action has this name");
-        for (int s = 0; s < action.steps.count; ++s) {
-            const ActionStep& step = *action.steps.data[s];
-            if (step.type == kStepCreate && !hasRecord(step.name))
-                problems.push_back(where + ": create " + Quoted(step.name) + " names no record");
-        }
-    }
-    return problems;
 }
 
 }  // namespace templatedump

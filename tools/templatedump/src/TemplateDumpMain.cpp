@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "templatedump/TemplateDump.h"
+#include "ui/TemplateCheck.h"
 #include "ui/TemplateReader.h"
 
 namespace {
@@ -25,10 +26,15 @@ void Usage(std::FILE* out) {
         "of its range, a word it does not know) leaves its field at the default too.\n"
         "\n"
         "Options:\n"
-        "      --check  after the dump, list the first value the game refuses (with its line) and\n"
-        "               references that lead nowhere (a child, background or create step naming no\n"
-        "               record, a binding naming no action, a repeated record or action name), and\n"
-        "               exit with 1 when there is any\n"
+        "      --check  read the file as the game reads its template, and after the dump list each\n"
+        "               fault the game refuses it for: a file larger than a template may be, cut\n"
+        "               short inside a block, the first value its key does not take (with its line),\n"
+        "               a top-level word that is no widget type, two records or actions of one name,\n"
+        "               a dialog that holds itself or nests too deep; then, when the read takes it,\n"
+        "               what the game's start-up refuses of its one template: a child, background or\n"
+        "               step naming no record, a binding naming no action. Exits with 1 when there\n"
+        "               is any. (The names it gives the rest of the pak, sprite sets, styles and\n"
+        "               texts, are the content checker's: tools/contentcheck.)\n"
         "  -h, --help   show this text\n"
         "\n"
         "Exit status: 0 when read (and, with --check, clean), 1 for problems found, 2 for a bad\n"
@@ -67,15 +73,18 @@ int main(int argc, char** argv) {
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CTemplateReader reader;
-    std::unique_ptr<TTemplate> templ(reader.ReadTemplateFromBytes(bytes, path));
-    if (!templ) {
+    std::vector<std::string> problems;
+    std::unique_ptr<TTemplate> templ(check ? reader.ReadTemplateChecked(bytes, path, problems)
+                                           : reader.ReadTemplateFromBytes(bytes, path));
+    // Only a template larger than any the game reads comes back as nothing with a fault.
+    if (!templ && problems.empty()) {
         std::fprintf(stderr, "templatedump: %s: out of memory\n", path);
         return 2;
     }
-    std::fputs(templatedump::DumpTemplate(*templ).c_str(), stdout);
+    if (templ) std::fputs(templatedump::DumpTemplate(*templ).c_str(), stdout);
     if (!check) return 0;
-    std::vector<std::string> problems = templatedump::CheckTemplate(*templ);
-    if (reader.ValueFault().Length() > 0) problems.insert(problems.begin(), reader.ValueFault().GetDataConst());
+    // The game's start-up looks for the references of a template its read took.
+    if (templ && problems.empty()) problems = FindTemplateReferenceFaults(*templ, path);
     for (const std::string& line : problems) std::printf("problem: %s\n", line.c_str());
     std::printf("%zu problem(s)\n", problems.size());
     return problems.empty() ? 0 : 1;

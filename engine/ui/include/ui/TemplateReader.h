@@ -12,6 +12,8 @@
 //
 // The byte reader takes the block structure as it finds it: an unknown top-level key opens a root
 // record, unknown keys are ignored and a missing "end" only keeps later lines in the open block.
+// A key a record or a placement gives twice is refused as a value is, naming both lines (one of
+// the two values would be lost without a word); child, binding and step lines add to their lists.
 // The values are another matter: each number goes through the typed reads of the data-file reader
 // in the range its key declares (ui/UIConfig.h), a step line gives every value of its key, and a
 // value refused leaves its field as it was and is kept, with the member and line, as the reader's
@@ -26,6 +28,7 @@
 
 #include "core/CommonString.h"
 #include "core/DataFileReader.h"
+#include "core/TwinCheck.h"
 #include "ui/Template.h"
 
 class IElementHost;
@@ -124,6 +127,8 @@ private:
     bool m_bInChildList = false;
     bool m_bInActionsList = false;
     CDataFileReader m_Values;  // the typed reads of the reading under way: its member, line and fault
+    CRecordKeys m_RecordKeys;     // the keys of the record being read: each given once
+    CRecordKeys m_PlacementKeys;  // the keys of the child placement being read: each given once
 };
 
 // The kind of a type word, or -1 when the word is none of the 11.
