@@ -205,10 +205,12 @@ int CSpriteSet::LoadFirstReference() {
         return 0;
     }
     AfterLoad();
-    if (m_bHasAtlasData && ReadTextureAtlasItems() == 0) {
+    CommonString atlasFault;
+    if (m_bHasAtlasData && ReadTextureAtlasItems(atlasFault) == 0) {
         // A set whose atlas cannot be read is of no use to its sub-sets; keeping it loaded with
         // a reference its caller never gives back would hold its images until the group unloads.
         DestroyData();
+        if (atlasFault.Length() > 0) return Refuse(CommonString("its atlas data is refused: ") + atlasFault);
         return Refuse(CommonString("its atlas data ") + m_pGame->GetImagesDirectory() + m_AtlasDataFile +
                       CommonString(" cannot be read"));
     }

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The own image of a record, or one of its named images ("checked", "empty", "full").
+// The own image of a record, or one of its named images ("checked", "empty", "full"); minFrames adds
+// the frames of a look the record can do without.
 void VisitImage(const TWidget* record, const char* part, const ImageDesc& image, int minFrames,
                 const std::function<void(const TTemplateImageRef&)>& visit, std::string& scratch) {
     TTemplateImageRef ref;
@@ -17,7 +18,8 @@ void VisitImage(const TWidget* record, const char* part, const ImageDesc& image,
         if (image.set.Length() == 0) return;
         ref.isSet = true;
         ref.name = image.set;
-        ref.minFrames = std::max(minFrames, image.frame + 1);
+        ref.drawnFrames = std::max(1, image.frame + 1);
+        ref.minFrames = std::max(minFrames, ref.drawnFrames);
     } else {
         if (image.file.Length() == 0) return;
         ref.name = image.file;
@@ -27,10 +29,12 @@ void VisitImage(const TWidget* record, const char* part, const ImageDesc& image,
     visit(ref);
 }
 
+// A set the record draws every frame of, up to minFrames.
 void VisitSet(const TWidget* record, const char* part, const CommonString& set, int minFrames,
               const std::function<void(const TTemplateImageRef&)>& visit) {
     if (set.Length() == 0) return;
-    visit(TTemplateImageRef{.record = record, .part = part, .isSet = true, .name = set, .minFrames = minFrames});
+    visit(TTemplateImageRef{
+        .record = record, .part = part, .isSet = true, .name = set, .drawnFrames = minFrames, .minFrames = minFrames});
 }
 
 }  // namespace

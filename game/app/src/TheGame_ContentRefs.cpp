@@ -4,7 +4,9 @@
 // nothing said. The first missing
 // one ends the start-up, named with the member that asks for it.
 #include "core/LocManager2.h"
+#include "core/SafeFormat.h"
 #include "game/app/TheGame.h"
+#include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 #include "ui/Template.h"
 #include "ui/TemplateCache.h"
@@ -60,11 +62,22 @@ bool CTheGame::CheckContentReferences(CommonString& failure) {
     }
     bool ok = true;
     ForEachTemplateImage(*templ, [&](const TTemplateImageRef& ref) {
-        if (!ok || !ref.isSet || declared(ref.name.GetDataConst())) return;
-        failure = member + CommonString(": the widget ") + ref.record->name + CommonString(" names the sprite set ") +
-                  ref.name + CommonString(" (its ") + CommonString(ref.part) +
-                  CommonString("), which no sprite table declares");
-        ok = false;
+        if (!ok || !ref.isSet) return;
+        const CSpriteSet* set = sets != nullptr ? sets->GetSpriteSetNamed(ref.name.GetDataConst()) : nullptr;
+        if (set == nullptr) {
+            failure = member + CommonString(": the widget ") + ref.record->name +
+                      CommonString(" names the sprite set ") + ref.name + CommonString(" (its ") +
+                      CommonString(ref.part) + CommonString("), which no sprite table declares");
+            ok = false;
+        } else if (set->DeclaredFrames() < ref.drawnFrames) {
+            // A frame past the set's is drawn as nothing.
+            failure = member + CommonString(": the widget ") + ref.record->name + CommonString(" draws ") +
+                      SafeFormat("%d frames", {ref.drawnFrames}) + CommonString(" of the sprite set ") + ref.name +
+                      CommonString(" (its ") + CommonString(ref.part) + CommonString("), which ") +
+                      (set->m_Source.Length() > 0 ? set->m_Source : CommonString("its table")) +
+                      SafeFormat(" declares with %d", {set->DeclaredFrames()});
+            ok = false;
+        }
     });
     if (!ok) return false;
     // The one template holds every record and action the screens name.

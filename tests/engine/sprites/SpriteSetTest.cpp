@@ -311,7 +311,7 @@ TEST_F(SpriteSetTest, SubSetsNamingEachOtherAsTextureSetsFailInsteadOfRecursing)
 
 TEST_F(SpriteSetTest, AtlasDataOfTheDoubleResolutionTwinIsHalvedOutside2xMode) {
     game.m_RenderSwitches.m_bDoubleResolution = false;
-    game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})},
+    game.SetPak({{"Images\\atlas.png", Png(16, 8, {1, 2, 3, 255})},
                  {"Images_2x\\atlas.txt", ToBytes("1\nstar\n9\n4\n17\n6\n")}});
     ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
     CSpriteSet* atlas = manager.GetLastSpriteSet();
@@ -335,28 +335,89 @@ TEST_F(SpriteSetTest, SetWhoseAtlasDataCannotBeReadIsNotLeftLoaded) {
     EXPECT_EQ(atlas->GetRefCount(), 0);
 }
 
-TEST(SpriteSetAtlasItems, ReadingStopsAtTheCountOrTheEndOfTheFile) {
+// The atlas data of a picture of 288 x 144 pixels: its count and every number are read as whole
+// numbers inside the picture, each name once and exactly the items counted; anything else is refused
+// naming the line, the field and the value, and no item is kept.
+TEST(SpriteSetAtlasItems, EveryNumberIsAWholeNumberInsideThePicture) {
     struct TCase {
         const char* text;
-        int items;
+        bool halve;
+        const char* fault;  // empty: read
         const char* why;
     } const cases[] = {
-        {"2\na\n1\n2\n3\n4\nb\n5\n6\n7\n8\nc\n9\n9\n9\n9\n", 2, "items past the count are ignored"},
-        {"3\na\n1\n2\n3\n4\nb\n5\n6\n", 1, "an item cut short at the end is dropped"},
-        {"// atlas\n\n1\nname with blanks\n1\n2\n3\n4\n", 1, "comments and blank lines are skipped"},
-        {"-5\na\n1\n2\n3\n4\n", 0, "a negative count reads nothing"},
-        {"", 0, "an empty file reads nothing"},
+        {"2\na\n1\n2\n3\n4\nb\n5\n6\n7\n8\n", false, "", "two items, as counted"},
+        {"// atlas\n\n1\nname with blanks\n1\n2\n3\n4\n", false, "", "comments and blank lines are skipped"},
+        {"1\nedge\n0\n0\n288\n144\n", false, "", "the whole picture"},
+        {"0\n", false, "", "an atlas of no item"},
+        {"1\nq\n575\n0\n1\n288\n", true, "", "the 2x picture's numbers, twice the 1x picture's pixels"},
+        {"2\na\n1\n2\n3\n4\nb\n5\n6\n7\n8\nc\n9\n9\n9\n9\n", false,
+         "atlas.txt:12: name = c: more lines than the 2 items the first line counts", "items past the count"},
+        {"3\na\n1\n2\n3\n4\nb\n5\n6\n", false,
+         "atlas.txt: the file ends inside item 2 of the 3 its first line counts: it is cut short", "cut inside an item"},
+        {"3\na\n1\n2\n3\n4\n", false,
+         "atlas.txt: the file ends inside item 2 of the 3 its first line counts: it is cut short",
+         "cut between items"},
+        {"", false, "atlas.txt: no item count on its first line: the file is empty or no atlas", "an empty file"},
+        {"-5\na\n1\n2\n3\n4\n", false, "atlas.txt:1: count = -5: -5 is outside 0 to 4096", "a negative count"},
+        {"5000\n", false, "atlas.txt:1: count = 5000: 5000 is outside 0 to 4096", "more items than a set may have"},
+        {"1\nplate\n-100000\n0\n5\n5\n", false, "atlas.txt:3: x = -100000: -100000 is outside 0 to 287",
+         "x far left of the picture"},
+        {"1\nplate\n0\n2147483647\n5\n5\n", false, "atlas.txt:4: y = 2147483647: 2147483647 is outside 0 to 143",
+         "y past any picture"},
+        {"1\nplate\n0\n0\n-5\n5\n", false, "atlas.txt:5: width = -5: -5 is outside 1 to 288", "a negative width"},
+        {"1\nplate\n0\n0\n5\n0\n", false, "atlas.txt:6: height = 0: 0 is outside 1 to 144", "no height"},
+        {"1\nplate\n280\n0\n20\n5\n", false,
+         "atlas.txt:5: width = 20: the item plate runs from 280 to 300, past the 288 pixels of the picture",
+         "a rectangle past the right edge"},
+        {"1\nplate\n0\n100\n5\n45\n", false,
+         "atlas.txt:6: height = 45: the item plate runs from 100 to 145, past the 144 pixels of the picture",
+         "a rectangle past the bottom edge"},
+        {"1\nplate\nx4\n0\n5\n5\n", false, "atlas.txt:3: x = x4: \"x4\" is not a whole number", "x that is no number"},
+        {"1\nq\n576\n0\n1\n1\n", true, "atlas.txt:3: x = 576: 576 is outside 0 to 575",
+         "the 2x picture's numbers past it"},
+        {"2\na\n0\n0\n1\n1\na\n1\n1\n1\n1\n", false, "atlas.txt:7: name = a: the item a is given twice, on lines 2 and 7",
+         "two items of one name"},
     };
     for (const TCase& c : cases) {
         CSpriteSet set;
+        CommonString fault("untouched");
         const std::span<const char> bytes(c.text, std::strlen(c.text));
-        EXPECT_EQ(set.ReadTextureAtlasItemsFromBytes(bytes, "atlas.txt", false), 1) << c.why;
-        EXPECT_EQ(set.m_AtlasItems.count, c.items) << c.why;
+        const int read = set.ReadTextureAtlasItemsFromBytes(bytes, "atlas.txt", c.halve, 288, 144, &fault);
+        if (c.fault[0] == '\0') {
+            EXPECT_EQ(read, 1) << c.why << ": " << fault.GetDataConst();
+            EXPECT_STREQ(fault.GetDataConst(), "untouched") << c.why;
+            continue;
+        }
+        EXPECT_EQ(read, 0) << c.why;
+        EXPECT_STREQ(fault.GetDataConst(), c.fault) << c.why;
+        EXPECT_EQ(set.m_AtlasItems.count, 0) << c.why << ": nothing of a refused file is kept";
     }
     CSpriteSet set;
-    const char* text = "1\nname with blanks\n1\n2\n3\n4\n";
-    ASSERT_EQ(set.ReadTextureAtlasItemsFromBytes({text, std::strlen(text)}, "atlas.txt", false), 1);
-    EXPECT_NE(set.FindAtlasItem("name with blanks"), nullptr) << "the name is the whole line";
+    const char* text = "2\nname with blanks\n1\n2\n3\n4\nq\n575\n143\n1\n1\n";
+    ASSERT_EQ(set.ReadTextureAtlasItemsFromBytes({text, std::strlen(text)}, "atlas.txt", false, 576, 144), 1);
+    const CSpriteSetTextureAtlasItem* named = set.FindAtlasItem("name with blanks");
+    ASSERT_NE(named, nullptr) << "the name is the whole line";
+    EXPECT_EQ(named->m_x, 1);
+    EXPECT_EQ(named->m_y, 2);
+    EXPECT_EQ(named->m_Width, 3);
+    EXPECT_EQ(named->m_Height, 4);
+    const CSpriteSetTextureAtlasItem* corner = set.FindAtlasItem("q");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->m_x, 575);
+    EXPECT_EQ(corner->m_y, 143);
+}
+
+// A refused atlas fails the set's load, saying why with the line of the atlas data.
+TEST_F(SpriteSetTest, ASetWhoseAtlasDataIsRefusedDoesNotLoadAndSaysWhy) {
+    game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})},
+                 {"Images\\atlas.txt", ToBytes("1\nplate\n-100000\n0\n5\n5\n")}});
+    ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
+    CSpriteSet* atlas = manager.GetLastSpriteSet();
+    atlas->DefineTextureAtlasDataFileName("atlas.txt");
+    EXPECT_EQ(atlas->AddReference(), 0);
+    EXPECT_FALSE(atlas->IsLoaded());
+    EXPECT_STREQ(atlas->m_LoadFailure.GetDataConst(),
+                 "its atlas data is refused: Images\\atlas.txt:3: x = -100000: -100000 is outside 0 to 7");
 }
 
 TEST_F(SpriteSetTest, GroupUnloadFreesEveryReferenceOfTheGroupOnly) {

@@ -18,7 +18,8 @@ std::string Listed(const TTemplate& templ) {
     std::string out;
     ForEachTemplateImage(templ, [&out](const TTemplateImageRef& ref) {
         out += std::string(ref.record->name.GetDataConst()) + " " + ref.part + " " + (ref.isSet ? "set " : "file ") +
-               ref.name.GetDataConst() + " " + std::to_string(ref.minFrames) + "\n";
+               ref.name.GetDataConst() + " " + std::to_string(ref.minFrames) +
+               (ref.drawnFrames != ref.minFrames ? " drawn " + std::to_string(ref.drawnFrames) : "") + "\n";
     });
     return out;
 }
@@ -39,12 +40,13 @@ TEST(TemplateReferences, EveryImageOfEveryRecordInRecordOrder) {
         "tiledBG = frame3\n left_top = corner\n top = edge_top\n center = middle\n bottom = edge_bottom\nend\n"
         "text = caption\n caption = \"Hello\"\nend\n");
     ASSERT_NE(templ, nullptr);
-    // Written out from the template above: a button draws frame 1 while pressed; a set drawn at
-    // frame n needs n + 1 frames; a single-set tiled frame takes its nine tiles from one set.
+    // Written out from the template above: a button looks pressed with frame 1, and draws frame 0
+    // pressed too when its set has no second; a set drawn at frame n needs n + 1 frames; a
+    // single-set tiled frame takes its nine tiles from one set.
     EXPECT_EQ(Listed(*templ),
               "pic set set stars 5\n"
               "photo file file ui\\photo.png 1\n"
-              "btn set set btn_green 2\n"
+              "btn set set btn_green 2 drawn 1\n"
               "btn_far set set btn_small 4\n"
               "tick set set box 2\n"
               "tick checked set set box_ticked 1\n"

@@ -103,15 +103,24 @@ public:
     // ---- Atlas data --------------------------------------------------------------------------
     // The first atlas item whose hash and name equal name; null for null or none.
     [[nodiscard]] CSpriteSetTextureAtlasItem* FindAtlasItem(const char* name);
-    // Reads the atlas data file into the atlas items. 1 (also when the set names no file), or 0
-    // when the file cannot be opened or memory runs out.
-    [[nodiscard]] int ReadTextureAtlasItems();
-    // The decoding half: replaces the atlas items by those in bytes (item count, then name, x,
-    // y, width, height per item, one value a line). halve shifts every rectangle right by one bit
-    // (items of the 2x image read outside double-resolution mode). 1, or 0 when memory runs out.
-    [[nodiscard]] int ReadTextureAtlasItemsFromBytes(std::span<const char> bytes, const char* name, bool halve);
+    // Reads the atlas data file into the atlas items, each inside the set's picture (frame 0). 1
+    // (also when the set names no file), or 0 when the file cannot be opened, memory runs out or
+    // the decoding half refuses it (then `fault` says why).
+    [[nodiscard]] int ReadTextureAtlasItems(CommonString& fault);
+    // The decoding half: replaces the atlas items by those in bytes (the item count, 0 to
+    // kSpriteSetMaxFrames; then per item its name, x, y, width and height, one value a line: whole
+    // numbers, the rectangle inside a picture of imageWidth x imageHeight pixels, kMaxImageSide a
+    // side when 0; each name once; exactly the items counted). halve halves every rectangle
+    // (items of the 2x image read outside double-resolution mode: the numbers count its pixels
+    // twice). 1; or 0, no item kept, when memory runs out or the file is refused: then `fault`
+    // (when given) is "name:line: field = value: why", or "name: why" for a file cut short.
+    [[nodiscard]] int ReadTextureAtlasItemsFromBytes(std::span<const char> bytes, const char* name, bool halve,
+                                                     int imageWidth = 0, int imageHeight = 0,
+                                                     CommonString* fault = nullptr);
 
     // ---- Reading the frames ----------------------------------------------------------------
+    // The frames the definition gives, loaded or not: an atlas sub-set's item count, else a.
+    int DeclaredFrames() const { return m_bIsAtlasSubSet ? m_nItemCount : m_a; }
     int GetNumFrames() const { return m_nNumFrames; }
     // Frame i, or null when i is out of range, the set is unloaded or the frame is missing.
     IDibBitmap* GetFrame(int i) const;

@@ -1,8 +1,9 @@
 #pragma once
 // The images a template's records name elsewhere in the content: each sprite set an
 // image-bearing record draws from, and each image file it loads. The game checks at start-up
-// that every named set is declared by a sprite table; the content checker checks the sets' frames
-// and the files against the pak. Both walk the records through ForEachTemplateImage.
+// that every named set is declared by a sprite table with the frames the record draws; the content
+// checker checks the sets' loads and looks and the files against the pak. Both walk the records
+// through ForEachTemplateImage.
 
 #include <functional>
 
@@ -20,7 +21,11 @@ struct TTemplateImageRef {
     const char* part = "";
     bool isSet = false;       // a sprite-set name; otherwise an image path below the images folder
     CommonString name;        // the set or the path, as the template gives it; never empty
-    int minFrames = 1;        // the frames the record draws from the set (a pressed button two)
+    // The frames the record draws from the set: without drawnFrames a frame it shows is drawn as
+    // nothing; minFrames adds the look of a state the game can draw otherwise (a pressed button's
+    // second frame: with one frame the button looks the same pressed).
+    int drawnFrames = 1;
+    int minFrames = 1;
 };
 
 // Calls visit for every image of every record of the template, in record order; images a record
