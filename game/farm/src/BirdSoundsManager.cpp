@@ -12,14 +12,14 @@ namespace {
 
 using Text = CommonStringRS<50>;
 
-// The list of a record a key appends to, or null for other keys.
-CQuorvanObjPtrArray<CommonString*>* ListForKey(TBirdSounds& bird, const Text& key) {
-    if (key.IsEqual("eat")) return &bird.eat;
-    if (key.IsEqual("drink")) return &bird.drink;
-    if (key.IsEqual("question")) return &bird.question;
-    if (key.IsEqual("tap")) return &bird.tap;
-    if (key.IsEqual("tap_spin")) return &bird.tap_spin;
-    return nullptr;
+// Every key of a record adds a call to one of its lists, in this order: a key may repeat, and one
+// the table does not have is refused (its calls would be lost without a word).
+constexpr const char* kListKeys[] = {"eat", "drink", "question", "tap", "tap_spin"};
+
+CQuorvanObjPtrArray<CommonString*>& ListOfKey(TBirdSounds& bird, int index) {
+    CQuorvanObjPtrArray<CommonString*>* const lists[] = {&bird.eat, &bird.drink, &bird.question, &bird.tap,
+                                                          &bird.tap_spin};
+    return *lists[index];
 }
 
 // Generous bounds from the content's own needs: a dozen birds, a few calls each, names and ids
@@ -40,12 +40,9 @@ bool IsPlainName(const CommonString& text) {
 
 constexpr const char* kMember = "Data\\bird_sounds.txt";
 
-// Every key of a record adds a call to one of its lists.
-constexpr const char* kListKeys[] = {"eat", "drink", "question", "tap", "tap_spin"};
-
 }  // namespace
 
-CBirdSoundsManager::CBirdSoundsManager(CGameBase* game) : m_pGame(game), m_Names(kMaxBirds), m_Keys(kListKeys) {}
+CBirdSoundsManager::CBirdSoundsManager(CGameBase* game) : m_pGame(game), m_Names(kMaxBirds) {}
 
 int CBirdSoundsManager::PostConstruct() {
     if (!ReadDataFromFile(CommonString("bird_sounds.txt"))) return 0;
@@ -99,13 +96,12 @@ bool CBirdSoundsManager::ReadLine(const Text& line) {
         }
         bird->name = name;
         bird->line = m_Reader.Line();
-        m_Keys.Open();
         m_pCurrent = bird;
         return true;
     }
-    if (!m_Keys.Take(m_Reader, key, value)) return true;
-    CQuorvanObjPtrArray<CommonString*>* list = ListForKey(*m_pCurrent, key);
-    if (list == nullptr) return true;
+    int index = 0;
+    if (!m_Reader.ReadWordPart(key, value, key, kListKeys, index)) return true;
+    CQuorvanObjPtrArray<CommonString*>* list = &ListOfKey(*m_pCurrent, index);
     if (list->count >= kMaxIdsPerList) {
         // The calls past the bound are read past: the table is refused already.
         m_Reader.Refuse(key, value, "%s", DescribeTooMany(("\"" + std::string(key.GetData()) + "\" calls").c_str(),

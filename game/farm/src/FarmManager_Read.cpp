@@ -240,8 +240,15 @@ bool CFarmManager::CheckTables(CommonString& failure, int yardCount, const TData
         for (const auto& category : yard->objects) {
             for (int d = 0; d < category.count; ++d) {
                 const FarmObjectDef& def = *category.data[d];
-                background =
-                    background || (def.id.IsEqual(kYardBackgroundObject) && (def.flags & kFarmFlagDefault) != 0);
+                const bool forSale = (def.flags & kFarmFlagDefault) == 0;
+                background = background || (def.id.IsEqual(kYardBackgroundObject) && !forSale);
+                // The yard lets the player move and sell only movable objects; a fixed one bought
+                // would stand at its position taken as screen pixels, for ever.
+                if (forSale && (def.flags & kFarmFlagMovable) == 0)
+                    return RefuseDataFile(failure, member.GetDataConst(),
+                                          "the object %s (line %d) is for sale but not movable (\"flag = movable\"): "
+                                          "once bought it could be neither moved nor sold",
+                                          def.id.GetDataConst() != nullptr ? def.id.GetDataConst() : "", def.line);
                 if (!CheckReferences(failure, member, def, hasSpriteSet, hasPakMember)) return false;
             }
         }

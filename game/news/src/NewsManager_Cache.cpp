@@ -20,6 +20,11 @@ constexpr unsigned kCacheBufferSize = 65536;
 void Walk(SerializeHelper2& s, int* lastUpdate, int& count, NewsRecord* items, bool& sane) {
     int version = kCacheVersion;
     s.Serialize(version);
+    // Another version lays its fields out otherwise: read as this one's, they would be garbage.
+    if (version != kCacheVersion) {
+        sane = false;
+        return;
+    }
     for (int i = 0; i < 3; ++i) s.Serialize(lastUpdate[i]);
     s.Serialize(count);
     // A count past the table would write past it: the file is refused before anything is read.
@@ -77,7 +82,8 @@ bool CHollowfenNewsManager::Serialize(IFile* file, bool save) {
     int lastUpdate[3] = {0, 0, 0};
     int count = 0;
     Walk(s, lastUpdate, count, items, sane);
-    const bool ok = sane && s.Succeeded();
+    // Bytes past the last item are none the game wrote: the file is not the cache it claims to be.
+    const bool ok = sane && s.Succeeded() && file->GetCurPos() == file->GetSize();
     std::lock_guard<std::mutex> lock(m_Lock);
     if (ok) {
         for (int i = 0; i < 3; ++i) m_LastUpdate[i] = lastUpdate[i];

@@ -128,6 +128,13 @@ bool CArenaManager::CheckTable(CommonString& failure, std::span<const char* cons
         const char* id = kNumberedArenas[m_Arenas.count];
         return RefuseDataFile(failure, kMember, "no record for the arena %s (\"arena = %s\" up to \"end\")", id, id);
     }
+    // Coins come from rounds: a first arena locked behind a yard, whose stars cost coins, would
+    // leave a new player nothing to play.
+    if (m_Arenas.data[0]->unlockBy.Length() > 0)
+        return RefuseDataFile(failure, kMember,
+                              "the first arena %s is unlocked by the yard %s (unlock_by): a new player could play no "
+                              "round",
+                              kNumberedArenas[0], m_Arenas.data[0]->unlockBy.GetDataConst());
     for (int i = 0; i < kNumberedArenaCount; ++i) {
         const Arena* arena = m_Arenas.data[i];
         const char* id = kNumberedArenas[i];

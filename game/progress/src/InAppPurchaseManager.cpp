@@ -50,8 +50,11 @@ int CInAppPurchaseManager::ReadDefLines(Source& source) {
     m_Reader.Start(kMember);
     // Entries of an earlier read stay in the catalogue: a second read adds to them.
     m_Names.Clear();
-    for (int i = 0; i < m_Defs.count; ++i)
+    m_Skus.Clear();
+    for (int i = 0; i < m_Defs.count; ++i) {
         (void)m_Names.Add(m_Defs.data[i]->entryName, m_Defs.data[i]->line);
+        (void)m_Skus.Add(m_Defs.data[i]->blackberry_id, m_Defs.data[i]->skuLine);
+    }
     const int ok =
         m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadDefLine(line) != 0; }) ? 1 : 0;
     // An entry still open at the end: the file was cut short (CheckTable tells it).
@@ -114,8 +117,18 @@ void CInAppPurchaseManager::ReadDefProperty(const CommonStringRS<50>& key, const
     for (const TTextKey& text : kTextKeys) {
         if (key.IsEqual(text.key)) {
             def.*text.field = Text(value);
-            return;
+            break;
         }
+    }
+    // A purchase's answer names the product by this id: two entries of one id would leave which
+    // one a purchase credits to the order of the file.
+    if (key.IsEqual("blackberry_id")) {
+        def.skuLine = m_Reader.Line();
+        if (m_Skus.Add(def.blackberry_id, def.skuLine) == CTwinCheck::EAdd::Twin)
+            (void)m_Reader.Refuse(key, value, "%s",
+                                  DescribeTwin("product id", def.blackberry_id.GetDataConst(), m_Skus.FirstPlace(),
+                                               def.skuLine)
+                                      .c_str());
     }
     if (key.IsEqual("coins")) {
         m_Reader.ReadInt(key, value, 0, kMaxCoins, def.coins);
@@ -148,6 +161,12 @@ bool CInAppPurchaseManager::CheckTable(CommonString& failure, const TDataNameTes
             return RefuseDataFile(failure, kMember, "the purchase %s has no product id (blackberry_id)", name);
         if (!def.hide_from_list && (def.name.Length() < 1 || def.price.Length() < 1))
             return RefuseDataFile(failure, kMember, "the listed purchase %s has no title (name) or no price", name);
+        // The shop lists every entry not hidden as a coin pack: one of no coins would take the
+        // player's money and credit nothing.
+        if (!def.hide_from_list && def.coins < 1)
+            return RefuseDataFile(failure, kMember,
+                                  "the listed purchase %s gives no coins (coins): buying it would credit nothing",
+                                  name);
         if (hasSpriteSet && def.sprite_id.Length() > 0 && !hasSpriteSet(def.sprite_id.GetDataConst()))
             return RefuseDataFile(failure, kMember,
                                   "the purchase %s shows the sprite set %s (sprite_id), which no "

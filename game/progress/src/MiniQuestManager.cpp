@@ -89,11 +89,16 @@ bool CMiniQuestManager::ReadQuestLines(Source& source) {
     m_SetKeys = CRecordKeys(kSetListKeys);
     m_QuestKeys = CRecordKeys(kQuestListKeys);
     m_QuestNames = CTwinCheck();
+    m_QuestObjects = CTwinCheck();
     for (int s = 0; s < m_Sets.count; ++s) {
         (void)m_SetCount.Add(CommonString(), 0);
-        for (int q = 0; q < m_Sets.data[s]->quests.count; ++q)
-            (void)m_QuestNames.Add(QuestKey(m_Sets.data[s]->yardId, m_Sets.data[s]->quests.data[q]->id),
-                                   m_Sets.data[s]->quests.data[q]->line);
+        const MiniQuestsSet& set = *m_Sets.data[s];
+        for (int q = 0; q < set.quests.count; ++q) {
+            const MiniQuest& quest = *set.quests.data[q];
+            (void)m_QuestNames.Add(QuestKey(set.yardId, quest.id), quest.line);
+            for (const CommonString* object : {&quest.buy1, &quest.buy2})
+                if (object->Length() > 0) (void)m_QuestObjects.Add(QuestKey(set.yardId, *object), quest.line);
+        }
     }
     const bool ok = m_Reader.ReadLines(source, [this](const CommonStringRS<50>& line) { return ReadQuestLine(line); });
     // The end of the file closes the blocks left open; one left open means the file was cut short
@@ -178,10 +183,19 @@ bool CMiniQuestManager::ReadSetLine(const CommonStringRS<50>& key, const CommonS
 
 void CMiniQuestManager::ReadQuestProperty(const CommonStringRS<50>& key, const CommonStringRS<50>& value) {
     MiniQuest& quest = *m_pReadingQuest;
-    if (key.IsEqual("buy1")) {
-        quest.buy1 = Name(value);
-    } else if (key.IsEqual("buy2")) {
-        quest.buy2 = Name(value);
+    if (key.IsEqual("buy1") || key.IsEqual("buy2")) {
+        CommonString& object = key.IsEqual("buy1") ? quest.buy1 : quest.buy2;
+        object = Name(value);
+        // A bought object moves on the quest that names it last in its yard: a quest naming it
+        // before could never be completed.
+        if (object.Length() > 0 &&
+            m_QuestObjects.Add(QuestKey(m_pReadingSet->yardId, object), m_Reader.Line()) == CTwinCheck::EAdd::Twin) {
+            const CommonString shown = object + CommonString(" of the yard ") + m_pReadingSet->yardId;
+            m_Reader.Refuse(key, value, "%s: only the quest of the later line would ever move on",
+                            DescribeTwin("quest object", shown.GetDataConst(), m_QuestObjects.FirstPlace(),
+                                         m_Reader.Line())
+                                .c_str());
+        }
     } else if (key.IsEqual("scale1")) {
         m_Reader.ReadFixed(key, value, 8, kMinScale, kMaxScale, quest.scale1);
     } else if (key.IsEqual("scale2")) {

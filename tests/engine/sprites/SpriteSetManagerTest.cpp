@@ -487,6 +487,11 @@ TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLi
          "sprites: test.txt:2: atlas_indexes = p%d, 0, 4x: \"4x\" is not a whole number\n"},
         {"set = a\nfile = a.png\nend\n\nset = b\nfile = b.png\nend\nset = a\nfile = c.png\nend\n",
          "sprites: test.txt:8: the set a is given twice, at test.txt:1 and at test.txt:8\n"},
+        // A key given twice in one set: one of its two values would be lost without a word.
+        {"set = a\nfile = a.png, 4, 2\ngroup = ui\nfile = b.png\nend\n",
+         "sprites: test.txt:4: file = b.png: the key file is given twice, on lines 2 and 4\n"},
+        {"set = a\nfile = a.png\nend\nset = b\nfile = b.png\ngroup = ui\ngroup = farm\nend\n",
+         "sprites: test.txt:7: group = farm: the key group is given twice, on lines 6 and 7\n"},
     };
     for (const auto& c : cases) {
         manager.DestroySpriteSets();
@@ -494,6 +499,9 @@ TEST_F(SpriteSetManagerTest, NumbersThatAreNoneAndTwinSetsFailTheReadNamingTheLi
         EXPECT_EQ(Read(c.text), 0) << c.text;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told) << c.text;
     }
+    // Each set has keys of its own.
+    manager.DestroySpriteSets();
+    EXPECT_EQ(Read("set = a\nfile = a.png\ngroup = ui\nend\nset = b\nfile = b.png\ngroup = ui\nend\n"), 1);
     // A twin across tables is one too: the first table's set is the first.
     manager.DestroySpriteSets();
     ASSERT_EQ(Read("set = a\nfile = a.png, 4, 2\nend\n"), 1);

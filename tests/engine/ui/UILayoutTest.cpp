@@ -185,6 +185,13 @@ TEST(UILayoutTest, CheckRefusesEmptyCutFilelessAndOutOfRangeTables) {
         {whole + "style = T\nend\nstyle = T\nend\n",
          "st.txt is damaged: the style T is given twice, on lines 7 and 9",
          "the last two styles named alike"},
+        // A key given twice in one block: one of its two values would be lost without a word.
+        {"font = F\n file = f.fdb\n add_width = 1\n file = g.fdb\nend\n",
+         "st.txt:4: file = g.fdb: the key file is given twice, on lines 2 and 4", "a font with two files"},
+        {whole + "style = T\n font = F\n color = 1, 2, 3\n font = G\nend\n",
+         "st.txt:10: font = G: the key font is given twice, on lines 8 and 10", "a style with two fonts"},
+        {"font = F\n file = f.fdb\nend\nfont = G\n file = f.fdb\nend\nstyle = S\n font = F\nend\nstyle = T\n font = F\nend\n",
+         nullptr, "each block has keys of its own"},
     };
     for (const TCase& c : cases) {
         CUILayout layout(nullptr);

@@ -40,8 +40,6 @@ const char* const kTable =
     "  question = hmm\n"
     "  tap = boing\n"
     "  tap_spin = whee\n"
-    "  bird = bird9\n"  // inside a record: ignored
-    "  sing = la\n"     // unknown key
     "end\n"
     "bird = bird2\n"
     "  eat = chirp_a\n"  // shared with bird1
@@ -160,8 +158,17 @@ TEST_F(BirdSounds, TheCheckRefusesATableTheGameCannotStartWithAndNamesTheMember)
         const char* why;
     } cases[] = {
         {TableOnce(), "", "the readers' own table, each bird once"},
-        {kTable, "Data\\bird_sounds.txt:17: bird = bird1: the bird bird1 is given twice, on lines 2 and 17",
+        {kTable, "Data\\bird_sounds.txt:15: bird = bird1: the bird bird1 is given twice, on lines 2 and 15",
          "a bird whose second record is never used"},
+        {birds(1, "  eat = a\n  sing = la\n"),
+         "Data\\bird_sounds.txt:3: sing = la: \"sing\" is none of eat, drink, question, tap, tap_spin",
+         "a key the table does not have, whose calls would never play"},
+        {birds(1, "  eat = a\n  Eat = b\n"),
+         "Data\\bird_sounds.txt:3: Eat = b: \"Eat\" is none of eat, drink, question, tap, tap_spin",
+         "keys compare case-sensitively"},
+        {birds(1, "  bird = bird9\n"),
+         "Data\\bird_sounds.txt:2: bird = bird9: \"bird\" is none of eat, drink, question, tap, tap_spin",
+         "a record opened inside another, its end left out"},
         {birds(256, "  eat = a.wav\n"), "", "256 birds are allowed"},
         {birds(1, sixtyFourEats), "", "64 calls for one moment are allowed"},
         {birds(1, "  tap = " + longest + "\n"), "", "an id of 64 characters is allowed"},

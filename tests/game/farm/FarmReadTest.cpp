@@ -137,8 +137,9 @@ TEST_F(FarmRead, YardBlockRulesAndLookups) {
     EXPECT_EQ(farm.GetYardDef(-1), nullptr);
 }
 
-// A yard or an object named twice would leave which one the game uses to the order of the file.
-TEST_F(FarmRead, YardsAndObjectsNamedTwiceAreRefusedNamingBothLines) {
+// A yard or an object named twice would leave which one the game uses to the order of the file; a
+// key given twice in one block, which of its values.
+TEST_F(FarmRead, YardsObjectsAndTheirKeysGivenTwiceAreRefusedNamingBothLines) {
     struct TCase {
         const char* yards;
         const char* objects;
@@ -153,6 +154,17 @@ TEST_F(FarmRead, YardsAndObjectsNamedTwiceAreRefusedNamingBothLines) {
         {"yard = a\nfile = o.txt\nend\n", "decor = b\nend\nbird = b\nend\n",
          "Data\\o.txt:3: bird = b: the object b is given twice, on lines 1 and 3"},
         {"yard = a\nfile = o.txt\nend\nyard = b\nfile = o.txt\nend\n", "bird = b\nend\ndecor = d\nend\n", ""},
+        {"yard = a\nname = A\nname = B\nfile = o.txt\nend\n", "bird = b\nend\n",
+         "Data\\yards.txt:3: name = B: the key name is given twice, on lines 2 and 3"},
+        {"yard = a\nfile = o.txt\nsky_color_top = 1, 2, 3\nfile = p.txt\nend\n", "bird = b\nend\n",
+         "Data\\yards.txt:4: file = p.txt: the key file is given twice, on lines 2 and 4"},
+        {"yard = a\nfile = o.txt\nend\n", "bird = b\nprice = 3\nprice = 4\nend\n",
+         "Data\\o.txt:3: price = 4: the key price is given twice, on lines 2 and 3"},
+        {"yard = a\nfile = o.txt\nend\n", "decor = d\nsprite = s\nflag = movable\nsprite = t\nend\n",
+         "Data\\o.txt:4: sprite = t: the key sprite is given twice, on lines 2 and 4"},
+        // Each block has keys of its own, and the keys that add to a list repeat.
+        {"yard = a\nname = A\nfile = o.txt\nend\nyard = b\nname = A\nfile = o.txt\nend\n",
+         "bird = b\nprice = 3\nflag = movable\nflag = ground\nend\ndecor = d\nprice = 3\nend\n", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -686,7 +698,7 @@ TEST_F(FarmRead, ObjectFilesWithNoObjectsOrPricesOutOfBoundsAreRefused) {
     }
     // The edges still read: one object, and a price at the bound.
     Mount({{"yards.txt", "yard = y1\nfile = y1.txt\nend\n"},
-           {"y1.txt", "decor = yard_bg\ndefault = 1\nend\nbird = b\nprice = 1000000\nend\n"}});
+           {"y1.txt", "decor = yard_bg\ndefault = 1\nend\nbird = b\nprice = 1000000\nflag = movable\nend\n"}});
     CFarmManager farm(&game);
     ASSERT_TRUE(farm.PostConstruct());
     EXPECT_EQ(Text(farm.ReadFailure()), "");
@@ -700,13 +712,13 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
     const std::string objects =
         "decor = yard_bg\n  default = 1\n  sprite = bg\nend\n"
         "decor = fountain\n  sprite = fountain\n  icon_sprite = fountain_icon\n"
-        "  effects_name = spray\nend\nbird = bird1\n  icon_sprite = hen_icon\nend\n";
+        "  effects_name = spray\n  flag = movable\nend\nbird = bird1\n  icon_sprite = hen_icon\n  flag = movable\nend\n";
     const std::string two =
         "yard = y1\nfile = o.txt\nend\nyard = y2\nfile = o.txt\n  show_after = y1, 1\n"
         "  unlock_after = all_previous, 2\nend\n";
     const std::vector<std::string> sets = {"bg", "fountain", "fountain_icon", "hen_icon"};
     std::string thousand = "decor = yard_bg\n  default = 1\nend\n";
-    for (int i = 1; i < 1000; ++i) thousand += "decor = d" + std::to_string(i) + "\nend\n";
+    for (int i = 1; i < 1000; ++i) thousand += "decor = d" + std::to_string(i) + "\nflag = movable\nend\n";
     const auto known = [](std::vector<std::string> names) {
         return [names](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     };
@@ -732,12 +744,18 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
         {"yard = y1\nfile = o.txt\n  unlock_after = y1, 1\nend\n", objects, 1, sets,
          "Data\\yards.txt: the yard y1 names the yard y1 (unlock_after), which the table does not have",
          "a yard unlocked by itself never opens"},
-        {two, "decor = yard_bgx\n  default = 1\nend\nbird = b\nend\n", 2, sets,
+        {two, "decor = yard_bgx\n  default = 1\nend\nbird = b\n  flag = movable\nend\n", 2, sets,
          "Data\\o.txt: no default object yard_bg, the background of the yard y1 (\"decor = yard_bg\" with \"default "
          "= 1\")",
          "a renamed background"},
-        {two, "decor = yard_bg\nend\nbird = b\nend\n", 2, sets,
+        {two, "decor = yard_bg\n  flag = movable\nend\nbird = b\n  flag = movable\nend\n", 2, sets,
          "Data\\o.txt: no default object yard_bg, the background of the yard y1", "a background for sale"},
+        {two, "decor = yard_bg\n  default = 1\nend\nbird = b\n  price = 5\n  flag = ground\nend\n", 2, sets,
+         "Data\\o.txt: the object b (line 4) is for sale but not movable (\"flag = movable\"): once bought it could "
+         "be neither moved nor sold",
+         "a bird for sale that is not movable"},
+        {two, "decor = yard_bg\n  default = 1\nend\ndecor = yard_sun\n  default = 1\n  flag = ground\nend\n", 2, sets,
+         "", "default objects stand where they are"},
         {two, objects, 2, without("fountain"),
          "Data\\o.txt: the object fountain shows the sprite set fountain (sprite), which no sprite table defines",
          "an unknown sprite"},
@@ -747,10 +765,10 @@ TEST_F(FarmRead, TheCheckRefusesYardCountsAndReferencesTheGameCannotUse) {
         {"yard = y1\nfile = o.txt\n  show_after = z, 1\nend\n", objects, 1, sets,
          "Data\\yards.txt: the yard y1 names the yard z (show_after), which the table does not have",
          "an unknown yard of one letter"},
-        {two, objects + "bird = bird2\n  sprite = x\nend\n", 2, sets,
+        {two, objects + "bird = bird2\n  sprite = x\n  flag = movable\nend\n", 2, sets,
          "Data\\o.txt: the object bird2 shows the sprite set x (sprite), which no sprite table defines",
          "an unknown sprite set of one letter"},
-        {two, objects + "bird = bird3\n  effects_name = e\nend\n", 2, sets,
+        {two, objects + "bird = bird3\n  effects_name = e\n  flag = movable\nend\n", 2, sets,
          "Data\\o.txt: the object bird3 has the effect Effects\\e.pfd (effects_name), which the pak does not hold",
          "an unknown effect of one letter"},
         {two, "decor = yard_bg\n  default = 1\nend\n", 2, sets, "", "a yard of its background alone"},

@@ -314,7 +314,12 @@ TEST(NewsCache, HostileCachesAreRefused) {
     }
 }
 
-TEST(NewsCache, EmptyGarbageAndHugeCountsAreToldWhereTheReadStopped) {
+Bytes WithTail(Bytes bytes, std::size_t tail) {
+    bytes.insert(bytes.end(), tail, 0);
+    return bytes;
+}
+
+TEST(NewsCache, EmptyGarbageOtherVersionsHugeCountsAndTailsAreToldWhereTheReadStopped) {
     struct TCase {
         Bytes bytes;
         const char* told;
@@ -322,6 +327,12 @@ TEST(NewsCache, EmptyGarbageAndHugeCountsAreToldWhereTheReadStopped) {
         {Bytes(), "was damaged near byte 0 of 0"},
         {Bytes(300, 0xA7), "was damaged near byte"},
         {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(0x7FFFFFFF).bytes, "was damaged near byte 20 of 20"},
+        // Another version's layout: refused at its first field.
+        {CCacheBytes().Int(2).Int(2026).Int(1).Int(1).Int(0).bytes, "was damaged near byte 4 of 20"},
+        {CCacheBytes().Int(0).Int(2026).Int(1).Int(1).Int(0).bytes, "was damaged near byte 4 of 20"},
+        // Bytes after the last item: 20 of head, then 100; an item of one picture is 73 bytes.
+        {WithTail(CacheOf(0, 0, 1).bytes, 100), "was damaged near byte 20 of 120"},
+        {WithTail(CacheOf(1, 1, 1).bytes, 1), "was damaged near byte 93 of 94"},
     };
     for (const TCase& c : cases) {
         CNewsTestGame game;
@@ -370,7 +381,7 @@ TEST(NewsCache, ACacheThatCannotBeReadOrKeptAsideIsNeverSavedOver) {
         {"a read error", whole, true, false,
          " cannot be read (Input/output error); the news start empty and nothing is saved over it\n"},
         {"damaged, and no name left to keep it aside", damaged, false, true,
-         " was damaged near byte 20 of 40, and it could not be kept aside"},
+         " was damaged near byte 4 of 40, and it could not be kept aside"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

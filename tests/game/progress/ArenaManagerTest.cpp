@@ -244,7 +244,13 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
          "Data\\arenas.txt: the arena arena2 is unlocked by the yard yard9, which Data\\yards.txt does not have",
          "an unknown yard would keep the arena locked for ever"},
         {Block("arena1", "  unlock_by = yard9\n") + Block("arena2") + Block("arena3"),
-         "Data\\arenas.txt: the arena arena1 is unlocked by the yard yard9,", "the first arena's unknown yard"},
+         "Data\\arenas.txt: the first arena arena1 is unlocked by the yard yard9 (unlock_by): a new player could "
+         "play no round",
+         "the first arena behind an unknown yard"},
+        {Block("arena1", "  unlock_by = yard1\n") + Block("arena2") + Block("arena3"),
+         "Data\\arenas.txt: the first arena arena1 is unlocked by the yard yard1 (unlock_by): a new player could "
+         "play no round",
+         "the first arena behind a yard, whose stars cost the coins only rounds give"},
         {Block("arena1") + Block("arena2") + Block("arena3", "  unlock_by = y\n"),
          "Data\\arenas.txt: the arena arena3 is unlocked by the yard y,", "a one-letter unknown yard"},
         {Block("arena1", "  bg = \n") + Block("arena2") + Block("arena3"),

@@ -323,16 +323,22 @@ namespace {
 
 // A set of one quest for a yard, with one line added to the quest through `extra`.
 // A set of one quest, "q_" + the yard unless `quest` names it.
+// A set of one quest, q_<yard> asking for a and b; a quest named otherwise asks for objects of its
+// own name (a_<quest>, b_<quest>), as each object of a yard moves on one quest.
 std::string QuestSet(const char* yard, const std::string& extra = "", const std::string& quest = "") {
+    const std::string objects = quest.empty() ? "\n    buy1 = a\n    buy2 = b"
+                                              : "\n    buy1 = a_" + quest + "\n    buy2 = b_" + quest;
     return std::string("quests_for_yard = ") + yard +
-           "\n  affect_arena = arena1\n  quest = " + (quest.empty() ? std::string("q_") + yard : quest) +
-           "\n    buy1 = a\n    buy2 = b\n    extraScore = red, 2\n" + extra + "  end\nend\n";
+           "\n  affect_arena = arena1\n  quest = " + (quest.empty() ? std::string("q_") + yard : quest) + objects +
+           "\n    extraScore = red, 2\n" + extra + "  end\nend\n";
 }
 
 TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
     std::string sixtyFour, sixtyFive;
-    for (int i = 0; i < 64; ++i)
-        sixtyFour += "  quest = q" + std::to_string(i) + "\n    buy1 = a\n    buy2 = b\n  end\n";
+    for (int i = 0; i < 64; ++i) {
+        const std::string n = std::to_string(i);
+        sixtyFour += "  quest = q" + n + "\n    buy1 = a" + n + "\n    buy2 = b" + n + "\n  end\n";
+    }
     sixtyFive = sixtyFour + "  quest = more\n    buy1 = a\n    buy2 = b\n  end\n";
     std::string sixtyFiveSets = QuestSet("y1") + QuestSet("y2");
     for (int i = 3; i <= 65; ++i) sixtyFiveSets += QuestSet("y1", "", "q" + std::to_string(i));
@@ -386,7 +392,7 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
          "Data\\miniquests.txt: the quest q of the yard y1 lacks an object to buy (buy1, buy2)", "no buy2"},
         {"quests_for_yard = y1\n  quest = q\n    buy2 = b\n  end\nend\n" + QuestSet("y2"),
          "Data\\miniquests.txt: the quest q of the yard y1 lacks an object to buy (buy1, buy2)", "no buy1"},
-        {"quests_for_yard = y1\n  quest = q1\n    buy1 = a\n    buy2 = b\n  end\n  quest = q2\n    buy1 = a\n  "
+        {"quests_for_yard = y1\n  quest = q1\n    buy1 = a\n    buy2 = b\n  end\n  quest = q2\n    buy1 = c\n  "
          "end\nend\n" +
              QuestSet("y2"),
          "Data\\miniquests.txt: the quest q2 of the yard y1 lacks an object to buy (buy1, buy2)",
@@ -401,6 +407,22 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
          "Data\\miniquests.txt:258: quest = more: more than the 64 quests a set may have", "too many quests"},
         {QuestSet("y1", "    buy1 = c\n") + QuestSet("y2"),
          "Data\\miniquests.txt:7: buy1 = c: the key buy1 is given twice, on lines 4 and 7", "a quest's key twice"},
+        // A bought object moves on the last quest of its yard that asks for it.
+        {"quests_for_yard = y1\n  quest = q1\n    buy1 = a\n    buy2 = b\n  end\n  quest = q2\n    buy1 = c\n"
+         "    buy2 = a\n  end\nend\n" +
+             QuestSet("y2"),
+         "Data\\miniquests.txt:8: buy2 = a: the quest object a of the yard y1 is given twice, on lines 3 and 8: only "
+         "the quest of the later line would ever move on",
+         "two quests of a yard asking for one object"},
+        {"quests_for_yard = y1\n  quest = q\n    buy1 = a\n    buy2 = a\n  end\nend\n" + QuestSet("y2"),
+         "Data\\miniquests.txt:4: buy2 = a: the quest object a of the yard y1 is given twice, on lines 3 and 4: only "
+         "the quest of the later line would ever move on",
+         "a quest asking for one object twice"},
+        {QuestSet("y1") + QuestSet("y2") + QuestSet("y1", "", "q_more") +
+             "quests_for_yard = y1\n  quest = q_last\n    buy1 = c\n    buy2 = b\n  end\nend\n",
+         "Data\\miniquests.txt:28: buy2 = b: the quest object b of the yard y1 is given twice, on lines 5 and 28: only "
+         "the quest of the later line would ever move on",
+         "an object asked for again in a further set of the yard"},
         {"quests_for_yard = y1\n  affect_arena = arena1\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n"
          "  affect_arena = arena2\nend\n" +
              QuestSet("y2", "    extraScore = green, 3\n"),
@@ -471,9 +493,10 @@ TEST(MiniQuestCheck, AReadAfterACutFileTellsOnlyItsOwn) {
 TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
     const std::string table = QuestSet("y1") + QuestSet("y2");
     const char* const yards[] = {"y1", "y2"};
-    // y1 sells a and b; y2 sells only a.
+    // y1 sells a and b; y2 a and c.
     const CMiniQuestManager::TSellsObject sells = [](const char* yard, const char* object) {
-        return std::string(object) == "a" || (std::string(yard) == "y1" && std::string(object) == "b");
+        const std::string o(object);
+        return o == "a" || (std::string(yard) == "y1" ? o == "b" : o == "c");
     };
     struct TCase {
         std::string table;
@@ -488,7 +511,7 @@ TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
          true,
          "Data\\miniquests.txt: the quest q_y2 of the yard y2 asks for b, which that yard does not sell",
          "an object the yard does not sell"},
-        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q_y2\n    buy1 = a\n    buy2 = a\n  end\nend\n",
+        {QuestSet("y1") + "quests_for_yard = y2\n  quest = q_y2\n    buy1 = a\n    buy2 = c\n  end\nend\n",
          {"arena1", "arena2"},
          true,
          "",

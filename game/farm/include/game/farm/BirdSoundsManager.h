@@ -47,7 +47,8 @@ public:
     // before stay), else 1.
     int AddBirdSoundsToSoundManager();
     // Whether the table read is one the game can start with: read to the end of its last record
-    // (not cut short inside one), 1 to 256 birds, each with a name of at most 64 characters and at
+    // (not cut short inside one), 1 to 256 birds (a name given twice refused), each with a name of
+    // at most 64 characters, no key but the five lists' (eat, drink, question, tap, tap_spin) and at
     // most 64 ids in each list, every id 1 to 64 printable characters; and, when the yards' birds
     // are given (their definition ids), one record for each of them and none for anything else.
     // Else false with the member and what is wrong with it in `failure`.
@@ -67,7 +68,6 @@ public:
     CQuorvanArray<CommonString*> m_Ids;         // distinct ids; point into the records' lists
     CTwinCheck m_IdSet;                         // the ids in m_Ids
     CTwinCheck m_Names;                         // the birds read, bounded by the records a table may have
-    CRecordKeys m_Keys;                         // the keys of the record being read
     CommonString m_FilePrefix;                  // "Birds\" once the file was read
     CommonString m_OpenAtEnd;                   // the bird whose record the last read ended inside
     CDataFileReader m_Reader;                   // the last read's lines

@@ -66,8 +66,9 @@ public:
     const CommonString& ReadFailure() const { return m_ReadFailure; }
     // Whether the tables read are ones the game can run with: `yardCount` yards (0: any number),
     // every show_after and unlock_after naming another yard of the table (or all_previous), every
-    // yard's object file giving 1 to 1,000 objects with the default object yard_bg among them,
-    // and, when the tests are given, every sprite and icon_sprite a sprite set the game has and
+    // yard's object file giving 1 to 1,000 objects with the default object yard_bg among them
+    // and every object for sale movable (the player moves and sells only those), and, when the
+    // tests are given, every sprite and icon_sprite a sprite set the game has and
     // every effects_name an effect file in the pak. Else false with the member and what is wrong
     // with it in `failure`. The game refuses to start without it.
     [[nodiscard]] bool CheckTables(CommonString& failure, int yardCount, const TDataNameTest& hasSpriteSet = {},

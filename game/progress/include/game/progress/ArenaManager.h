@@ -47,7 +47,8 @@ public:
     // Whether the table read is one the game can run with: every value of a type and range the
     // game can use (1 to 1,000 coins per coin power-up); read to the end of its last record (not
     // cut short inside one); exactly the arenas "arena1", "arena2" and "arena3" the game numbers,
-    // in this order, each with a background and a coin sprite set (one `hasSpriteSet` knows, when
+    // in this order, the first open from the start (no unlock_by), each with a background and a
+    // coin sprite set (one `hasSpriteSet` knows, when
     // given) and a background `hasImage` knows (given the name below the images folder, without
     // an extension, as ImageLoad looks it up); and, when `yardIds` is not empty, an unlock_by
     // that is empty or one of them. Else false with the member and what is wrong with it (and

@@ -37,7 +37,8 @@ struct InAppPurchaseDef {
     CommonString blackberry_id;  // the SKU in this platform's payment service
     int coins = 0;               // coins a completed purchase adds
     bool hide_from_list = false;
-    int line = 0;  // where the record begins in its file
+    int line = 0;     // where the record begins in its file
+    int skuLine = 0;  // where it gives blackberry_id
 };
 
 // What applying an outcome did to the current profile.
@@ -66,9 +67,9 @@ public:
 
     // Whether the catalogue read is one the game can sell from: every value of a type and range
     // the game can use (whole numbers; 0 to 1,000,000 coins); read to the end of its last entry
-    // (not cut short inside one), 1 to 64 entries (the read refuses the 65th at once, and a name or
-    // a key given twice), each with a name and a SKU, the listed ones
-    // with a title and a price, and the boosts screen's "inapp_upgrade_points" entry among them;
+    // (not cut short inside one), 1 to 64 entries (the read refuses the 65th at once, and a name, a
+    // key or a SKU given twice), each with a name and a SKU, the listed ones with a title, a price
+    // and at least a coin, and the boosts screen's "inapp_upgrade_points" entry among them;
     // and, when the tests are given, every sprite_id a sprite set and every text key (name, desc,
     // desc2, buttonText_id) a text the game has. Else false with the member and what is wrong
     // with it (and the line, for a value) in `failure`.
@@ -76,7 +77,8 @@ public:
                                   const TDataNameTest& hasText = {}) const;
     // The entry of that name, searching from the last; null when none.
     InAppPurchaseDef* GetInAppPurchaseDef(const char* entryName) const;
-    // The first entry, in file order, whose SKU equals sku exactly; null when none or empty.
+    // The entry whose SKU equals sku exactly (a table CheckTable takes gives each SKU once; else
+    // the first in file order); null when none or empty.
     InAppPurchaseDef* FindAppDefBasedOnId(const char* sku) const;
     // The boost-points entry (the last "inapp_upgrade_points"), or null.
     InAppPurchaseDef* GetUpgradePointsDef() const { return m_pUpgradePointsDef; }
@@ -136,6 +138,7 @@ private:
     CommonString m_OpenAtEnd;  // the entry whose record the last read ended inside
     CDataFileReader m_Reader;  // the last read's lines and the first value it refused
     CTwinCheck m_Names;        // the entry names read, bounded by the records a table may have
+    CTwinCheck m_Skus;         // the product ids read: a purchase's answer names one
     CRecordKeys m_Keys;        // the keys of the record being read
     CQuorvanArray<TPendingFinish> m_PendingFinishes;
 };

@@ -76,7 +76,8 @@ public:
     // 10,000, a known colour); a set for each of `yardIds`, in
     // their order (the quests tab takes set i for yard i), further sets only for those yards,
     // at most 64 sets of at most 64 quests; arenas affected only among `arenaIds` (when given);
-    // every quest with an id and two objects to buy that its yard sells (when `sells` is given).
+    // every quest with an id and two objects to buy that its yard sells (when `sells` is given), no
+    // object asked for twice in a yard (the read refuses it: only the later quest would move on).
     // Else false with the member and what is wrong with it (and the line, for a value) in
     // `failure`.
     [[nodiscard]] bool CheckTable(CommonString& failure, std::span<const char* const> yardIds,
@@ -129,6 +130,7 @@ private:
     CDataFileReader m_Reader;  // the last read's lines and the first value it refused
     CTwinCheck m_SetCount;     // the sets read (their yards may repeat), bounded
     CTwinCheck m_QuestNames;   // "yard\nquest" of every quest read
+    CTwinCheck m_QuestObjects; // "yard\nobject" of every object a quest asks for
     CRecordKeys m_SetKeys;     // the keys of the set being read
     CRecordKeys m_QuestKeys;   // the keys of the quest being read
     CommonString m_OpenAtEnd;  // the block the last read ended inside, as its message names it
