@@ -9,6 +9,7 @@
 
 #include "contentcheck/ContentChecker.h"
 #include "pakwriter/PakWriter.h"
+#include "testsupport/ImageFixtures.h"
 #include "testsupport/ScratchDir.h"
 
 namespace {
@@ -213,6 +214,15 @@ TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWor
          "the loader writes its percentage in it before the other fonts load, so it must be record 1"},
         {"a start menu picture missing", [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\ui\\startmenu\\menu_title.png"), 1u); },
          "the game's start-up: the screen root_START_MENU could not be opened: "},
+        // Rules the game plays wrong without, kept at its start-up.
+        {"a text saved as UTF-8", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xc3\xa9vel %d"); },
+         "the game's start-up: Lang\\texts.csv is damaged: the row of ID_LevelNum (line "},
+        {"two products with one SKU",
+         [](TMembers& m) { Replace(m["Data\\addcoins.txt"], "\"cobblebrooks_coins_500\"", "\"cobblebrooks_coins_150\""); },
+         "the game's start-up: Data\\addcoins.txt:"},
+        {"a listed coin pack of no coins",
+         [](TMembers& m) { Replace(m["Data\\addcoins.txt"], "coins = 150\n", "coins = 0\n"); },
+         "the game's start-up: Data\\addcoins.txt: the listed purchase coins_pouch gives no coins (coins)"},
     };
     for (const TCase& c : cases) {
         TMembers members = Built();
@@ -220,6 +230,37 @@ TEST_F(ContentPakTest, AFaultTheGameRefusesAtStartUpIsTheOneFindingInTheGamesWor
         const std::vector<std::string> findings = Check(members);
         ASSERT_EQ(findings.size(), 1u) << c.fault << ":\n" << Join(findings);
         EXPECT_TRUE(findings[0].starts_with(c.finding)) << c.fault << ":\n" << Join(findings);
+    }
+}
+
+// What the game draws as it should the checker passes: a text of Windows-1252 letters (the fonts'
+// own), and an arena's background as a JPEG, opaque as JPEGs are.
+TEST_F(ContentPakTest, ContentTheGamePlaysRightPasses) {
+    struct TCase {
+        const char* what;
+        std::function<void(TMembers&)> plant;
+    };
+    const TCase cases[] = {
+        {"a text of Windows-1252 letters", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xe9vel %d"); }},
+        {"an arena's background as an opaque JPEG",
+         [](TMembers& m) {
+             const std::string png = "i_vga\\ui\\gameplay\\arena1_bg.png";
+             ASSERT_EQ(m.count(png), 1u);
+             const Bytes& bytes = m[png].data;
+             ASSERT_GE(bytes.size(), 24u);
+             // The picture's size from its PNG header, as the game sees it.
+             const auto be32 = [&bytes](std::size_t at) {
+                 return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
+             };
+             const int width = be32(16), height = be32(20);
+             m.erase(png);
+             m["i_vga\\ui\\gameplay\\arena1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 40, 120, 60), false};
+         }},
+    };
+    for (const TCase& c : cases) {
+        TMembers members = Built();
+        c.plant(members);
+        EXPECT_EQ(Join(Check(members)), "") << c.what;
     }
 }
 
@@ -242,17 +283,12 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
         {"a format text with other conversions",
          [](TMembers& m) { Replace(m["Lang\\texts.csv"], "ID_LevelNum,Level %d", "ID_LevelNum,Level %s"); },
          "text ID_LevelNum: the text \"Level %s\" has the conversions %s, the code supplies %d"},
-        {"a text that is not ASCII", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xe9vel %d"); },
-         "Lang\\texts.csv: byte "},
         {"a coin value the start text does not promise",
          [](TMembers& m) { Replace(m["Data\\arenas.txt"], "coin_money = 2", "coin_money = 5"); },
          "Data\\arenas.txt arena2: coin_money 5; the start text promises 2"},
         {"a coin text without the four blanks",
          [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Adds 150    to your purse", "Adds 150 to your purse"); },
          "needs exactly one run of four blanks"},
-        {"two products with one SKU",
-         [](TMembers& m) { Replace(m["Data\\addcoins.txt"], "\"cobblebrooks_coins_500\"", "\"cobblebrooks_coins_150\""); },
-         "needs a blackberry_id of its own"},
         {"a yard without its sun", [](TMembers& m) { Replace(m["Data\\yard2_objects.txt"], "decor = yard_sun", "decor = yard_moon"); },
          "the default objects yard_bg and yard_sun must both be there"},
         {"a marble sheet that does not cut into whole frames",

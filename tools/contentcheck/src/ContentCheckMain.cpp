@@ -12,10 +12,13 @@ namespace {
 void Usage(std::FILE* out) {
     std::fputs(
         "Usage: contentcheck --pak PAK --refs CODE_REFS [--phase A|B|C|D]\n"
-        "Checks that the game's resource pak holds every name the code looks up (the rows of\n"
-        "CODE_REFS up to the phase, A by default), that the content files' references to each\n"
-        "other resolve, and that the pak keeps the rules of the game's readers. Prints one line\n"
-        "per fault.\n"
+        "Runs the game's start-up on the resource pak, then checks what the game meets only when a\n"
+        "round or a yard opens, that the pak holds every name the code looks up (the rows of\n"
+        "CODE_REFS), that the content files' references to each other resolve and that the pak\n"
+        "keeps the rules of the content. Prints one line per fault.\n"
+        "The whole pak is checked unless --phase names how far it is complete: A the start-up,\n"
+        "the loader and the start menu; B a round; C the farm; D the other screens (the default:\n"
+        "everything). The rows and the round's or the farm's sets of later phases are skipped.\n"
         "Exit status: 0 no fault, 1 faults found, 2 bad command line or unreadable input.\n",
         out);
 }
@@ -61,6 +64,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const std::string& line : findings) std::printf("%s\n", line.c_str());
-    std::printf("contentcheck: %zu fault(s) in %s (phase %c)\n", findings.size(), pakPath.c_str(), options.phase);
+    if (options.phase == 'D')
+        std::printf("contentcheck: %zu fault(s) in %s (the whole pak)\n", findings.size(), pakPath.c_str());
+    else
+        std::printf("contentcheck: %zu fault(s) in %s (up to phase %c)\n", findings.size(), pakPath.c_str(),
+                    options.phase);
     return findings.empty() ? 0 : 1;
 }

@@ -65,15 +65,6 @@ void CContentChecker::CheckTextTable() {
                 formats.count(Str(CropStartEndSpaces(key.c_str(), static_cast<int>(key.size())))) == 0)
                 m_Findings.Add(where + " " + key, "the text holds '%%', but no code fills it in as a format");
     }
-    // The fonts are baked with the characters the texts use, in ASCII; a byte-order mark before
-    // the table is no text.
-    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-    const std::size_t start = csv.starts_with(kByteOrderMark) ? 3 : 0;
-    const auto wide = std::find_if(csv.begin() + static_cast<std::ptrdiff_t>(start), csv.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) > 127; });
-    if (wide != csv.end())
-        m_Findings.Add(where, "byte %ld is not ASCII; the fonts bake only what the texts use",
-                       static_cast<long>(wide - csv.begin()));
 }
 
 void CContentChecker::CheckStyleTable() {
@@ -128,7 +119,6 @@ void CContentChecker::CheckArenas() {
         const Arena& a = *m_pArenas->GetArenaAt(i);
         const std::string where = At(member, a.id);
         const std::string unlockBy = Str(a.unlockBy);
-        if (i == 0 && !unlockBy.empty()) m_Findings.Add(where, "the first arena must be open from the start");
         if (!unlockBy.empty() && m_pFarm->GetYardDef(a.unlockBy) == nullptr)
             m_Findings.Add(where, "unlock_by names %s, which is no yard", unlockBy.c_str());
         // The start texts promise "= 2 x" and "= 3 x" the coin in the second and third arena.
@@ -172,12 +162,7 @@ void CContentChecker::CheckYardsAndObjects() {
                 allObjects.insert(id);
                 background = background || (id == "yard_bg" && isDefault);
                 sun = sun || (id == "yard_sun" && isDefault);
-                if (!isDefault) {
-                    // A fixed object is drawn where its world position falls and cannot be sold.
-                    if ((d.flags & kFarmFlagMovable) == 0)
-                        m_Findings.Add(at, "%s is for sale but not movable", id.c_str());
-                    if (d.price > 0) priced[c] = true;
-                }
+                if (!isDefault && d.price > 0) priced[c] = true;
                 // What an object file names must be in the pak whatever the phase: the farm's
                 // objects are made from these definitions as soon as a yard opens.
                 CheckObjectContent(at, d);
@@ -238,8 +223,7 @@ void CContentChecker::CheckObjectContent(const std::string& at, const FarmObject
     if (id == "yard_bg" && d.sprite.Length() > 0) {
         std::string why;
         CSpriteSet* set = m_Pak.Sprites()->GetSpriteSetNamed(d.sprite.GetDataConst());
-        if (set != nullptr && set->m_File.Length() > 0 &&
-            !PngIsOpaque("i_vga\\" + std::string(set->m_File.GetDataConst()) + ".png", why))
+        if (set != nullptr && set->m_File.Length() > 0 && !ImageIsOpaque(set->m_File.GetDataConst(), why))
             m_Findings.Add(at, "the background must be opaque: %s", why.c_str());
     }
     if (d.effectName.Length() > 0) CheckEffect(at + " effects_name", "Effects\\" + Str(d.effectName) + ".pfd");
@@ -270,7 +254,6 @@ void CContentChecker::CheckQuests() {
                 m_Findings.Add(At(member, set.yardId), "affect_arena names %s, which is no arena", Str(arena).c_str());
         }
         YardDef* yard = m_pFarm->GetYardDef(set.yardId);
-        std::set<std::string> bought;
         for (int q = 0; q < set.quests.count; ++q) {
             const MiniQuest& quest = *set.quests.data[q];
             const std::string id = Str(quest.id);
@@ -289,9 +272,6 @@ void CContentChecker::CheckQuests() {
                 if (!sold)
                     m_Findings.Add(where, "quest %s asks for %s, which %s does not sell", id.c_str(), Str(*buy).c_str(),
                                    yardId.c_str());
-                // Only the last quest naming an object would ever move on.
-                else if (!bought.insert(Str(*buy)).second)
-                    m_Findings.Add(where, "%s belongs to two quests of %s", Str(*buy).c_str(), yardId.c_str());
             }
         }
     }
@@ -300,7 +280,6 @@ void CContentChecker::CheckQuests() {
 void CContentChecker::CheckPurchases() {
     const std::string member = "Data\\addcoins.txt";
     if (!m_Pak.Has(member)) return;
-    std::set<std::string> skus;
     for (int i = 0; i < m_pPurchases->GetNumDefs(); ++i) {
         const InAppPurchaseDef& p = *m_pPurchases->GetDef(i);
         const std::string where = At(member, p.entryName);
@@ -309,9 +288,6 @@ void CContentChecker::CheckPurchases() {
             if (TextOf(Str(*key)).empty())
                 m_Findings.Add(where, "Lang\\texts.csv has no text for %s", Str(*key).c_str());
         }
-        // The payment stand-in builds its catalogue from these SKUs.
-        if (p.blackberry_id.Length() == 0 || !skus.insert(Str(p.blackberry_id)).second)
-            m_Findings.Add(where, "%s needs a blackberry_id of its own", Str(p.entryName).c_str());
         // A row whose set is missing ends the shop's list.
         CheckSet(where + " sprite_id", Str(p.sprite_id), 1, {"ui"});
         if (!p.hide_from_list) {
@@ -322,7 +298,6 @@ void CContentChecker::CheckPurchases() {
                 desc.find("    ", run + 4) != std::string::npos)
                 m_Findings.Add(where, "the text of %s needs exactly one run of four blanks for the coin",
                                Str(p.desc).c_str());
-            if (p.coins <= 0) m_Findings.Add(where, "a coin pack in the list must give coins");
         }
     }
     if (m_pPurchases->GetInAppPurchaseDef("inapp_upgrade_points") == nullptr)

@@ -36,20 +36,32 @@ bool PngHasChunk(const std::vector<std::uint8_t>& png, const char* type) {
     return false;
 }
 
-// The 1x PNG member ImageLoad falls back to for an image path below the images directory.
-std::string PngMember(const std::string& pathBelowImages) {
+// The member below the images directory without its extension, as ImageLoad looks it up.
+std::string ImageBase(const std::string& pathBelowImages) {
     std::string base = pathBelowImages;
     for (const char* ext : {".png", ".jpg"})
         if (base.size() > 4 && base.compare(base.size() - 4, 4, ext) == 0) base.resize(base.size() - 4);
-    return "i_vga\\" + base + ".png";
+    return "i_vga\\" + base;
 }
 
 }  // namespace
 
-bool CContentChecker::PngIsOpaque(const std::string& member, std::string& why) const {
+bool CContentChecker::ImageIsOpaque(const std::string& pathBelowImages, std::string& why) const {
+    const std::string base = ImageBase(pathBelowImages);
+    // ImageLoad takes the JPEG first: a JPEG holds no alpha, unless an alpha image goes with it.
+    if (m_Pak.Has(base + ".jpg")) {
+        if (!m_Pak.Has(base + "_a.jpg")) return true;
+        why = base + ".jpg has the alpha image " + base + "_a.jpg";
+        return false;
+    }
+    const std::string member = base + ".png";
     std::vector<std::uint8_t> png;
     int w = 0, h = 0, type = 0;
-    if (!m_Pak.Read(member, png) || !PngHeader(png, w, h, type)) {
+    if (!m_Pak.Read(member, png)) {
+        why = "the pak holds neither " + base + ".jpg nor " + member;
+        return false;
+    }
+    if (!PngHeader(png, w, h, type)) {
         why = member + " is not a PNG";
         return false;
     }
@@ -75,12 +87,12 @@ void CContentChecker::CheckImage(const std::string& where, const std::string& na
         m_ImageCache[name] = {loads, hasAlpha};
     }
     if (!loads) {
-        m_Findings.Add(where, "ImageLoad finds no image i_vga\\%s (the 1x PNG is %s)", name.c_str(),
-                       PngMember(name).c_str());
+        m_Findings.Add(where, "ImageLoad finds no image i_vga\\%s (neither %s.jpg nor %s.png)", name.c_str(),
+                       ImageBase(name).c_str(), ImageBase(name).c_str());
         return;
     }
     std::string why;
-    if (opaque && (!PngIsOpaque(PngMember(name), why) || hasAlpha))
+    if (opaque && (!ImageIsOpaque(name, why) || hasAlpha))
         m_Findings.Add(where, "must be opaque: %s", why.empty() ? "the bitmap has an alpha plane" : why.c_str());
 }
 

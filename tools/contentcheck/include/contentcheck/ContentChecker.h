@@ -9,6 +9,36 @@
 //
 // Everything is read by the game object and its managers, which the start-up made; the checker's
 // own code only compares.
+//
+// A rule whose breach the game would play wrong is the game's own, in its start-up (a value of the
+// wrong type or range, a name or a key given twice, a reference to nothing, a product id of two
+// coin packs, a listed pack of no coins, an object two quests ask for, an object for sale that
+// cannot be moved, a first arena locked, a text in UTF-8, a frame past its sprite set...), or is
+// met when a round or a yard opens (the sets of its group, the objects' sprites and effects,
+// which the checker loads as the game will). The rules below are the checker's alone: rules of
+// the content's style, each with why the game plays the content without them.
+//  - A text holding '%' that no code fills in as a format: the game draws it as it stands, '%'
+//    and all; the rule catches a conversion written for code that never fills it.
+//  - The coins of the second and third arenas' coin, 2 and 3: the start texts promise them; the
+//    game pays what the table says.
+//  - A button's sprite set with a second frame, its pressed look: with one, the game draws the
+//    pressed button as it stands.
+//  - Opaque backgrounds (the arenas', the yards', the start menu's): the game draws them over
+//    black; an alpha plane only lets the black through.
+//  - yard_sun among each yard's default objects: without it the sky has no sun.
+//  - A star count of at least 1 after show_after and unlock_after: without one the yard is shown,
+//    or opens, from the start.
+//  - Something priced for sale in each category of each yard, and each achievement's object
+//    (wooden_frog, wooden_kittens, wooden_dogs, new_basket2) sold by a yard: the game plays on
+//    without them, that star or that award never won.
+//  - A bonus for every quest: one without completes and gives nothing.
+//  - One run of four blanks in a listed coin pack's description: the coin picture goes there;
+//    without it the row shows its text alone.
+//  - Exactly 8 font records, and every style's font among them: the code takes the records by
+//    their place, and a style of no font record draws in the first.
+//  - A creature for sale with an icon for the shop (else the shop shows it without one), an object with
+//    a sprite or an image of its own (else the game draws the set its id names), quoted values
+//    without "//" inside (the game reads up to the "//"): each plays as written, seldom as meant.
 #pragma once
 
 #include <map>
@@ -43,7 +73,8 @@ namespace contentcheck {
 
 struct TCheckOptions {
     // Rows and data references of later phases are skipped: the pak is complete up to this one.
-    char phase = 'A';
+    // D, the last, checks the whole pak: every row and what a round or a yard meets when it opens.
+    char phase = 'D';
 };
 
 class CContentChecker {
@@ -87,8 +118,9 @@ private:
     void CheckSet(const std::string& where, const std::string& name, int minFrames,
                   const std::vector<std::string>& groups);
     void CheckImage(const std::string& where, const std::string& name, bool opaque);
-    // True when the PNG member holds no alpha (colour type grey or RGB without tRNS).
-    bool PngIsOpaque(const std::string& member, std::string& why) const;
+    // True when the image ImageLoad takes for the path below the images folder holds no alpha: a
+    // JPEG without an alpha image, or else a PNG of colour type grey or RGB without tRNS.
+    bool ImageIsOpaque(const std::string& pathBelowImages, std::string& why) const;
     void CheckEffect(const std::string& where, const std::string& member);
     void CheckWav(const std::string& where, const std::string& member);
 
