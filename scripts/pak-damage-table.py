@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Damaged-content table: the real program beside a pak with one member removed, garbled or cut
-in half, driven by an input script through the name entry, the play screen and the first arena
-into a round, and the content checker on the same pak. Prints a Markdown table (member, damage,
-status, what stderr said, the checker's status and first finding, whether the two agree: both
-refuse naming the member, or both accept); then, without members named, the engine readers' rows
-of ENGINE_ROWS; and at the end the counts of the agreement.
+"""Damaged-content table: each kind of damage of tests/game/program/pak_damage_table.txt, the real
+program beside the pak it makes and the content checker on it (the command README.md gives), each
+held to what the row says by hand: a Markdown table of the kind, what the table says of the game,
+what the game did, whether that is what the table says, and the same for the checker; then the
+counts. A side that does not do what its row says is a failure of the table, whatever the other
+side did; the script ends with status 1 when there is any.
 
-  scripts/pak-damage-table.py BUILD_DIR [MEMBER ...]
+  scripts/pak-damage-table.py BUILD_DIR                the table
+  scripts/pak-damage-table.py BUILD_DIR --sweep [MEMBER ...]
+        a sweep with no expected outcomes: members removed, garbled and cut (MEMBERS, or the ones
+        named), the engine readers' rows of ENGINE_ROWS and the data tables damaged value by value
+        (DATA_TABLE_DAMAGE), the program and the checker compared only with each other (they agree
+        when both refuse naming the member, or both accept), to find what the table should hold
 
-BUILD_DIR holds the program and app/native/assets/_game_bb.pak (build/release). Without members
-a set covering every kind of content the game reads is used, and then the data tables damaged
-value by value (DATA_TABLE_DAMAGE). With members, each is removed, garbled and cut.
+BUILD_DIR holds the program and app/native/assets/_game_bb.pak (build/release).
 """
 import os
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -20,6 +24,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOSTILE = os.path.join(HERE, '..', 'tests', 'game', 'program', 'hostile_pak.py')
+TABLE = os.path.join(HERE, '..', 'tests', 'game', 'program', 'pak_damage_table.txt')
 
 MEMBERS = [
     'Data\\arenas.txt', 'Data\\bird_sounds.txt', 'Data\\addcoins.txt', 'Data\\miniquests.txt',
@@ -132,35 +137,63 @@ def told(output):
     return ' / '.join((picked or lines)[:3])[:600]
 
 
-def run(build, member, mode, root, extra=()):
+def place_program(build, root):
+    """A copy of BUILD's program in ROOT, and the folder its pak goes in: the pak's path."""
     assets = os.path.join(root, 'app', 'native', 'assets')
     os.makedirs(assets, exist_ok=True)
-    pak = os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak')
-    made = subprocess.run([sys.executable, HOSTILE, pak, os.path.join(assets, '_game_bb.pak'), mode] +
-                          ([member] if member else []) + list(extra), capture_output=True, text=True)
-    if made.returncode != 0:
-        return None, made.stderr.strip()
     program = os.path.join(root, 'cobblebrooks')
     if not os.path.exists(program):
         subprocess.run(['cp', os.path.join(build, 'cobblebrooks'), program], check=True)
-    script = os.path.join(root, 'road.script')
-    open(script, 'w').write(SCRIPT)
+    return os.path.join(assets, '_game_bb.pak')
+
+
+def make_pak(build, root, words):
+    """The pak of BUILD damaged by hostile_pak.py's WORDS beside a copy of the program in ROOT; None,
+    or hostile_pak.py's complaint."""
+    pak = place_program(build, root)
+    built = os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak')
+    made = subprocess.run([sys.executable, HOSTILE, built, pak] + list(words), capture_output=True, text=True)
+    return made.stderr.strip() if made.returncode != 0 else None
+
+
+def play(root, script_text, frames, size, saves):
+    """The program in ROOT, headless on the virtual clock, with the input script (None for none):
+    its status and what it said."""
     env = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
-    env.update(COBBLE_DISPLAY='headless', COBBLE_DISPLAY_SIZE='768x1280', COBBLE_CLOCK='virtual',
-               COBBLE_SOUND='null', COBBLE_FRAMES='700', COBBLE_SCRIPT=script,
-               COBBLE_SAVE_DIR=os.path.join(root, 'saves'))
-    subprocess.run(['rm', '-rf', os.path.join(root, 'saves')])
-    done = subprocess.run([program], env=env, capture_output=True, text=True, errors='replace', timeout=180)
-    return done.returncode, told(done.stdout + done.stderr)
+    env.update(COBBLE_DISPLAY='headless', COBBLE_DISPLAY_SIZE=size, COBBLE_CLOCK='virtual',
+               COBBLE_SOUND='null', COBBLE_FRAMES=str(frames), COBBLE_SAVE_DIR=os.path.join(root, saves))
+    if script_text is not None:
+        script = os.path.join(root, saves + '.script')
+        open(script, 'w').write(script_text)
+        env['COBBLE_SCRIPT'] = script
+    subprocess.run(['rm', '-rf', os.path.join(root, saves)])
+    done = subprocess.run([os.path.join(root, 'cobblebrooks')], env=env, capture_output=True, text=True,
+                          errors='replace', timeout=300)
+    return done.returncode, done.stdout + done.stderr
+
+
+def run(build, member, mode, root, extra=()):
+    complaint = make_pak(build, root, [mode] + ([member] if member else []) + list(extra))
+    if complaint is not None:
+        return None, complaint
+    status, output = play(root, SCRIPT, 700, '768x1280', 'saves')
+    return status, told(output)
+
+
+def run_checker(build, root):
+    """The content checker, as README.md gives its command, on the pak in ROOT: status and output."""
+    checker = os.path.join(build, 'tools', 'contentcheck', 'contentcheck')
+    refs = os.path.join(HERE, '..', 'content', 'code_refs.txt')
+    pak = os.path.join(root, 'app', 'native', 'assets', '_game_bb.pak')
+    done = subprocess.run([checker, '--pak', pak, '--refs', refs], capture_output=True, text=True,
+                          errors='replace', timeout=300)
+    return done.returncode, done.stdout + done.stderr
 
 
 def check(build, root):
     """The content checker on the pak run() made: its status and its first finding."""
-    checker = os.path.join(build, 'tools', 'contentcheck', 'contentcheck')
-    refs = os.path.join(HERE, '..', 'content', 'code_refs.txt')
-    pak = os.path.join(root, 'app', 'native', 'assets', '_game_bb.pak')
-    done = subprocess.run([checker, '--pak', pak, '--refs', refs, '--phase', 'D'], capture_output=True, text=True,
-                          errors='replace', timeout=180)
+    status, output = run_checker(build, root)
+    done = subprocess.CompletedProcess([], status, output, '')
     readers = ('sprites: ', 'image: ', 'audio: ', 'font: ', 'particles: ', 'ui: ', 'pak: ')
     findings = [l for l in (done.stdout + done.stderr).splitlines()
                 if l.strip() and not l.startswith(readers) and ' fault(s) in ' not in l]
@@ -190,9 +223,106 @@ def row(build, root, member, mode, label, extra=()):
     sys.stdout.flush()
 
 
+def read_table():
+    """The rows of the damage table, each a dict of its fields (told and found as lists)."""
+    rows = []
+    for number, line in enumerate(open(TABLE, encoding='latin-1'), 1):
+        line = line.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        field, _, value = line.partition(' ')
+        value = value.strip()
+        if field == 'kind':
+            rows.append({'kind': value, 'line': number, 'told': [], 'found': []})
+        elif rows and field in ('told', 'found'):
+            rows[-1][field].append(value)
+        elif rows:
+            rows[-1][field] = value
+    return rows
+
+
+# A new player "Ada", then Play; then the first arena and the tutorial's Play, or the first yard.
+ENTRY = ('180 touch down 103 643\n182 touch up 103 643\n188 touch down 243 643\n190 touch up 243 643\n'
+         '196 touch down 103 643\n198 touch up 103 643\n210 touch down 384 936\n212 touch up 384 936\n'
+         '250 touch down 384 910\n252 touch up 384 910\n')
+ROUND = ENTRY + '345 touch down 139 403\n347 touch up 139 403\n500 touch down 636 50\n502 touch up 636 50\n'
+YARD = ENTRY + '345 touch down 628 593\n347 touch up 628 593\n400 touch down 103 826\n402 touch up 103 826\n'
+PLAY_FRAMES = 240
+
+
+def judge_row(build, root, row, built_output):
+    """Runs one row: (what the game did, is it the row's, what the checker did, is it the row's)."""
+    subprocess.run(['rm', '-rf', root])
+    complaint = make_pak(build, root, shlex.split(row['damage']))
+    if complaint is not None:
+        return 'no pak: ' + complaint[:200], False, '-', False
+    expected = row['game']
+    plays = expected.startswith('plays')
+    status, output = play(root, None, PLAY_FRAMES if plays else 2000, '192x320', 'saves')
+    game_ok = status == (0 if plays or expected in ('round', 'yard') else 1)
+    said = 'status %d' % status
+    if status == 0 and expected in ('round', 'yard', 'plays round'):
+        road, output = play(root, YARD if expected == 'yard' else ROUND, 700, '768x1280', 'road')
+        said += ', then %d on the %s' % (road, 'yard' if expected == 'yard' else 'round')
+        game_ok = game_ok and road == (0 if plays else 1)
+    if plays:
+        same = output == built_output[expected]
+        said += '; says ' + ('what it says beside the pak as built' if same else 'more than beside the pak as built')
+        game_ok = game_ok and same
+    for line in row['told']:
+        game_ok = game_ok and output.count(line) == 1
+    refused = GameFailureOf(output)
+    if refused:
+        said += ': ' + refused
+    checked, words = run_checker(build, root)
+    checker_ok = checked == (1 if row['checker'] == 'refused' else 0)
+    for line in row['found']:
+        checker_ok = checker_ok and line in words
+    findings = [l for l in words.splitlines() if l and ' fault(s) in ' not in l]
+    return said, game_ok, 'status %d%s' % (checked, ': ' + findings[0] if findings else ''), checker_ok
+
+
+def GameFailureOf(output):
+    for line in output.splitlines():
+        if line.startswith('game: ') and 'failed: ' in line:
+            return line[line.rindex('failed: ') + 8:]
+    return ''
+
+
+def main_table(build):
+    rows = read_table()
+    counts = {'rows': 0, 'game': 0, 'checker': 0}
+    print('| kind | the table: game | the game did | as the table says | the table: checker | the checker did | '
+          'as the table says |')
+    print('|---|---|---|---|---|---|---|')
+    with tempfile.TemporaryDirectory() as root:
+        # What the program says beside the pak as built, for the rows it plays.
+        built_output = {}
+        pak = place_program(build, os.path.join(root, 'built'))
+        subprocess.run(['cp', os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak'), pak], check=True)
+        built_output['plays'] = play(os.path.join(root, 'built'), None, PLAY_FRAMES, '192x320', 'saves')[1]
+        built_output['plays round'] = play(os.path.join(root, 'built'), ROUND, 700, '768x1280', 'road')[1]
+        for row in rows:
+            said, game_ok, checked, checker_ok = judge_row(build, os.path.join(root, 'row'), row, built_output)
+            counts['rows'] += 1
+            counts['game'] += game_ok
+            counts['checker'] += checker_ok
+            game_said = row['game'] + (': ' + row['told'][-1] if row['told'] else '')
+            checker_said = row['checker'] + (': ' + row['found'][-1] if row['found'] else '')
+            print('| %s | %s | %s | %s | %s | %s | %s |' % (
+                row['kind'], game_said.replace('|', '/'), said.replace('|', '/')[:400], 'yes' if game_ok else 'NO',
+                checker_said.replace('|', '/'), checked.replace('|', '/')[:400], 'yes' if checker_ok else 'NO'))
+            sys.stdout.flush()
+    print()
+    print('%(rows)d kinds: the game did what the table says in %(game)d, the checker in %(checker)d' % counts)
+    return 0 if counts['game'] == counts['rows'] and counts['checker'] == counts['rows'] else 1
+
+
 def main():
     build = sys.argv[1]
-    members = sys.argv[2:] or MEMBERS
+    if sys.argv[2:3] != ['--sweep']:
+        sys.exit(main_table(build))
+    members = sys.argv[3:] or MEMBERS
     names = set(zipfile.ZipFile(os.path.join(build, 'app', 'native', 'assets', '_game_bb.pak')).namelist())
     print('| member | damage | status | names the member | stderr | checker | its first finding | agreement |')
     print('|---|---|---|---|---|---|---|---|')
@@ -203,7 +333,7 @@ def main():
                 continue
             for mode in ('remove', 'garble', 'cut'):
                 row(build, root, member, mode, mode)
-        if sys.argv[2:]:
+        if sys.argv[3:]:
             return
         for entry in ENGINE_ROWS:
             member, mode, extra = entry[0], entry[1], entry[2:]

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -160,8 +161,10 @@ struct TCheck {
 
 TCheck CheckPak(const fs::path& pak) {
     TCheck check;
-    check.output = RunCommand("'" COBBLE_CONTENTCHECK_PATH "' --pak '" + pak.string() +
-                                  "' --refs '" COBBLE_CODE_REFS "' --phase " COBBLE_CONTENT_PHASE " 2>&1",
+    // The command README.md gives, which checks the whole pak; a pak built for an earlier phase names it.
+    const std::string phase = COBBLE_CONTENT_PHASE;
+    check.output = RunCommand("'" COBBLE_CONTENTCHECK_PATH "' --pak '" + pak.string() + "' --refs '" COBBLE_CODE_REFS
+                                  "'" + (phase == "D" ? std::string() : " --phase " + phase) + " 2>&1",
                               &check.status);
     const std::string start = "the game's start-up: ", unread = "contentcheck: ";
     for (std::size_t at = 0; at < check.output.size();) {
@@ -185,7 +188,6 @@ struct TAgreement {
     int cases = 0;
     int bothRefuse = 0;  // the game's start-up and the checker, in the same words
     int bothAccept = 0;
-    int laterUse = 0;  // refused by the checker and by the game when a round or a yard is entered
     int disagree = 0;
 };
 TAgreement g_Agreement;
@@ -194,17 +196,27 @@ class CAgreementReport : public ::testing::Environment {
 public:
     void TearDown() override {
         if (g_Agreement.cases == 0) return;
-        std::printf("[ agree    ] %d damaged paks: %d refused by both in the same words at start-up, %d refused by "
-                    "both when the round or yard is entered, %d accepted by both, %d disagreements\n",
-                    g_Agreement.cases, g_Agreement.bothRefuse, g_Agreement.laterUse, g_Agreement.bothAccept,
-                    g_Agreement.disagree);
+        std::printf("[ agree    ] %d damaged paks: %d refused by both in the same words at start-up, %d accepted by "
+                    "both, %d disagreements\n",
+                    g_Agreement.cases, g_Agreement.bothRefuse, g_Agreement.bothAccept, g_Agreement.disagree);
     }
 };
 const ::testing::Environment* const g_AgreementReport = ::testing::AddGlobalTestEnvironment(new CAgreementReport);
 
-// The checker on the pak the game ran beside: what the game refused, the checker refuses in the
-// game's words; a pak the game started on, the checker passes.
-void ExpectCheckerAgrees(const fs::path& pak, const TRun& game, const char* why) {
+// What the checker must say of a line the game's output holds: the failure after its "failed: "
+// (which the checker tells after "the game's start-up: "), a reader's own line as it stands (the
+// checker runs the same readers); nothing for the game's own words around a failure.
+std::string CheckerWordsOf(const std::string& told) {
+    const std::size_t failed = told.rfind("failed: ");
+    if (failed != std::string::npos) return told.substr(failed + 8);
+    return told.starts_with("game: ") ? std::string() : told;
+}
+
+// The checker on the pak the game ran beside, held to the same table as the game: what the game
+// refused, the checker refuses, its output holding each line of `told` the checker must say too;
+// a pak the game started on, the checker passes.
+void ExpectCheckerAgrees(const fs::path& pak, const TRun& game, const char* why,
+                         const std::vector<std::string>& told = {}) {
     const TCheck check = CheckPak(pak);
     ++g_Agreement.cases;
     bool agrees = false;
@@ -218,6 +230,13 @@ void ExpectCheckerAgrees(const fs::path& pak, const TRun& game, const char* why)
         EXPECT_TRUE(agrees) << why << ": the game refused with \"" << failure << "\"; the checker (status "
                             << check.status << ") says \"" << check.first << "\"\n"
                             << check.output;
+        for (const std::string& line : told) {
+            const std::string words = CheckerWordsOf(line);
+            if (words.empty()) continue;
+            const bool said = check.output.find(words) != std::string::npos;
+            EXPECT_TRUE(said) << why << ": the checker does not say \"" << words << "\"\n" << check.output;
+            agrees = agrees && said;
+        }
         g_Agreement.bothRefuse += agrees ? 1 : 0;
     }
     g_Agreement.disagree += agrees ? 0 : 1;
@@ -262,7 +281,7 @@ protected:
         if (kPeakIsMeaningful) {
             EXPECT_LT(run.peakKb, kPeakLimitKb);
         }
-        ExpectCheckerAgrees(pak, run, why);
+        ExpectCheckerAgrees(pak, run, why, told);
     }
 
     struct TCase {
@@ -285,7 +304,7 @@ protected:
         if (kPeakIsMeaningful) {
             EXPECT_LT(run.peakKb, kPeakLimitKb);
         }
-        ExpectCheckerAgrees(pak, run, c.why);
+        ExpectCheckerAgrees(pak, run, c.why, c.told);
     }
 
     CScratchDir dir;
@@ -760,7 +779,7 @@ TEST_F(HostilePak, DamagedZipStructureAndOversizedPicturesAreRefusedNamingTheMem
     const TRun run = Run();
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(Occurrences(run.output, refused + " is a folder, not a pak file"), 1) << run.output;
-    ExpectCheckerAgrees(pak, run, "a folder in the pak's place");
+    ExpectCheckerAgrees(pak, run, "a folder in the pak's place", {refused + " is a folder, not a pak file"});
 }
 
 // The data tables of Data\, each damaged as a whole and value by value: every run ends at start-up
@@ -971,100 +990,143 @@ TEST_F(HostilePak, DataTableReferencesToWhatNoTableHasAreRefusedNamingTheMember)
     for (const TCase& c : cases) ExpectRefused(c);
 }
 
-// The kinds of damage the content checker and the game once judged apart, and the damage a round
-// or a yard meets only when it opens. What the game refuses at start-up, the checker refuses in
-// the same words; a pak the game starts on and the checker passes, both take. The checker refuses
-// at once what the game refuses only when the player opens the round or the yard that uses it:
-// the game is then driven there (a new player named, Play, the first arena or the first yard) and
-// refuses it too, both naming the same member.
-TEST_F(HostilePak, TheCheckerAndTheGameJudgeEachKindOfDamageAlike) {
-    enum class ERoad { StartUp, Round, Yard };
-    struct TKind {
-        std::string mode;
-        ERoad road;
-        const char* member;  // on a road: what both name
-        const char* why;
-    };
-    const TKind kinds[] = {
-        {"replace 'Data\\arenas.txt' 'coin_money = 1' 'coin_money = 1\\n    bg = \"other\"'", ERoad::StartUp, "",
-         "an arena with two backgrounds"},
-        {"replace 'Data\\arenas.txt' 'coin_money = 1' 'coin_money = 1\\n    coin_money = 2'", ERoad::StartUp, "",
-         "an arena's coins given twice"},
-        {"replace 'ui\\ui_iphone\\game_styles.txt' 'font = FontSmall\\n    color' "
-         "'font = FontSmall\\n    font = FontBig\\n    color'",
-         ERoad::StartUp, "", "a style with two fonts"},
-        {"replace 'ui\\game_sprites.txt' 'set = Ball1\\n' 'set = Ball1\\n    file = \"other\"\\n'", ERoad::StartUp, "",
-         "a sprite set with two files"},
-        {"replace 'Data\\yards.txt' 'name = \"Sunny Meadow\"' 'name = \"Sunny Meadow\"\\n    name = \"Shady Meadow\"'",
-         ERoad::StartUp, "", "a yard's name given twice"},
-        {"replace 'Data\\sfx.txt' 'file = sfx_button.wav' 'file = sfx_button.wav\\nfile = sfx_pop.wav'", ERoad::StartUp,
-         "", "a sound effect's file given twice"},
-        {"records 'ui\\game_sprites.txt' 20000", ERoad::StartUp, "", "20,000 more sprite sets"},
-        {"records 'Data\\addcoins.txt' 100000", ERoad::StartUp, "", "100,000 more coin packs"},
-        {"records 'Data\\miniquests.txt' 100000", ERoad::StartUp, "", "100,000 more quest sets"},
-        {"records 'Data\\yard1_objects.txt' 100000", ERoad::StartUp, "", "100,000 more yard objects"},
-        {"wavrate 'Sound_BB\\sfx_pop.wav' 1", ERoad::StartUp, "", "a sound of 1 Hz"},
-        {"wavrate 'Sound_BB\\sfx_pop.wav' 0xFFFFFFFF", ERoad::StartUp, "", "a sound of 0xFFFFFFFF Hz"},
-        {"oggrate 'Sound_BB\\startmenu.ogg' 1", ERoad::StartUp, "", "music of 1 Hz"},
-        {"oggrate 'Sound_BB\\startmenu.ogg' 0xFFFFFFFF", ERoad::StartUp, "", "music of 0xFFFFFFFF Hz"},
-        {"replace 'Lang\\texts.csv' ',enUS\\n,English\\n' ',enUS,deDE\\n,English,Deutsch\\n'", ERoad::StartUp, "",
-         "a text table whose second language is short"},
-        {"bom 'Lang\\texts.csv'", ERoad::StartUp, "", "a text table after a byte-order mark"},
-        {"replace 'ui\\ui_iphone\\ui_main.txt' 'set = \"ib_star\"\\n    size = 44, 40' 'set = \"ib_star\"'",
-         ERoad::StartUp, "", "a button hit-tested by its rectangle without a size"},
-        {"replace 'ui\\game_sprites.txt' 'ball_red\", 32, 8' 'ball_red\", 33, 7'", ERoad::Round, "Ball1",
-         "a marble sheet that does not cut into whole frames"},
-        {"png 'i_vga\\sprites\\gameplay\\ball_red.png' 8 8", ERoad::Round, "Ball1", "a marble sheet of 8 x 8"},
-        {"garble 'i_vga\\ui\\gameplay\\arena1_bg.png'", ERoad::StartUp, "", "the first arena's background is garbage"},
-        {"garble 'i_vga\\sprites\\farm\\yard1_bg.png'", ERoad::Yard, "yard1_bg",
-         "the first yard's background is garbage"},
-    };
-    // A new player "Ada", then Play; then the first arena and the tutorial's Play, or the first yard.
-    const std::string entry =
-        "180 touch down 103 643\n182 touch up 103 643\n188 touch down 243 643\n190 touch up 243 643\n"
-        "196 touch down 103 643\n198 touch up 103 643\n210 touch down 384 936\n212 touch up 384 936\n"
-        "250 touch down 384 910\n252 touch up 384 910\n";
-    const std::string round = entry + "345 touch down 139 403\n347 touch up 139 403\n500 touch down 636 50\n502 touch up 636 50\n";
-    // The first arena's hint holds every other button until it is closed (its cross), then yard 1.
-    const std::string yard =
-        entry + "345 touch down 628 593\n347 touch up 628 593\n400 touch down 103 826\n402 touch up 103 826\n";
-    for (const TKind& k : kinds) {
-        SCOPED_TRACE(k.why);
-        fs::remove_all(dir.root);
-        Prepare(k.mode);
-        const auto started = std::chrono::steady_clock::now();
-        const TRun run = Run();
-        const double gameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (k.road == ERoad::StartUp) {
-            std::printf("[ hostile  ] %-52s status %d in %.1f s, peak %ld KB\n", k.why, run.status, gameSeconds,
-                        run.peakKb);
-            ExpectCheckerAgrees(pak, run, k.why);
+// ---- The table of damage kinds (pak_damage_table.txt): each row says, by hand, what the game and
+// the checker must do with one kind of damage, and each side is held to it.
+struct TTableRow {
+    std::string kind, damage;
+    std::string game;                // "start-up", "round", "yard", "plays" or "plays round"
+    std::vector<std::string> told;   // in the game's output, each once
+    std::string checker;             // "refused" or "passes"
+    std::vector<std::string> found;  // in the checker's output
+    int line = 0;                    // where the row begins in the table
+};
+
+std::vector<TTableRow> ReadDamageTable() {
+    std::vector<TTableRow> rows;
+    std::ifstream in(COBBLE_PAK_DAMAGE_TABLE);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.empty() || text[0] == '#') continue;
+        const std::size_t gap = text.find(' ');
+        const std::string field = text.substr(0, gap);
+        const std::size_t start = gap == std::string::npos ? text.size() : text.find_first_not_of(' ', gap);
+        const std::string value = start == std::string::npos ? std::string() : text.substr(start);
+        if (field == "kind") {
+            rows.push_back({});
+            rows.back().kind = value;
+            rows.back().line = line;
             continue;
         }
-        // Damage of the first use: the game starts, the checker refuses at once.
-        EXPECT_EQ(run.status, 0) << run.output;
-        const TCheck check = CheckPak(pak);
-        EXPECT_EQ(check.status, 1) << check.output;
-        EXPECT_NE(check.output.find(k.member), std::string::npos) << check.output;
-        const fs::path script = dir.root / "road.script";
-        std::ofstream(script) << (k.road == ERoad::Round ? round : yard);
-        // The road's touches are placed on the game's own display, 768 x 1280.
-        const TRun road = RunGame({program.string()}, dir.root / "road_saves", 700,
-                                  {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DISPLAY_SIZE=768x1280"},
-                                  dir.root / "road.log");
-        const std::string failure = GameFailure(road.output);
-        EXPECT_EQ(road.status, 1) << road.output;
-        const bool agrees = run.status == 0 && check.status == 1 && road.status == 1 &&
-                            check.output.find(k.member) != std::string::npos &&
-                            failure.find(k.member) != std::string::npos;
-        EXPECT_TRUE(agrees) << "the road's failure: " << failure << "\nthe checker:\n" << check.output;
-        ++g_Agreement.cases;
-        g_Agreement.laterUse += agrees ? 1 : 0;
-        g_Agreement.disagree += agrees ? 0 : 1;
-        std::printf("[ agree    ] %-52s on the %s: %s\n", k.why, k.road == ERoad::Round ? "round" : "yard",
-                    agrees ? "agree" : "DISAGREE");
+        if (rows.empty()) continue;
+        TTableRow& row = rows.back();
+        if (field == "damage") row.damage = value;
+        if (field == "game") row.game = value;
+        if (field == "told") row.told.push_back(value);
+        if (field == "checker") row.checker = value;
+        if (field == "found") row.found.push_back(value);
     }
+    return rows;
 }
+
+// A row as GoogleTest lists it: its kind.
+void PrintTo(const TTableRow& row, std::ostream* out) { *out << row.kind; }
+
+// The row's name as GoogleTest takes it: its kind, letters and digits only.
+std::string RowName(const ::testing::TestParamInfo<TTableRow>& info) {
+    std::string name;
+    bool gap = false;
+    for (const char c : info.param.kind) {
+        if (c == '\'') continue;
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum) name += gap && !name.empty() ? static_cast<char>(std::toupper(c)) : c;
+        gap = !alnum;
+    }
+    return name;
+}
+
+class HostilePakTable : public HostilePak, public ::testing::WithParamInterface<TTableRow> {
+protected:
+    // A new player "Ada", then Play; then the first arena and the tutorial's Play, or the first yard
+    // (the first arena's hint holds every other button until its cross closes it). The touches are
+    // placed on the game's own display, 768 x 1280.
+    TRun Road(bool yard, const std::string& name) {
+        const std::string entry =
+            "180 touch down 103 643\n182 touch up 103 643\n188 touch down 243 643\n190 touch up 243 643\n"
+            "196 touch down 103 643\n198 touch up 103 643\n210 touch down 384 936\n212 touch up 384 936\n"
+            "250 touch down 384 910\n252 touch up 384 910\n";
+        const fs::path script = dir.root / (name + ".script");
+        std::ofstream(script) << entry
+                              << (yard ? "345 touch down 628 593\n347 touch up 628 593\n400 touch down 103 826\n"
+                                         "402 touch up 103 826\n"
+                                       : "345 touch down 139 403\n347 touch up 139 403\n500 touch down 636 50\n"
+                                         "502 touch up 636 50\n");
+        return RunGame({program.string()}, dir.root / (name + "_saves"), 700,
+                       {"COBBLE_SCRIPT=" + script.string(), "COBBLE_DISPLAY_SIZE=768x1280"}, dir.root / (name + ".log"));
+    }
+    // The same run beside the pak as built, for what the game says when nothing is damaged.
+    TRun AsBuilt(bool road) {
+        fs::remove(pak);
+        fs::copy_file(COBBLE_BUILT_PAK, pak);
+        return road ? Road(false, "built") : RunGame({program.string()}, dir.root / "built_saves", kPlayFrames, {},
+                                                     dir.root / "built.log");
+    }
+    // Enough frames for the loader and the start menu, whose screens the start-up ends with.
+    static constexpr int kPlayFrames = 240;
+};
+
+TEST_P(HostilePakTable, EachSideDoesWhatTheTableSays) {
+    const TTableRow& row = GetParam();
+    SCOPED_TRACE("pak_damage_table.txt:" + std::to_string(row.line) + ": " + row.kind);
+    ASSERT_FALSE(row.damage.empty());
+    const bool road = row.game == "round" || row.game == "yard";
+    const bool plays = row.game == "plays" || row.game == "plays round";
+    ASSERT_TRUE(road || plays || row.game == "start-up") << row.game;
+    ASSERT_TRUE(row.checker == "refused" || row.checker == "passes") << row.checker;
+    ASSERT_EQ(row.checker == "refused", !row.found.empty()) << "a refusal says what is found, a pass nothing";
+    ASSERT_EQ(row.game == "start-up" || road, !row.told.empty()) << "a refusal says what is told, play nothing";
+
+    fs::remove_all(dir.root);
+    Prepare(row.damage);
+    const TRun start = plays ? RunGame({program.string()}, dir.root / "saves", kPlayFrames, {}, dir.root / "run.log")
+                             : Run();
+    // The game, held to the table.
+    TRun game = start;
+    if (row.game == "start-up") {
+        EXPECT_EQ(start.status, 1) << start.output;
+    } else {
+        EXPECT_EQ(start.status, 0) << "the game starts on it\n" << start.output;
+        if (road || row.game == "plays round") game = Road(row.game == "yard", "road");
+        if (road) {
+            EXPECT_EQ(game.status, 1) << game.output;
+        }
+    }
+    for (const std::string& line : row.told) {
+        EXPECT_EQ(Occurrences(game.output, line), 1) << "the game does not tell, once: " << line << "\n" << game.output;
+    }
+    std::string asBuilt;
+    if (plays) {
+        EXPECT_EQ(game.status, 0) << game.output;
+        const fs::path damaged = dir.root / "damaged.pak";
+        fs::rename(pak, damaged);
+        const TRun built = AsBuilt(row.game == "plays round");
+        EXPECT_EQ(built.status, 0) << built.output;
+        EXPECT_EQ(game.output, built.output) << "the game says more than beside the pak as built";
+        fs::remove(pak);
+        fs::rename(damaged, pak);
+    }
+    // The checker, held to the same row.
+    const TCheck check = CheckPak(pak);
+    EXPECT_EQ(check.status, row.checker == "refused" ? 1 : 0) << check.output;
+    for (const std::string& line : row.found) {
+        EXPECT_NE(check.output.find(line), std::string::npos) << "the checker does not say: " << line << "\n"
+                                                              << check.output;
+    }
+    std::printf("[ table    ] %-60s game %d%s, checker %d\n", row.kind.c_str(), start.status,
+                road || row.game == "plays round" ? (game.status == 0 ? " then played" : " then refused") : "",
+                check.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostilePakTable, ::testing::ValuesIn(ReadDamageTable()), RowName);
 
 class DamagedSaves : public ::testing::Test {
 protected:
@@ -1179,6 +1241,8 @@ TEST_F(DamagedSaves, ADamagedNewsCacheIsToldOnceAndKeptAside) {
         {"a count of 2^31 - 1", ints({1, 2026, 1, 1, 0x7FFFFFFF})},
         {"empty", Bytes()},
         {"a hostile picture name", ints({1, 2026, 1, 1, 1, 5}, hostileName)},
+        {"another version's layout", ints({2, 2026, 1, 1, 0})},
+        {"100 bytes after its last item", ints({1, 2026, 1, 1, 0}, std::string(100, 'x'))},
     };
     const fs::path cache = saves / "news.fed";
     for (const TCase& c : cases) {

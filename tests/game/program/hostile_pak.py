@@ -30,7 +30,15 @@ hostile_pak.py SOURCE DEST wavrate MEMBER HZ   the WAV's fmt chunk gives HZ samp
 hostile_pak.py SOURCE DEST oggrate MEMBER HZ   the Ogg Vorbis stream's identification header gives HZ samples
                                            a second (its page's CRC made anew)
 hostile_pak.py SOURCE DEST bom MEMBER          a UTF-8 byte-order mark before the member's first byte
+hostile_pak.py SOURCE DEST add MEMBER TEXT     one more member, of that name, holding TEXT (Python escapes)
+hostile_pak.py SOURCE DEST jpeg MEMBER W H     the member, a PNG, becomes a grey baseline JPEG of W x H pixels
+                                           of the same name but .jpg (the PNG left out)
+
+Damages joined by a '+' argument are applied one after the other:
+hostile_pak.py SOURCE DEST replace MEMBER OLD NEW + add MEMBER TEXT
 """
+import os
+import tempfile
 import struct
 import sys
 import zipfile
@@ -57,6 +65,23 @@ def png(width, height):
     rows = b''.join(b'\x00' + b'\x80\x80\x80\xff' * width for _ in range(height))
     return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
             chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def grey_jpeg(width, height):
+    """A baseline JPEG of one grey (128) component, every 8 x 8 block at the level shift: each block is
+    a DC difference of 0 and an end of block, one bit each under tables of one code."""
+    def segment(marker, body):
+        return b'\xff' + marker + struct.pack('>H', len(body) + 2) + body
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    bits = 2 * blocks
+    scan = bytearray(bits // 8)
+    if bits % 8:
+        scan.append(0xFF >> (bits % 8))  # padded with 1-bits
+    one_code = bytes([1]) + bytes(15) + b'\x00'  # a single code of length 1, for symbol 0
+    return (b'\xff\xd8' + segment(b'\xdb', b'\x00' + b'\x01' * 64) +
+            segment(b'\xc0', struct.pack('>BHHB', 8, height, width, 1) + b'\x01\x11\x00') +
+            segment(b'\xc4', b'\x00' + one_code) + segment(b'\xc4', b'\x10' + one_code) +
+            segment(b'\xda', b'\x01\x01\x00\x00\x3f\x00') + bytes(scan) + b'\xff\xd9')
 
 
 def chain(template, count):
@@ -216,7 +241,29 @@ def zip_damage(source, dest, mode, args):
 
 
 def main():
-    source, dest, mode = sys.argv[1:4]
+    source, dest = sys.argv[1:3]
+    damages, part = [], []
+    for arg in sys.argv[3:]:
+        if arg == '+':
+            damages.append(part)
+            part = []
+        else:
+            part.append(arg)
+    damages.append(part)
+    if len(damages) == 1:
+        damage(source, dest, damages[0])
+        return
+    with tempfile.TemporaryDirectory() as scratch:
+        for n, one in enumerate(damages):
+            step = dest if n == len(damages) - 1 else os.path.join(scratch, '%d.pak' % n)
+            damage(source, step, one)
+            source = step
+
+
+def damage(source, dest, words):
+    """Writes to DEST the pak SOURCE with one damage: its mode, then the mode's arguments."""
+    sys.argv = [sys.argv[0], source, dest] + words
+    mode = words[0]
     if zip_damage(source, dest, mode, sys.argv[4:]):
         return
     if mode == 'frames':
@@ -281,6 +328,20 @@ def main():
                 if info.filename == member and mode == 'twin':
                     twin = zipfile.ZipInfo(info.filename, info.date_time)
                     out.writestr(twin, b'\x89PNG\r\n\x1a\n this is no picture ' * 4)
+    elif mode == 'add':
+        copy_with(source, dest, {})
+        with zipfile.ZipFile(dest, 'a') as out:
+            out.writestr(sys.argv[4], unescape(sys.argv[5]))
+    elif mode == 'jpeg':
+        member = sys.argv[4]
+        src = zipfile.ZipFile(source)
+        if member not in src.namelist() or not member.endswith('.png'):
+            sys.exit('no PNG member ' + member)
+        with zipfile.ZipFile(dest, 'w') as out:
+            for info in src.infolist():
+                if info.filename != member:
+                    out.writestr(info, src.read(info))
+            out.writestr(member[:-4] + '.jpg', grey_jpeg(int(sys.argv[5]), int(sys.argv[6])))
     elif mode == 'comment':
         copy_with(source, dest, {})
         with zipfile.ZipFile(dest, 'a') as out:
