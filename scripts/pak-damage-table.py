@@ -271,7 +271,7 @@ def judge_row(build, root, row, built_output):
         game_ok = game_ok and same
     for line in row['told']:
         game_ok = game_ok and output.count(line) == 1
-    refused = GameFailureOf(output)
+    refused = game_failure(output)
     if refused:
         said += ': ' + refused
     checked, words = run_checker(build, root)
@@ -282,10 +282,13 @@ def judge_row(build, root, row, built_output):
     return said, game_ok, 'status %d%s' % (checked, ': ' + findings[0] if findings else ''), checker_ok
 
 
-def GameFailureOf(output):
+def game_failure(output):
+    """What the game said it refused: its first line of a start-up, a loader or a screen that failed."""
     for line in output.splitlines():
         if line.startswith('game: ') and 'failed: ' in line:
             return line[line.rindex('failed: ') + 8:]
+        if line.startswith('game: message '):
+            return line[line.index(': ', 14) + 2:]
     return ''
 
 
@@ -307,11 +310,11 @@ def main_table(build):
             counts['rows'] += 1
             counts['game'] += game_ok
             counts['checker'] += checker_ok
-            game_said = row['game'] + (': ' + row['told'][-1] if row['told'] else '')
-            checker_said = row['checker'] + (': ' + row['found'][-1] if row['found'] else '')
+            game_said = row['game'] + (': ' + ' / '.join(row['told']) if row['told'] else '')
+            checker_said = row['checker'] + (': ' + ' / '.join(row['found']) if row['found'] else '')
             print('| %s | %s | %s | %s | %s | %s | %s |' % (
-                row['kind'], game_said.replace('|', '/'), said.replace('|', '/')[:400], 'yes' if game_ok else 'NO',
-                checker_said.replace('|', '/'), checked.replace('|', '/')[:400], 'yes' if checker_ok else 'NO'))
+                row['kind'], game_said.replace('|', '/'), said.replace('|', '/')[:600], 'yes' if game_ok else 'NO',
+                checker_said.replace('|', '/'), checked.replace('|', '/')[:600], 'yes' if checker_ok else 'NO'))
             sys.stdout.flush()
     print()
     print('%(rows)d kinds: the game did what the table says in %(game)d, the checker in %(checker)d' % counts)

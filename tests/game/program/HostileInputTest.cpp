@@ -43,6 +43,14 @@ constexpr bool kPeakIsMeaningful = false;
 #else
 constexpr bool kPeakIsMeaningful = true;
 #endif
+// The rows of the damage table the game plays, into a round or a yard or beside the pak as built,
+// run the program for minutes under the sanitizers, as the roads' own tests do: the sanitizer
+// trees hold the readers to the rows the start-up refuses and leave the rest to the release tree.
+#ifdef COBBLE_SANITIZED_BUILD
+constexpr bool kPlayRowsRun = false;
+#else
+constexpr bool kPlayRowsRun = true;
+#endif
 
 struct TRun {
     int status = -1;  // exit status, or -1 when it did not exit (killed, timed out)
@@ -1084,6 +1092,7 @@ TEST_P(HostilePakTable, EachSideDoesWhatTheTableSays) {
     ASSERT_TRUE(row.checker == "refused" || row.checker == "passes") << row.checker;
     ASSERT_EQ(row.checker == "refused", !row.found.empty()) << "a refusal says what is found, a pass nothing";
     ASSERT_EQ(row.game == "start-up" || road, !row.told.empty()) << "a refusal says what is told, play nothing";
+    if (!kPlayRowsRun && (road || plays)) GTEST_SKIP() << "the release tree plays the rows that play";
 
     fs::remove_all(dir.root);
     Prepare(row.damage);
