@@ -324,6 +324,7 @@ def statement_mutants(lines, code, i, starts_statement):
     # do not build or make the function fall off its end): a call, an assignment, `if (x) y;`...
     if (stripped.endswith(";") and stripped.count("(") == stripped.count(")") and "{" not in stripped
             and "}" not in stripped and not stripped.startswith(("case ", "default", "using ", "typedef"))
+            and not re.search(r"=\s*(?:delete|default)\s*;$", stripped)
             and (STATEMENT_START.match(c) or stripped in ("break;", "continue;", "return;"))
             and not DECLARATION.match(c)):
         out.append(("delete", i, i, [indent + ";"]))
@@ -1086,6 +1087,10 @@ def main():
     ap.add_argument("--since", metavar="REV",
                     help="only statements with a line added or changed since the git revision REV")
     ap.add_argument("--kinds", help="only these kinds of change, comma separated (%s)" % ",".join(KINDS))
+    ap.add_argument("--survivors", nargs="?", const="", metavar="RESULTS",
+                    help="only the mutants whose last verdict, in an earlier run whatever its tests, was 'survived' "
+                         "(to try tests written for them); RESULTS: the results.jsonl to look in (default: the build "
+                         "folder's)")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
     ap.add_argument("--check-list", action="store_true",
                     help="check every entry of the equivalents list against its file, build nothing, and stop")
@@ -1144,6 +1149,18 @@ def main():
                 sys.exit("mutate: no kind of change %s (the kinds: %s)" % (", ".join(sorted(unknown)), ", ".join(KINDS)))
             ms = [m for m in ms if m["kind"] in kinds]
         mutants += ms
+    if args.survivors is not None:
+        last = {}
+        results_file = args.survivors or os.path.join(
+            os.path.abspath(args.build_dir or os.path.join(ROOT, "build", "mutate")), "results.jsonl")
+        if os.path.exists(results_file):
+            for line in open(results_file, encoding="utf-8"):
+                try:
+                    r = json.loads(line)
+                    last[(r["file"], r["line"], r.get("end", r["line"]), r["after"])] = r["state"]
+                except (ValueError, KeyError):
+                    pass
+        mutants = [m for m in mutants if last.get((m["file"], m["line"], m["end"], m["after"])) == "survived"]
     if args.list:
         for m in mutants:
             e = matched.get(mutant_listed_key(m))
@@ -1319,10 +1336,11 @@ def main():
     header += ["  %s %s" % (f, sha1_bytes(originals[f].encode("utf-8"))) for f in files]
     header.append("tests (sha1 of the binary as the unchanged tree builds it, of the test folder's files):")
     header += ["  %s (%s) %s %s" % (n, programs[n][0], t["binary"], t["folder"]) for n, t in sorted(tests.items())]
-    if args.since or args.lines or args.kinds:
+    if args.since or args.lines or args.kinds or args.survivors is not None:
         header.append("only: %s" % "; ".join(x for x in (
             "statements changed since %s" % args.since if args.since else "",
-            "lines %s" % args.lines if args.lines else "", "kinds %s" % args.kinds if args.kinds else "") if x))
+            "lines %s" % args.lines if args.lines else "", "kinds %s" % args.kinds if args.kinds else "",
+            "the survivors of earlier runs" if args.survivors is not None else "") if x))
     if stopped:
         header.append("STOPPED before the end: the mutants not run are missing from the figures")
     failures = [r for r in results if r.get("why") is not None and r["state"] not in ("survived", "listed")]

@@ -117,6 +117,13 @@ class StatementMutants(unittest.TestCase):
                    "}\n",
                    [])
 
+    def test_a_deleted_or_defaulted_member_is_no_statement(self):
+        self.check("class CScope {\n"
+                   "    CScope(const CScope&) = delete;\n"
+                   "    CScope& operator=(const CScope&) = default;\n"
+                   "};\n",
+                   [])
+
     def test_a_const_reference_starts_from_a_new_value(self):
         self.check("void F(int v) {\n"
                    "    const Thing& t = Pick(v);\n"
