@@ -14,6 +14,7 @@
 #include "TestGame.h"
 #include "core/MemFile.h"
 #include "testsupport/ByteBuilder.h"
+#include "testsupport/RefusedAllocation.h"
 #include "testsupport/SaveFaults.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/SettingsPartBytes.h"
@@ -47,6 +48,35 @@ void ExpectSettingsOfThePart(const CBasicApplicationData& d) {
         EXPECT_EQ(d.m_ControlCodes[i], i * 3 - 7) << i;
         EXPECT_EQ(d.m_ControlFlags[i], i % 5 == 1) << i;
     }
+}
+
+// The settings a player starts with: a new object holds them, and SetDefaultApplicationData puts
+// them back over any others.
+void ExpectDefaultSettings(const CBasicApplicationData& d) {
+    EXPECT_EQ(d.m_uBasicVersion, 1u);
+    EXPECT_TRUE(d.m_bSoundOn);
+    EXPECT_TRUE(d.m_bMusicOn);
+    EXPECT_EQ(d.m_nEffectsVolume, 50);
+    EXPECT_EQ(d.m_nMusicVolume, 50);
+    EXPECT_FALSE(d.m_bSilence);
+    EXPECT_EQ(d.m_nOrientationMode, 0);
+}
+
+TEST(BasicApplicationData, ANewObjectAndTheResetHoldTheDefaultSettings) {
+    CBasicApplicationData fresh;
+    {
+        SCOPED_TRACE("a new object");
+        ExpectDefaultSettings(fresh);
+    }
+    fresh.m_uBasicVersion = 7;
+    fresh.m_bSoundOn = fresh.m_bMusicOn = false;
+    fresh.m_nEffectsVolume = 3;
+    fresh.m_nMusicVolume = 97;
+    fresh.m_bSilence = true;
+    fresh.m_nOrientationMode = 2;
+    fresh.SetDefaultApplicationData();
+    SCOPED_TRACE("after SetDefaultApplicationData");
+    ExpectDefaultSettings(fresh);
 }
 
 TEST(BasicApplicationData, FourCharactersPackFirstIntoTheLowestByte) {
@@ -660,6 +690,32 @@ TEST_F(AppDataFileTest, ASaveWithNoMemoryFileFailsAndKeepsThePreviousFile) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("appdata: " + path + ": could not be saved: no memory for it"), std::string::npos) << log;
     EXPECT_EQ(ReadAll(path), previous);
+}
+
+// Memory running out for the copy of the bytes the save writes from: the save fails, says so and
+// keeps the reason; the file on the disk stays.
+TEST_F(AppDataFileTest, ASaveWithNoMemoryForItsBytesFailsAndKeepsThePreviousFile) {
+    Save(20, {9, 9});
+    const Bytes previous = ReadAll(path);
+    CSaveGame game(saveDir);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+    game.data->extra = {1, 2, 3};
+    const std::size_t fileBytes = SettingsPart().size() + 4 + 3;
+    int saved = -1;
+    {
+        CRefusedAllocation refused(fileBytes, CRefusedAllocation::EForm::kMalloc);
+        saved = game.SaveAppData();
+        EXPECT_FALSE(refused.Pending()) << "the copy of the " << fileBytes << " bytes asked for its memory";
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saved, 0);
+    EXPECT_NE(log.find("appdata: " + path + ": could not be saved: no memory for it"), std::string::npos) << log;
+    EXPECT_EQ(game.data->LastSaveError().outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(game.data->LastSaveError().why, "no memory for it");
+    EXPECT_EQ(ReadAll(path), previous);
+    EXPECT_EQ(game.SaveAppData(), 1) << "with memory the same save goes through";
+    EXPECT_EQ(ReadAll(path).size(), fileBytes);
 }
 
 // A save that keeps failing for one reason is one fault: told on stderr once, whatever the number

@@ -148,6 +148,58 @@ TEST_F(SoundManagerTest, CheckRefusesEmptyCutAndFilelessTables) {
     EXPECT_TRUE(table.CheckTable(failure)) << failure.GetDataConst();
 }
 
+// The sound system has 100 effect slots: a table of 100 effects is whole, the 101st is refused
+// naming its line and the bound, and the read goes on past its block. The bound counts the effects
+// of every read of the manager: a second read adds to the first.
+TEST_F(SoundManagerTest, EffectsPastTheHundredSlotsAreRefusedOverEveryRead) {
+    const auto effects = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i) text += "sfx = E" + std::to_string(i) + "\nfile = e.wav\nend\n";
+        return text;
+    };
+    struct TCase {
+        std::vector<std::pair<int, int>> reads;  // the effects of each read
+        const char* failure;                      // null: a whole table
+    } const cases[] = {
+        {{{0, 100}}, nullptr},
+        {{{0, 101}}, "Data\\sfx.txt:301: sfx = E100: more than the 100 effects a table may have"},
+        {{{0, 60}, {60, 100}}, nullptr},
+        {{{0, 60}, {60, 101}}, "Data\\sfx.txt:121: sfx = E100: more than the 100 effects a table may have"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.failure != nullptr ? c.failure : "whole");
+        CSoundManager table(&game);
+        for (const auto& [from, to] : c.reads) {
+            const std::string text = effects(from, to);
+            TParseInput input = ParseInputOf(text, "sfx.txt");
+            ASSERT_TRUE(table.ReadSfxFromInput(input)) << "a refused block is read past, not the end of the read";
+        }
+        CommonString failure;
+        EXPECT_EQ(table.CheckTable(failure), c.failure == nullptr);
+        EXPECT_STREQ(failure.Length() > 0 ? failure.GetDataConst() : "", c.failure != nullptr ? c.failure : "");
+    }
+}
+
+// A second read is checked for twins of the effects of the first, the first of them included.
+TEST_F(SoundManagerTest, ASecondReadThatNamesAnEffectOfTheFirstIsRefused) {
+    for (const char* again : {"A", "B"}) {
+        SCOPED_TRACE(again);
+        CSoundManager table(&game);
+        const std::string first = "sfx = A\nfile = a.wav\nend\nsfx = B\nfile = b.wav\nend\n";
+        const std::string second = "sfx = C\nfile = c.wav\nend\nsfx = " + std::string(again) + "\nfile = x.wav\nend\n";
+        TParseInput one = ParseInputOf(first, "sfx.txt");
+        ASSERT_TRUE(table.ReadSfxFromInput(one));
+        TParseInput two = ParseInputOf(second, "sfx.txt");
+        ASSERT_TRUE(table.ReadSfxFromInput(two));
+        CommonString failure;
+        EXPECT_FALSE(table.CheckTable(failure));
+        EXPECT_NE(std::string(failure.Length() > 0 ? failure.GetDataConst() : "")
+                      .find(std::string("the effect ") + again + " is given twice"),
+                  std::string::npos)
+            << failure.GetDataConst();
+    }
+}
+
 // A table whose file cannot be read is no table: the read fails, whatever it took before.
 TEST_F(SoundManagerTest, ATableWhoseReadFailsIsNotRead) {
     class CFailingReadFile : public CiPhoneFile {

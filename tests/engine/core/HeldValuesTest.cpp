@@ -92,6 +92,18 @@ TEST_F(HeldValuesTest, WritingAndAShortReadLeaveTheValueAlone) {
     EXPECT_EQ(HeldCorrectionCount(), 0);
 }
 
+// Whether a value came whole is judged by its own bytes: a shortfall an earlier field left in the
+// helper does not keep a whole value from being held.
+TEST_F(HeldValuesTest, AWholeValueIsHeldWhateverAnEarlierFieldLeft) {
+    const std::unique_ptr<CMemoryFile> file(MemoryFileOver(CByteBuilder().Int(9).bytes));
+    SerializeHelper2 h{file.get(), true, false, 2};  // two bytes short before this value
+    int value = 1;
+    SerializeHeld(h, value, 0, 3, "the level");
+    EXPECT_EQ(h.shortfall, 2) << "this value came whole";
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(TakeHeldCorrections(), "the level 9 outside 0 .. 3, read as 3");
+}
+
 // Notes name the place the reader is in, while its scope lives; scopes nest and come back.
 TEST_F(HeldValuesTest, NotesNameTheScopeTheyWereMadeIn) {
     const SerializeHelper2 reading{nullptr, true, false, 0};

@@ -41,6 +41,17 @@ protected:
     std::string path = dir.Path("saveresume.dat");
 };
 
+// Saves that go through with nothing waiting have nothing to tell.
+TEST_F(StoragePendingTest, SavesWithNothingWaitingSayNothing) {
+    CQuorvanStorage storage(&game);
+    storage.SetPathAndCRC(path.c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(storage.WriteRecord(1, Source("first round").get(), "arena_a"), 1);
+    EXPECT_EQ(storage.WriteRecord(2, Source("second round").get(), "arena_b"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(storage.LastSaveError().IsSaved());
+}
+
 TEST_F(StoragePendingTest, ARecordThatCannotBeSavedIsAnsweredFromMemoryAndSavedByTheNextSave) {
     CQuorvanStorage storage(&game);
     SaveFirstRound(storage);
