@@ -20,7 +20,8 @@ is put back after its mutant, on Ctrl-C and on SIGTERM too.
 Which tests cover a file: every test program of the mirroring test folder (game/farm/src/X.cpp ->
 tests/game/farm/), plus any test program elsewhere built from a source named after the file
 (X.cpp or X_Facet.cpp -> XTest.cpp, X_FacetTest.cpp) or including the header of its class.
---tests replaces that choice. Program-level runs (tests/game/program) are left out unless named.
+--tests PROGRAM[:FILTER] replaces that choice; the unchanged run that must pass and sets the time
+limit then uses the same filters. Program-level runs (tests/game/program) are left out unless named.
 
 A verdict is kept in <build dir>/results.jsonl under a key made of the product file's content,
 the change, the compile flags and the content of the tests that ran: each test program's binary as
@@ -1229,27 +1230,28 @@ def main():
         for name in targets:
             tests[name] = {"binary": sha1_file(workers[0].program_path(name, programs[name][0])),
                            "folder": folder_hash(programs[name][0], tree)}
-        # Every program once unchanged: it must pass, and its time orders the runs and sets the limit.
-        seconds = {}
-        for name in targets:
-            begun = time.monotonic()
-            if run_programs(workers[0], [(name, programs[name][0], "")], 3600) != "survived":
-                sys.exit("mutate: %s fails without any change; mend it first" % name)
-            seconds[name] = time.monotonic() - begun
-            print("mutate: %s takes %.1f s" % (name, seconds[name]), flush=True)
         for t in args.tests or []:
             name, _, gfilter = t.partition(":")
             if gfilter and selected_test_count(workers[0], name, programs[name][0], gfilter) == 0:
                 sys.exit("mutate: --tests %s selects no test of %s (gtest_filter patterns are matched against "
                          "the full names that --gtest_list_tests prints)" % (t, name))
+        # Every run the mutants will make, once unchanged: it must pass, and its time orders the runs
+        # and sets the limit. Named tests are timed with their filter: the whole of a large program
+        # could take many times what the mutants run, and tests they never run need not pass.
+        given = [(t.partition(":")[0], programs[t.partition(":")[0]][0], t.partition(":")[2]) for t in args.tests]
+        seconds = {}
+        for step in given or [(name, programs[name][0], "") for name in targets]:
+            begun = time.monotonic()
+            if run_programs(workers[0], [step], 3600) != "survived":
+                sys.exit("mutate: %s fails without any change; mend it first"
+                         % (step[0] + (" --gtest_filter=" + step[2] if step[2] else "")))
+            seconds[step[0]] = seconds.get(step[0], 0.0) + time.monotonic() - begun
+            print("mutate: %s%s takes %.1f s" % (step[0], " (%s)" % step[2] if step[2] else "",
+                                                 time.monotonic() - begun), flush=True)
         file_hashes = {f: sha1_bytes(originals[f].encode("utf-8")) for f in files}
         for f in files:
-            if args.tests:
-                plans[f] = [(t.partition(":")[0], programs[t.partition(":")[0]][0], t.partition(":")[2])
-                            for t in args.tests]
-            else:
-                plans[f] = make_plan(programs, chosen[f], f, seconds)
-            spent = sum(seconds[n] for n in chosen[f])
+            plans[f] = given or make_plan(programs, chosen[f], f, seconds)
+            spent = sum(seconds[n] for n in dict.fromkeys(chosen[f]))
             timeouts[f] = args.timeout or max(20.0, 4 * spent)
 
         todo = []

@@ -9,6 +9,8 @@ worked out by hand from what the test checks. The runs then show that:
   - a second run on the same tree reuses every verdict and builds no mutant;
   - a verdict is not reused once the tests change (a check added kills three survivors) nor once
     the product file changes (a comment edited: the binary is the same, the file is not);
+  - tests named with a filter are run unchanged with that filter only (the program's other tests
+    may fail, and are never timed);
   - a listed change that a test tells apart fails the run; an entry that matches nothing stops it
     before anything is built.
 
@@ -73,12 +75,38 @@ int Boxed(int v) {
 }
 """
 
-# The checks, in a program that fails with status 1 (it takes, and ignores, GoogleTest's options);
-# no standard header, so that each mutant builds in a moment.
+# The checks, in a program that fails with status 1. It reads GoogleTest's filter and list options
+# as far as the tool uses them: a suite Calc (the checks) and a suite Other, which fails while
+# FIXTURE_OTHER_FAILS is set, standing for the tests of a large program that the mutants of a file
+# need not run. No standard header, so that each mutant builds in a moment.
 TEST = """\
 #include "Calc.h"
 
-int main() {
+extern "C" char* getenv(const char*);
+extern "C" int puts(const char*);
+
+static bool Starts(const char* s, const char* prefix) {
+    while (*prefix)
+        if (*s++ != *prefix++) return false;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    const char* filter = "*";
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (Starts(argv[i], "--gtest_filter=")) filter = argv[i] + 15;
+        if (Starts(argv[i], "--gtest_list_tests")) list = true;
+    }
+    const bool calc = Starts(filter, "*") || Starts(filter, "Calc.");
+    const bool other = Starts(filter, "*") || Starts(filter, "Other.");
+    if (list) {
+        if (calc) puts("Calc.\\n  Checks");
+        if (other) puts("Other.\\n  Elsewhere");
+        return 0;
+    }
+    if (other && getenv("FIXTURE_OTHER_FAILS")) return 1;
+    if (!calc) return 0;
     int failed = 0;
     auto expect = [&](bool ok, const char*) {
         if (!ok) ++failed;
@@ -164,9 +192,11 @@ def edit(root, path, old, new):
 
 
 class Run:
-    def __init__(self, source, root, *args):
+    def __init__(self, source, root, *args, env_add=None):
         env = dict(os.environ)
         env.pop("MAKEFLAGS", None)
+        env.pop("FIXTURE_OTHER_FAILS", None)
+        env.update(env_add or {})
         cmd = [sys.executable, os.path.join(source, "scripts", "mutate.py"), "--root", root, "--workers", "1",
                "--jobs", "2", "--cxx-flags=-O0"] + list(args)
         done = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=600)
@@ -238,6 +268,18 @@ def main():
         got = edited.verdicts()
         check(got == {k: (v, False) for k, v in EXPECTED.items() if re.search(r":1[12]:", k)},
               "after the product file changed, no verdict of it is reused", edited)
+
+        # Tests named with a filter are run unchanged with that filter only: the program's other
+        # tests, failing here, are never started. Unfiltered, the same program stops the run.
+        other_fails = {"FIXTURE_OTHER_FAILS": "1"}
+        filtered = Run(source, root, product, "--lines", "5-5", "--tests", "calc_tests:Calc.*", env_add=other_fails)
+        got = filtered.verdicts()
+        check(filtered.status == 0 and "calc_tests (Calc.*) takes" in filtered.out
+              and {k: v[0] for k, v in got.items()} == {k: v for k, v in EXPECTED.items() if ":5:" in k},
+              "a run with a filter times and checks the program with that filter only", filtered)
+        whole = Run(source, root, product, "--lines", "5-5", env_add=other_fails)
+        check(whole.status != 0 and "calc_tests fails without any change" in whole.err,
+              "a run without a filter finds the failing tests of the program", whole)
 
         # A listed change that a test tells apart: its reason is false, and the run says so.
         with open(os.path.join(root, "scripts", "mutate-equivalents.txt"), "a") as f:
