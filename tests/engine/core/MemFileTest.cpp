@@ -257,9 +257,13 @@ TEST(MemFileFlush, NothingToWriteFailsAndLeavesTheOldFile) {
     CMemoryFile f;
     ASSERT_EQ(f.Create(100), 1);
     EXPECT_EQ(f.FlushDataToFile(&game, path.c_str()), 0);
+    EXPECT_EQ(f.FlushError().outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(f.FlushError().why, "nothing to write");
     EXPECT_EQ(ReadFile(path), ToBytes("previous"));
     CMemoryFile closed;
     EXPECT_EQ(closed.FlushDataToFile(&game, path.c_str()), 0);
+    EXPECT_EQ(closed.FlushError().outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(closed.FlushError().why, "nothing to write");
 }
 
 // A disk file that writes, but cannot be opened for reading: the check of what arrived fails.

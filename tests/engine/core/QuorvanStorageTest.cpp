@@ -311,6 +311,18 @@ TEST_F(StorageTest, NamesTooLongToReadBackAreRefusedOnWrite) {
     EXPECT_STREQ(file.GetRecordName(2).GetDataConst(), std::string(98, 'n').c_str());
 }
 
+// The check sum of files of no, one and two bytes is the sum of their one chunk; a file that is
+// not there has 0.
+TEST_F(StorageTest, TheCheckSumOfShortFilesIsTheirOneChunks) {
+    for (const std::string text : {"", "x", "xy"}) {
+        SCOPED_TRACE("\"" + text + "\"");
+        ASSERT_TRUE(WriteFile(path, ToBytes(text)));
+        EXPECT_EQ(GetFileCRC(&game, path.c_str()), ChunkedSum(ToBytes(text)));
+    }
+    EXPECT_NE(ChunkedSum(ToBytes("x")), 0) << "a byte's sum is not that of an empty file";
+    EXPECT_EQ(GetFileCRC(&game, dir.Path("not-there.dat").c_str()), 0);
+}
+
 TEST_F(StorageTest, CheckSumIsVerifiedAtOpenAndStoredAtClose) {
     unsigned short crc = 0;
     CQuorvanStorage storage(&game);
@@ -571,6 +583,147 @@ protected:
 private:
     TReadFaults* faults;
 };
+
+// A disk whose files opened for writing fail as a full, read-only or broken disk does: at the
+// open, in a write once `writeBudget` bytes went, or at the close, each with its errno (0 leaves
+// errno at 0, as a write that stops short without a reason).
+struct TWriteFaults {
+    int openErrno = 0;
+    long writeBudget = -1;  // -1: writes never fail
+    int writeErrno = 0;
+    int closeErrno = 0;
+    bool noFile = false;  // no file object at all
+};
+
+class CWriteFaultFile : public CiPhoneFile {
+public:
+    explicit CWriteFaultFile(const TWriteFaults& faults) : faults(faults) {}
+    int Open(IFileHost* host, const char* name, unsigned mode) override {
+        writing = (mode & FileMode::Write) != 0;
+        if (writing && faults.openErrno != 0) {
+            errno = faults.openErrno;
+            return 0;
+        }
+        return CiPhoneFile::Open(host, name, mode);
+    }
+    int WriteData(const void* data, int count) override {
+        if (faults.writeBudget >= 0 && faults.writeBudget < count) {
+            const int taken = faults.writeBudget > 0 ? CiPhoneFile::WriteData(data, static_cast<int>(faults.writeBudget)) : 0;
+            faults.writeBudget = 0;
+            errno = faults.writeErrno;
+            return taken;
+        }
+        if (faults.writeBudget >= 0) faults.writeBudget -= count;
+        return CiPhoneFile::WriteData(data, count);
+    }
+    int WriteInt(int v) override { return WriteData(&v, 4); }
+    int Close() override {
+        const int closed = CiPhoneFile::Close();
+        if (writing && faults.closeErrno != 0) {
+            errno = faults.closeErrno;
+            return 0;
+        }
+        return closed;
+    }
+
+private:
+    TWriteFaults faults;
+    bool writing = false;
+};
+
+class CWriteFaultRecordFile : public CQuorvanMultiRecordFile {
+public:
+    CWriteFaultRecordFile(IFileHost* game, const TWriteFaults& faults) : CQuorvanMultiRecordFile(game), faults(faults) {}
+    IFile* CreateDiskFile() override {
+        if (faults.noFile && ++made > 1) return nullptr;  // the open's own file is made; the save's is not
+        return new CWriteFaultFile(faults);
+    }
+
+private:
+    TWriteFaults faults;
+    int made = 0;
+};
+
+// A save that fails leaves the reason and the outcome the game tells the player by in the report:
+// the step that failed, with the system's reason where it gave one, else an I/O error.
+TEST_F(StorageTest, AFailedSaveReportsItsStepReasonAndOutcome) {
+    const std::string temp = path + "2";
+    struct TCase {
+        const char* why;
+        TWriteFaults faults;
+        ESaveOutcome outcome;
+        std::string told;
+    } const cases[] = {
+        {"no file object for the new file", {.noFile = true}, ESaveOutcome::kFailed,
+         temp + " could not be made (Input/output error)"},
+        {"the new file may not be made", {.openErrno = EACCES}, ESaveOutcome::kDenied,
+         temp + " could not be made (Permission denied)"},
+        {"the new file is refused otherwise", {.openErrno = EPERM}, ESaveOutcome::kDenied,
+         temp + " could not be made (Operation not permitted)"},
+        {"the disk fills up", {.writeBudget = 10, .writeErrno = ENOSPC}, ESaveOutcome::kDiskFull,
+         "writing " + temp + " failed (No space left on device)"},
+        {"a write is refused", {.writeBudget = 10, .writeErrno = EPERM}, ESaveOutcome::kDenied,
+         "writing " + temp + " failed (Operation not permitted)"},
+        {"a write stops short with no reason", {.writeBudget = 10, .writeErrno = 0}, ESaveOutcome::kFailed,
+         "writing " + temp + " failed (Input/output error)"},
+        {"the close finds the quota used up", {.closeErrno = EDQUOT}, ESaveOutcome::kDiskFull,
+         "writing " + temp + " failed (Disk quota exceeded)"},
+        {"the close is refused", {.closeErrno = EPERM}, ESaveOutcome::kDenied,
+         "writing " + temp + " failed (Operation not permitted)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(WriteFile(path, Valid()));
+        CWriteFaultRecordFile file(&game, c.faults);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        ASSERT_EQ(file.WriteRecord(3, Source("three").get(), "three"), 1);
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 0);
+        EXPECT_EQ(file.report.saveError.outcome, c.outcome);
+        EXPECT_EQ(file.report.saveError.why, c.told);
+        EXPECT_EQ(ReadFile(path), Valid()) << "the file from before stays";
+        EXPECT_FALSE(std::filesystem::exists(temp));
+    }
+}
+
+// A save of a set whose file could not be read during the run, or whose record cannot be read as
+// the save copies it, writes nothing: the outcome is that of an unreadable file, with what could
+// not be read. (The open reads the count and table, 20 bytes, and the two blocks' heads and
+// names, 11 bytes each: the next read is record 1's data.)
+TEST_F(StorageTest, ASaveOfWhatCannotBeReadWritesNothingAndSaysWhat) {
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "a read of a record failed after the change" : "the save's own read fails");
+        ASSERT_TRUE(WriteFile(path, Valid()));
+        TReadFaults faults;
+        faults.target = path;
+        faults.readBudget = 42;
+        CReadFaultRecordFile file(&game, &faults);
+        ASSERT_EQ(file.OpenMultiRecordFile(path.c_str(), nullptr), 1);
+        ASSERT_EQ(file.WriteRecord(3, Source("three").get(), "three"), 1);
+        if (readFirst) {
+            EXPECT_EQ(file.ReadRecord(1), nullptr);
+        }
+        EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 0);
+        EXPECT_EQ(file.report.saveError.outcome, ESaveOutcome::kUnreadable);
+        EXPECT_EQ(file.report.saveError.why,
+                  readFirst ? "the file could not be read: the data of record 1 could not be read (Input/output error)"
+                            : "record 1 of the old file could not be read");
+        EXPECT_EQ(ReadFile(path), Valid());
+        EXPECT_FALSE(std::filesystem::exists(path + "2"));
+    }
+}
+
+// The save's folder cannot be made (a file stands where it must be): the save fails as denied.
+TEST_F(StorageTest, ASaveWhoseFolderCannotBeMadeIsDenied) {
+    ASSERT_TRUE(WriteFile(dir.Path("blocker"), ToBytes("a file")));
+    const std::string inside = dir.Path("blocker/saveresume.dat");
+    CQuorvanMultiRecordFile file(&game);
+    ASSERT_EQ(file.OpenMultiRecordFile(inside.c_str(), nullptr), 1);
+    ASSERT_EQ(file.WriteRecord(3, Source("three").get(), "three"), 1);
+    EXPECT_EQ(file.CloseMultiRecordFile(nullptr), 0);
+    EXPECT_EQ(file.report.saveError.outcome, ESaveOutcome::kDenied);
+    EXPECT_EQ(file.report.saveError.why.rfind("the folder " + dir.Path("blocker") + " could not be made (", 0), 0u)
+        << file.report.saveError.why;
+}
 
 TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun) {
     const Bytes whole = Valid();
