@@ -1,10 +1,13 @@
 // The test program's own allocation: the library's forms (the nothrow one gives null where the
-// ordinary one would throw), but for one armed refusal. Both take their memory from malloc and
+// ordinary one would throw), but for one armed refusal. Both take their memory from the C
+// library's malloc (past the program's stand-in, so a refused malloc is never spent by a new) and
 // give it back to free, so every delete of the program matches them.
 #include "testsupport/RefusedAllocation.h"
 
 #include <cstdlib>
 #include <new>
+
+extern "C" void* __real_malloc(std::size_t size);
 
 namespace {
 // The size of the next allocation to refuse (0: none), and its form.
@@ -21,7 +24,7 @@ bool Refused(std::size_t size, CRefusedAllocation::EForm form) {
 
 void* operator new(std::size_t size) {
     if (Refused(size, CRefusedAllocation::EForm::kThrowing)) throw std::bad_alloc();
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    if (void* p = __real_malloc(size != 0 ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
@@ -29,12 +32,11 @@ void* operator new[](std::size_t size) { return ::operator new(size); }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (Refused(size, CRefusedAllocation::EForm::kNothrow)) return nullptr;
-    return std::malloc(size != 0 ? size : 1);
+    return __real_malloc(size != 0 ? size : 1);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 
-extern "C" void* __real_malloc(std::size_t size);
 extern "C" void* __wrap_malloc(std::size_t size) {
     if (Refused(size, CRefusedAllocation::EForm::kMalloc)) return nullptr;
     return __real_malloc(size);
