@@ -1,8 +1,9 @@
 // The checks of a whole template: each fault a hand-written template plants is told once, with the
 // line of the record at fault, and a template that keeps every rule gives none.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,15 +145,39 @@ TEST(TemplateCheck, TheChainToldStepsOneLevelAtATimeThroughTheFirstChild) {
               "dlg_a2 > dlg_a3 > dlg_a4 > ... (19 more) > btn_side), more than the 24 a template may nest");
 }
 
+// Runs `work` on a thread of its own whose stack holds `stackBytes`, and waits for it. A stack
+// that runs out ends the test program at once.
+void RunOnStackOf(std::size_t stackBytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(::pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&attributes, stackBytes), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    const int made = ::pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work));
+    ::pthread_attr_destroy(&attributes);
+    ASSERT_EQ(made, 0);
+    ASSERT_EQ(::pthread_join(thread, nullptr), 0);
+}
+
+// The chain is checked on a stack of 256 KiB: a walk that went down it by recursion would take at
+// least 16 bytes a level on x86-64 (a return address, the stack kept 16-byte aligned at each call),
+// over 3 MB for the 200,002 records, and overflow. How long the check takes is left to the
+// benchmark (bench/engine/ui), which holds its time to grow in step with the chain's length.
 TEST(TemplateCheck, AChainOfTwoHundredThousandDialogsIsCheckedWithoutRecursion) {
-    const std::string text = Chain(200000);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> faults = FaultsOf(text);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto templ = Parse(Chain(200000));
+    ASSERT_NE(templ, nullptr);
+    std::vector<std::string> faults, references;
+    RunOnStackOf(256 * 1024, [&] {
+        faults = FindTemplateFaults(*templ, "ui_main.txt");
+        references = FindTemplateReferenceFaults(*templ, "ui_main.txt");
+    });
+    EXPECT_EQ(Join(references), "");
     ASSERT_EQ(faults.size(), 1u) << Join(faults);
     EXPECT_NE(faults[0].find("nests 200002 records deep (root_menu > dlg_0 > "), std::string::npos) << faults[0];
     EXPECT_NE(faults[0].find("(199995 more) > btn_end)"), std::string::npos) << faults[0];
-    EXPECT_LT(seconds, 20.0);
 }
 
 TEST(TemplateCheck, StylesAreCheckedAgainstTheTableGiven) {
