@@ -61,13 +61,15 @@ TEST_F(ClockTurnTest, EachMoveReturnsOnceTheTurnItGaveIsOver) {
 }
 
 // The mover's own turn is given but not waited for, and a worker that ends without ending its
-// turn lets the move go on at once; a move wakes a worker that waits long for its turn. Under the
-// virtual clock no sleep takes real time, and under the real clock a turn is always held.
+// turn lets the move go on at once; a move wakes a worker that waits long for its turn. A move
+// that waited for either turn would wait out the turn limit and say so on stderr; and under the
+// virtual clock no sleep takes real time: a sleep of a century returns.
 TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
+    constexpr std::int64_t kCenturyUs = 100LL * 365 * 24 * 3600 * 1'000'000;
     CClockTurn own;
     EXPECT_FALSE(own.Await(0)) << "no move yet";
-    const auto before = std::chrono::steady_clock::now();
-    ClockSleepUs(10'000'000);
+    ::testing::internal::CaptureStderr();
+    ClockSleepUs(kCenturyUs);
     EXPECT_TRUE(own.Await(0)) << "the move gave the mover's turn";
     own.End();
     EXPECT_FALSE(own.Await(0));
@@ -81,11 +83,9 @@ TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
     while (!ready) std::this_thread::sleep_for(1ms);
     ClockSleepUs(100);
     leaver.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no move waited for a turn";
     EXPECT_TRUE(took);
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_LT(tookMs, 2000) << "ten seconds slept, a turn given and left: no real time waited for";
-    EXPECT_EQ(ClockNowUs(), 10'000'100);
+    EXPECT_EQ(ClockNowUs(), kCenturyUs + 100);
 
     ClockUse(ClockKind::Real);
     CClockTurn real;
@@ -95,7 +95,9 @@ TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
 }
 
 // A turn that is never ended holds each move for the turn limit and no longer, and that is said
-// on stderr once.
+// on stderr once. "No longer" is held at half the default limit, which a move that kept to the
+// default instead of the limit set would wait: seconds more than a machine at load 20 adds to a
+// wake-up.
 TEST_F(ClockTurnTest, ATurnNeverEndedHoldsEachMoveForTheLimitAndIsToldOnce) {
     ClockSetTurnLimitMs(150);
     std::atomic<bool> ready{false}, stop{false};
@@ -112,7 +114,7 @@ TEST_F(ClockTurnTest, ATurnNeverEndedHoldsEachMoveForTheLimitAndIsToldOnce) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(ms, 140) << "move " << move;
-        EXPECT_LT(ms, 5000) << "move " << move;
+        EXPECT_LT(ms, kClockTurnLimitMs / 2) << "move " << move;
     }
     const std::string told = ::testing::internal::GetCapturedStderr();
     stop = true;

@@ -257,11 +257,16 @@ long long ThreadCpuMs() {
 // A start waits for a holder that is ending: a folder let go within the wait is claimed once it is
 // free (after asking again through the one descriptor), one kept past the wait is refused only when
 // the wait is over, and the wait is said once on stderr. Without a wait the refusal is at once.
+// Each answer is held to come within kLateMs of the moment it is due: more than a machine at load
+// 20 adds to a wake-up, less than any fault costs (the whole wait of 20 s; the game's own wait of
+// 5 s, for a claim that ignored the one it was given).
 TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
     using Clock = std::chrono::steady_clock;
     const auto msSince = [](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
     };
+    constexpr long long kLateMs = 4000;
+    static_assert(400 + kLateMs < platform::kSaveFolderWaitMs);
     char pattern[] = "/tmp/cobble_wait_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = std::string(pattern) + "/";
@@ -271,15 +276,15 @@ TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
         int holdMs;  // the holder lets go after this long; -1: it stays
         int waitMs;
         platform::ESaveFolderClaim expected;
-        long long atLeastMs, belowMs;  // when the answer comes
-        const char* told;              // the wait as stderr says it; null: nothing is said
+        long long dueMs;   // when the answer is due
+        const char* told;  // the wait as stderr says it; null: nothing is said
     };
     const TWaitCase cases[] = {
-        {"a holder that lets go within the wait", 300, 3000, platform::ESaveFolderClaim::kHeld, 300, 2500,
-         "waiting up to 3 seconds for it to end\n"},
-        {"a holder that stays past the wait", -1, 400, platform::ESaveFolderClaim::kInUse, 400, 2000,
+        {"a holder that lets go within the wait", 300, 20000, platform::ESaveFolderClaim::kHeld, 300,
+         "waiting up to 20 seconds for it to end\n"},
+        {"a holder that stays past the wait", -1, 400, platform::ESaveFolderClaim::kInUse, 400,
          "waiting up to 0.4 seconds for it to end\n"},
-        {"no wait", -1, 0, platform::ESaveFolderClaim::kInUse, 0, 200, nullptr},
+        {"no wait", -1, 0, platform::ESaveFolderClaim::kInUse, 0, nullptr},
     };
     for (const TWaitCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -302,8 +307,8 @@ TEST_F(GamePathsTest, AClaimWaitsForAHolderThatIsEndingAndRefusesOneThatStays) {
         holder.join();
         if (c.holdMs < 0) ::close(other);
         EXPECT_EQ(claim.state, c.expected);
-        EXPECT_GE(tookMs, c.atLeastMs);
-        EXPECT_LT(tookMs, c.belowMs);
+        EXPECT_GE(tookMs, c.dueMs);
+        EXPECT_LT(tookMs, c.dueMs + kLateMs);
         if (c.told != nullptr) {
             EXPECT_EQ(said,
                       "cobblebrooks: the save folder " + folder + " is held by another copy of the game; " + c.told)

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <sys/time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -100,7 +99,9 @@ TEST_F(GameCycle, OnePassUpdatesCatchesUpAndDrawsOnce) {
 
 // A sleep that a signal cuts short comes back before the period is over: the pass only draws,
 // and the tick stays where it was for the next pass to measure from. This needs a real sleep
-// and a real signal.
+// and a real signal: one every 50 ms until the pass is over, so that a pass held off past the
+// first one (a busy machine) still has its sleep cut. A sleep that went on to the end of the
+// period would move the tick.
 TEST(GameCycleRealClock, SleepCutShortByASignalOnlyDraws) {
     platform::ClockUse(platform::ClockKind::Real);
     struct sigaction quiet {};
@@ -111,22 +112,20 @@ TEST(GameCycleRealClock, SleepCutShortByASignalOnlyDraws) {
     ASSERT_EQ(::sigaction(SIGALRM, &quiet, &old), 0);
 
     CTestGame game;
-    game.SetFpsControl(1, false, true);  // a period of one second, of which 50 ms pass
+    game.SetFpsControl(1, false, true);  // a period of one second
     const unsigned tick = game.m_uLastTickMs;
     itimerval timer{};
     timer.it_value.tv_usec = 50'000;
+    timer.it_interval.tv_usec = 50'000;
     ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
-    const auto start = std::chrono::steady_clock::now();
     game.RunGameCycle();
-    const auto took = std::chrono::steady_clock::now() - start;
     timer = itimerval{};
     ::setitimer(ITIMER_REAL, &timer, nullptr);
     ::sigaction(SIGALRM, &old, nullptr);
 
-    ASSERT_LT(took, std::chrono::milliseconds(900)) << "the signal did not cut the sleep short";
+    ASSERT_EQ(game.m_uLastTickMs, tick) << "the signal did not cut the sleep short";
     EXPECT_EQ(game.m_nProcessCalls, 1) << "no catch-up from an early wake";
     EXPECT_EQ(game.m_nDrawCalls, 1);
-    EXPECT_EQ(game.m_uLastTickMs, tick);
     EXPECT_EQ(game.m_nCatchUpCount, 0);
 }
 

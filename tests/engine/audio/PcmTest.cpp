@@ -187,18 +187,29 @@ TEST_F(PcmTest, NullSinkPlaysAtTheRateOfTheClock) {
     EXPECT_EQ(st.state, PcmState::Running);
 }
 
+// A status on a full queue sleeps (no spinning) until a fragment of room has played, but no longer
+// than half a fragment: it returns at the first of the two, however late it was called (a
+// thread held off on a busy machine finds part of the queue played). "Not for long" is held at a
+// second, far more than a machine at load 20 adds to the wake-up.
 TEST_F(PcmTest, StatusOnAFullQueueWaitsButNotForLong) {
+    using Clock = std::chrono::steady_clock;
+    const auto usBetween = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+    };
     ClockUse(ClockKind::Real);
     OpenPrepared(PcmBackendKind::Null);
+    const Clock::time_point written = Clock::now();
     ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
     ASSERT_EQ(PcmWrite(pcm, fragment.data(), kFragment), kFragment);
-    const auto before = std::chrono::steady_clock::now();
+    const Clock::time_point asked = Clock::now();
     const TPcmChannelStatus st = Status();
-    const auto waitedUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
-    // It slept (no spinning) for about half a fragment, the most it may wait.
-    EXPECT_GE(waitedUs, kFragmentUs / 2 - 1000);
-    EXPECT_LT(waitedUs, 250'000);
+    const Clock::time_point answered = Clock::now();
+    // 1 ms for the clocks' rounding: the sink reads the time of day, this test the steady clock.
+    EXPECT_TRUE(usBetween(asked, answered) >= kFragmentUs / 2 - 1000 ||
+                usBetween(written, answered) >= kFragmentUs - 1000)
+        << "answered after " << usBetween(asked, answered) << " us, " << usBetween(written, answered)
+        << " us after the first write";
+    EXPECT_LT(usBetween(asked, answered), 1'000'000);
     EXPECT_EQ(st.state, PcmState::Running);
 }
 

@@ -282,7 +282,9 @@ TEST(AudioThread, UnderTheVirtualClockAResumedSinkBeginsOnTheNextMoveWithAFreshM
 
 // A mixer opened and closed with no move of the virtual clock between (a start-up that fails
 // early): its thread, still waiting for its first turn, ends at once, and the sink is given
-// nothing.
+// nothing. "At once" is held at 5 s, half the clock's turn limit: seconds more than a machine at
+// load 20 adds to the thread's wake-ups, and less than a thread that waited out the limit for its
+// first turn before it looked at the stop request would take.
 TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEndsAtOnce) {
     const std::string out = WriteTempFile("virtual_never_moved.wav", {});
     platform::ClockUse(platform::ClockKind::Virtual);
@@ -298,7 +300,7 @@ TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEndsAtOnce) {
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
     platform::ClockUse(platform::ClockKind::Real);
-    EXPECT_LT(tookMs, 2000);
+    EXPECT_LT(tookMs, platform::kClockTurnLimitMs / 2);
     int channels = 0, rate = 0;
     EXPECT_TRUE(ReadWavSamples(out, &channels, &rate).empty());
 }
