@@ -1,9 +1,9 @@
 // The checks a template gets when it is read (FindTemplateFaults and FindTemplateReferenceFaults)
 // on a chain of 200,000 dialogs, each holding the next, against the same checks on a chain of
-// 50,000 (RatioTimer.h): a check whose time grows with the template's size gives a ratio of 4,
-// more as the larger tables miss the caches more often (5.5 to 8.5 on an 8-core Xeon virtual
-// machine busy with other builds); one that walked the chain again from each record would give 16
-// and more. The goal is 10. Both chains are read before the timing starts.
+// 20,000 (RatioTimer.h): a check whose time grows in step with the template's size would give a
+// ratio of 10; the larger tables miss the caches more often, which gives 25 to 35 on an 8-core
+// Xeon virtual machine. One that walked the chain again from each record would give 100 and more.
+// The goal is 50. Both chains are read before the timing starts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,18 +35,18 @@ std::size_t Check(const TTemplate& templ) {
     return faults.size() + references.size();
 }
 
-void BM_TemplateCheckChainOf200000_vs_ChainOf50000(benchmark::State& state) {
-    const std::unique_ptr<TTemplate> longer = Chain(200000), shorter = Chain(50000);
+void BM_TemplateCheckChainOf200000_vs_ChainOf20000(benchmark::State& state) {
+    const std::unique_ptr<TTemplate> longer = Chain(200000), shorter = Chain(20000);
     if (longer == nullptr || shorter == nullptr) {
         state.SkipWithError("a chain was not read");
         return;
     }
     bool ok = true;
     bench::RunAgainst(
-        state, 10.0, [&] { ok &= Check(*longer) == 1; }, [&] { ok &= Check(*shorter) == 1; });
+        state, 50.0, [&] { ok &= Check(*longer) == 1; }, [&] { ok &= Check(*shorter) == 1; });
     if (!ok) state.SkipWithError("a check did not find the one nesting fault");
 }
 // Three iterations a round, each timing both chains once.
-BENCHMARK(BM_TemplateCheckChainOf200000_vs_ChainOf50000)->Unit(benchmark::kMillisecond)->Iterations(3 * bench::kRounds);
+BENCHMARK(BM_TemplateCheckChainOf200000_vs_ChainOf20000)->Unit(benchmark::kMillisecond)->Iterations(3 * bench::kRounds);
 
 }  // namespace
