@@ -21,29 +21,66 @@ namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
 volatile std::sig_atomic_t g_signalCount = 0;  // since the handlers were installed
+// The exit's saves are made (ExitSavesMade): a second signal now ends the process at once.
+volatile std::sig_atomic_t g_exitSavesDone = 0;
+// A second signal that waits for the exit's saves: its number, and whether its alarm is set.
+volatile std::sig_atomic_t g_endSignal = 0;
+volatile std::sig_atomic_t g_graceArmed = 0;
 int g_wakePipe[2] = {-1, -1};
 // The signals that ask for the shut-down with its saves: Ctrl-C, kill, and the terminal closing
 // (SIGHUP, which would otherwise end the game unsaved). SIGQUIT stays the system's: it is how a
-// user asks for a core dump.
+// user asks for a core dump. SIGALRM bounds the wait of a second signal.
 struct TExitSignal {
     int sig;
     struct sigaction before;  // whoever had it before the handlers were installed
 };
 TExitSignal g_exitSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGHUP, {}}};
+struct sigaction g_alarmBefore {};
+
+void Say(const char* line, std::size_t length) { [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line, length); }
+
+// Ends the process by that signal's own default action, as if no handler had been there.
+[[noreturn]] void EndBySignal(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);  // a signal whose default action does not end the process
+}
+
+void OnAlarm(int) {
+    if (g_endSignal == 0) return;
+    static const char kLine[] = "platform: the exit's saves took longer than the wait; ending at once\n";
+    Say(kLine, sizeof kLine - 1);
+    EndBySignal(g_endSignal);
+}
 
 void OnSignal(int sig) {
-    // The first signal asks for the normal shut-down with its saves. When that hangs (a driver
-    // waiting on a display that is gone), a second one must still end the process.
+    // The first signal asks for the normal shut-down with its saves. A second one ends the
+    // process, for a shut-down that hangs (a driver waiting on a display that is gone); but never
+    // in the middle of the exit's saves, which a terminal closing (two signals in a row) would
+    // otherwise cut: until they are made it waits for them, at most kSecondSignalWaitSeconds.
     const bool second = g_signalCount > 0;
     g_signalCount = g_signalCount + 1;
     if (second) {
-        static const char kLine[] = "platform: second termination signal; ending at once\n";
-        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        ::sigaction(sig, &dfl, nullptr);
-        ::raise(sig);
+        if (g_exitSavesDone) {
+            static const char kLine[] = "platform: second termination signal; ending at once\n";
+            Say(kLine, sizeof kLine - 1);
+            EndBySignal(sig);
+        }
+        g_endSignal = sig;
+        if (!g_graceArmed) {
+            g_graceArmed = 1;
+            static const char kLine[] =
+                "platform: second termination signal; ending as soon as the exit's saves are written\n";
+            Say(kLine, sizeof kLine - 1);
+            ::alarm(kSecondSignalWaitSeconds);
+        }
         return;
     }
     g_signalled = 1;
@@ -59,14 +96,25 @@ void InstallSignalHandlers() {
         ::fcntl(g_wakePipe[1], F_SETFL, O_NONBLOCK);
     }
     g_signalCount = 0;
+    g_exitSavesDone = 0;
+    g_endSignal = 0;
+    g_graceArmed = 0;
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
+    // One handler at a time: a second signal never lands inside the first's handler.
+    for (const TExitSignal& entry : g_exitSignals) sigaddset(&sa.sa_mask, entry.sig);
     for (TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &sa, &entry.before);
+    struct sigaction alarm {};
+    alarm.sa_handler = OnAlarm;
+    alarm.sa_mask = sa.sa_mask;
+    ::sigaction(SIGALRM, &alarm, &g_alarmBefore);
 }
 
 void RestoreSignalHandlers() {
+    if (g_graceArmed) ::alarm(0);
     for (const TExitSignal& entry : g_exitSignals) ::sigaction(entry.sig, &entry.before, nullptr);
+    ::sigaction(SIGALRM, &g_alarmBefore, nullptr);
 }
 
 void DrainWakePipe() {
@@ -157,6 +205,19 @@ void FramePresenting() {
 }
 
 int PresentedFrameCount() { return State().presented; }
+
+void ExitSavesUnderWay() { g_exitSavesDone = 0; }
+
+void ExitSavesMade() {
+    g_exitSavesDone = 1;
+    // A second signal came while they were written: it ends the process now.
+    const int sig = g_endSignal;
+    if (sig == 0) return;
+    ::alarm(0);
+    static const char kLine[] = "platform: the exit's saves are written; ending on the second termination signal\n";
+    Say(kLine, sizeof kLine - 1);
+    EndBySignal(sig);
+}
 
 bool DisplayLost() { return State().displayLost; }
 

@@ -5,7 +5,8 @@
 // from the mouse and keyboard) or headless (input from a script file and the in-process control
 // API in platform/Control.h). Main thread only; SIGINT, SIGTERM and SIGHUP (the terminal closed)
 // are turned into a navigator exit event between bps_initialize and bps_shutdown, and a second
-// such signal ends the process at once (for a shut-down that hangs); SIGQUIT is left alone.
+// such signal ends the process (for a shut-down that hangs), at once once the exit's saves are
+// made, else as soon as they are (at most kSecondSignalWaitSeconds later); SIGQUIT is left alone.
 #pragma once
 
 struct bps_event_t;  // owned by the platform; valid until the next bps_get_event
@@ -32,3 +33,17 @@ unsigned int bps_event_get_code(bps_event_t* event);
 [[nodiscard]] bps_event_t* bps_event_copy(const bps_event_t* event);
 void bps_event_destroy(bps_event_t* event);
 void bps_requeue_events(bps_event_t* const* events, int count);
+
+namespace platform {
+
+// How long a second termination signal waits for the exit's saves before it ends the process
+// anyway: less than a second copy of the game waits for the save folder (GamePaths.h).
+inline constexpr unsigned kSecondSignalWaitSeconds = 3;
+// The exit's saves are being written (again): a second termination signal waits for them. So they
+// are from bps_initialize on, until ExitSavesMade.
+void ExitSavesUnderWay();
+// The exit's saves are made: a second termination signal that waited for them ends the process
+// now (by that signal), and one that comes later ends it at once.
+void ExitSavesMade();
+
+}  // namespace platform
