@@ -86,6 +86,10 @@ struct TPlatformState {
     std::deque<TPayAnswerPlan> nextPayPlans;
     std::vector<std::string> paymentProducts;  // empty: every SKU sells
     unsigned int lastRequestId = 0;
+    // The store's book: the purchases it took money for that the game has not finished, read from
+    // settings.payStorePath on first use.
+    bool bookRead = false;
+    std::vector<TPurchaseRecord> book;
     std::vector<std::unique_ptr<dialog_instance>> dialogs;
     int lastDialogId = 0;
 };

@@ -51,6 +51,13 @@ void ReadPay(const char* v, TPayAnswerPlan& plan) {
 
 }  // namespace
 
+std::string PayStorePath(const TPlatformSettings& settings) {
+    if (!settings.payStorePath.empty() || !settings.payStoreBesideSaves) return settings.payStorePath;
+    std::string folder = settings.saveDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + ".payments";
+}
+
 TPlatformSettings ReadPlatformSettings() {
     TPlatformSettings s;
     const char* display = std::getenv("DISPLAY");
@@ -110,6 +117,9 @@ TPlatformSettings ReadPlatformSettings() {
     }
     s.saveDir = DefaultSaveDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (const char* v = std::getenv("COBBLE_SAVE_DIR"); v != nullptr && v[0] != '\0') s.saveDir = v;
+    // The store's book lies outside the save folder, as a store's records lie outside the game.
+    s.payStoreBesideSaves = true;
+    if (const char* v = std::getenv("COBBLE_PAY_STORE"); v != nullptr && v[0] != '\0') s.payStorePath = v;
     if (const char* v = std::getenv("COBBLE_VERBOSE")) {
         const std::string_view level(v);
         if (level == "1")

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformFixture.h"
@@ -113,9 +119,10 @@ TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
     ::sigaction(SIGQUIT, &old[3], nullptr);
 }
 
-// The first signal asks for the shut-down with saves; when that hangs, the second must still
-// end the process, whether or not the first was handled yet.
-TEST_F(EventQueueTest, SecondTerminationSignalEndsTheProcessAtOnce) {
+// The first signal asks for the shut-down with saves. A second one (a terminal closing sends two)
+// never cuts the exit's saves: it ends the process, by its own signal, as soon as they are made,
+// whether or not the first was handled yet; once they are made, a later one ends it at once.
+TEST_F(EventQueueTest, ASecondTerminationSignalEndsTheProcessOnceTheExitsSavesAreMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int pairs[][2] = {{SIGTERM, SIGINT}, {SIGHUP, SIGTERM}};
     for (const auto& [first, second] : pairs)
@@ -128,10 +135,41 @@ TEST_F(EventQueueTest, SecondTerminationSignalEndsTheProcessAtOnce) {
                     std::raise(first);
                     if (firstHandled) (void)Next();
                     std::raise(second);
+                    // Still running: the saves are written here.
+                    std::fputs("saves written\n", stderr);
+                    ExitSavesMade();
                     std::_Exit(0);  // reached only when the second signal was swallowed
                 },
-                ::testing::KilledBySignal(second), "second termination signal");
+                ::testing::KilledBySignal(second),
+                "ending as soon as the exit's saves are written\nsaves written\n.*the exit's saves are written; "
+                "ending on the second termination signal");
         }
+    EXPECT_EXIT(
+        {
+            Start();
+            std::raise(SIGTERM);
+            (void)Next();
+            ExitSavesMade();
+            std::fputs("after the saves\n", stderr);
+            std::raise(SIGHUP);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGHUP), "after the saves\nplatform: second termination signal; ending at once");
+}
+
+// A shut-down whose saves hang is still ended by the second signal, a few seconds after it.
+TEST_F(EventQueueTest, ASecondTerminationSignalEndsAHangingExitAfterItsWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start();
+            std::raise(SIGTERM);
+            std::raise(SIGINT);
+            // The saves never end; the wait is bounded.
+            for (unsigned i = 0; i < 4 * kSecondSignalWaitSeconds; ++i) ::sleep(1);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "took longer than the wait; ending at once");
 }
 
 TEST_F(EventQueueTest, ScriptLinesArriveWhenTheirFrameIsReached) {
@@ -343,6 +381,103 @@ TEST_F(EventQueueTest, OnlyTheDeclaredProductsSellOnceACatalogueIsDeclared) {
     bps_event_t* ev = Next();
     ASSERT_NE(ev, nullptr);
     EXPECT_EQ(paymentservice_event_get_response_code(ev), SUCCESS_RESPONSE);
+}
+
+// The lines of a file.
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An accepted purchase: its id and mark as the answer gives them ("" for none).
+std::pair<std::string, std::string> Paid(bps_event_t* ev) {
+    const char* id = ev != nullptr ? paymentservice_event_get_purchase_id(ev, 0) : nullptr;
+    const char* mark = ev != nullptr ? paymentservice_event_get_delivery_mark(ev, 0) : nullptr;
+    return {id != nullptr ? id : "", mark != nullptr ? mark : ""};
+}
+
+// As a store does, the stand-in keeps every purchase it took money for in its book until the game
+// finishes it, and hands each again, with the mark the game gave it, whenever the payment events
+// are asked for, in a later start too; a finished one is gone for good, and an empty book leaves no
+// file.
+TEST_F(EventQueueTest, PaidPurchasesStayInTheBookUntilFinishedAndComeAgainAtEveryStart) {
+    const std::string book = std::string(COBBLE_BINARY_DIR) + "/event_queue_test.payments";
+    std::remove(book.c_str());
+    TPlatformSettings s = Headless();
+    s.payDelayFrames = 0;
+    s.payStorePath = book;
+    Start(s);
+    unsigned int request = 0;
+    for (const char* sku : {"coins_150", "boost_40"})
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, sku, nullptr, nullptr, nullptr, nullptr, "g", &request),
+                  PAYMENTSERVICE_SUCCESS);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P1", ""}));
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P2", ""}));
+    EXPECT_EQ(LinesOf(book), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
+                                                       "purchase P1 coins_150 -", "purchase P2 boost_40 -"}));
+    EXPECT_EQ(paymentservice_mark_delivery("P1", "00ff"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(paymentservice_mark_delivery("P9", "00ff"), PAYMENTSERVICE_FAILURE) << "not in the book";
+    EXPECT_EQ(paymentservice_mark_delivery("P2", "a b"), PAYMENTSERVICE_FAILURE) << "a mark is one word";
+    // The next start: both come again, the first with its mark.
+    Start(s);
+    bps_event_t* again = Next();
+    EXPECT_STREQ(paymentservice_event_get_digital_good_sku(again, 0), "coins_150");
+    EXPECT_EQ(paymentservice_event_get_response_code(again), SUCCESS_RESPONSE);
+    EXPECT_EQ(Paid(again), (std::pair<std::string, std::string>{"P1", "00ff"}));
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P2", ""}));
+    EXPECT_EQ(Next(), nullptr);
+    EXPECT_EQ(paymentservice_finish_purchase("P1"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(paymentservice_finish_purchase("P1"), PAYMENTSERVICE_FAILURE) << "finished once";
+    Start(s);
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P2", ""}));
+    EXPECT_EQ(Next(), nullptr);
+    // A new purchase takes an id no purchase in the book has.
+    ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_1", nullptr, nullptr, nullptr, nullptr, "g", &request),
+              PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(Paid(Next()).first, "P3");
+    EXPECT_EQ(paymentservice_finish_purchase("P2"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(paymentservice_finish_purchase("P3"), PAYMENTSERVICE_SUCCESS);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(book)) << "an empty book is no file";
+    Start(s);
+    EXPECT_EQ(Next(), nullptr);
+    EXPECT_NE(told.find("payment: purchase P1 of coins_150 is not finished; the store hands it to the game again"),
+              std::string::npos)
+        << told;
+}
+
+// A purchase the book cannot note is refused, so no money is taken for it; a line of the book that
+// is not one of its own is told with the file and line, and left out.
+TEST_F(EventQueueTest, APurchaseTheBookCannotNoteIsRefused) {
+    const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_book";
+    std::filesystem::remove_all(folder);
+    TPlatformSettings s = Headless();
+    s.payDelayFrames = 0;
+    s.payStorePath = folder + "/missing/book";
+    Start(s);
+    unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_150", nullptr, nullptr, nullptr, nullptr, "g", &request),
+              PAYMENTSERVICE_SUCCESS);
+    bps_event_t* ev = Next();
+    std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(paymentservice_event_get_response_code(ev), FAILURE_RESPONSE);
+    EXPECT_EQ(paymentservice_event_get_error_id(ev), PAYMENTSERVICE_ERROR_PAYMENT_SERVICE);
+    EXPECT_EQ(paymentservice_event_get_purchase_id(ev, 0), nullptr);
+    EXPECT_NE(told.find("payment: the book " + s.payStorePath + " could not be written: "), std::string::npos) << told;
+    std::filesystem::create_directories(folder);
+    s.payStorePath = folder + "/book";
+    std::ofstream(s.payStorePath) << "cobblebrooks payment stand-in book 1\npurchase P4 coins_1 -\nP5 coins_2\n";
+    ::testing::internal::CaptureStderr();
+    Start(s);
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P4", ""}));
+    EXPECT_EQ(Next(), nullptr);
+    told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(s.payStorePath + ":3: not a line of the stand-in's book; left out"), std::string::npos) << told;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(EventQueueTest, ExistingPurchasesListTheOwnedSkusInOrder) {

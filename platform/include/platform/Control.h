@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/InputScript.h"
@@ -25,8 +26,13 @@ void ApplyScriptLine(const TScriptLine& line);
 void PushForeignEvent();
 
 struct TPurchaseRecord {
+    TPurchaseRecord() = default;
+    TPurchaseRecord(std::string sku_, int itemState_, std::string purchaseId_ = {}, std::string mark_ = {})
+        : sku(std::move(sku_)), itemState(itemState_), purchaseId(std::move(purchaseId_)), mark(std::move(mark_)) {}
     std::string sku;
     int itemState = 0;
+    std::string purchaseId;  // an accepted purchase's id in the service; empty for the others
+    std::string mark;        // the mark the game gave the purchase (empty: none)
 };
 
 struct TPaymentAnswer {

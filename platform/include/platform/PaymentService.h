@@ -2,10 +2,21 @@
 // answered a configurable number of presented frames later with the configured outcome
 // (accepted, cancelled or failed; see platform/Settings.h and the "pay" script line). A purchase
 // of a product the stand-in does not sell is answered with a payment-service error.
+//
+// Like a store, it takes the money for an accepted purchase and notes it in its book (the file
+// settings.payStorePath, outside the save folder; memory only when that is empty) under a purchase
+// id, until the game finishes it (paymentservice_finish_purchase) once what it bought is on the
+// game's disk; a purchase the book cannot note is refused instead (no money taken). Every purchase
+// not finished is answered again whenever the program asks for the payment events, in this run or
+// a later one, with the mark the game last gave it (paymentservice_mark_delivery): the game's own
+// word on where it delivered the purchase, by which it knows a purchase it already delivered.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/Control.h"
 
 struct bps_event_t;
 
@@ -58,8 +69,25 @@ int paymentservice_event_get_number_purchases(bps_event_t* event);
 const char* paymentservice_event_get_digital_good_sku(bps_event_t* event, int index);
 // -1 when index is out of range.
 int paymentservice_event_get_item_state(bps_event_t* event, int index);
+// An accepted purchase's id in the service (null when index is out of range or it has none), and
+// the mark the game gave it (null when none).
+const char* paymentservice_event_get_purchase_id(bps_event_t* event, int index);
+const char* paymentservice_event_get_delivery_mark(bps_event_t* event, int index);
+// Notes the game's mark (a word without blanks) on a purchase not finished: fails for a purchase
+// the book does not hold, or when the book cannot be written (the mark before stays).
+int paymentservice_mark_delivery(const char* purchaseId, const char* mark);
+// The purchase is delivered: it leaves the book and is never answered again. Fails for a purchase
+// the book does not hold, or when the book cannot be written (it then stays).
+int paymentservice_finish_purchase(const char* purchaseId);
 
 namespace platform {
+
+// The stand-in's book as its file holds it: the purchases of its lines, in order. `refused` gets the
+// number (from 1) of every line that is not one of the book's; the first may name the book.
+// FormatPaymentBook writes the text ParsePaymentBook reads back whole (for ids, SKUs and marks of
+// one word each).
+std::vector<TPurchaseRecord> ParsePaymentBook(std::string_view text, std::vector<int>& refused);
+std::string FormatPaymentBook(const std::vector<TPurchaseRecord>& book);
 
 // The products the stand-in sells, by SKU (a device's store knows them; the program declares
 // its catalogue when it reads it). Empty, as after a reset: every SKU sells.

@@ -36,8 +36,17 @@ struct TPlatformSettings {
     int payDelayFrames = 2;              // frames between a request and its answer
     std::vector<std::string> ownedSkus;  // what an existing-purchases request reports as owned
     std::string saveDir = "data/";       // the folder the game's saves go in (GamePaths.h)
+    // Where the payment stand-in keeps the purchases it took money for and the game has not
+    // finished (PaymentService.h): this file when given (COBBLE_PAY_STORE), else with
+    // payStoreBesideSaves (the program's default) the save folder's name with ".payments" added,
+    // beside it; else in memory only (PayStorePath()).
+    std::string payStorePath;
+    bool payStoreBesideSaves = false;
     bool verbose = false;                // COBBLE_VERBOSE=1: the stand-ins' expected notices too
 };
+
+// The payment stand-in's book file in force (see payStorePath); empty: memory only.
+std::string PayStorePath(const TPlatformSettings& settings);
 
 // The length of a bounded run: what `make run` runs headless, and what an unreadable
 // COBBLE_FRAMES becomes.

@@ -14,6 +14,9 @@ public:
     CScratchSaveFolder() : m_Before(platform::CurrentSettings()) {
         platform::TPlatformSettings settings = m_Before;
         settings.saveDir = m_Dir.root.string() + "/";
+        // The payment stand-in's book stays in memory: no file beside the scratch folder.
+        settings.payStorePath.clear();
+        settings.payStoreBesideSaves = false;
         platform::UseSettings(settings);
     }
     ~CScratchSaveFolder() { platform::UseSettings(m_Before); }
