@@ -39,17 +39,31 @@ constexpr int kExitFailed = 1;
 bool g_claimSaveFolder = false;
 
 // The save folder held for the run: claimed first, before anything can touch a file of it, and
-// given up when the run ends, whichever way it ends.
+// given up as soon as the exit's saves are made (a copy started meanwhile need not wait for the
+// exit's notices), or when the run ends, whichever way it ends.
 class CSaveFolderClaim {
 public:
     // False when another running copy holds the folder (told, with the folder's name).
-    bool Take() { return m_Taken = platform::ClaimSaveFolderAtStart(); }
-    ~CSaveFolderClaim() {
-        if (m_Taken) platform::ReleaseSaveFolder();
+    bool Take() {
+        m_bClaimed = true;
+        return m_bHeld = platform::ClaimSaveFolderAtStart();
     }
+    void Release() {
+        if (m_bHeld) platform::ReleaseSaveFolder();
+        m_bHeld = false;
+    }
+    // The folder held again for a last save, when no other copy took it meanwhile (never waits);
+    // true also for a run that never claimed it.
+    bool TakeAgain() {
+        if (!m_bClaimed || m_bHeld) return true;
+        m_bHeld = platform::ClaimSaveFolder().state == platform::ESaveFolderClaim::kHeld;
+        return m_bHeld;
+    }
+    ~CSaveFolderClaim() { Release(); }
 
 private:
-    bool m_Taken = false;
+    bool m_bClaimed = false;
+    bool m_bHeld = false;
 };
 
 // The start-up failure exit: the window and EGL first, then the screen context. The process
@@ -61,8 +75,9 @@ int FailStartUp() {
     return kExitFailed;
 }
 
-// Runs every pending event; false when the event service itself failed.
-bool DrainEvents() {
+// Runs every pending event (with `input` false, the touches and keys are dropped: the game is
+// past its exit's saves and takes no more play); false when the event service itself failed.
+bool DrainEvents(bool input = true) {
     for (;;) {
         bps_event_t* event = nullptr;
         if (bps_get_event(&event, 0) != BPS_SUCCESS) {
@@ -72,7 +87,7 @@ bool DrainEvents() {
         if (!event) return true;
         const int domain = bps_event_get_domain(event);
         if (domain == screen_get_domain()) {
-            handleScreenEvent(event);
+            if (input) handleScreenEvent(event);
         } else if (domain == navigator_get_domain()) {
             handleNavigatorEvent(event);
         } else if (domain == paymentservice_get_domain()) {
@@ -81,17 +96,21 @@ bool DrainEvents() {
     }
 }
 
-// Frames the game runs after an exit whose save failed, so that its word on it is seen: the
-// banner waits a second before it shows, then stands a few seconds.
-constexpr int kExitNoticeFrames = 200;
+// Frames the game runs at most after its exit so that its notices are seen (the one on what the
+// exit could not save, those of the saves and trades still queued): a banner waits a second
+// before it shows, then stands a few seconds; so many notices are never queued at once.
+constexpr int kExitNoticeFrames = 1200;
 
-// The game runs on, its round paused, until the player has seen why the exit could not save;
-// events still come (the window is redrawn), and a second exit ends it at once.
-void ShowTheExitNotice() {
+// The game runs on, its round paused, until the player has seen the notices it still owes;
+// events still come (a second exit ends it at once), but no touch or key reaches the game.
+void ShowTheExitNotices() {
+    if (!g_pGame->HasNoticesToShowAtExit()) return;
     g_pGame->Pause();
     g_exit_application = false;
-    for (int frame = 0; frame < kExitNoticeFrames && !g_exit_application && !platform::DisplayLost(); ++frame) {
-        if (!DrainEvents()) break;
+    for (int frame = 0; frame < kExitNoticeFrames && !g_exit_application && !platform::DisplayLost() &&
+                        g_pGame->HasNoticesToShowAtExit();
+         ++frame) {
+        if (!DrainEvents(false)) break;
         g_pGame->RunGameCycle();
     }
     g_exit_application = true;
@@ -181,10 +200,29 @@ int RunProgram() {
     // A display that went away ended the run as an exit would, but not because anyone asked; a
     // game whose loading failed asked to end, but did not run.
     failed = failed || platform::DisplayLost() || (g_pGame != nullptr && g_pGame->HasRunFailed());
-    if (!failed && g_pGame != nullptr && !g_pGame->SaveBeforeExit()) ShowTheExitNotice();
+    if (!failed && g_pGame != nullptr) {
+        const bool saved = g_pGame->SaveBeforeExit();
+        // The exit's saves are made: the folder goes to whoever waits for it, and a second
+        // termination signal may end the run now.
+        saveFolder.Release();
+        platform::ExitSavesMade();
+        ShowTheExitNotices();
+        // What the exit could not save is tried once more as the game ends (the player may have
+        // freed space meanwhile), unless another copy took the folder in the while.
+        if (!saved && saveFolder.TakeAgain()) {
+            platform::ExitSavesUnderWay();
+            g_pGame->RetrySavesAtEnd();
+            saveFolder.Release();
+            platform::ExitSavesMade();
+        } else if (!saved) {
+            std::fprintf(stderr, "main: another copy of the game holds the save folder now; what the exit could not "
+                                 "save is not tried again\n");
+        }
+    }
     screen_stop_events(screen_cxt);
-    delete g_pGame;  // saves the game in progress and the player data
+    delete g_pGame;  // a run that failed saves the game in progress and the player data here
     g_pGame = nullptr;
+    platform::ExitSavesMade();
     bps_shutdown();
     bbutil_terminate();
     screen_destroy_context(screen_cxt);

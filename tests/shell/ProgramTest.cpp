@@ -2,6 +2,9 @@
 #include "shell/Program.h"
 
 #include <GLES/gl.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -9,8 +12,10 @@
 
 #include "ShellFixture.h"
 #include "platform/Clock.h"
+#include "platform/GamePaths.h"
 #include "platform/Navigator.h"
 #include "platform/Screen.h"
+#include "testsupport/ScratchDir.h"
 
 namespace {
 
@@ -42,6 +47,77 @@ TEST_F(ProgramTest, ExitThenTouchInOneDrainStillDeliversTheTouchAndOneMoreCycle)
     EXPECT_GT(window, bps);
     EXPECT_GT(context, window);
     EXPECT_TRUE(g_record.windowAliveAtDeletion);
+}
+
+// Whether another process could take the save folder now: an open file description of its own
+// asks for the lock, and lets it go at once.
+bool FolderFree() {
+    const int fd = ::open(platform::SaveDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The exit's saves are made with the save folder held; it is given up before the exit's notices,
+// so that a copy started meanwhile need not wait them out, and held again for the end's one more
+// try at what the exit could not save, unless another copy took it meanwhile. No touch reaches the
+// game after its exit's saves.
+TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
+    CScratchDir dir;
+    platform::TPlatformSettings settings = Settings(768, 1280);
+    settings.saveDir = dir.root.string() + "/";
+    const struct {
+        const char* why;
+        bool saved;
+        bool takenMeanwhile;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"saved, with notices", true, false, {"exit saves"}},
+        {"not saved", false, false, {"exit saves", "end's try"}},
+        {"not saved, and another copy took the folder", false, true, {"exit saves"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ResetTestGame();
+        platform::UseSettings(settings);
+        SetSaveFolderClaimedAtStart(true);
+        g_testGame.exitSaved = c.saved;
+        g_testGame.exitNoticeCycles = 3;
+        static std::vector<bool> s_free;
+        static int s_taker = -1;
+        s_free.clear();
+        s_taker = -1;
+        const bool takes = c.takenMeanwhile;
+        g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+        g_testGame.onCycle = [takes](CTestGame&, int cycle) {
+            if (cycle == 1) {
+                s_free.push_back(FolderFree());
+                return;
+            }
+            // In the notices: the folder is free; a touch goes nowhere.
+            s_free.push_back(FolderFree());
+            PushTouch(SCREEN_EVENT_MTOUCH_TOUCH, 5, 5);
+            if (takes && s_taker < 0) {
+                s_taker = ::open(platform::SaveDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                (void)::flock(s_taker, LOCK_EX | LOCK_NB);
+            }
+        };
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunProgram(), 0);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        SetSaveFolderClaimedAtStart(false);
+        if (s_taker >= 0) ::close(s_taker);
+        EXPECT_EQ(g_record.exit, c.events);
+        EXPECT_EQ(g_record.events, std::vector<std::string>{"pause"}) << "the notices show over a paused game";
+        // Held in play, free in the notices (until another copy takes it).
+        EXPECT_EQ(s_free, (std::vector<bool>{false, true, !c.takenMeanwhile, !c.takenMeanwhile}));
+        EXPECT_TRUE(g_record.pointers.empty()) << "no touch after the exit's saves";
+        EXPECT_EQ(told.find("another copy of the game holds the save folder now") != std::string::npos,
+                  c.takenMeanwhile)
+            << told;
+        EXPECT_TRUE(FolderFree()) << "given up at the end";
+    }
 }
 
 TEST_F(ProgramTest, SecondFingerGoesOnlyToTheMultiTouchEntry) {

@@ -61,6 +61,16 @@ int CTestGame::OnGraffitiChar(int code) {
     return press < config_.backKeyAnswers.size() ? config_.backKeyAnswers[press] : 1;
 }
 
+bool CTestGame::SaveBeforeExit() {
+    g_record.exit.push_back("exit saves");
+    exitSavesAtCycle_ = g_record.cycles;
+    return config_.exitSaved;
+}
+
+bool CTestGame::HasNoticesToShowAtExit() {
+    return exitSavesAtCycle_ >= 0 && g_record.cycles - exitSavesAtCycle_ < config_.exitNoticeCycles;
+}
+
 bool CTestGame::RunGameCycle() {
     const int cycle = ++g_record.cycles;
     if (config_.onCycle) config_.onCycle(*this, cycle);

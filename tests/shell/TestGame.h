@@ -29,6 +29,10 @@ struct TTestGameConfig {
     std::vector<int> backKeyAnswers;
     std::function<void(CTestGame&)> onInit;
     std::function<void(CTestGame&, int cycle)> onCycle;  // before the frame is drawn
+    // The exit's saves: whether they all reached the disk, and for how many cycles after them
+    // the game has notices to show.
+    bool exitSaved = true;
+    int exitNoticeCycles = 0;
 };
 
 struct TPointerCall {
@@ -46,6 +50,7 @@ struct TTestRecord {
     float pixelScaleAtInit = 0.0f;
     int cycles = 0;
     std::vector<std::string> events;  // "pause", "sound paused", "sound resumed", "key <code>"
+    std::vector<std::string> exit;    // "exit saves", "end's try"
     std::vector<TPointerCall> pointers;
     std::vector<std::pair<std::string, int>> purchases;  // (sku or "-", result)
     bool deleted = false;
@@ -66,6 +71,9 @@ public:
     bool Init(int w, int h) override;
     bool RunGameCycle() override;
     void Pause() override { g_record.events.push_back("pause"); }
+    bool SaveBeforeExit() override;
+    bool HasNoticesToShowAtExit() override;
+    void RetrySavesAtEnd() override { g_record.exit.push_back("end's try"); }
     int OnGraffitiChar(int code) override;
     int NotifyPointerEvent(int x, int y, int type) override;
     int NotifyMultiTouchPointerEvent(int x, int y, int type, int touchId) override;
@@ -80,5 +88,6 @@ public:
 private:
     TTestGameConfig config_;
     std::size_t backKeys_ = 0;
+    int exitSavesAtCycle_ = -1;  // the cycle count when the exit's saves were made
     std::vector<InAppPurchaseDef> shop_;
 };

@@ -10,6 +10,7 @@
 #include "GrowingFile.h"
 #include "app/BasicApplicationData.h"
 #include "app/GameBase.h"
+#include "core/Fingerprint.h"
 #include "core/HeldValues.h"
 #include "core/MemFile.h"
 #include "core/SaveFolder.h"
@@ -99,6 +100,7 @@ int CBasicApplicationData::SetAsideAppDataFile(CGameBase* game) {
     ESaveOutcome outcome = ESaveOutcome::kFailed;
     if (KeepDamagedFileAside(path.GetData(), kept, reason, &outcome)) {
         std::fprintf(stderr, "appdata: %s %s; it is kept as %s\n", path.GetData(), why, kept.c_str());
+        m_KeptAside = kept;
         m_LastSaveError = {};
         return 1;
     }
@@ -126,7 +128,10 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
         return 0;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(file->GetBuffer());
-    const int ok = ReadAppDataFromBytes({bytes, static_cast<std::size_t>(file->GetSize())}, path.GetData());
+    const std::span<const std::uint8_t> whole(bytes, static_cast<std::size_t>(file->GetSize()));
+    m_uOnDisk = Fingerprint(whole);
+    m_bOnDiskKnown = true;
+    const int ok = ReadAppDataFromBytes(whole, path.GetData());
     m_eLastLoad = !ok ? kAppDataDamaged : m_LastReadCorrections.empty() ? kAppDataLoaded : kAppDataHeldValues;
     return ok;
 }
@@ -170,15 +175,32 @@ int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
     CGrowingFile buffer;
     const int serialised = method2 ? Serialize(&buffer, true) : WriteAppData(static_cast<IFile*>(&buffer));
     // Nothing reaches the disk unless the whole file was made: the previous save stays.
-    if (!serialised) return failed(SaveFailure(ESaveOutcome::kFailed, "the player data could not be put into bytes"));
+    // The buffer grows as it needs: only memory running out stops it.
+    if (!serialised)
+        return failed(SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)"));
 
     TMemFilePtr file(game->CreateMemoryFileObject());
-    if (!file) return failed(SaveFailure(ESaveOutcome::kFailed, "no memory for it"));
+    if (!file) return failed(SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
     const std::vector<std::uint8_t>& bytes = buffer.Bytes();
-    if (!AttachCopy(*file, bytes)) return failed(SaveFailure(ESaveOutcome::kFailed, "no memory for it"));
+    if (!AttachCopy(*file, bytes)) return failed(SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
     // The flush writes from the start of the buffer up to the cursor.
     file->Seek(static_cast<long>(bytes.size()), FileSeek::Start);
     if (!file->FlushDataToFile(game, path.GetData())) return failed(file->FlushError());
     m_ToldSaveFailure.Clear();
+    m_uOnDisk = Fingerprint(bytes);
+    m_bOnDiskKnown = true;
     return 1;
+}
+
+bool CBasicApplicationData::FingerprintOnDisk(std::uint64_t& fingerprint) const {
+    fingerprint = m_uOnDisk;
+    return m_bOnDiskKnown;
+}
+
+bool CBasicApplicationData::FingerprintToSave(std::uint64_t& fingerprint) {
+    CGrowingFile buffer;
+    const int made = GetSerializeMethod() == 1 ? Serialize(&buffer, true) : WriteAppData(static_cast<IFile*>(&buffer));
+    if (!made) return false;
+    fingerprint = Fingerprint(buffer.Bytes());
+    return true;
 }

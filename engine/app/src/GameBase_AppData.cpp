@@ -20,6 +20,7 @@ bool CGameBase::LoadOrCreateDefaultAppData() {
         m_bAppDataCreatedFresh = true;
         m_eAppDataLoad = m_pAppData->LastLoad();
     }
+    m_eAppDataFoundAtStart = m_eAppDataLoad;
     return true;
 }
 

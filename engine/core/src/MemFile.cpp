@@ -15,6 +15,7 @@
 
 void* IMemFile::Detach() { return nullptr; }
 void* IMemFile::GetBuffer() { return nullptr; }
+bool IMemFile::WriteRanOutOfRoom() const { return false; }
 int IMemFile::IsMemoryFile() { return 1; }
 
 CMemoryFile::~CMemoryFile() { Close(); }
@@ -106,6 +107,7 @@ int CMemoryFile::Create(unsigned newSize) {
     Close();
     if (newSize > static_cast<unsigned>(INT_MAX)) return 0;
     buffer = static_cast<unsigned char*>(std::malloc(newSize > 0 ? newSize : 1));
+    outOfRoom = false;
     if (buffer == nullptr) return 0;
     cursor = buffer;
     size = static_cast<int>(newSize);
@@ -163,7 +165,10 @@ int CMemoryFile::ReadData(void* out, int count) { return ReadRaw(out, count); }
 int CMemoryFile::WriteData(const void* data, int count) {
     if (buffer == nullptr || count < 0 || (count > 0 && data == nullptr)) return -1;
     const int left = size - static_cast<int>(cursor - buffer);
-    if (count > left) return -1;
+    if (count > left) {
+        outOfRoom = true;
+        return -1;
+    }
     if (count > 0) std::memcpy(cursor, data, static_cast<std::size_t>(count));
     cursor += count;
     return count;

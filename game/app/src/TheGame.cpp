@@ -31,15 +31,12 @@ CTheGame::CTheGame() {
 }
 
 CTheGame::~CTheGame() {
-    // The saves come first, while everything they read still exists. A start-up that failed
+    // The saves come first, while everything they read still exists, for a run that ended
+    // without its exit's saves (a display gone, a failed event service). A start-up that failed
     // saves nothing: its player data may be defaults standing in for a file it could not read.
-    // After the exit's own saves only what they could not keep is tried again, the records as the
-    // exit left them: the game in progress was kept as the player left it, and has run on since
-    // only to show why.
-    if (m_bInitCompleted && !m_bExitSavesMade)
-        SaveResumeThenAppData();
-    else if (m_bInitCompleted && !IsEverythingSaved())
-        RetryPendingSaves();
+    // After the exit's own saves nothing is written here: the shell has given the folder up, and
+    // tried once more itself (RetrySavesAtEnd) when it could hold it again.
+    if (m_bInitCompleted && !m_bExitSavesMade) SaveResumeThenAppData();
     SafeDelete(m_pAdsEngine);
     SafeDeleteChildren();
     // The services, in the order that lets each go while those it may still reach exist.

@@ -1,10 +1,12 @@
 // The game in progress kept across runs: one record per profile and arena round or yard in
 // "saveresume.dat". The game object writes and checks the record header; the gameplay and yard
 // screens write and read the body behind it.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/BasicApplicationData.h"
 #include "core/MemFile.h"
@@ -50,46 +52,74 @@ TRecordPtr ReadCurrentArenaRecord(CTheGame& game, const CommonString& arenaName)
 
 int CTheGame::SaveResume() { return SR_SaveResume(); }
 
-int CTheGame::SR_SaveResume() {
-    int kind;
+int CTheGame::OpenRecordId(int& kind, CommonString& name) {
     if (m_pGameplayScreen != nullptr) {
         // Only a round that really runs is kept: not the tutorial, not one before its first
         // update, not one that is over.
         if (m_pGameplayScreen->m_bTutorial || !m_pGameplayScreen->m_bRoundStarted || m_pGameplayScreen->m_bGameOver)
-            return 1;
+            return -1;
         kind = kResumeKindArena;
     } else if (m_pFarmWindow != nullptr) {
         kind = kResumeKindYard;
     } else {
-        return 1;
+        return -1;
     }
     const TUserProfile* profile = GetCurrentProfile();
-    if (profile == nullptr || m_pSaveResumeStorage == nullptr) return 0;
-    const CommonString& name = kind == kResumeKindArena ? profile->m_CurrentArena : profile->m_CurrentYard;
-    const int id = kind == kResumeKindArena ? SR_GetRecordId_OfArena(GetAppData()->m_nCurrentProfile, name)
-                                            : SR_GetRecordId_OfYard(GetAppData()->m_nCurrentProfile, name);
-    // An arena or yard the tables do not know has no record; the previous one stays.
+    if (profile == nullptr || m_pSaveResumeStorage == nullptr) return -1;
+    name = kind == kResumeKindArena ? profile->m_CurrentArena : profile->m_CurrentYard;
+    return kind == kResumeKindArena ? SR_GetRecordId_OfArena(GetAppData()->m_nCurrentProfile, name)
+                                    : SR_GetRecordId_OfYard(GetAppData()->m_nCurrentProfile, name);
+}
+
+int CTheGame::SR_SaveResume() {
+    const bool round = m_pGameplayScreen != nullptr;
+    if (round ? (m_pGameplayScreen->m_bTutorial || !m_pGameplayScreen->m_bRoundStarted || m_pGameplayScreen->m_bGameOver)
+              : m_pFarmWindow == nullptr)
+        return 1;
+    // The exit's saves are made and the folder may be another copy's now: nothing is written.
+    if (SavesClosed()) return 0;
+    int kind = kResumeKindNone;
+    CommonString name;
+    const int id = OpenRecordId(kind, name);
+    // No player, no storage, or an arena or yard the tables do not know: no record; the previous
+    // one stays.
     if (id < 0) return 0;
     const CommonString recordName = kind == kResumeKindArena ? ArenaResumeRecordName(name) : YardResumeRecordName(name);
 
-    const ESaveSubject subject = kind == kResumeKindArena ? ESaveSubject::kRound : ESaveSubject::kYard;
-    // A record that could not even be made never reaches the storage: it is told as a failure of
-    // its own (what the disk holds is the record from before).
-    auto failed = [&](const char* why) {
-        std::fprintf(stderr, "resume: record %s (id %d) could not be saved: %s\n", recordName.GetDataConst(), id, why);
-        NoteSaveOutcome(subject, ESaveOutcome::kFailed);
+    // A record that could not even be made never reaches the storage: it is a failed save of its
+    // subject like one the disk refused (what the disk holds is the record from before), told by
+    // what happened, and made again while its screen is open.
+    auto failed = [&](ESaveOutcome outcome, const std::string& why) {
+        const std::string line = std::string(m_pSaveResumeStorage->Path().GetDataConst()) + ": record " +
+                                 recordName.GetDataConst() + " (id " + std::to_string(id) +
+                                 ") could not be saved: " + why;
+        if (m_ToldRecordNotMade.IsNews(line)) std::fprintf(stderr, "resume: %s\n", line.c_str());
+        m_RecordsNotMade[id] = SaveFailure(outcome, line);
+        NoteRecordSaves();
         return 0;
     };
     TRecordPtr record(CreateMemoryFileObject());
-    if (!record || !record->Create(kResumeRecordCapacity)) return failed("no memory for it");
-    if (!WriteResumeHeader(record.get(), kind, name)) return failed("its header did not fit");
-    if (!SR_SaveResume(record.get(), kResumeVersion)) return failed("its body could not be written");
+    if (!record || !record->Create(kResumeRecordCapacity)) return failed(ESaveOutcome::kNoMemory, "no memory for it");
+    // A header or body that does not fit is a record larger than the room a record has.
+    const bool made = WriteResumeHeader(record.get(), kind, name) && SR_SaveResume(record.get(), kResumeVersion);
+    if (!made && record->WriteRanOutOfRoom())
+        return failed(ESaveOutcome::kTooLarge,
+                      "it is larger than the " + std::to_string(kResumeRecordCapacity) + " bytes a record may hold");
+    if (!made) return failed(ESaveOutcome::kFailed, "its header or body could not be written");
     // The storage's answer is the save's: a record that did not reach the disk is no success
     // (the storage has told why, and keeps it pending).
     // A new round under the id of one that ended is not the one to delete.
     std::erase(m_RecordsToDeleteAfterSave, id);
     m_bRecordSaveTried = true;
+    m_RecordsNotMade.erase(id);
     const int saved = m_pSaveResumeStorage->WriteRecord(id, record.get(), recordName);
+    // A record the storage refused outright is not kept for a later save: its subject is not saved.
+    if (saved == 0) {
+        const std::vector<int> pending = m_pSaveResumeStorage->PendingRecordIds();
+        if (std::find(pending.begin(), pending.end(), id) == pending.end())
+            m_RecordsNotMade[id] = m_pSaveResumeStorage->LastSaveError();
+    }
+    m_ToldRecordNotMade.Clear();
     NoteRecordSaves();
     return saved != 0 ? 1 : 0;
 }
@@ -179,12 +209,14 @@ void CTheGame::SR_DeleteResume(int profileIndex) {
         for (int i = 0; i < kResumableArenas && i < m_pArenaManager->GetNumArenas(); ++i) {
             const int id = SR_GetRecordId_OfArena(profileIndex, m_pArenaManager->GetArenaAt(i)->id);
             if (id >= 0) m_pSaveResumeStorage->DeleteRecord(id);
+            m_RecordsNotMade.erase(id);
         }
     }
     if (m_pFarmManager != nullptr) {
         for (int i = 0; i < m_pFarmManager->GetNumYards(); ++i) {
             const int id = SR_GetRecordId_OfYard(profileIndex, m_pFarmManager->GetYardDef(i)->id);
             if (id >= 0) m_pSaveResumeStorage->DeleteRecord(id);
+            m_RecordsNotMade.erase(id);
         }
     }
 }
@@ -198,6 +230,8 @@ void CTheGame::SR_DeleteResume_Arena(int profileIndex, const CommonString& arena
     // leaves the coins paid and the round still kept, never neither. While the player data cannot
     // be saved the record stays on the disk; the save that gets the coins there deletes it.
     m_RecordsToDeleteAfterSave.push_back(id);
+    // The round is over: a record of it that could not be made is not owed any more.
+    m_RecordsNotMade.erase(id);
     (void)SaveAppData();
 }
 

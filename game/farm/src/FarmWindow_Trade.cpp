@@ -53,14 +53,14 @@ CAchievementsManager* AchievementsOf(CGameBase* game) {
 }
 
 // The player is told of a trade the yard's record (or, for a sale, the player data) could not
-// keep by the banner of a failed purchase, and the log says which and why.
+// keep by a notice of the saves, and the log says which and why.
 void TellTradeUndone(CGameBase* game, const char* title, const char* what, const char* object, const char* yard,
                      bool record) {
     std::fprintf(stderr, "yard: the %s of %s in %s is undone: %s could not be saved\n", what, object, yard,
                  record ? "the yard's record" : "the player data");
     if (CAchievementsManager* awards = AchievementsOf(game))
         awards->PlaceAwardedMessageToQueue(
-            kAwardPurchaseFailed, CommonString(title),
+            kAwardSaveFailed, CommonString(title),
             CommonString(record ? "Your yard could not be saved" : "Your coins could not be saved"));
 }
 

@@ -59,12 +59,25 @@ void CAchievementsManager::PlaceAwardedMessageFirst(int type, const CommonString
     }
 }
 
-void CAchievementsManager::RemoveQueueHead() {
-    m_QueueTypes.RemoveAt(0);
-    delete m_QueueTitles.data[0];
-    m_QueueTitles.RemoveAt(0);
-    delete m_QueueTexts.data[0];
-    m_QueueTexts.RemoveAt(0);
+void CAchievementsManager::RemoveQueueHead() { RemoveQueuedAt(0); }
+
+void CAchievementsManager::RemoveQueuedAt(int i) {
+    m_QueueTypes.RemoveAt(i);
+    delete m_QueueTitles.data[i];
+    m_QueueTitles.RemoveAt(i);
+    delete m_QueueTexts.data[i];
+    m_QueueTexts.RemoveAt(i);
+}
+
+void CAchievementsManager::DropQueuedOfType(int type) {
+    for (int i = m_QueueTypes.count - 1; i >= 0; --i)
+        if (m_QueueTypes.data[i] == type) RemoveQueuedAt(i);
+}
+
+bool CAchievementsManager::IsQueuedOfType(int type) const {
+    for (int i = 0; i < m_QueueTypes.count; ++i)
+        if (m_QueueTypes.data[i] == type) return true;
+    return false;
 }
 
 void CAchievementsManager::ProcessAwardedMessagesQueue() {
@@ -84,6 +97,6 @@ void CAchievementsManager::ProcessAwardedMessagesQueue() {
     banner->ShowAwardMsg(type, *m_QueueTitles.data[0], *m_QueueTexts.data[0]);
     RemoveQueueHead();
     if (CSoundManager* sounds = m_pGame->GetSoundManager(); sounds != nullptr)
-        sounds->PlaySoundFX(type == kAwardPurchaseFailed ? "SFX_LIFELOST" : "SFX_ACH_GAINED");
+        sounds->PlaySoundFX(type == kAwardPurchaseFailed || type == kAwardSaveFailed ? "SFX_LIFELOST" : "SFX_ACH_GAINED");
     m_nQueueDelay = kAwardDelayBetween;
 }

@@ -42,6 +42,7 @@ void CApplicationData::SetDefaultApplicationData() {
 }
 
 int CApplicationData::Serialize(IFile* file, bool writing) {
+    if (!writing) m_nProfilesInFile = -1;
     if (!CBasicApplicationData::Serialize(file, writing)) return 0;
     if (!writing) m_bSilence = false;
     SerializeHelper2 h{file, true, writing, 0};
@@ -66,8 +67,11 @@ int CApplicationData::Serialize(IFile* file, bool writing) {
 
 int CApplicationData::SerializeProfiles(IFile* file, bool writing) {
     SerializeHelper2 h{file, true, writing, 0};
-    int count = m_Profiles.count;
-    if (!SerializeListCount(h, count, kMinProfileBytes)) return 0;
+    int count = writing ? m_Profiles.count : -1;
+    const bool counted = SerializeListCount(h, count, kMinProfileBytes);
+    // A count read whole says how many players the file held, even when they are not all there.
+    if (!writing && count >= 0 && count <= kMaxUserProfiles) m_nProfilesInFile = count;
+    if (!counted) return 0;
     if (!writing) {
         if (count > kMaxUserProfiles) return 0;
         m_Profiles.RemoveAll();

@@ -44,7 +44,9 @@ public:
     void OnNewGame() override { g_Log.push_back("new round"); }
     bool SaveResume(IFile* file, int version) override {
         g_Log.push_back("round saved, version " + std::to_string(version));
-        return saves && file->WriteInt(body) == 4;
+        if (!saves || file->WriteInt(body) != 4) return false;
+        const std::vector<char> more(static_cast<std::size_t>(bulk), 0);
+        return bulk == 0 || file->WriteData(more.data(), bulk) == bulk;
     }
     bool LoadResume(IFile* file, int version) override {
         g_Log.push_back("round loaded, version " + std::to_string(version));
@@ -56,6 +58,15 @@ public:
     }
     int body = 0;
     bool saves = true;
+    int bulk = 0;  // bytes the body writes after its number
+};
+
+// A memory file that never gets a buffer of a record's room, as when memory runs out.
+class CNoRoomForARecord : public CMemoryFile {
+public:
+    int Create(unsigned size) override {
+        return size == static_cast<unsigned>(kResumeRecordCapacity) ? 0 : CMemoryFile::Create(size);
+    }
 };
 
 class CStandInYard : public CRootOnlyYard {
@@ -73,8 +84,13 @@ public:
         return CTheGame::NewScreen(kind, a, b);
     }
     CStandInRound* Round() { return static_cast<CStandInRound*>(m_pGameplayScreen); }
+    CMemoryFile* CreateMemoryFileObject() override {
+        return noRoomForRecords ? new CNoRoomForARecord() : CTheGame::CreateMemoryFileObject();
+    }
     // False: the round's screen cannot be made, as when memory runs out.
     bool roundOpens = true;
+    // True: a record's buffer cannot be had.
+    bool noRoomForRecords = false;
 };
 
 inline void PutInt(Bytes& out, std::int32_t v) {

@@ -5,8 +5,12 @@
 // reached the disk; damage of the record file told with what could not be read and where it went.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,11 @@
 namespace {
 
 using gametest::TBanner;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TheGameSaves : public TheGameResume {
 protected:
@@ -42,8 +51,8 @@ protected:
         from = Queued();
         return banners;
     }
-    static TBanner NotSaved(const char* title, const char* cause) { return {kAwardPurchaseFailed, title, cause}; }
-    static TBanner Everything() { return {kAwardInfo, "Progress Saved", "Everything is on the Disk!"}; }
+    static TBanner NotSaved(const char* title, const char* cause) { return {kAwardSaveFailed, title, cause}; }
+    static TBanner Everything() { return {kAwardSaved, "Progress Saved", "Everything is on the Disk!"}; }
     // A screen change as the game makes one when a screen's curtain has fallen.
     void ChangeScreen() { game.DeliverScreenSwitch(nullptr, TSavedMessage{nullptr, MSG_RUN_PLAY_SCREEN, 0, 0, false}); }
     std::string Resume() const { return saves.Path("saveresume.dat"); }
@@ -86,6 +95,179 @@ TEST_F(TheGameSaves, ARecordNotSavedIsToldOnceKeptAndTriedAgainAtEveryScreenChan
     // Nothing more is owed: the next save says nothing.
     ChangeScreen();
     EXPECT_TRUE(NewBanners().empty());
+}
+
+// A round's record that cannot even be made (no memory for its buffer, a body larger than the room
+// a record has) is a failed save as one the disk refused: told once, by what happened, with the
+// file on stderr; the disk keeps the round from before; a screen change makes it again while the
+// round runs, and "Everything is on the Disk!" comes once it is on the disk. Once the round is left
+// it cannot be made again: it stays not saved until the arena's next round is kept.
+TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
+    const struct {
+        const char* cause;
+        const char* why;
+        bool noMemory;
+        int bulk;
+    } cases[] = {
+        {"Out of Memory!", "could not be saved: no memory for it", true, 0},
+        {"Too Large to Save!", "could not be saved: it is larger than the 100000 bytes a record may hold", false,
+         kResumeRecordCapacity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        RunningRound(1);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(game.SR_SaveResume(), 1);
+        const Bytes before = RecordIn(Resume(), 201);
+        ASSERT_FALSE(before.empty());
+        game.Round()->body = 2;
+        game.noRoomForRecords = c.noMemory;
+        game.Round()->bulk = c.bulk;
+        game.SaveResumeThenAppData();
+        game.SaveResumeThenAppData();
+        std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", c.cause)}) << "told once";
+        const std::string line = Resume() + ": record arena_arena2 (id 201) " + c.why;
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find(line), told.rfind(line)) << "stderr tells it once too\n" << told;
+        EXPECT_EQ(RecordIn(Resume(), 201), before) << "the disk keeps the round from before";
+        EXPECT_FALSE(game.IsEverythingSaved());
+        // The round runs on; the fault is gone; the next screen change makes and keeps the record.
+        game.noRoomForRecords = false;
+        game.Round()->bulk = 0;
+        testing::internal::CaptureStderr();
+        game.RetryPendingSaves();
+        (void)testing::internal::GetCapturedStderr();
+        Bytes body;
+        PutInt(body, 2);
+        EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+        EXPECT_TRUE(game.IsEverythingSaved());
+        // Not made again, then left: nothing can make it now; the exit's notice names it.
+        game.noRoomForRecords = c.noMemory;
+        game.Round()->bulk = c.bulk;
+        game.Round()->body = 3;
+        testing::internal::CaptureStderr();
+        game.SaveResumeThenAppData();
+        ChangeScreen();
+        EXPECT_EQ(game.m_pGameplayScreen, nullptr);
+        game.noRoomForRecords = false;
+        ChangeScreen();
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", c.cause)});
+        EXPECT_FALSE(game.IsEverythingSaved());
+        EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
+        // The arena's next round kept: the round is saved again.
+        RunningRound(4);
+        testing::internal::CaptureStderr();
+        game.SaveResumeThenAppData();
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+        EXPECT_TRUE(game.IsEverythingSaved());
+        ChangeScreen();
+    }
+}
+
+// The exit with a round whose record cannot be made: its notice names the round and what
+// happened, and the exit's answer is false; the end's try makes it once the fault is gone.
+TEST_F(TheGameSaves, TheExitNamesARecordThatCouldNotBeMade) {
+    auto exiting = std::make_unique<CResumeGame>();
+    Prepare(*exiting);
+    exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
+    ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+    exiting->m_bInitCompleted = true;
+    ASSERT_TRUE(exiting->RunGamePlaySurvival());
+    exiting->Round()->m_bRoundStarted = true;
+    exiting->Round()->body = 9;
+    exiting->noRoomForRecords = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(exiting->SaveBeforeExit());
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("game: the exit could not save the round: " + Resume() +
+                        ": record arena_arena2 (id 201) could not be saved: no memory for it"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
+              std::vector<TBanner>{NotSaved("Round Not Saved at Exit!", "Out of Memory!")});
+    EXPECT_TRUE(RecordIn(Resume(), 201).empty());
+    exiting->noRoomForRecords = false;
+    testing::internal::CaptureStderr();
+    exiting->RetrySavesAtEnd();
+    (void)testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 9);
+    EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
+}
+
+// The player data's own damage found at start is told in the game: what could not be read (the
+// players the damage took, or what follows them), that what was read is kept, and, once the first
+// save has kept the file aside, where it went; values past their range read as the nearest the
+// game keeps are told so. Each once. The file is cut at a point of its own layout: inside the
+// settings, inside the first or the third of three players, inside the high scores.
+TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
+    ASSERT_EQ(game.SaveAppData(), 1);
+    const Bytes whole = ReadBytes(saves.Path("global.opt"));
+    auto nth = [&whole](const std::string& tag, int n) {
+        auto at = whole.begin();
+        for (int i = 0; i < n && at != whole.end(); ++i)
+            at = std::search(i == 0 ? whole.begin() : at + 1, whole.end(), tag.begin(), tag.end());
+        return static_cast<std::size_t>(at - whole.begin());
+    };
+    ASSERT_LT(nth("prfl", 3), whole.size());
+    ASSERT_LT(nth("hscr", 1), whole.size());
+    Bytes loud = whole;
+    {
+        CApplicationData data;
+        ASSERT_EQ(data.ReadAppDataFromBytes(whole, "global.opt"), 1);
+        data.m_nEffectsVolume = 250;  // past 100
+        CMemoryFile out;
+        ASSERT_EQ(out.Create(1 << 16), 1);
+        ASSERT_EQ(data.Serialize(&out, true), 1);
+        const auto* bytes = static_cast<const std::uint8_t*>(out.GetBuffer());
+        loud.assign(bytes, bytes + out.GetCurPos());
+    }
+    const struct {
+        const char* where;
+        Bytes file;
+        TBanner damage;
+        TBanner kept;
+    } cases[] = {
+        {"the settings", Cut(whole, whole.size() - 10), NotSaved("Saved Progress Unreadable!", "Started Afresh"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"the first player", Cut(whole, whole.size() - nth("prfl", 1) - 12),
+         NotSaved("3 Players Were Unreadable!", "Started Afresh"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"the third player", Cut(whole, whole.size() - nth("prfl", 3) - 12),
+         NotSaved("1 Player Was Unreadable!", "2 Players Read Are Kept"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"the high scores", Cut(whole, whole.size() - nth("hscr", 1) - 6),
+         NotSaved("High Scores Unreadable!", "The Players Read Are Kept"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"a volume of 250", loud, NotSaved("Values Out of Range!", "Read as the Nearest Kept"),
+         NotSaved("Progress As Found Kept", "In global.opt.damaged.1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::filesystem::remove(saves.Path("global.opt.damaged.1"));
+        std::ofstream(saves.Path("global.opt"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        auto started = std::make_unique<CResumeGame>();
+        Prepare(*started);
+        started->GetAppData()->m_Profiles.RemoveAll();  // a start reads into fresh player data
+        started->m_pAchievementsManager = new CAchievementsManager(started.get());
+        ASSERT_EQ(started->m_pAchievementsManager->PostConstruct(), 1);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(started->LoadOrCreateDefaultAppData());
+        started->TellRecordsDamage();
+        EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0), std::vector<TBanner>{c.damage});
+        (void)started->SaveAppData();
+        started->TellRecordsDamage();
+        (void)started->SaveAppData();
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0),
+                  (std::vector<TBanner>{c.damage, c.kept}));
+        EXPECT_EQ(ReadBytes(saves.Path("global.opt.damaged.1")), c.file);
+    }
 }
 
 // "Everything is on the Disk!" waits for the player data as well as the records: the yard's record
@@ -173,8 +355,8 @@ TEST_F(TheGameSaves, ASaveFolderThatCannotBeMadeIsToldByItsOwnCause) {
     EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!")});
 }
 
-// The exit names what it could not save, in one notice at the head of the queue, and the game's
-// end tries once more: the yard's record and the player data kept by that last try.
+// The exit names what it could not save, in one notice at the head of the queue; after it nothing
+// is written but by the end's one more try, which keeps the yard's record and the player data.
 TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
     auto exiting = std::make_unique<CResumeGame>();
     Prepare(*exiting);
@@ -199,13 +381,25 @@ TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
     EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
               (std::vector<TBanner>{NotSaved("Progress & Yard Not Saved!", "Save Folder Not Writable!"),
                                     {kAwardCoins, "waiting", ""}}));
+    // Nothing is written after the exit's saves (the folder is no longer held) until the end's try.
+    exiting->GetCurrentProfile()->m_nCoins = 34;
+    EXPECT_EQ(exiting->SaveAppData(), 0);
+    exiting->RetryPendingSaves();
+    EXPECT_TRUE(RecordIn(Resume(), 10203).empty());
+    EXPECT_EQ(SavedCoins(), 0);
     testing::internal::CaptureStderr();
-    exiting.reset();
+    exiting->RetrySavesAtEnd();
     told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("game: what the exit could not save is on the disk now"), std::string::npos) << told;
+    EXPECT_TRUE(exiting->IsEverythingSaved());
     Bytes body;
     PutInt(body, 77);
     EXPECT_EQ(RecordIn(Resume(), 10203), Record(2, 1, "barn", body));
-    EXPECT_EQ(SavedCoins(), 33);
+    EXPECT_EQ(SavedCoins(), 34);
+    // The game's end writes nothing more.
+    exiting->GetCurrentProfile()->m_nCoins = 35;
+    exiting.reset();
+    EXPECT_EQ(SavedCoins(), 34);
 }
 
 // The exit's notice names each set of what it could not save, and when nothing was, says so.

@@ -858,7 +858,7 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
         << told;
     // The record's failure is told as any save's is, then the purchase it cancelled; the record
     // waiting in memory is the yard as it was, without the hen.
-    const std::string failed = std::to_string(kAwardPurchaseFailed);
+    const std::string failed = std::to_string(kAwardSaveFailed);
     EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Yard Not Saved! / Save Folder Not Writable!",
                                                          failed + " Purchase Cancelled! / Your yard could not be saved"}));
     EXPECT_EQ(InRecord("bird1"), 0);
@@ -899,7 +899,7 @@ TEST_F(YardTradeSaveTest, ATradeTheRecordCannotKeepIsUndoneAndThePlayerTold) {
     EXPECT_EQ(mended.objects, 2);
     EXPECT_EQ(mended.coins, 45);
     EXPECT_EQ(Banners(queued + 3),
-              std::vector<std::string>{std::to_string(kAwardInfo) + " Progress Saved / Everything is on the Disk!"});
+              std::vector<std::string>{std::to_string(kAwardSaved) + " Progress Saved / Everything is on the Disk!"});
 }
 
 // A trade's two saves are ordered so that what the player gets is on the disk first: a purchase's
@@ -945,7 +945,7 @@ TEST_F(YardTradeSaveTest, ASaleThePlayerDataCannotKeepIsUndoneBeforeTheRecordIsT
     EXPECT_NE(told.find("yard: the sale of wooden_frog in yard1 is undone: the player data could not be saved"),
               std::string::npos)
         << told;
-    const std::string failed = std::to_string(kAwardPurchaseFailed);
+    const std::string failed = std::to_string(kAwardSaveFailed);
     EXPECT_EQ(Banners(queued), (std::vector<std::string>{failed + " Progress Not Saved! / The Disk is Full!",
                                                          failed + " Sale Cancelled! / Your coins could not be saved"}));
 }

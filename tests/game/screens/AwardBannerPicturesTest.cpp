@@ -91,11 +91,18 @@ TPanel PanelOf(IDibBitmap* art, const mediatest::TImage& artAlone, int ax, int a
 
 TEST_F(AwardBannerPicturesTest, BothLinesOfEveryTwoLineNoticeLieInsideThePanel) {
     const TNotice notices[] = {
-        {kAwardPurchaseFailed, "Progress Not Saved!", "The Disk is Full!"},
-        {kAwardPurchaseFailed, "Purchase Not Saved Yet!", "The Save Folder is Read-Only!"},
-        {kAwardInfo, "Progress Saved", "Everything is on the Disk!"},
-        {kAwardPurchaseFailed, "Yards & Rounds Unreadable!", "Left on the Disk as They Are"},
-        {kAwardPurchaseFailed, "Not Saved at Exit!", "The Disk Failed!"},
+        {kAwardSaveFailed, "Progress Not Saved!", "The Disk is Full!"},
+        {kAwardSaveFailed, "Purchase Not Saved Yet!", "The Save Folder is Read-Only!"},
+        {kAwardSaved, "Progress Saved", "Everything is on the Disk!"},
+        {kAwardSaveFailed, "Yards & Rounds Unreadable!", "Left on the Disk as They Are"},
+        {kAwardSaveFailed, "Not Saved at Exit!", "The Disk Failed!"},
+        {kAwardSaveFailed, "Purchase Not Begun!", "Save Folder Not Writable!"},
+        {kAwardSaveFailed, "Progress & Round Not Saved!", "Too Large to Save!"},
+        {kAwardSaveFailed, "Saved Progress Unreadable!", "Started Afresh"},
+        {kAwardSaveFailed, "5 Players Were Unreadable!", "1 Player Read Is Kept"},
+        {kAwardSaveFailed, "Values Out of Range!", "Read as the Nearest Kept"},
+        {kAwardSaveFailed, "Damaged Progress Kept", "In global.opt.damaged.12"},
+        {kAwardSaveFailed, "Sale Cancelled!", "Your coins could not be saved"},
     };
     const mediatest::TImage menu = Frame();
     IDibBitmap* art = game.m_pSpriteSetManager->GetSpriteSetNamed("AchAwardedBg")->GetFrame(0);

@@ -95,6 +95,14 @@ public:
     // file takes, so that no copy kept before is replaced; says on stderr which name it took.
     // 1 when it was moved, 0 (told on stderr, and kept as LastSaveError) when not.
     int SetAsideAppDataFile(CGameBase* game);
+    // Where the last SetAsideAppDataFile that moved the file put it; empty before.
+    const std::string& KeptAsidePath() const { return m_KeptAside; }
+    // The fingerprint (core/Fingerprint.h) of "global.opt" as the disk holds it by what this object
+    // last read of it whole or wrote to it; false while it knows none.
+    [[nodiscard]] bool FingerprintOnDisk(std::uint64_t& fingerprint) const;
+    // The fingerprint of the bytes a save would write now (the serializer path); false when they
+    // cannot be made.
+    [[nodiscard]] bool FingerprintToSave(std::uint64_t& fingerprint);
 
     // The decoding half of the serializer load: the whole saved file as bytes; name is used in the
     // one line logged on failure, or on success when values were held (LastReadCorrections). 1/0
@@ -130,6 +138,9 @@ private:
     TSaveError m_LastSaveError;
     CToldOnce m_ToldSaveFailure;  // the save failure last told on stderr, until a save goes through
     std::string m_LastReadCorrections;
+    std::string m_KeptAside;
+    bool m_bOnDiskKnown = false;
+    std::uint64_t m_uOnDisk = 0;
 
     // Serialises the whole file (by the method) into a buffer that grows, then writes it through
     // a temporary file renamed over path. 0 when any step fails.

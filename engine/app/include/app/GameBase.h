@@ -118,9 +118,16 @@ public:
     virtual bool RunGameCycle();
     virtual void Pause() = 0;
     // The exit's saves, made while the game can still show things: false when a save failed and
-    // the game put up its word on it, which the shell then lets the player see before it ends.
-    // Here: nothing to save, true.
+    // the game put up its word on it. After them the game writes nothing more of its save folder
+    // (the shell gives the folder up) but through RetrySavesAtEnd. Here: nothing to save, true.
     virtual bool SaveBeforeExit() { return true; }
+    // Whether the game still has notices to show that the player must see before it ends (what
+    // the exit could not save, a trade cancelled at the exit's approach): the shell runs it on,
+    // paused, while this holds (a bounded while). Here: none.
+    virtual bool HasNoticesToShowAtExit() { return false; }
+    // After the exit's notices, with the save folder held again: tries once more what the exit's
+    // saves could not keep. Here: nothing.
+    virtual void RetrySavesAtEnd() {}
     virtual int MapKeyToGameCode(int key);
     virtual int SaveResume();
     virtual int LoadResume();
@@ -384,6 +391,9 @@ public:
     // kCannotRead blocks every save of this run; kDamaged and kHeldValues make the first save keep
     // the file aside.
     int m_eAppDataLoad = 0;
+    // The same as the start-up load left it (the first save changes m_eAppDataLoad): what the
+    // player is told of the file found.
+    int m_eAppDataFoundAtStart = 0;
     TSaveError m_AppDataSaveError;
     bool m_bMuted = false;
     CBasicApplicationData* m_pAppData = nullptr;

@@ -27,6 +27,8 @@ public:
     virtual int Attach(void* data, int size) = 0;
     // Hands the buffer (malloc block) to the caller and closes; null here.
     virtual void* Detach();
+    // Whether a write since the last Create was refused for lack of room in the buffer; false here.
+    virtual bool WriteRanOutOfRoom() const;
     // The start of the buffer; null here.
     virtual void* GetBuffer();
 
@@ -54,7 +56,8 @@ public:
     int Seek(long offset, int mode) override;
     // Copies what is left up to count; 0 at the end.
     int ReadData(void* buffer, int count) override;
-    // Copies all `count` bytes when they fit, else writes nothing and returns -1.
+    // Copies all `count` bytes when they fit, else writes nothing, remembers it
+    // (WriteRanOutOfRoom) and returns -1.
     int WriteData(const void* buffer, int count) override;
     int WriteInt(int value) override;
     int ReadInt(int* value) override;
@@ -76,6 +79,7 @@ public:
     int Attach(void* data, int size) override;
     void* Detach() override;
     void* GetBuffer() override;
+    bool WriteRanOutOfRoom() const override { return outOfRoom; }
     // The outcome of the last FlushDataToFile and, when it failed, why (the step and the system's
     // reason); saved, with no reason, after one that succeeded.
     const TSaveError& FlushError() const { return flushError; }
@@ -93,6 +97,7 @@ private:
     unsigned char* buffer = nullptr;
     unsigned char* cursor = nullptr;
     int size = 0;
+    bool outOfRoom = false;
     IFile* diskFile = nullptr;
     TSaveError flushError;
 };

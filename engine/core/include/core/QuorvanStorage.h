@@ -50,6 +50,7 @@ public:
 
     // The file path and the caller's stored check sum (null: the file is never verified).
     void SetPathAndCRC(const char* path, unsigned short* crc);
+    const CommonString& Path() const { return path; }
     // 1 when open already; else opens the file.
     int Open();
     // Saves when modified, stores the new check sum, deletes the file object. 1, or 0 when the

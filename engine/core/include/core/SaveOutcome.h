@@ -12,6 +12,9 @@ enum class ESaveOutcome : int {
     kDenied,      // the folder or the file may not be written: EACCES, EPERM, EROFS; a file where the folder must be
     kFailed,      // any other failure: an I/O error, no memory, a disk that kept less than it took...
     kUnreadable,  // the file found at start could not be read, so nothing is written over it
+    // The save never reached the storage: what it is to hold could not be made.
+    kNoMemory,  // no memory for its bytes
+    kTooLarge,  // its bytes do not fit the room the file gives them
 };
 
 // A save's outcome and, when it failed, why: the step and the system's reason, as told on stderr.

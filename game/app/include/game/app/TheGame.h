@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/CommonString.h"
 #include "core/QuorvanArray.h"
 #include "core/SaveOutcome.h"
+#include "core/ToldOnce.h"
 #include "game/farm/FarmHost.h"
 #include "game/gameplay/GameplayHost.h"
 #include "game/news/NewsHost.h"
@@ -138,6 +140,9 @@ public:
     // purchase is applied to the current profile, every outcome queues its banner, and boost
     // points also reach an open boosts screen and message 1017 the current screen.
     void InAppPurchaseFinished(InAppPurchaseDef* item, int result) override;
+    // A purchase the payment service took the money for (new, or handed again at a start): see
+    // the order at the top of TheGame_Purchases.cpp.
+    void InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) override;
     // A store result: above 0 an outcome without an entry, 0 the entry of that product id,
     // negative nothing.
     void OnBillingResult(int result, CommonString productId) override;
@@ -445,17 +450,39 @@ public:
     // the player data reached the disk (SR_DeleteResume_Arena) goes after it.
     int SaveAppData() override;
     // The exit's saves (SaveResumeThenAppData, and every record still pending) before the game
-    // goes: when anything is not on the disk, says what and why on stderr and in a banner
-    // (whatever was told before) and answers false; the game's end then tries once more.
+    // goes: when anything is not on the disk, says what and why on stderr and in a banner at the
+    // head of the queue (whatever was told before; an "Everything is on the Disk!" still queued
+    // goes) and answers false; when everything is and a failure was told in the run, queues
+    // "Everything is on the Disk!". Nothing is written after it but by RetrySavesAtEnd.
     bool SaveBeforeExit() override;
+    // What the exit could not save, tried once more (the shell holds the folder again).
+    void RetrySavesAtEnd() override;
+    // While a notice of the saves (kAwardSaveFailed, kAwardSaved) waits in the queue or stands in
+    // sight, with a player to show it to; not when the queue has shown nothing for
+    // kExitNoticeStall frames.
+    bool HasNoticesToShowAtExit() override;
+    static constexpr int kExitNoticeStall = 200;
+    int m_nExitNoticeWait = 0;
     // Tells, once each, what the record file's reader found: the file unreadable at start (its
     // yards and rounds left on the disk as they are), or damaged in part (what could not be read
     // and where the file was kept); nothing until the banner's queue exists.
     void TellRecordsDamage();
+    // Tells, once each, the player data's own damage found at start: what could not be read (the
+    // players it took, or the high scores), that what was read is kept, or that values past their
+    // range were read as the nearest the game keeps; then, once the first save has kept the file
+    // aside, where it went. TellRecordsDamage tells it first.
+    void TellPlayerDataDamage();
+    bool m_bToldAppDataDamage = false;
+    bool m_bToldAppDataKeptAside = false;
     // Keeps the running arena round, or else the open yard, as its record of "saveresume.dat",
     // and notes the outcome: 1 also when there is nothing to keep, 0 when the record could not be
-    // made or saved (a record made and not saved stays pending in the storage).
+    // made or saved (a record made and not saved stays pending in the storage; one that could not
+    // be made, or that the storage refused, is noted in m_RecordsNotMade and made again while its
+    // screen is open).
     int SR_SaveResume();
+    // The record id SR_SaveResume keeps the open screen under, with its kind and the arena's or
+    // yard's name; -1 when no round runs and no yard is open, or without a player or storage.
+    int OpenRecordId(int& kind, CommonString& name);
 
     // ---- What the saves kept, as the player is told it (TheGame_Saves.cpp) ------------------
     // What a save can leave off the disk, each named in the notices: the player data, a yard's
@@ -469,8 +496,15 @@ public:
     static const char* NotSavedTitle(ESaveSubject subject);
     // Tells a save's outcome: a failure once per subject and outcome as a banner (NotSavedTitle,
     // the outcome as its line); and once the player data and every record are on the disk after
-    // a failure was shown, one "Progress Saved / Everything is on the Disk!".
+    // a failure was shown, one "Progress Saved / Everything is on the Disk!" (TellEverythingSaved).
     void NoteSaveOutcome(ESaveSubject subject, ESaveOutcome outcome);
+    void TellEverythingSaved();
+    // Why the subject is not on the disk as the game holds it (its last try's failure: a record
+    // that could not be made, a pending record, player data not saved); saved when it is.
+    TSaveError SubjectFailure(ESaveSubject subject) const;
+    // A damaged file kept aside, for a notice's line: "In <its name in the save folder>", or that
+    // it was left as it is when it has no name.
+    static std::string KeptInWords(const std::string& keptAs);
     // The record file's outcome noted for the yards and the rounds: a subject with a pending
     // record takes the file's last failure, one without counts as saved.
     void NoteRecordSaves();
@@ -502,6 +536,14 @@ public:
     std::vector<int> m_RecordsToDeleteAfterSave;
     bool m_bExitSavesMade = false;  // SaveBeforeExit ran
     bool m_bExitSaving = false;     // SaveBeforeExit began: its own notice tells what it could not save
+    bool m_bRetryingAtEnd = false;  // RetrySavesAtEnd runs
+    // After the exit's saves nothing is written (the folder may be another copy's), but by the
+    // end's retry.
+    bool SavesClosed() const { return m_bExitSavesMade && !m_bRetryingAtEnd; }
+    // Records that could not be made (no memory, too large) or that the storage refused, by id:
+    // their subject is not saved until a later save of the id gets through.
+    std::map<int, TSaveError> m_RecordsNotMade;
+    CToldOnce m_ToldRecordNotMade;
     bool m_bToldRecordsUnreadable = false;
     // How many of the storage's damage notes were told.
     std::size_t m_nRecordDamageTold = 0;
@@ -593,6 +635,21 @@ public:
     CommonString CurrentLanguageId();
     // A bought pack of boost points: the boosts screen keeps it, the current screen hears 1017.
     void OnBoostPointsPurchased(InAppPurchaseDef* item);
+    // A purchase's outcome applied through the purchase manager (its banner, its credit) and the
+    // player data saved at once; `paid`, the service's purchase, is finished once that save is on
+    // the disk.
+    void ApplyPurchase(InAppPurchaseDef* item, int result, const TPaidPurchase* paid);
+    // Paid purchases credited whose player data has not reached the disk: their ids in the
+    // payment service, marked before every save (MarkPaidPurchases: false, with the save's
+    // failure set, when the service could not note the mark) and finished after one that got
+    // there (FinishPaidPurchases).
+    std::vector<std::string> m_PaidNotOnDisk;
+    bool MarkPaidPurchases();
+    void FinishPaidPurchases();
+    // Once a run, with a player and a settled screen: the payment service hands again what it
+    // was paid for and the game did not finish.
+    void AskForUnfinishedPurchases();
+    bool m_bAskedForUnfinishedPurchases = false;
     // The profile at that index of the player data, or null.
     TUserProfile* ProfileAt(int index) const;
     // Message 1007: the screens go, then the language, the achievement texts, the fonts and the

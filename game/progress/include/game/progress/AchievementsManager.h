@@ -2,7 +2,7 @@
 // achievement (localised name, two localised description lines, icon sprite set), tests the goals
 // measured during a round, and awards: it flags the achievement in the current profile and queues
 // an award message. The queue holds every short notice (achievements, completed mini-quests,
-// coins or boost points added, purchase failures) and shows them one at a time on the award
+// coins or boost points added, purchase failures, the saves' notices) and shows them one at a time on the award
 // banner (game/progress/AwardManager.h), at most one every 132 frames and only over a settled
 // screen.
 //
@@ -27,6 +27,10 @@ enum AwardMessageType : int {
     kAwardCoins = 4,
     kAwardLikeCoins = 5,
     kAwardUnlocked = 7,
+    // The saves' notices: what could not be saved, a trade cancelled for it, saved player data
+    // that could not be read whole; and that everything is on the disk again.
+    kAwardSaveFailed = 8,
+    kAwardSaved = 6,
     kAwardPurchaseFailed = 9,
     kAwardBoostPoints = 10,
     kAwardAchievement = 1000,  // + the achievement's index
@@ -100,9 +104,15 @@ public:
     const CommonString& GetQueuedTitle(int i) const { return *m_QueueTitles.data[i]; }
     const CommonString& GetQueuedText(int i) const { return *m_QueueTexts.data[i]; }
     int GetQueueDelay() const { return m_nQueueDelay; }
+    // Takes every queued message of that type out of the queue (one no longer true); the others
+    // keep their order.
+    void DropQueuedOfType(int type);
+    // Whether a message of that type waits in the queue.
+    bool IsQueuedOfType(int type) const;
 
 private:
     void RemoveQueueHead();
+    void RemoveQueuedAt(int i);
 
     CGameBase* m_pGame;
     IProgressHost* m_pHost;  // the game object behind m_pGame, or null

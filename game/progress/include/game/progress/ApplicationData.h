@@ -96,7 +96,12 @@ public:
     int m_nLanguageIndex = 0;    // into the localisation's language list
     int m_nDerivedEndSignature;  // "DRVE"
 
+    // The players a read that failed found in the file (-1 when it failed before their count),
+    // against the m_Profiles read whole and kept: what the damage took.
+    int ProfilesInLastReadFile() const { return m_nProfilesInFile; }
+
 private:
+    int m_nProfilesInFile = -1;
     // Reads or writes the profiles, the tables and the activity lists; 1/0.
     int SerializeProfiles(IFile* file, bool writing);
     int SerializeTables(IFile* file, bool writing);
