@@ -39,7 +39,15 @@ void HandlePurchaseAnswer(IInAppPurchaseEvents& target, bps_event_t* event, int 
     }
     const char* sku = paymentservice_event_get_digital_good_sku(event, 0);
     InAppPurchaseDef* item = sku ? target.FindAppDefBasedOnId(sku) : nullptr;
-    if (item) target.InAppPurchaseFinished(item, result);
+    if (!item) return;
+    // A purchase paid for carries its id: the game finishes it once what it bought is kept.
+    const char* id = result == kPurchaseSuccess ? paymentservice_event_get_purchase_id(event, 0) : nullptr;
+    if (id != nullptr) {
+        const char* mark = paymentservice_event_get_delivery_mark(event, 0);
+        target.InAppPurchasePaid(item, {id, mark != nullptr ? mark : ""});
+        return;
+    }
+    target.InAppPurchaseFinished(item, result);
 }
 
 void HandleExistingPurchasesAnswer(IInAppPurchaseEvents& target, bps_event_t* event, int response) {
@@ -126,6 +134,20 @@ bool PaymentTryToRestorePurchases(bool& eventsRequested) {
     if (!EnsurePaymentEvents(eventsRequested)) return false;
     unsigned int requestId = 0;
     return BBInApp_GetExistingPurchases(requestId);
+}
+
+bool PaymentAskForUnfinishedPurchases(bool& eventsRequested) { return EnsurePaymentEvents(eventsRequested); }
+
+bool PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark) {
+    if (paymentservice_mark_delivery(purchaseId.c_str(), mark.c_str()) == PAYMENTSERVICE_SUCCESS) return true;
+    std::fprintf(stderr, "Payment System error: the purchase %s could not be marked\n", purchaseId.c_str());
+    return false;
+}
+
+bool PaymentFinishPurchase(const std::string& purchaseId) {
+    if (paymentservice_finish_purchase(purchaseId.c_str()) == PAYMENTSERVICE_SUCCESS) return true;
+    std::fprintf(stderr, "Payment System error: the purchase %s could not be finished\n", purchaseId.c_str());
+    return false;
 }
 
 void PaymentDeclareProducts(const std::vector<std::string>& skus) {

@@ -333,6 +333,7 @@ void CTheGame::RunProcess() {
     if (m_pAwardManager != nullptr && m_pAwardManager->IsActive()) m_pAwardManager->RunProcess();
     if (m_pAchievementsManager != nullptr) m_pAchievementsManager->ProcessAwardedMessagesQueue();
     if (m_pPurchaseManager != nullptr) m_pPurchaseManager->RunProcess();
+    AskForUnfinishedPurchases();
 }
 
 void CTheGame::Draw() {

@@ -35,6 +35,17 @@ public:
     virtual bool IsConsumable(InAppPurchaseDef* item) = 0;
     // item may be null (restore outcomes).
     virtual void InAppPurchaseFinished(InAppPurchaseDef* item, int result) = 0;
+    // A purchase the service took the money for, under its id, with the mark the game last gave
+    // it (empty when none); the service keeps it, and hands it again at every start, until the
+    // game finishes it (PaymentFinishPurchase). Here: a success like any other.
+    struct TPaidPurchase {
+        std::string id;
+        std::string mark;
+    };
+    virtual void InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) {
+        (void)paid;
+        InAppPurchaseFinished(item, kPurchaseSuccess);
+    }
 };
 
 // Translations of the service's error ids.
@@ -47,6 +58,13 @@ int TranslateExistingPurchasesErrorId(int errorId);
 // come: the caller finishes the exchange itself.
 [[nodiscard]] bool PaymentTryToPurchase(bool& eventsRequested, const char* sku);
 [[nodiscard]] bool PaymentTryToRestorePurchases(bool& eventsRequested);
+// Asks for the payment events unless eventsRequested says they were: the service then hands again
+// every purchase it took money for that the game did not finish. False when they cannot be had.
+[[nodiscard]] bool PaymentAskForUnfinishedPurchases(bool& eventsRequested);
+// The game's mark on a paid purchase not finished yet, and its finish once what it bought is on the
+// disk: false (told on stderr) when the service could not note it.
+[[nodiscard]] bool PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark);
+[[nodiscard]] bool PaymentFinishPurchase(const std::string& purchaseId);
 
 // Tells the payment service the catalogue's products by SKU (empty SKUs left out). The store of
 // a device knows them already; the stand-in of this platform sells only these.

@@ -117,6 +117,50 @@ protected:
     }
     // The program's loop: every answer the stand-in has ready.
     void DrainAnswers() { (void)gametest::DrainPaymentAnswers(); }
+    // A fresh platform, as at a start, whose payment stand-in keeps its book in that file.
+    bool StartWithBook(const std::string& book, platform::TPayAnswerPlan pay) {
+        if (!gametest::StartPaymentPlatform(std::move(pay))) return false;
+        bps_shutdown();
+        platform::TPlatformSettings s = platform::CurrentSettings();
+        s.payStorePath = book;
+        platform::UseSettings(s);
+        game.m_pPurchaseManager->m_bPaymentEventsRequested = false;
+        return bps_initialize() == BPS_SUCCESS;
+    }
+    // The coins of the player in the player data on the disk; -1 when it does not read.
+    int SavedCoins() {
+        CApplicationData saved;
+        if (saved.ReadAppDataFromBytes(ReadBytes(saves.Path("global.opt")), "global.opt") != 1 ||
+            saved.m_Profiles.count < 1)
+            return -1;
+        return saved.m_Profiles.data[0]->m_nCoins;
+    }
+    // The next start of the program on the save folder and the payment book: the player data read
+    // from the disk, the play screen, the payment events asked for as the game asks at a start, the
+    // answers handed on, and the game left without its exit's saves. The banners it queued, and the
+    // coins on the disk after it.
+    int NextStart(const std::string& book, std::vector<TBanner>& banners) {
+        CShopGame next;
+        mediatest::SetCommonPak(next, dir.Path("shop.pak"),
+                                {{"ui\\ui_iphone\\ui_main.txt", ToBytes(kTemplate)},
+                                 {"Data\\addcoins.txt", ToBytes(kCatalogue)}});
+        EXPECT_NE(MakeGlTestScreen(&next, 320, 480), nullptr);
+        next.m_pAchievementsManager = new CAchievementsManager(&next);
+        EXPECT_EQ(next.m_pAchievementsManager->PostConstruct(), 1);
+        next.m_pPurchaseManager = new CInAppPurchaseManager(&next);
+        EXPECT_EQ(next.m_pPurchaseManager->PostConstruct(), 1);
+        EXPECT_TRUE(next.LoadOrCreateDefaultAppData());
+        EXPECT_TRUE(StartWithBook(book, {platform::PayOutcome::Cancel, 0, {}}));
+        g_pGame = &next;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(next.RunPlayScreen());
+        for (int i = 0; i < 16; ++i) next.RunProcess();
+        DrainAnswers();
+        (void)::testing::internal::GetCapturedStderr();
+        banners = gametest::QueuedBanners(*next.m_pAchievementsManager, 0);
+        g_pGame = &game;
+        return SavedCoins();
+    }
     // The banners queued since the first `from`.
     std::vector<TBanner> BannersFrom(int from) { return gametest::QueuedBanners(*game.m_pAchievementsManager, from); }
     int Queued() { return game.m_pAchievementsManager->GetNumQueuedMessages(); }
@@ -175,17 +219,13 @@ TEST_F(TheGamePurchases, EachAnswerToAPurchaseGivesItsBannerAndChange) {
         DrainAnswers();
         EXPECT_EQ(BannersFrom(from), c.banners);
         EXPECT_EQ(player->m_nCoins, c.coins);
-        // Coins paid for with money are on the disk at once; an answer that gives nothing saves
-        // nothing.
-        if (c.coins != 100) {
-            CApplicationData saved;
-            const Bytes bytes = ReadBytes(opt);
-            ASSERT_EQ(saved.ReadAppDataFromBytes(bytes, "global.opt"), 1);
-            ASSERT_EQ(saved.m_Profiles.count, 1);
-            EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, c.coins);
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(opt));
-        }
+        // The player data is saved before the service is asked; coins paid for with money are on
+        // the disk at once.
+        CApplicationData saved;
+        const Bytes bytes = ReadBytes(opt);
+        ASSERT_EQ(saved.ReadAppDataFromBytes(bytes, "global.opt"), 1);
+        ASSERT_EQ(saved.m_Profiles.count, 1);
+        EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, c.coins);
         EXPECT_TRUE(WaitDialog() == nullptr || WaitDialog()->IsDestroyPending()) << "the answer takes it down";
         game.RunProcess();
         EXPECT_EQ(WaitDialog(), nullptr);
@@ -202,20 +242,23 @@ struct TUnsavedCase {
 
 // The banner of a failed save of the player data comes once per cause, but what was paid for with
 // money is always told when it is not on the disk: by that banner when the purchase's save is the
-// first to fail of its cause, else by a banner of the purchase's own, and never by both.
+// first to fail of its cause, else by a banner of the purchase's own, and never by both. The disk
+// fills while the service is asked (it had room when the purchase began).
 TEST_F(TheGamePurchases, APurchaseWhoseSaveFailsIsToldOnceWhateverWasToldBefore) {
     using platform::PayOutcome;
     const TBanner coins{kAwardCoins, "1,000 Coins added!", ""};
-    const TBanner progressFull{kAwardPurchaseFailed, "Progress Not Saved!", "The Disk is Full!"};
-    const TBanner purchaseFull{kAwardPurchaseFailed, "Purchase Not Saved Yet!", "The Disk is Full!"};
+    const TBanner progressFull{kAwardSaveFailed, "Progress Not Saved!", "The Disk is Full!"};
+    const TBanner purchaseFull{kAwardSaveFailed, "Purchase Not Saved Yet!", "The Disk is Full!"};
+    // A cause told before is followed by "Everything is on the Disk!" when the purchase begins.
+    const TBanner everything{kAwardSaved, "Progress Saved", "Everything is on the Disk!"};
     const TUnsavedCase cases[] = {
         {"no save failed before", 0, PayOutcome::Accept, {coins, progressFull}},
-        {"the same cause was told before", ENOSPC, PayOutcome::Accept, {coins, purchaseFull}},
-        {"another cause was told before", EACCES, PayOutcome::Accept, {coins, progressFull}},
+        {"the same cause was told before", ENOSPC, PayOutcome::Accept, {everything, coins, progressFull}},
+        {"another cause was told before", EACCES, PayOutcome::Accept, {everything, coins, progressFull}},
         {"a cancelled purchase saves nothing and tells nothing more",
          ENOSPC,
          PayOutcome::Cancel,
-         {{kAwardPurchaseFailed, "In-App Purchase Cancelled!", ""}}},
+         {everything, {kAwardPurchaseFailed, "In-App Purchase Cancelled!", ""}}},
     };
     const std::string opt = saves.Path("global.opt");
     for (const TUnsavedCase& c : cases) {
@@ -231,8 +274,8 @@ TEST_F(TheGamePurchases, APurchaseWhoseSaveFailsIsToldOnceWhateverWasToldBefore)
         }
         Platform({c.outcome, 0, {}});
         const int from = Queued();
-        FailRenamesFrom(opt + ".tmp", ENOSPC, -1);
         game.InAppPurchaseCalled(Entry("pile"));
+        FailRenamesFrom(opt + ".tmp", ENOSPC, -1);
         DrainAnswers();
         ClearRenameFaults();
         (void)::testing::internal::GetCapturedStderr();
@@ -245,6 +288,112 @@ TEST_F(TheGamePurchases, APurchaseWhoseSaveFailsIsToldOnceWhateverWasToldBefore)
         CApplicationData saved;
         ASSERT_EQ(saved.ReadAppDataFromBytes(ReadBytes(opt), "global.opt"), 1);
         EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, player->m_nCoins);
+    }
+}
+
+// While the player data cannot be saved no purchase is begun: the service is not asked, nothing
+// is paid, and the shop says why. Once it can, the purchase goes through.
+TEST_F(TheGamePurchases, APurchaseIsNotBegunWhileThePlayerDataCannotBeSaved) {
+    const struct {
+        int error;
+        const char* cause;
+    } cases[] = {{ENOSPC, "The Disk is Full!"}, {EACCES, "Save Folder Not Writable!"}, {EIO, "The Disk Failed!"}};
+    const std::string opt = saves.Path("global.opt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        Platform({platform::PayOutcome::Accept, 0, {}});
+        (void)platform::TakeCallLog();
+        FailRenamesFrom(opt + ".tmp", c.error, -1);
+        const int from = Queued();
+        ::testing::internal::CaptureStderr();
+        game.InAppPurchaseCalled(Entry("pile"));
+        DrainAnswers();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
+        EXPECT_NE(told.find("game: the purchase of pile is not begun: the player data cannot be saved ("),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(BannersFrom(from), (std::vector<TBanner>{{kAwardSaveFailed, "Progress Not Saved!", c.cause},
+                                                           {kAwardSaveFailed, "Purchase Not Begun!", c.cause}}));
+        const std::vector<std::string> calls = platform::TakeCallLog();
+        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                                 [](const std::string& call) { return call.starts_with("paymentservice_purchase"); }))
+            << "the service is not asked";
+        EXPECT_EQ(player->m_nCoins, 100);
+        EXPECT_EQ(WaitDialog(), nullptr);
+    }
+    ::testing::internal::CaptureStderr();
+    game.InAppPurchaseCalled(Entry("pile"));
+    DrainAnswers();
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player->m_nCoins, 1100);
+    CApplicationData saved;
+    ASSERT_EQ(saved.ReadAppDataFromBytes(ReadBytes(opt), "global.opt"), 1);
+    EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, 1100);
+}
+
+struct TDeliveryCase {
+    const char* why;
+    // What happens from the service's answer on, before the run ends without its exit's saves (a
+    // kill): planned failures of the service, the disk refusing the player data, coins won after.
+    std::vector<const char*> serviceFails;
+    bool diskFull = false;
+    int wonAfter = 0;
+    int coinsOnDiskBefore;  // after the run, before the next start
+    bool bookKeepsIt;       // the service still holds the purchase after the run
+};
+
+// A purchase paid with money is delivered once, whatever happens between its credit and the save
+// that keeps it, by the next start at the latest: the service keeps it until the game finishes it
+// after that save, and a purchase it hands again whose mark names the player data on the disk is
+// only finished. The coins the disk holds after the next start, and after one more, are held
+// against the price paid once.
+TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCreditAndItsSave) {
+    const TDeliveryCase cases[] = {
+        {"the disk full from the answer to the end", {}, true, 0, 100, true},
+        {"saved, not finished (a kill between the two)", {"paymentservice_finish_purchase"}, false, 0, 1100, true},
+        {"not finished twice while more was saved",
+         {"paymentservice_finish_purchase", "paymentservice_finish_purchase"},
+         false,
+         5,
+         1105,
+         true},
+        {"the mark could not be noted: not saved", {"paymentservice_mark_delivery"}, false, 0, 100, true},
+        {"saved and finished", {}, false, 0, 1100, false},
+    };
+    const std::string opt = saves.Path("global.opt");
+    const std::string book = dir.Path("payments.book");
+    for (const TDeliveryCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Each case as a run of its own: a new book, nothing of the last case's purchase waiting.
+        std::filesystem::remove(book);
+        game.m_PaidNotOnDisk.clear();
+        player->m_nCoins = 100;
+        ASSERT_TRUE(StartWithBook(book, {platform::PayOutcome::Accept, 0, {}}));
+        ::testing::internal::CaptureStderr();
+        game.InAppPurchaseCalled(Entry("pile"));
+        for (const char* call : c.serviceFails) platform::FailNextCall(call);
+        if (c.diskFull) FailRenamesFrom(opt + ".tmp", ENOSPC, -1);
+        DrainAnswers();
+        EXPECT_EQ(player->m_nCoins, 1100) << "credited in the run";
+        if (c.wonAfter != 0) {
+            player->m_nCoins += c.wonAfter;
+            EXPECT_EQ(game.SaveAppData(), 1);
+        }
+        ClearRenameFaults();
+        const std::string run = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SavedCoins(), c.coinsOnDiskBefore) << run;
+        EXPECT_EQ(std::filesystem::exists(book), c.bookKeepsIt);
+        // The next start, and one more: delivered once in all.
+        const int expected = 1100 + c.wonAfter;
+        std::vector<TBanner> told;
+        EXPECT_EQ(NextStart(book, told), expected);
+        const bool deliveredAgain = c.coinsOnDiskBefore != expected;
+        EXPECT_EQ(std::count(told.begin(), told.end(), TBanner{kAwardCoins, "1,000 Coins added!", ""}),
+                  deliveredAgain ? 1 : 0);
+        EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+        EXPECT_EQ(NextStart(book, told), expected);
+        EXPECT_TRUE(told.empty());
     }
 }
 
