@@ -17,6 +17,19 @@ const TRgba kBlueGem = Rgb(0x1E88E5), kBlueGemLight = Rgb(0x9BE7FF), kBlueGemDar
 
 void BlueGem(CCanvas& c, float cx, float cy, float r) { Gem(c, cx, cy, r, kBlueGem, kBlueGemLight, kBlueGemDark); }
 
+// A floppy disk, the sign of a save: a blue body with a cut corner, the metal shutter at its top,
+// the white label below; `size` across.
+void SaveDisk(CCanvas& c, float cx, float cy, float size) {
+    const float x = cx - size / 2, y = cy - size / 2, cut = size * 0.2f;
+    const CShape body = Polygon({{x, y}, {x + size - cut, y}, {x + size, y + cut}, {x + size, y + size}, {x, y + size}});
+    c.Fill(Translate(body, 1, 1.5f), kShadow, {EBlend::Over, 1.0f, 0.8f});
+    c.Fill(Grow(body, 1), Rgb(0x1B2A4A));
+    c.Fill(body, Vertical(y, y + size, Rgb(0x4A78C8), Rgb(0x2A4C8E)));
+    c.Fill(RoundRect(x + size * 0.28f, y, size * 0.42f, size * 0.3f, 1.0f), Rgb(0xCDD3DC));
+    c.Fill(Rect(x + size * 0.52f, y + size * 0.05f, size * 0.1f, size * 0.2f), Rgb(0x2A4C8E));
+    c.Fill(RoundRect(x + size * 0.15f, y + size * 0.52f, size * 0.7f, size * 0.4f, 1.5f), kWhite);
+}
+
 // A gold padlock whose shackle is open by 0..1, turned by tilt degrees about its centre.
 void Padlock(CCanvas& c, float cx, float cy, float s, float open, float tilt) {
     const auto turn = [&](const CShape& shape) { return tilt == 0 ? shape : Rotate(shape, cx, cy, tilt); };
@@ -185,7 +198,7 @@ void MarbleIcon(CCanvas& c, const CRecipeContext& ctx) {
     Marble(c, w / 2 - 0.5f, h / 2 - 1, std::min(w, h) / 2 - 1.8f, MarbleColours(ctx.Frame() % 4), false);
 }
 
-// The award banner's icon per message type (frame = type); types 0, 1, 6 and 8 stay empty.
+// The award banner's icon per message type (frame = type); types 0 and 1 stay empty.
 // The frames are wider than the pictures: the banner keeps its texts half a frame's width right
 // of the icon's centre, so the empty sides keep the first letter clear of the medallion. The
 // pictures take their size from the height.
@@ -216,6 +229,15 @@ void AwardIcons(CCanvas& c, const CRecipeContext& ctx) {
             Coin(c, cx - 3, cy - 2, 12);
             GlossHeart(c, cx + 8, cy + 8, 15, Rgb(0xE53935));
             break;
+        case 6:  // the saves kept: a disk with a tick
+        case 8: {  // a save that failed: a disk with a cross
+            SaveDisk(c, cx - 3, cy - 1, h * 0.72f);
+            const bool kept = ctx.Frame() == 6;
+            const CShape mark = kept ? picto::Tick(cx + 8, cy + 8, h * 0.42f, 3.5f) : picto::Cross(cx + 8, cy + 8, h * 0.34f, 3.5f);
+            c.Fill(Grow(mark, 1.5f), kWhite);
+            c.Fill(mark, kept ? Rgb(0x2E9E3A) : Rgb(0xD32F2F));
+            break;
+        }
         case 7:  // an open padlock
             Padlock(c, cx, cy + 1, h * 0.7f, 1.0f, -14.0f);
             break;
