@@ -12,6 +12,6 @@
 # Usage: scripts/save-fault-sweep.sh [build dir, default build/release]
 set -euo pipefail
 build=${1:-build/release}
-cmake --build "$build" --target game_program_tests cobblebrooks cobblebrooks_tour cobble_read_fault_shim game_pak
+cmake --build "$build" --target game_program_tests cobblebrooks cobblebrooks_tour cobble_read_fault_shim cobble_alloc_fault_shim game_pak
 COBBLE_SAVE_SWEEP=full "$build/tests/game/program/game_program_tests" \
   --gtest_filter='SaveFaultSweep.EveryOperationOfEachSave'

@@ -422,33 +422,48 @@ void ExpectTheNextStartResumes(const fs::path& dir, const fs::path& saves, doubl
 }
 
 // The terminal of `make run` closed while a round runs: SIGHUP ends the game as SIGTERM does, through
-// its exit with the saves and status 0, and the next start's Continue resumes the round kept.
+// its exit with the saves and status 0, and the next start's Continue resumes the round kept. A
+// terminal that closing sends two (5 or 50 ms apart) never cuts the exit's saves: the second ends
+// the game by SIGHUP once they are made (status 129; 0 when the game had ended before it came), and
+// the round is kept all the same. The save folder's sweep sends the two at each of its operations.
 TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
-    CScratchDir dir;
-    const fs::path saves = dir.root / "saves";
-    SeedPlayerWithLives(saves, 3);
-    // The display is 192 x 320, 0.6 of the logical size.
-    std::ofstream(dir.root / "play.script")
-        << IntoTheFirstArena(0.6, false, [](runchecks::TScript& s) { s.Dump(600, "round_running.png"); });
-    const pid_t game = StartInBackground(
-        saves, dir.root / "play.out",
-        "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
-    ASSERT_GT(game, 0);
-    bool running = false;
-    for (int i = 0; i < 6000 && !running; ++i) {
-        running = fs::exists(dir.root / "round_running.png");
-        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const struct {
+        const char* why;
+        int signals;
+        int apartMs;
+        int status;
+    } cases[] = {{"one SIGHUP", 1, 0, 0}, {"two, 5 ms apart", 2, 5, 128 + SIGHUP}, {"two, 50 ms apart", 2, 50, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CScratchDir dir;
+        const fs::path saves = dir.root / "saves";
+        SeedPlayerWithLives(saves, 3);
+        // The display is 192 x 320, 0.6 of the logical size.
+        std::ofstream(dir.root / "play.script")
+            << IntoTheFirstArena(0.6, false, [](runchecks::TScript& s) { s.Dump(600, "round_running.png"); });
+        const pid_t game = StartInBackground(
+            saves, dir.root / "play.out",
+            "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
+        ASSERT_GT(game, 0);
+        bool running = false;
+        for (int i = 0; i < 6000 && !running; ++i) {
+            running = fs::exists(dir.root / "round_running.png");
+            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(running) << "the round never ran";
+        for (int k = 0; k < c.signals; ++k) {
+            if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.apartMs));
+            ::kill(game, SIGHUP);
+        }
+        const int status = WaitFor(game);
+        std::ifstream out(dir.root / "play.out");
+        const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(status == c.status || (c.signals == 2 && status == 0)) << status << "\n" << said;
+        const TKeptRound kept = ReadKeptRound(saves);
+        EXPECT_TRUE(kept.ok) << "the round was kept, and it reads\n" << said;
+        EXPECT_GE(kept.lives, 1);
+        ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
     }
-    ASSERT_TRUE(running) << "the round never ran";
-    ::kill(game, SIGHUP);
-    const int status = WaitFor(game);
-    std::ifstream out(dir.root / "play.out");
-    const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(status, 0) << said;
-    const TKeptRound kept = ReadKeptRound(saves);
-    EXPECT_TRUE(kept.ok) << "the round was kept, and it reads\n" << said;
-    EXPECT_GE(kept.lives, 1);
-    ExpectTheNextStartResumes(dir.root, saves, 0.6, "192x320");
 }
 
 // A global.opt whose extra-lives level is 9 (edited by hand, damaged, or from another build; the

@@ -8,7 +8,8 @@
 // rename, remove, unlink, open, fsync) are counted from 1 in the order the program makes them.
 // With COBBLE_FAULT_LOG each is appended to that file as "<n> <operation> <path>". With
 // COBBLE_FAULT_AT=n and COBBLE_FAULT_KIND, operation n fails once with EIO, ENOSPC or EACCES (its
-// errno; nothing of it is done), or the program is killed (KILL) as it begins. With
+// errno; nothing of it is done), or the program is killed (KILL) as it begins, or is sent two
+// SIGHUPs as it begins (SIGNALS, as by a terminal closing) and the operation then goes on. With
 // COBBLE_FAULT_MATCH=<text> and COBBLE_FAULT_KIND, the operations whose "<operation> <path>"
 // contains the text fail so, as a disk that stays full for a while does: COBBLE_FAULT_TIMES of
 // them (default 1), after the first COBBLE_FAULT_SKIP (default 0) passed. With COBBLE_FAULT_KEEP, each file a rename puts in place in the folder is first copied to that folder
@@ -45,6 +46,7 @@ struct TFaults {
     long skip = 0;
     int error = 0;  // the errno to fail with; 0 with kill set
     bool kill = false;
+    bool signals = false;
     long count = 0;
     bool busy = false;  // the shim's own log writes are not counted
 };
@@ -67,6 +69,7 @@ TFaults& Faults() {
         const char* kind = std::getenv("COBBLE_FAULT_KIND");
         const std::string k = kind != nullptr ? kind : "";
         f.kill = k == "KILL";
+        f.signals = k == "SIGNALS";
         f.error = k == "ENOSPC" ? ENOSPC : k == "EACCES" ? EACCES : k == "EIO" ? EIO : 0;
         return f;
     }();
@@ -111,6 +114,12 @@ bool Allowed(const char* operation, const std::string& path) {
     if (matched) --f.times;
     if (n != f.at && !matched) return true;
     if (f.kill) ::kill(::getpid(), SIGKILL);
+    if (f.signals) {
+        // To this thread, as the operation begins: both are handled before it goes on.
+        ::raise(SIGHUP);
+        ::raise(SIGHUP);
+        return true;
+    }
     errno = f.error != 0 ? f.error : EIO;
     return false;
 }

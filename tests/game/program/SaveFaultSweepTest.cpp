@@ -73,12 +73,19 @@ constexpr double kYardBuy[] = {100, 24}, kYardBack[] = {25, 23}, kSell[] = {290,
 constexpr double kPlantsTab[] = {97, 69}, kFirstRow[] = {217, 210}, kSecondRow[] = {217, 338};
 constexpr double kYes[] = {226, 380}, kResumeContinue[] = {160, 272};
 constexpr double kPause[] = {25, 28}, kPauseMenu[] = {160, 354};
+// The play screen's coin counter (it opens the coin shop) and the coin shop's first row's (the
+// pouch's) buy button.
+constexpr double kPlayCoins[] = {260, 22}, kPouchBuy[] = {217, 174};
 // Where the bush bought in the first yard stands (the run draws the same random numbers every
 // time), and where it is dragged.
 constexpr double kBushAt[] = {240, 367}, kBushTo[] = {120, 420};
 // The seed's coins and the prices of the first yard's table: the hen 30, the round bush 10, sold
 // for 70 % of that.
 constexpr int kSeedCoins = 400, kHenPrice = 30, kBushPrice = 10, kBushSale = 7;
+// The coins of the coin shop's pouch, paid for with money.
+constexpr int kPouchCoins = 150;
+// The room a record has (what a yard's record must stay within), as the game gives it.
+constexpr std::size_t kRecordRoom = 100000;
 
 // What the player holds: coins, and the objects of the yard's record by id.
 struct TWorth {
@@ -120,10 +127,26 @@ struct TFault {
         return f;
     }
     bool Kill() const { return kind == "KILL"; }
+    // Two termination signals as the operation begins: the run ends by them once its exit's saves
+    // are made.
+    bool Signals() const { return kind == "SIGNALS"; }
+    // The record buffers' allocation refused: the one after the first `skip` (`times` 1), or every
+    // one from there (`times` -1).
+    bool Alloc() const { return kind == "ALLOC"; }
     std::string Name() const {
+        if (Alloc())
+            return std::string("no memory for the record buffer ") +
+                   (times == 1 ? "of the save " : "from the save ") + std::to_string(skip + 1) + " on";
         if (!Lasting()) return kind + " at " + std::to_string(at) + " " + what;
         return kind + " on every " + match + " from the one at " + std::to_string(at) + " " + what +
                (times >= 1000 ? " to the end" : ", " + std::to_string(times) + " of them");
+    }
+    static TFault NoMemory(long skip, bool lasting) {
+        TFault f;
+        f.kind = "ALLOC";
+        f.skip = skip;
+        f.times = lasting ? -1 : 1;
+        return f;
     }
 };
 
@@ -145,6 +168,15 @@ struct TScenario {
     const char* cancelFile = nullptr;
     bool roundResumes = false;  // the clean run's round is offered again and resumed
     std::string script;
+    // Player data saves swept too, counted back from the last (for a scenario that keeps no record).
+    int dataSaves = 0;
+    // The exit saves the record and then the player data (the record's last save is the exit's),
+    // or the player data alone.
+    bool exitSavesRecord = true;
+    // The coins of a pouch the scenario pays for with money (0: none), and the frames of the start
+    // after the run (which the payment service hands what it was paid for and not finished).
+    int pouchCoins = 0;
+    int restartFrames = 5;
 };
 
 TScenario Scenario(const char* name, const char* record, int saves, std::vector<std::string> objects) {
@@ -162,6 +194,7 @@ void Seed(const fs::path& saves) {
         ada.m_nCoins = kSeedCoins;
         ada.m_CurrentYard = "yard1";
         ada.m_bTutorialOn = false;
+        ada.m_bCoinShopButtonShown = true;
         for (bool& seen : ada.m_HintFlags) seen = true;
     });
 }
@@ -255,7 +288,34 @@ TScenario RoundPaused() {
     s.Line(650, "nav exit");
     TScenario c = Scenario("round left through the pause", "arena_arena1", 2, {});
     c.roundResumes = true;
+    c.exitSavesRecord = false;
     c.script = s.text;
+    return c;
+}
+
+// The pouch of the coin shop paid for with money on the play screen: the purchase saves the player
+// data before it asks the payment service, and again with the coins; the exit saves it a last
+// time. A disk that cannot take the player data gets no money asked; coins paid for and not on the
+// disk at the exit come at the next start, which the payment service hands them to again.
+// The play screen, its coin counter, the pouch's buy button, and the exit at frame `exitAt`.
+std::string BuyThePouch(int exitAt) {
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kPlayCoins[0], kPlayCoins[1]);
+    s.Tap(340, kPouchBuy[0], kPouchBuy[1]);
+    s.Line(exitAt, "nav exit");
+    return s.text;
+}
+
+TScenario CoinPouch() {
+    TScenario c = Scenario("coin pouch paid with money", "", 0, {});
+    c.dataSaves = 3;
+    c.exitSavesRecord = false;
+    c.pouchCoins = kPouchCoins;
+    c.restartFrames = 400;
+    c.consistent = {{kSeedCoins, {}}, {kSeedCoins + kPouchCoins, {}}};
+    // Time for the notices of a purchase that could not be kept to come into sight before the exit.
+    c.script = BuyThePouch(700);
     return c;
 }
 
@@ -359,6 +419,15 @@ struct TSave {
     std::size_t first = 0;
 };
 
+// The last `count` saves of the player data: where each writes its temporary file.
+std::vector<TSave> FindDataSaves(const std::vector<TOp>& ops, int count) {
+    std::vector<TSave> saves;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (Is(ops[i], "fopen-write", "/global.opt.tmp")) saves.push_back({i});
+    if (static_cast<int>(saves.size()) < count) return {};
+    return std::vector<TSave>(saves.end() - count, saves.end());
+}
+
 // The last `count` saves of the record.
 std::vector<TSave> FindSaves(const std::vector<TOp>& ops, int count) {
     std::vector<std::size_t> temps;
@@ -395,11 +464,20 @@ std::string Keeping(const fs::path& dir) {
     return " COBBLE_FAULT_KEEP='" + (dir / "kept").string() + "'";
 }
 
+// The settings that put the allocation shim (AllocFaultShim.cpp) beside the fault shim: the record
+// buffers' allocation refused after the first `skip`, `times` of them (-1: every one).
+std::string AllocShimEnv(long skip, long times) {
+    return " LD_PRELOAD='" COBBLE_READ_FAULT_SHIM " " COBBLE_ALLOC_FAULT_SHIM "' COBBLE_FAULT_ALLOC_SIZE=" +
+           std::to_string(kRecordRoom) + " COBBLE_FAULT_ALLOC_SKIP=" + std::to_string(skip) +
+           " COBBLE_FAULT_ALLOC_TIMES=" + std::to_string(times);
+}
+
 // The system's words for each errno the shim injects.
 const char* ReasonOf(const std::string& kind) {
     if (kind == "EIO") return "Input/output error";
     if (kind == "ENOSPC") return "No space left on device";
     if (kind == "EACCES") return "Permission denied";
+    if (kind == "ALLOC") return "could not be saved: no memory for it";
     return nullptr;
 }
 
@@ -442,6 +520,26 @@ std::vector<TNotice> Notices(const std::string& output) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// The purchases the payment service took money for in a run's output.
+int PurchasesPaid(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    int paid = 0;
+    while (std::getline(lines, line))
+        if (line.starts_with("payment: purchase ") && line.ends_with(" paid; the store keeps it until the game finishes it"))
+            ++paid;
+    return paid;
+}
+
+// The notices of the saves still queued when a run's game went: never seen.
+int UnseenNotices(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    int unseen = 0;
+    while (std::getline(lines, line)) unseen += line.starts_with("unseen: ") ? 1 : 0;
+    return unseen;
+}
+
 // A notice on the saves: one that something was not saved (or a trade cancelled for it), or that
 // everything is on the disk again.
 bool IsEverything(const TNotice& n) { return n.title == "Progress Saved" && n.text == "Everything is on the Disk!"; }
@@ -471,6 +569,11 @@ struct TOutcome {
     bool everythingWhileDiffering = false;
     bool worse = false;        // the player holds less than before and after some trade
     bool told = false;         // stderr names the file and the reason
+    int unseen = 0;            // notices of the saves the player never saw
+    // Money: coins paid for, kept after the restart, and whether "... Coins added!" showed.
+    int coinsPaid = 0, coinsKept = 0;
+    bool coinsShown = false;
+    bool endedBySignals = false;  // the run ended by the second signal, after its exit's saves
     std::string why;           // what broke, for the failure message
 };
 
@@ -493,9 +596,16 @@ public:
                 &status);
         EXPECT_EQ(status, 0) << out;
         m_New = ReadState(saves, m_Scenario.record);
-        EXPECT_FALSE(m_New.record.empty()) << m_Scenario.name << ": the clean run kept no record\n" << out;
-        EXPECT_TRUE(Notices(out).empty()) << m_Scenario.name << ": the clean run showed a notice\n" << out;
-        if (status != 0 || m_New.record.empty()) return false;
+        const bool keepsRecord = *m_Scenario.record != '\0';
+        EXPECT_TRUE(!keepsRecord || !m_New.record.empty()) << m_Scenario.name << ": the clean run kept no record\n"
+                                                             << out;
+        const std::vector<TNotice> notices = Notices(out);
+        EXPECT_TRUE(std::none_of(notices.begin(), notices.end(),
+                                 [](const TNotice& n) { return IsNotSaved(n) || IsEverything(n); }))
+            << m_Scenario.name << ": the clean run showed a notice of the saves\n"
+            << out;
+        EXPECT_EQ(PurchasesPaid(out) * m_Scenario.pouchCoins, m_Scenario.pouchCoins) << "the pouch is paid once";
+        if (status != 0 || (keepsRecord && m_New.record.empty())) return false;
         if (!m_Scenario.consistent.empty()) {
             const TWorth end = m_New.Worth(m_Scenario.objects);
             const TWorth& planned = m_Scenario.consistent.back();
@@ -508,8 +618,14 @@ public:
         if (m_Scenario.roundResumes && !RoundResumes(saves)) return false;
         m_Ops = ReadOps(dir / "ops.log");
         m_Saves = FindSaves(m_Ops, m_Scenario.saves);
+        m_DataSaves = FindDataSaves(m_Ops, m_Scenario.dataSaves);
         EXPECT_EQ(static_cast<int>(m_Saves.size()), m_Scenario.saves) << "the saves are not in the operations\n" << out;
-        if (static_cast<int>(m_Saves.size()) != m_Scenario.saves) return false;
+        EXPECT_EQ(static_cast<int>(m_DataSaves.size()), m_Scenario.dataSaves) << "the player data's saves\n" << out;
+        if (static_cast<int>(m_Saves.size()) != m_Scenario.saves ||
+            static_cast<int>(m_DataSaves.size()) != m_Scenario.dataSaves)
+            return false;
+        m_RecordSaves = 0;
+        for (const TOp& op : m_Ops) m_RecordSaves += Is(op, "fopen-write", "/saveresume.dat2") ? 1 : 0;
         m_Records = KeptRecords(dir / "kept", m_Scenario.record);
         m_Records.emplace_back();  // none yet: the seeded folder has no records
         if (m_Scenario.cancelNotice != nullptr && !Cancelled()) return false;
@@ -520,20 +636,37 @@ public:
 
     // The operations swept: from the first swept save's beginning to the end of the run.
     std::vector<TOp> Ops() const {
-        return m_Saves.empty()
-                   ? std::vector<TOp>{}
-                   : std::vector<TOp>(m_Ops.begin() + static_cast<std::ptrdiff_t>(m_Saves.front().first), m_Ops.end());
+        std::size_t first = m_Ops.size();
+        if (!m_Saves.empty()) first = std::min(first, m_Saves.front().first);
+        if (!m_DataSaves.empty()) first = std::min(first, m_DataSaves.front().first);
+        return std::vector<TOp>(m_Ops.begin() + static_cast<std::ptrdiff_t>(first), m_Ops.end());
     }
+    // The operations of the exit's saves: from the beginning of the record's last save, or of the
+    // player data's, to the end of the run.
+    std::vector<TOp> ExitOps() const {
+        std::size_t first = m_Ops.size();
+        if (m_Scenario.exitSavesRecord && !m_Saves.empty()) first = m_Saves.back().first;
+        if (!m_Scenario.exitSavesRecord) {
+            const std::vector<TSave> last = FindDataSaves(m_Ops, 1);
+            if (!last.empty()) first = last.front().first;
+        }
+        return std::vector<TOp>(m_Ops.begin() + static_cast<std::ptrdiff_t>(first), m_Ops.end());
+    }
+    // The record saves of the clean run (each makes a record in a buffer of its own), and the
+    // record saves swept among them: the last m_Scenario.saves.
+    int RecordSaves() const { return m_RecordSaves; }
     // The first operation of that kind on that file at or after the beginning of save k; with
     // `before`, the last one before it.
+    // A scenario that keeps no record counts the player data's saves.
     const TOp* Find(std::size_t k, const char* operation, const char* file, bool before = false) const {
-        if (k >= m_Saves.size()) return nullptr;
+        const std::vector<TSave>& saves = m_Saves.empty() ? m_DataSaves : m_Saves;
+        if (k >= saves.size()) return nullptr;
         if (before) {
-            for (std::size_t i = m_Saves[k].first; i-- > 0;)
+            for (std::size_t i = saves[k].first; i-- > 0;)
                 if (Is(m_Ops[i], operation, file)) return &m_Ops[i];
             return nullptr;
         }
-        for (std::size_t i = m_Saves[k].first; i < m_Ops.size(); ++i)
+        for (std::size_t i = saves[k].first; i < m_Ops.size(); ++i)
             if (Is(m_Ops[i], operation, file)) return &m_Ops[i];
         return nullptr;
     }
@@ -567,20 +700,28 @@ public:
         const fs::path saves = dir / "saves";
         Seed(saves);
         const std::string shim =
-            fault.Lasting() ? " COBBLE_FAULT_MATCH='" + fault.match + " " + saves.string() +
-                                  "/' COBBLE_FAULT_SKIP=" + std::to_string(fault.skip) +
-                                  " COBBLE_FAULT_TIMES=" + std::to_string(fault.times)
-                            : " COBBLE_FAULT_AT=" + std::to_string(fault.at);
+            fault.Alloc()     ? AllocShimEnv(fault.skip, fault.times)
+            : fault.Lasting() ? " COBBLE_FAULT_MATCH='" + fault.match + " " + saves.string() +
+                                    "/' COBBLE_FAULT_SKIP=" + std::to_string(fault.skip) +
+                                    " COBBLE_FAULT_TIMES=" + std::to_string(fault.times)
+                              : " COBBLE_FAULT_AT=" + std::to_string(fault.at);
         int status = -1;
-        const std::string out = Run(dir, saves, m_Scenario.script,
-                                    FaultShimEnv(saves) + shim + " COBBLE_FAULT_KIND=" + fault.kind, 2000, &status);
+        const std::string out =
+            Run(dir, saves, m_Scenario.script,
+                FaultShimEnv(saves) + shim + (fault.Alloc() ? "" : " COBBLE_FAULT_KIND=" + fault.kind), 2000, &status);
         o.told = ToldWithFileAndReason(out, ReasonOf(fault.kind));
-        // The next start: it deals with what the fault left, then stops.
+        o.unseen = UnseenNotices(out);
+        // The next start: it deals with what the fault left (the payment service hands it what it
+        // was paid for and not finished), then stops.
         int again = -1;
-        const std::string next = Run(dir, saves, "", "", 5, &again);
+        const std::string next = Run(dir, saves, "", "", m_Scenario.restartFrames, &again);
         const TState s = ReadState(saves, m_Scenario.record);
         const bool recordKnown = std::find(m_Records.begin(), m_Records.end(), s.record) != m_Records.end();
-        o.whole = s.dataReads && s.recordReads && recordKnown && again == 0 && (fault.Kill() || status == 0);
+        // Two signals end the run by the second (SIGHUP, as the shell reports it) once the exit's
+        // saves are made.
+        o.endedBySignals = fault.Signals() && status == 128 + 1;
+        const bool ended = fault.Kill() || status == 0 || o.endedBySignals;
+        o.whole = s.dataReads && s.recordReads && recordKnown && again == 0 && ended;
         if (!o.whole)
             o.why = "records or player data not whole (data reads " + std::to_string(s.dataReads) + ", file reads " +
                     std::to_string(s.recordReads) + ", a record a save writes " + std::to_string(recordKnown) +
@@ -588,6 +729,16 @@ public:
                     next;
         o.newState = s.record == m_New.record && s.data == m_New.data;
 
+        // Money: the coins the player paid for are the coins kept, once, after the next start.
+        if (m_Scenario.pouchCoins > 0) {
+            o.coinsPaid = (PurchasesPaid(out) + PurchasesPaid(next)) * m_Scenario.pouchCoins;
+            o.coinsKept = s.coins - kSeedCoins;
+            o.coinsShown = Contains(out, (" " + std::to_string(m_Scenario.pouchCoins) + " Coins added!").c_str());
+            if (o.coinsKept != o.coinsPaid)
+                o.why += "coins paid for " + std::to_string(o.coinsPaid) + ", kept " + std::to_string(o.coinsKept) +
+                         "\n" + out + next;
+        }
+        if (o.unseen > 0) o.why += "notices of the saves never seen\n" + out;
         // However the run ended, the player holds at least what they held before or after a trade.
         if (!m_Scenario.consistent.empty()) {
             const TWorth worth = s.Worth(m_Scenario.objects);
@@ -596,6 +747,14 @@ public:
             if (o.worse) o.why += "the player was left with " + Describe(worth) + "\n" + out + next;
         }
         if (fault.Kill()) return o;
+        // Two signals never cut the exit's saves: the files are the clean run's.
+        if (fault.Signals()) {
+            o.newState = o.newState && o.endedBySignals;
+            if (!o.newState)
+                o.why += "two signals at " + fault.what + " (status " + std::to_string(status) +
+                         ") left other files than the clean run's\n" + out + next;
+            return o;
+        }
 
         // What the game holds at the end: the clean run's files, or the cancelled trade's.
         const std::vector<TNotice> notices = Notices(out);
@@ -687,6 +846,8 @@ private:
     std::vector<Bytes> m_Records;  // the records a save of the scenario may leave
     std::vector<TOp> m_Ops;        // every operation of the clean run
     std::vector<TSave> m_Saves;    // the saves swept
+    std::vector<TSave> m_DataSaves;
+    int m_RecordSaves = 0;         // every record save of the clean run
 };
 
 void Expect(const TOutcome& o) { EXPECT_TRUE(o.why.empty()) << o.fault << ": " << o.why; }
@@ -804,6 +965,58 @@ TEST(SaveFaultSweep, LastingFaultsAtThePauseTheYardsWayOutAndASale) {
     }
 }
 
+// The short form, part three: a pouch of coins paid for with money. A disk full from before the
+// purchase to the exit: no money is asked, and the shop says why. Killed between the coins' save
+// and the payment's finish, or a disk that fills once the purchase began and stays full to the
+// exit: the coins come once, by the next start at the latest. In every run the coins paid for are
+// the coins kept.
+TEST(SaveFaultSweep, APouchPaidWithMoneyIsKeptOnceWhateverTheDisk) {
+#ifdef COBBLE_SANITIZED_BUILD
+    GTEST_SKIP() << "the release tree runs it; the sanitizers meet its code in the game's own suites";
+#endif
+    const std::vector<TPick> picks = {{0, "fopen-write", "/global.opt.tmp", "ENOSPC", false, "fwrite", 1000, false},
+                                      {1, "rename", "/global.opt", "KILL"},
+                                      {1, "fopen-write", "/global.opt.tmp", "ENOSPC", false, "fwrite", 1000, true}};
+    CSweep sweep(CoinPouch());
+    ASSERT_TRUE(sweep.Prepare());
+    const std::vector<TOutcome> outcomes = RunFaults(sweep, Picked(sweep, picks), Workers(3));
+    ASSERT_EQ(outcomes.size(), picks.size());
+    for (const TOutcome& o : outcomes) Expect(o);
+    EXPECT_EQ(outcomes[0].coinsPaid, 0) << "no money asked while the player data cannot be saved";
+    EXPECT_EQ(outcomes[1].coinsPaid, kPouchCoins);
+    EXPECT_EQ(outcomes[2].coinsPaid, kPouchCoins);
+    EXPECT_TRUE(outcomes[2].coinsShown) << "shown in the run, kept by the next start";
+}
+
+// The short form, part four: the round kept at the exit when the buffer of its record cannot be
+// had (once: the end's try keeps it; for good: told), and two termination signals as the exit's
+// saves write the record and the player data: the run ends by them with the clean run's files.
+TEST(SaveFaultSweep, NoMemoryForTheExitsRecordAndTwoSignalsAtTheExit) {
+#ifdef COBBLE_SANITIZED_BUILD
+    GTEST_SKIP() << "the release tree runs it (a sanitizer's allocator does not take the allocation shim)";
+#endif
+    CSweep sweep(RoundSuspended());
+    ASSERT_TRUE(sweep.Prepare());
+    std::vector<TFault> faults;
+    for (const TOp& op : sweep.ExitOps())
+        if (Is(op, "rename", "/saveresume.dat") || Is(op, "rename", "/global.opt"))
+            faults.push_back(TFault::Once(op.index, op.what, "SIGNALS"));
+    ASSERT_EQ(faults.size(), 2u);
+    faults.push_back(TFault::NoMemory(sweep.RecordSaves() - 1, false));
+    faults.push_back(TFault::NoMemory(sweep.RecordSaves() - 1, true));
+    const std::vector<TOutcome> outcomes = RunFaults(sweep, faults, Workers(3));
+    ASSERT_EQ(outcomes.size(), faults.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        Expect(outcomes[i]);
+        if (faults[i].Signals()) {
+            EXPECT_TRUE(outcomes[i].endedBySignals) << outcomes[i].fault;
+        }
+        if (faults[i].Alloc()) {
+            EXPECT_EQ(outcomes[i].differs, faults[i].times < 0) << outcomes[i].fault;
+        }
+    }
+}
+
 // Every record of a record file, as the hand-made layout takes them; empty when it does not open.
 std::vector<THandRecord> AllRecords(const fs::path& path) {
     CFakeFileHost host;
@@ -899,9 +1112,9 @@ TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
 // which takes root; it is left out otherwise).
 class CShow {
 public:
-    explicit CShow(fs::path out) : m_Out(std::move(out)) {
+    explicit CShow(fs::path out, const char* notes = "notes.txt") : m_Out(std::move(out)) {
         fs::create_directories(m_Out);
-        m_Notes.open(m_Out / "notes.txt");
+        m_Notes.open(m_Out / notes);
     }
     std::ofstream& Notes() { return m_Notes; }
 
@@ -925,7 +1138,8 @@ public:
         std::istringstream lines(out);
         std::string line;
         while (std::getline(lines, line))
-            if (line.rfind("notice: ", 0) == 0 || Contains(line.c_str(), "saveresume.dat") ||
+            if (line.rfind("notice: ", 0) == 0 || line.rfind("unseen: ", 0) == 0 || line.rfind("payment: ", 0) == 0 ||
+                line.rfind("platform: ", 0) == 0 || Contains(line.c_str(), "saveresume.dat") ||
                 Contains(line.c_str(), "global.opt") || Contains(line.c_str(), "game: "))
                 m_Notes << "   " << line << "\n";
         int k = 0;
@@ -954,7 +1168,7 @@ public:
     }
     void Files(const fs::path& saves, const char* record) {
         const TState s = ReadState(saves, record);
-        m_Notes << "   after the restart: coins " << s.coins << ", round_bush in the yard " << ObjectsIn(s.record, "round_bush")
+        m_Notes << "   after the restart: coins " << s.coins << ", rounds started " << s.rounds << ", round_bush in the yard " << ObjectsIn(s.record, "round_bush")
                 << ", " << record << " " << s.record.size() << " bytes; files:";
         for (const auto& entry : fs::directory_iterator(saves))
             m_Notes << " " << entry.path().filename().string() << " (" << (entry.is_regular_file() ? entry.file_size() : 0)
@@ -1126,6 +1340,32 @@ TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
     }
 }
 
+// A yard record grown to about `target` bytes with copies of the entry of the object `id` (the last
+// entry of the record): the yard of a player who filled it with that object.
+Bytes GrownYardRecord(const Bytes& record, const std::string& id, std::size_t target) {
+    Bytes mark = {static_cast<std::uint8_t>(id.size()), 0, 0, 0};
+    mark.insert(mark.end(), id.begin(), id.end());
+    const auto at = std::search(record.begin(), record.end(), mark.begin(), mark.end());
+    if (at == record.end() || at - record.begin() < 4) return {};
+    const std::size_t first = static_cast<std::size_t>(at - record.begin());
+    const Bytes entry(at, record.end());
+    const std::size_t copies = target > first ? (target - first) / entry.size() : 1;
+    Bytes grown(record.begin(), at);
+    for (int i = 0; i < 4; ++i) grown[first - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(copies >> (8 * i));
+    for (std::size_t k = 0; k < copies; ++k) grown.insert(grown.end(), entry.begin(), entry.end());
+    return grown;
+}
+
+// A save folder whose first yard holds a record of about `target` bytes, of round bushes: a bush
+// bought and the run ended, its record grown. The record as seeded, empty when it could not be made.
+Bytes SeedAFullYard(const fs::path& dir, std::size_t target);
+
+// The hen's purchase in a yard whose record is too large for the room a record has (the hen would
+// make it so, or it was from the start): the purchase is cancelled, and what the record file could
+// not take is told with its cause; the next start finds the yard as before and the player paid
+// nothing. The counts of the runs, as the sweep's.
+std::map<std::string, int> ARecordTooLargeForItsRoom(const fs::path& root);
+
 // Every operation of the saves swept, failed with each errno and killed, in turn, and the lasting
 // faults from every save on; the counts are printed. Only with COBBLE_SAVE_SWEEP=full
 // (scripts/save-fault-sweep.sh): it runs the program some two thousand times.
@@ -1137,7 +1377,7 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
     // figures without waiting for the others.
     const char* only = std::getenv("COBBLE_SWEEP_ONLY");
     std::map<std::string, int> total;
-    for (const TScenario& scenario : {RoundSuspended(), RoundPaused(), YardPurchase(), YardMoveAndSale()}) {
+    for (const TScenario& scenario : {RoundSuspended(), RoundPaused(), YardPurchase(), YardMoveAndSale(), CoinPouch()}) {
         if (only != nullptr && *only != '\0' && std::string(only) != scenario.name) continue;
         SCOPED_TRACE(scenario.name);
         CSweep sweep(scenario);
@@ -1156,6 +1396,20 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
                 faults.push_back(sweep.Lasting(op, "EACCES", "fopen-write", times));
                 kinds.emplace_back(times > 2 ? "ro" : "ro 2");
             }
+        // Before the storage: the buffer of each record save swept refused once, and from it on (a
+        // sanitizer's allocator does not take the allocation shim).
+#ifndef COBBLE_SANITIZED_BUILD
+        for (int k = sweep.RecordSaves() - scenario.saves; k < sweep.RecordSaves(); ++k)
+            for (const bool lasting : {false, true}) {
+                faults.push_back(TFault::NoMemory(k, lasting));
+                kinds.emplace_back(lasting ? "nomem+" : "nomem");
+            }
+#endif
+        // Two termination signals at every operation of the exit's saves.
+        for (const TOp& op : sweep.ExitOps()) {
+            faults.push_back(TFault::Once(op.index, op.what, "SIGNALS"));
+            kinds.emplace_back("2 sigs");
+        }
         const std::vector<TOutcome> outcomes = RunFaults(sweep, faults, Workers(3));
         std::map<std::string, std::map<std::string, int>> counts;
         for (std::size_t i = 0; i < faults.size(); ++i) {
@@ -1165,6 +1419,19 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
             ++c["runs"];
             c["not whole"] += o.whole ? 0 : 1;
             c["worse than before and after"] += o.worse ? 1 : 0;
+            c["notices unseen"] += o.unseen > 0 ? 1 : 0;
+            if (scenario.pouchCoins > 0) {
+                c["coins paid"] += o.coinsPaid;
+                c["coins kept"] += o.coinsKept;
+                c["coins shown, not kept"] += o.coinsShown && o.coinsKept < scenario.pouchCoins ? 1 : 0;
+                c["coins paid, not kept"] += o.coinsKept < o.coinsPaid ? 1 : 0;
+                c["coins given twice"] += o.coinsKept > o.coinsPaid ? 1 : 0;
+            }
+            if (faults[i].Signals()) {
+                c["as the clean run"] += o.newState ? 1 : 0;
+                c["ended by the signals"] += o.endedBySignals ? 1 : 0;
+                continue;
+            }
             if (faults[i].Kill()) continue;
             c["as the clean run"] += o.newState ? 1 : 0;
             c["trade cancelled"] += o.cancelled ? 1 : 0;
@@ -1185,9 +1452,305 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
             std::printf("\n");
         }
     }
+    if (only == nullptr || *only == '\0' || std::string(only) == "record too large") {
+        CScratchDir root;
+        const std::map<std::string, int> c = ARecordTooLargeForItsRoom(root.root);
+        std::printf("[ sweep    ] record too large:");
+        for (const auto& [what, n] : c) {
+            std::printf("  %s %d", what.c_str(), n);
+            total[what] += n;
+        }
+        std::printf("\n");
+    }
     std::printf("[ sweep    ] in all:");
     for (const auto& [what, n] : total) std::printf("  %s %d", what.c_str(), n);
     std::printf("\n");
+}
+
+Bytes SeedAFullYard(const fs::path& dir, std::size_t target) {
+    const fs::path saves = dir / "saves";
+    Seed(saves);
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    BuyABush(s, 420);
+    s.Line(700, "nav exit");
+    int status = -1;
+    const std::string out = Run(dir, saves, s.text, "", 2000, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<THandRecord> records = AllRecords(saves / "saveresume.dat");
+    for (THandRecord& r : records) {
+        if (r.name != "yard_yard1") continue;
+        const Bytes grown = GrownYardRecord(Bytes(r.data.begin(), r.data.end()), "round_bush", target);
+        EXPECT_FALSE(grown.empty()) << "no bush in the yard's record\n" << out;
+        r.data.assign(grown.begin(), grown.end());
+        const Bytes file = HandRecordFile(records);
+        std::ofstream(saves / "saveresume.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return grown;
+    }
+    ADD_FAILURE() << "no yard record\n" << out;
+    return {};
+}
+
+std::map<std::string, int> ARecordTooLargeForItsRoom(const fs::path& root) {
+    std::map<std::string, int> c;
+    // A few bytes short of the room: the yard fits, the hen does not; well past it: nothing fits.
+    const struct {
+        const char* name;
+        std::size_t target;
+        bool fitsBefore;
+    } cases[] = {{"full to the hen", kRecordRoom - 8, true}, {"past the room", kRecordRoom + 4000, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fs::path dir = root / k.name;
+        const Bytes seeded = SeedAFullYard(dir, k.target);
+        if (seeded.empty()) continue;
+        const fs::path saves = dir / "saves";
+        const TState before = ReadState(saves, "yard_yard1");
+        int status = -1;
+        const std::string out = Run(dir, saves, YardPurchase().script, "", 2000, &status);
+        int again = -1;
+        const std::string next = Run(dir, saves, "", "", 5, &again);
+        const TState after = ReadState(saves, "yard_yard1");
+        const std::vector<TNotice> notices = Notices(out);
+        auto saw = [&](const char* title, const char* text) {
+            return std::any_of(notices.begin(), notices.end(),
+                               [&](const TNotice& n) { return n.title == title && (text == nullptr || n.text == text); });
+        };
+        const TNotice* last = nullptr;
+        for (const TNotice& n : notices)
+            if (IsEverything(n) || IsNotSaved(n)) last = &n;
+        ++c["runs"];
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(again, 0) << next;
+        // The hen is not bought; the yard keeps its bushes, the player the coins.
+        EXPECT_EQ(after.coins, before.coins) << out;
+        EXPECT_EQ(ObjectsIn(after.record, "bird1"), 0) << out;
+        EXPECT_EQ(ObjectsIn(after.record, "round_bush"), ObjectsIn(seeded, "round_bush"));
+        EXPECT_TRUE(saw("Yard Not Saved!", "Too Large to Save!")) << out;
+        EXPECT_TRUE(saw("Purchase Cancelled!", nullptr)) << out;
+        EXPECT_NE(out.find("could not be saved: it is larger than the " + std::to_string(kRecordRoom) + " bytes"),
+                  std::string::npos)
+            << out;
+        // Past the room, the yard as the player sees it is never on the disk: the exit says so,
+        // and never "Everything is on the Disk!" last.
+        if (!k.fitsBefore) {
+            EXPECT_EQ(after.record, seeded) << "nothing is written over the record";
+            EXPECT_TRUE(saw("Yard Not Saved at Exit!", "Too Large to Save!")) << out;
+            EXPECT_TRUE(last != nullptr && !IsEverything(*last)) << out;
+        } else {
+            EXPECT_TRUE(last != nullptr && IsEverything(*last)) << "the cancel's save is on the disk\n" << out;
+        }
+        EXPECT_EQ(UnseenNotices(out), 0) << out;
+        c["told too large"] += saw("Yard Not Saved!", "Too Large to Save!") ? 1 : 0;
+        c["yard not saved at the exit"] += k.fitsBefore ? 0 : 1;
+        c["yard not saved at the exit, told"] += !k.fitsBefore && saw("Yard Not Saved at Exit!", nullptr) ? 1 : 0;
+        c["Everything while not saved"] += !k.fitsBefore && last != nullptr && IsEverything(*last) ? 1 : 0;
+        c["notices unseen"] += UnseenNotices(out) > 0 ? 1 : 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+namespace {
+
+// The saves that fail before the disk, money and the exit, on the real program, as
+// EachCaseOnTheRealProgram shows the others (COBBLE_SAVE_SHOW=<folder>; its notes in
+// notes-before-the-disk.txt): each checked by what it showed and what the files held after a restart.
+TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
+    const char* where = std::getenv("COBBLE_SAVE_SHOW");
+    if (where == nullptr || *where == '\0') GTEST_SKIP() << "shows the cases with COBBLE_SAVE_SHOW=<folder>";
+    CShow show(where, "notes-before-the-disk.txt");
+    CScratchDir root;
+    int status = -1;
+    TScript menu;
+    menu.Line(400, "nav exit");
+
+    // The round kept at the exit with no memory for its record's buffer, once (the end's try keeps
+    // it) and for good (the round from before stays, and it is said).
+    for (const long times : {1L, -1L}) {
+        const std::string name = times == 1 ? "round-exit-no-memory-once" : "round-exit-no-memory-lasting";
+        const fs::path dir = root.root / name;
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        const std::string out = show.Show(name, dir, saves, RoundSuspended().script,
+                                          FaultShimEnv(saves) + AllocShimEnv(0, times), 2000);
+        EXPECT_TRUE(Saw(out, "Round Not Saved at Exit!", "Out of Memory!")) << out;
+        show.Show(name + "-restart", dir, saves, ResumeTheRound(), "", 2000);
+        show.Keep(dir, 490, name + "-restart-resumed");
+        show.Files(saves, "arena_arena1");
+        EXPECT_EQ(ReadState(saves, "arena_arena1").rounds, times == 1 ? 1 : 2) << "resumed once kept; else a new one";
+    }
+    // A yard whose record fills its room: the hen would make it too large (cancelled and told), or
+    // it is too large from the start (told, and named at the exit).
+    for (const auto& [name, target] : {std::pair<std::string, std::size_t>{"yard-full-to-the-hen", kRecordRoom - 8},
+                                       {"yard-past-the-room", kRecordRoom + 4000}}) {
+        const fs::path dir = root.root / name;
+        const Bytes seeded = SeedAFullYard(dir, target);
+        ASSERT_FALSE(seeded.empty());
+        const fs::path saves = dir / "saves";
+        show.Notes() << "== " << name << ": the yard's record seeded with " << seeded.size() << " bytes, "
+                     << ObjectsIn(seeded, "round_bush") << " round bushes\n";
+        const std::string out = show.Show(name, dir, saves, YardPurchase().script, "", 2000);
+        EXPECT_TRUE(Saw(out, "Yard Not Saved!", "Too Large to Save!")) << out;
+        show.Show(name + "-restart", dir, saves, LookAtTheYard(), "", 2000);
+        show.Keep(dir, 390, name + "-restart-yard");
+        show.Files(saves, "yard_yard1");
+    }
+    // The pouch of the coin shop on a full disk (a full tmpfs, which takes root) from before the
+    // purchase to the exit: no money asked; then a start with space.
+    {
+        const fs::path dir = root.root / "pouch-full";
+        const fs::path saves = dir / "saves";
+        fs::create_directories(saves);
+        if (RunCommand("mount -t tmpfs -o size=256k tmpfs '" + saves.string() + "' 2>&1", &status); status == 0) {
+            Seed(saves);
+            (void)RunCommand("dd if=/dev/zero of='" + (saves / "filler").string() + "' bs=4k 2>/dev/null", &status);
+            const std::string out = show.Show("pouch-disk-full", dir, saves, BuyThePouch(700), "", 2000);
+            EXPECT_TRUE(Saw(out, "Purchase Not Begun!", "The Disk is Full!")) << out;
+            EXPECT_EQ(PurchasesPaid(out), 0) << out;
+            fs::remove(saves / "filler");
+            show.Show("pouch-disk-full-restart", dir, saves, menu.text, "", 2000);
+            show.Files(saves, "");
+            EXPECT_EQ(ReadState(saves, "").coins, kSeedCoins);
+            (void)RunCommand("umount '" + saves.string() + "' 2>&1", &status);
+        } else {
+            show.Notes() << "== pouch-disk-full: no tmpfs could be mounted (not root); left out\n";
+        }
+    }
+    // The pouch paid for, the disk full from its coins' save to the exit: the next start is handed
+    // the purchase again and adds the coins, once; a start after that adds nothing.
+    {
+        const fs::path dir = root.root / "pouch-paid";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        CSweep sweep(CoinPouch());
+        ASSERT_TRUE(sweep.Prepare());
+        const TOp* credit = sweep.Find(1, "fopen-write", "/global.opt.tmp");
+        ASSERT_NE(credit, nullptr);
+        const TFault full = sweep.Lasting(*credit, "ENOSPC", "fwrite", 1000);
+        const std::string out =
+            show.Show("pouch-paid-disk-full-to-the-exit", dir, saves, BuyThePouch(700),
+                      FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fwrite " + saves.string() + "/' COBBLE_FAULT_SKIP=" +
+                          std::to_string(full.skip) + " COBBLE_FAULT_TIMES=1000 COBBLE_FAULT_KIND=ENOSPC",
+                      2000);
+        EXPECT_EQ(PurchasesPaid(out), 1) << out;
+        show.Files(saves, "");
+        const std::string next = show.Show("pouch-paid-restart", dir, saves, menu.text, "", 2000);
+        EXPECT_TRUE(Saw(next, std::to_string(kPouchCoins) + " Coins added!", "")) << next;
+        show.Files(saves, "");
+        EXPECT_EQ(ReadState(saves, "").coins, kSeedCoins + kPouchCoins);
+        show.Show("pouch-paid-second-restart", dir, saves, menu.text, "", 2000);
+        show.Files(saves, "");
+        EXPECT_EQ(ReadState(saves, "").coins, kSeedCoins + kPouchCoins) << "added once";
+    }
+    // The player data's own damage: cut short inside its high scores (the player is read whole),
+    // and a volume of 250.
+    {
+        const fs::path dir = root.root / "damaged-opt";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        std::ifstream in(saves / "global.opt", std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string tag = "hscr";
+        const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        ASSERT_NE(at, bytes.end());
+        const auto cut = static_cast<std::uintmax_t>(at - bytes.begin()) + 6;
+        fs::resize_file(saves / "global.opt", cut);
+        show.Notes() << "== global.opt cut from " << bytes.size() << " to " << cut << " bytes\n";
+        const std::string out = show.Show("global-opt-cut", dir, saves, LookAtTheYard(), "", 2000);
+        EXPECT_TRUE(Saw(out, "Damaged Progress Kept", "In global.opt.damaged.1")) << out;
+        show.Files(saves, "yard_yard1");
+    }
+    {
+        const fs::path dir = root.root / "loud-opt";
+        const fs::path saves = dir / "saves";
+        WriteSeededPlayer(saves, [](TUserProfile& ada) {
+            ada.m_nCoins = kSeedCoins;
+            ada.m_bTutorialOn = false;
+            for (bool& seen : ada.m_HintFlags) seen = true;
+        });
+        std::ifstream in(saves / "global.opt", std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        CApplicationData data;
+        ASSERT_EQ(data.ReadAppDataFromBytes(bytes, "global.opt"), 1);
+        data.m_nEffectsVolume = 250;
+        CMemoryFile file;
+        ASSERT_EQ(file.Create(1 << 16), 1);
+        ASSERT_EQ(data.Serialize(&file, true), 1);
+        std::ofstream(saves / "global.opt", std::ios::binary)
+            .write(static_cast<const char*>(file.GetBuffer()), file.GetCurPos());
+        const std::string out = show.Show("global-opt-volume-250", dir, saves, LookAtTheYard(), "", 2000);
+        EXPECT_TRUE(Saw(out, "Values Out of Range!", "Read as the Nearest Kept")) << out;
+        show.Files(saves, "yard_yard1");
+    }
+    // A purchase cancelled as the exit comes (the hen's record refused): every notice is seen.
+    {
+        const fs::path dir = root.root / "cancel-at-exit";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        TScript s;
+        s.Tap(200, kPlay[0], kPlay[1]);
+        s.Tap(270, kFirstYard[0], kFirstYard[1]);
+        s.Tap(420, kYardBuy[0], kYardBuy[1]);
+        s.Tap(470, kFirstRow[0], kFirstRow[1]);
+        s.Tap(500, kYes[0], kYes[1]);
+        s.Line(505, "nav exit");
+        const std::string out = show.Show("purchase-cancelled-at-the-exit", dir, saves, s.text,
+                                          FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fopen-write " + saves.string() +
+                                              "/saveresume.dat2' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_TIMES=1 "
+                                              "COBBLE_FAULT_KIND=ENOSPC",
+                                          2000);
+        EXPECT_TRUE(Saw(out, "Purchase Cancelled!", "Your yard could not be saved")) << out;
+        EXPECT_EQ(UnseenNotices(out), 0) << out;
+        show.Files(saves, "yard_yard1");
+    }
+    // Two termination signals as the exit's saves write the round's record: the run ends by them
+    // once the saves are made, and the next start resumes the round.
+    {
+        CSweep sweep(RoundSuspended());
+        ASSERT_TRUE(sweep.Prepare());
+        const TOp* rename = nullptr;
+        for (const TOp& op : sweep.ExitOps())
+            if (rename == nullptr && Is(op, "rename", "/saveresume.dat")) rename = &op;
+        ASSERT_NE(rename, nullptr);
+        const fs::path dir = root.root / "two-signals";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        show.Show("two-signals-at-the-exit", dir, saves, RoundSuspended().script,
+                  FaultShimEnv(saves) + " COBBLE_FAULT_AT=" + std::to_string(rename->index) + " COBBLE_FAULT_KIND=SIGNALS",
+                  2000);
+        show.Show("two-signals-restart", dir, saves, ResumeTheRound(), "", 2000);
+        show.Keep(dir, 490, "two-signals-restart-resumed");
+        show.Files(saves, "arena_arena1");
+        EXPECT_EQ(ReadState(saves, "arena_arena1").rounds, 1) << "the round resumed";
+    }
+    // A copy exiting on a full disk shows its notice; a second copy started meanwhile starts at once.
+    {
+        const fs::path dir = root.root / "second-copy";
+        const fs::path saves = dir / "saves";
+        Seed(saves);
+        const std::string second = "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_SOUND=null COBBLE_FRAMES=5 "
+                                   "COBBLE_SAVE_DIR='" + saves.string() + "' '" COBBLE_GAME_PATH "' > '" +
+                                   (dir / "second.out").string() + "' 2>&1; echo \"second copy: status $?\" >> '" +
+                                   (dir / "second.out").string() + "'";
+        const std::string out = show.Show(
+            "exit-notice-and-a-second-copy", dir, saves, RoundSuspended().script,
+            "COBBLE_CLOCK=real " + FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " + saves.string() +
+                "/' COBBLE_FAULT_TIMES=1000 COBBLE_FAULT_KIND=EIO",
+            2000,
+            "while IFS= read -r l; do printf '%s\\n' \"$l\"; case \"$l\" in 'notice: '*'at Exit!'*) (" + second +
+                ") ;; esac; done");
+        std::ifstream in(dir / "second.out");
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        show.Notes() << "   the second copy, started as the first showed its exit notice:\n" << said;
+        EXPECT_NE(said.find("second copy: status 0"), std::string::npos) << said << out;
+        EXPECT_EQ(said.find("in use by another running copy"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

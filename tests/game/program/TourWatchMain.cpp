@@ -12,6 +12,8 @@
 //                                          flag was raised, and the finish code
 //   notice: <frame> <title> | <text>       each award banner as it comes into sight: what the
 //                                          player reads on it (the saves' notices among them)
+//   unseen: <title> | <text>               once, as the game object goes: each notice of the saves
+//                                          still queued, which the player never saw
 //
 // <frame> is the number of frames presented so far, the count the input script's lines use.
 //
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "game/app/TheGame.h"
+#include "game/progress/AchievementsManager.h"
 #include "game/progress/AwardManager.h"
 #include "game/widgets/GameRoot.h"
 #include "platform/EglSurface.h"
@@ -59,6 +62,15 @@ public:
         m_bLayout = layout != nullptr && std::string(layout) == "1";
     }
     ~CTourGame() override {
+        if (const CAchievementsManager* queue = m_pAchievementsManager) {
+            for (int i = 0; i < queue->GetNumQueuedMessages(); ++i) {
+                const int type = queue->GetQueuedType(i);
+                if (type != kAwardSaveFailed && type != kAwardSaved) continue;
+                const char* title = queue->GetQueuedTitle(i).GetDataConst();
+                const char* text = queue->GetQueuedText(i).GetDataConst();
+                std::printf("unseen: %s | %s\n", title != nullptr ? title : "", text != nullptr ? text : "");
+            }
+        }
         std::printf("tour: end %d finished %d %d\n", platform::PresentedFrameCount(), IsFinished() ? 1 : 0,
                     GetFinishCode());
         std::fflush(stdout);
