@@ -52,18 +52,17 @@ TRecordPtr ReadCurrentArenaRecord(CTheGame& game, const CommonString& arenaName)
 
 int CTheGame::SaveResume() { return SR_SaveResume(); }
 
+bool CTheGame::OpenScreenKeepsNothing() const {
+    // Only a round that really runs is kept: not the tutorial, not one before its first update,
+    // not one that is over.
+    if (m_pGameplayScreen != nullptr)
+        return m_pGameplayScreen->m_bTutorial || !m_pGameplayScreen->m_bRoundStarted || m_pGameplayScreen->m_bGameOver;
+    return m_pFarmWindow == nullptr;
+}
+
 int CTheGame::OpenRecordId(int& kind, CommonString& name) {
-    if (m_pGameplayScreen != nullptr) {
-        // Only a round that really runs is kept: not the tutorial, not one before its first
-        // update, not one that is over.
-        if (m_pGameplayScreen->m_bTutorial || !m_pGameplayScreen->m_bRoundStarted || m_pGameplayScreen->m_bGameOver)
-            return -1;
-        kind = kResumeKindArena;
-    } else if (m_pFarmWindow != nullptr) {
-        kind = kResumeKindYard;
-    } else {
-        return -1;
-    }
+    if (OpenScreenKeepsNothing()) return -1;
+    kind = m_pGameplayScreen != nullptr ? kResumeKindArena : kResumeKindYard;
     const TUserProfile* profile = GetCurrentProfile();
     if (profile == nullptr || m_pSaveResumeStorage == nullptr) return -1;
     name = kind == kResumeKindArena ? profile->m_CurrentArena : profile->m_CurrentYard;
@@ -72,10 +71,7 @@ int CTheGame::OpenRecordId(int& kind, CommonString& name) {
 }
 
 int CTheGame::SR_SaveResume() {
-    const bool round = m_pGameplayScreen != nullptr;
-    if (round ? (m_pGameplayScreen->m_bTutorial || !m_pGameplayScreen->m_bRoundStarted || m_pGameplayScreen->m_bGameOver)
-              : m_pFarmWindow == nullptr)
-        return 1;
+    if (OpenScreenKeepsNothing()) return 1;
     // The exit's saves are made and the folder may be another copy's now: nothing is written.
     if (SavesClosed()) return 0;
     int kind = kResumeKindNone;

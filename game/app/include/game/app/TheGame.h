@@ -481,8 +481,10 @@ public:
     // screen is open).
     int SR_SaveResume();
     // The record id SR_SaveResume keeps the open screen under, with its kind and the arena's or
-    // yard's name; -1 when no round runs and no yard is open, or without a player or storage.
+    // yard's name; -1 when the open screen keeps nothing, or without a player or storage.
     int OpenRecordId(int& kind, CommonString& name);
+    // No round runs (the tutorial, one not begun or over counts as none) and no yard is open.
+    bool OpenScreenKeepsNothing() const;
 
     // ---- What the saves kept, as the player is told it (TheGame_Saves.cpp) ------------------
     // What a save can leave off the disk, each named in the notices: the player data, a yard's
