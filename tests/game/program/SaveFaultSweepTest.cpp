@@ -1410,6 +1410,19 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
             faults.push_back(TFault::Once(op.index, op.what, "SIGNALS"));
             kinds.emplace_back("2 sigs");
         }
+        // COBBLE_SWEEP_KINDS names the kinds of fault to run alone, as printed, comma separated.
+        if (const char* wanted = std::getenv("COBBLE_SWEEP_KINDS"); wanted != nullptr && *wanted != '\0') {
+            const std::string list = "," + std::string(wanted) + ",";
+            std::vector<TFault> kept;
+            std::vector<std::string> keptKinds;
+            for (std::size_t i = 0; i < faults.size(); ++i)
+                if (list.find("," + kinds[i] + ",") != std::string::npos) {
+                    kept.push_back(faults[i]);
+                    keptKinds.push_back(kinds[i]);
+                }
+            faults = std::move(kept);
+            kinds = std::move(keptKinds);
+        }
         const std::vector<TOutcome> outcomes = RunFaults(sweep, faults, Workers(3));
         std::map<std::string, std::map<std::string, int>> counts;
         for (std::size_t i = 0; i < faults.size(); ++i) {
@@ -1452,7 +1465,9 @@ TEST(SaveFaultSweep, EveryOperationOfEachSave) {
             std::printf("\n");
         }
     }
-    if (only == nullptr || *only == '\0' || std::string(only) == "record too large") {
+    const char* kindsWanted = std::getenv("COBBLE_SWEEP_KINDS");
+    if ((only == nullptr || *only == '\0' || std::string(only) == "record too large") &&
+        (kindsWanted == nullptr || *kindsWanted == '\0' || Contains(kindsWanted, "too large"))) {
         CScratchDir root;
         const std::map<std::string, int> c = ARecordTooLargeForItsRoom(root.root);
         std::printf("[ sweep    ] record too large:");
@@ -1699,7 +1714,7 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
         s.Tap(420, kYardBuy[0], kYardBuy[1]);
         s.Tap(470, kFirstRow[0], kFirstRow[1]);
         s.Tap(500, kYes[0], kYes[1]);
-        s.Line(505, "nav exit");
+        s.Line(530, "nav exit");
         const std::string out = show.Show("purchase-cancelled-at-the-exit", dir, saves, s.text,
                                           FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fopen-write " + saves.string() +
                                               "/saveresume.dat2' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_TIMES=1 "
@@ -1729,7 +1744,8 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
         show.Files(saves, "arena_arena1");
         EXPECT_EQ(ReadState(saves, "arena_arena1").rounds, 1) << "the round resumed";
     }
-    // A copy exiting on a full disk shows its notice; a second copy started meanwhile starts at once.
+    // A copy whose exit cannot save the round shows its notice; a second copy started meanwhile
+    // starts at once.
     {
         const fs::path dir = root.root / "second-copy";
         const fs::path saves = dir / "saves";
@@ -1741,7 +1757,7 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
         const std::string out = show.Show(
             "exit-notice-and-a-second-copy", dir, saves, RoundSuspended().script,
             "COBBLE_CLOCK=real " + FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " + saves.string() +
-                "/' COBBLE_FAULT_TIMES=1000 COBBLE_FAULT_KIND=EIO",
+                "/saveresume.dat' COBBLE_FAULT_TIMES=1000 COBBLE_FAULT_KIND=EIO",
             2000,
             "while IFS= read -r l; do printf '%s\\n' \"$l\"; case \"$l\" in 'notice: '*'at Exit!'*) (" + second +
                 ") ;; esac; done");
