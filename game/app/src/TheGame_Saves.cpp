@@ -10,6 +10,7 @@
 #include "app/BasicApplicationData.h"
 #include "core/QuorvanStorage.h"
 #include "game/app/TheGame.h"
+#include "game/news/NewsManager.h"
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/AwardManager.h"
@@ -225,6 +226,8 @@ bool CTheGame::SaveBeforeExit() {
     if (!m_bInitCompleted) return true;
     m_bExitSaving = true;
     SaveResumeThenAppData();
+    // The news cache too: nothing of the folder is written after the exit's saves.
+    if (m_pNewsManager != nullptr) m_pNewsManager->SaveAtExit();
     m_bExitSavesMade = true;
     if (IsEverythingSaved()) {
         // A failure was told in this run: the player's last word on the saves is that they are kept.

@@ -54,7 +54,7 @@ CHollowfenNewsManager::~CHollowfenNewsManager() {
     // A worker may be inside a download: wait for it, so that nothing it writes outlives us and
     // the merge it may still make is in the saved cache.
     JoinWorkers();
-    if (m_bInitialised) (void)SerializeData(true);
+    if (m_bInitialised && !m_bSavedAtExit) (void)SerializeData(true);
     std::lock_guard<std::mutex> lock(m_Lock);
     FreeAllMemLocked();
     m_RetiredPictures.RemoveAll();
@@ -344,4 +344,11 @@ void CHollowfenNewsManager::SaveResume() {
     if (!m_bInitialised) return;
     while (m_bRecordsUpdating) SLEEP(1);
     (void)SerializeData(true);
+}
+
+void CHollowfenNewsManager::SaveAtExit() {
+    if (m_bSavedAtExit) return;
+    JoinWorkers();
+    if (m_bInitialised) (void)SerializeData(true);
+    m_bSavedAtExit = true;
 }

@@ -77,18 +77,22 @@ TEST(FaultLines, ASaveFolderThatCannotBeWrittenIsToldInTheSavesOwnWords) {
     const fs::path saves = dir.root / "saves";
     programrun::WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 12; });
     fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec);
-    const TRun run = RunForStderr(dir.root, "COBBLE_FRAMES=6", programrun::WithoutPermissionOverride());
+    // Past the loader: the news cache is there to be saved too.
+    const TRun run = RunForStderr(dir.root, "COBBLE_FRAMES=200", programrun::WithoutPermissionOverride());
     fs::permissions(saves, fs::perms::owner_all);
     EXPECT_EQ(run.status, 0);
     const std::string opt = (saves / "global.opt").string();
     const std::string news = (saves / "news.fed").string();
     const std::string why = opt + ".tmp could not be made (Permission denied)";
-    // Each file's failure once (the retries of the same failure are not told again), and the exit's
-    // own line saying what it could not save.
-    EXPECT_EQ(run.err, "appdata: " + opt + ": could not be saved: " + why +
-                           "\ngame: the exit could not save the player data: " + why +
-                           "; what it could not save is tried once more as the game ends\nnews: " + news +
-                           ": could not be saved: " + news + ".tmp could not be made (Permission denied)\n");
+    // Each file's failure once (the retries of the same failure are not told again), the exit's
+    // own line saying what it could not save, and the end's, after its one more try.
+    EXPECT_EQ(run.err, "appdata: " + opt + ": could not be saved: " + why + "\nnews: " + news +
+                           ": could not be saved: " + news +
+                           ".tmp could not be made (Permission denied)\ngame: the exit could not save the player "
+                           "data: " +
+                           why + "; what it could not save is tried once more as the game ends\ngame: the game ends "
+                           "with the player data: " +
+                           why + " not saved\n");
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ public:
     void ReleaseRetiredPictures();
     // Saves the cache (after a feed merge in progress has ended); nothing before Init.
     void SaveResume();
+    // The game's exit: the workers ended, the cache saved a last time; nothing is written after
+    // it, the destruction included (the save folder may be another copy's by then).
+    void SaveAtExit();
 
     // Today's local date as year, month, day.
     static void GetDateData(int* date);
@@ -181,6 +184,7 @@ public:
     std::atomic<bool> m_bConnectionError{false};
     bool m_bInitialised = false;
     bool m_bCacheKept = false;  // news.fed could not be read or kept aside: never saved over
+    bool m_bSavedAtExit = false;  // SaveAtExit ran
 
     CHollowfenNewsFeedDownloader m_FeedDownloader;
     CHollowfenNewsItemDownloader m_ItemDownloader;
