@@ -218,8 +218,8 @@ std::vector<int> CoinsOfEachVersion(const fs::path& kept) {
     return coins;
 }
 
-// A pouch of coins bought while the player data cannot be written (the disk full: its writes fail
-// so for a while). The coins stay credited in the running game; the failure is told in the game,
+// A pouch of coins bought as the player data stops being written (the disk full once the purchase
+// began: its writes fail so for a while). The coins stay credited in the running game; the failure is told in the game,
 // once for its cause, in a banner after the coins' own; every screen change tries again, and once
 // the disk takes the file the coins are on it while the game still runs, which says so too. The
 // picture of each banner stays in build/<preset>/screens/shop-road-not-saved/. (Another reason,
@@ -261,14 +261,14 @@ TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
         const std::string output = programrun::RunHeadless(
             COBBLE_GAME_PATH, shots, saves,
             programrun::FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='fwrite " + (saves / "global.opt.tmp").string() +
-                "' COBBLE_FAULT_SKIP=1 COBBLE_FAULT_TIMES=2 COBBLE_FAULT_KIND=" + kind + " COBBLE_FAULT_KEEP='" +
+                "' COBBLE_FAULT_SKIP=2 COBBLE_FAULT_TIMES=2 COBBLE_FAULT_KIND=" + kind + " COBBLE_FAULT_KEEP='" +
                 (shots / "kept").string() +
                 "' COBBLE_FRAMES=3000 COBBLE_PAY=accept COBBLE_PAY_DELAY=30 COBBLE_SCRIPT='" + script.string() + "'",
             &status);
         EXPECT_EQ(status, 0) << output;
-        // The menu's save passed; the pouch's save and the next screen change's failed with the
-        // reason, told once since the second failed for the same one; the one after that kept
-        // the file.
+        // The menu's save and the one before the purchase began passed; the pouch's save and the
+        // next screen change's failed with the reason, told once since the second failed for the
+        // same one; the one after that kept the file.
         const std::string failed = (saves / "global.opt").string() + ": could not be saved: writing " +
                                    (saves / "global.opt.tmp").string() + " failed (" + reason + ")";
         std::size_t told = 0;
@@ -281,12 +281,14 @@ TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
             Logical("02_not_saved_banner.png", 20, 487, 300, 531, BannerWood, 15000, 1 << 30, "the save's banner"),
         };
         ExpectPixels(shots, checks, 768, 1280, output);
-        // Each version of the player data put in place: the menu's (30 coins), the one a screen
-        // change kept once the disk took it (the pouch's 150 with them), and at least the exit's.
+        // Each version of the player data put in place: the menu's and the purchase's first (30
+        // coins), the one a screen change kept once the disk took it (the pouch's 150 with them),
+        // and at least the exit's.
         const std::vector<int> coins = CoinsOfEachVersion(shots / "kept");
-        ASSERT_GE(coins.size(), 3u);
+        ASSERT_GE(coins.size(), 4u);
         EXPECT_EQ(coins[0], kSeedCoins);
-        for (std::size_t i = 1; i < coins.size(); ++i) EXPECT_EQ(coins[i], kSeedCoins + 150) << "version " << i;
+        EXPECT_EQ(coins[1], kSeedCoins);
+        for (std::size_t i = 2; i < coins.size(); ++i) EXPECT_EQ(coins[i], kSeedCoins + 150) << "version " << i;
     }
 }
 
