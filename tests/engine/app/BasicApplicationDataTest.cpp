@@ -693,7 +693,7 @@ TEST_F(AppDataFileTest, ASaveWithNoMemoryFileFailsAndKeepsThePreviousFile) {
 }
 
 // Memory running out for the copy of the bytes the save writes from: the save fails, says so and
-// keeps the reason; the file on the disk stays.
+// keeps the reason, one of its own (no memory, not a disk that failed); the file on the disk stays.
 TEST_F(AppDataFileTest, ASaveWithNoMemoryForItsBytesFailsAndKeepsThePreviousFile) {
     Save(20, {9, 9});
     const Bytes previous = ReadAll(path);
@@ -711,7 +711,7 @@ TEST_F(AppDataFileTest, ASaveWithNoMemoryForItsBytesFailsAndKeepsThePreviousFile
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(saved, 0);
     EXPECT_NE(log.find("appdata: " + path + ": could not be saved: no memory for it"), std::string::npos) << log;
-    EXPECT_EQ(game.data->LastSaveError().outcome, ESaveOutcome::kFailed);
+    EXPECT_EQ(game.data->LastSaveError().outcome, ESaveOutcome::kNoMemory);
     EXPECT_EQ(game.data->LastSaveError().why, "no memory for it");
     EXPECT_EQ(ReadAll(path), previous);
     EXPECT_EQ(game.SaveAppData(), 1) << "with memory the same save goes through";
