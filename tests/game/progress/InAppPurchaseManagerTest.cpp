@@ -223,6 +223,20 @@ TEST_F(PurchaseTest, ThePaymentStandInSellsWhatTheCatalogueOffers) {
               (TMessages{{kAwardCoins, "2,500 Coins added!"}, {kAwardPurchaseFailed, "In-App Purchase Error!"}}));
 }
 
+// With each product id once, as the start-up takes a catalogue, a purchase credits the pack bought:
+// the later pouch (10 coins) its own coins, not the first pouch's 2,500.
+TEST_F(PurchaseTest, APurchaseCreditsThePackBought) {
+    manager->GetDef(2)->blackberry_id = "sku_pouch_small";
+    ASSERT_TRUE(manager->PostConstruct_OS_Specific());
+    ASSERT_TRUE(manager->TryToPurchase(manager->GetDef(2)));
+    EXPECT_EQ(DeliverAnswers(), 1);
+    EXPECT_EQ(player->m_nCoins, 100 + 10);
+    ASSERT_TRUE(manager->TryToPurchase(manager->GetDef(0)));
+    EXPECT_EQ(DeliverAnswers(), 1);
+    EXPECT_EQ(player->m_nCoins, 100 + 10 + 2500);
+    EXPECT_EQ(Messages(), (TMessages{{kAwardCoins, "10 Coins added!"}, {kAwardCoins, "2,500 Coins added!"}}));
+}
+
 TEST_F(PurchaseTest, ARestoreNeverCreditsACoinPackAgain) {
     StartPlatform([](platform::TPlatformSettings& s) { s.ownedSkus = {"sku_pouch", "sku_boost"}; });
     ASSERT_TRUE(manager->TryToRestorePurchases());
