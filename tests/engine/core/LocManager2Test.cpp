@@ -231,6 +231,51 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "a control byte"},
         {",enUS\n,English\nID_A,\"two\nlines\ttabbed\"\n,\xc3\xa9 unread\n\xc3\xa9,key\n", "",
          "line breaks and tabs are drawn; a row without a key is never shown; a key is never drawn"},
+        // The leads of UTF-8 at the edges of their ranges, each with its continuations.
+        {",enUS\n,English\nID_A,\xc2\x80\n", "the row of ID_A (line 3) holds the bytes C2 80, one character in UTF-8, "
+         "which the fonts draw as 2 characters: the texts are Windows-1252, a character a byte", "the first two-byte lead"},
+        {",enUS\n,English\nID_A,\xdf\xbf\n", "the row of ID_A (line 3) holds the bytes DF BF, one character in UTF-8, "
+         "which the fonts draw as 2 characters: the texts are Windows-1252, a character a byte", "the last two-byte lead"},
+        {",enUS\n,English\nID_A,\xe0\xa0\x80\n", "the row of ID_A (line 3) holds the bytes E0 A0 80, one character in "
+         "UTF-8, which the fonts draw as 3 characters: the texts are Windows-1252, a character a byte",
+         "the first three-byte lead"},
+        {",enUS\n,English\nID_A,\xef\xbf\xbd\n", "the row of ID_A (line 3) holds the bytes EF BF BD, one character in "
+         "UTF-8, which the fonts draw as 3 characters: the texts are Windows-1252, a character a byte",
+         "the last three-byte lead"},
+        {",enUS\n,English\nID_A,\xf0\x90\x80\x80\n", "the row of ID_A (line 3) holds the bytes F0 90 80 80, one "
+         "character in UTF-8, which the fonts draw as 4 characters: the texts are Windows-1252, a character a byte",
+         "the first four-byte lead"},
+        {",enUS\n,English\nID_A,x\xf4\x8f\xbf\xbf\n", "the row of ID_A (line 3) holds the bytes F4 8F BF BF, one "
+         "character in UTF-8, which the fonts draw as 4 characters: the texts are Windows-1252, a character a byte",
+         "the last four-byte lead, after a letter"},
+        // Windows-1252 letters that only look like a lead: no lead, or too few continuations.
+        {",enUS\n,English\nID_A,\xc1\x80 \xf5\x80\x80\x80 \xe2\x82\n", "",
+         "bytes that lead no UTF-8 (C1, F5), and a lead cut by the text's end"},
+        {",enUS\n,English\nID_A,\xc3" "A \xe2\x82" "B \xf0\xa0\xa0" "C\n", "", "leads followed by too few continuations"},
+        // The bytes no font draws, at the edges of the controls.
+        {",enUS\n,English\nID_A,a\x1f" "b\n",
+         "the row of ID_A (line 3) holds the byte 0x1F, which no font draws (Windows-1252 has no character for it)",
+         "the last control byte"},
+        {",enUS\n,English\nID_A,a\x7f" "b\n",
+         "the row of ID_A (line 3) holds the byte 0x7F, which no font draws (Windows-1252 has no character for it)",
+         "delete"},
+        {",enUS\n,English\nID_A,a\x8d\n",
+         "the row of ID_A (line 3) holds the byte 0x8D, which no font draws (Windows-1252 has no character for it)",
+         "another byte Windows-1252 leaves undefined"},
+        {",enUS\n,English\nID_A,a\x8f\n",
+         "the row of ID_A (line 3) holds the byte 0x8F, which no font draws (Windows-1252 has no character for it)",
+         "a third"},
+        {",enUS\n,English\nID_A,a\x90\n",
+         "the row of ID_A (line 3) holds the byte 0x90, which no font draws (Windows-1252 has no character for it)",
+         "a fourth"},
+        {",enUS\n,English\nID_A,a\x9d\n",
+         "the row of ID_A (line 3) holds the byte 0x9D, which no font draws (Windows-1252 has no character for it)",
+         "the last"},
+        {",enUS\n,English\nID_A, ~\x80\x8e\x9e\xa0\n", "", "the space, the tilde and letters beside the holes"},
+        {",enUS\n,English\nID_A,a\nID_B,\xc3\xa9\nID_C,\x81\n",
+         "the row of ID_B (line 4) holds the bytes C3 A9, one character in UTF-8, which the fonts draw as 2 characters: "
+         "the texts are Windows-1252, a character a byte",
+         "the first such row is told"},
     };
     CScratchDir dir;
     int n = 0;
