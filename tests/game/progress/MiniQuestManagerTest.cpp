@@ -407,6 +407,11 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
          "Data\\miniquests.txt:258: quest = more: more than the 64 quests a set may have", "too many quests"},
         {QuestSet("y1", "    buy1 = c\n") + QuestSet("y2"),
          "Data\\miniquests.txt:7: buy1 = c: the key buy1 is given twice, on lines 4 and 7", "a quest's key twice"},
+        {"quests_for_yard = y1\n  buy1 = x\n  affect_arena = arena1\n  buy1 = y\n  quest = q_y1\n    buy1 = a\n"
+         "    buy2 = b\n  end\nend\n" +
+             QuestSet("y2"),
+         "Data\\miniquests.txt:4: buy1 = y: the key buy1 is given twice, on lines 2 and 4",
+         "a set's key twice, though a set reads past it"},
         // A bought object moves on the last quest of its yard that asks for it.
         {"quests_for_yard = y1\n  quest = q1\n    buy1 = a\n    buy2 = b\n  end\n  quest = q2\n    buy1 = c\n"
          "    buy2 = a\n  end\nend\n" +
