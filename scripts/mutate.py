@@ -471,7 +471,10 @@ COBBLE_TEST = re.compile(r"cobble_test\(\s*(\w+)(.*?)\)\s*$", re.S | re.M)
 
 
 def test_programs(test_dir):
-    """{program name: [source file names]} of the cobble_test calls of one test folder."""
+    """{program name: [source file names]} of the cobble_test calls of one test folder. Sources
+    named through variables are followed as far as the folders use them: file(GLOB), set() and
+    list(REMOVE_ITEM), in the order they stand; a program of a foreach loop gets every source its
+    loop body names (more tests than it may build from, never fewer)."""
     cml = os.path.join(ROOT, test_dir, "CMakeLists.txt")
     if not os.path.exists(cml):
         return {}
@@ -482,26 +485,59 @@ def test_programs(test_dir):
         if os.path.exists(path):
             text += "\n" + open(path, encoding="utf-8").read()
     text = re.sub(r"#[^\n]*", "", text)
-    programs = {}
-    for m in re.finditer(r"cobble_test\(\s*(\w+)\s+([^)]*)\)", text):
-        words = m.group(2).split()
-        sources = []
-        take = False
+    variables = {}
+
+    def expand(words):
+        out = []
         for w in words:
-            if w in ("SOURCES",):
+            w = w.strip('"').replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")
+            whole = re.fullmatch(r"\$\{(\w+)\}", w)
+            if whole:
+                out += variables.get(whole.group(1), [])
+            elif w and "$" not in w:
+                out.append(w)
+        return out
+
+    for m in re.finditer(r"\b(file|set|list)\(\s*([^)]*)\)", text):
+        words = m.group(2).split()
+        if m.group(1) == "file" and len(words) >= 3 and words[0] == "GLOB":
+            found = set()
+            for pattern in (w for w in words[2:] if w != "CONFIGURE_DEPENDS"):
+                found.update(os.path.basename(h) for h in glob.glob(os.path.join(ROOT, test_dir, pattern)))
+            variables[words[1]] = sorted(found)
+        elif m.group(1) == "set" and words:
+            variables[words[0]] = expand(words[1:])
+        elif m.group(1) == "list" and len(words) >= 2 and words[0] == "REMOVE_ITEM":
+            gone = set(expand(words[2:]))
+            variables[words[1]] = [w for w in variables.get(words[1], []) if w not in gone]
+
+    def sources_of(args):
+        sources, take = [], False
+        for w in args.split():
+            if w == "SOURCES":
                 take = True
             elif w in ("DEPS", "LABELS", "THREADED"):
                 take = False
             elif take:
                 sources.append(w)
-        programs[m.group(1)] = (test_dir, sources)
+        return expand(sources)
+
+    programs = {}
+    for m in re.finditer(r"cobble_test\(\s*(\w+)\s+([^)]*)\)", text):
+        programs[m.group(1)] = (test_dir, sources_of(m.group(2)))
     # A program named by the variable of a foreach loop (cobble_test(${suite} ...) inside
-    # foreach(suite a_tests b_tests)): one program per name, its sources left unknown.
+    # foreach(suite a_tests b_tests)): one program per name, with the sources of every set() in
+    # the loop's body and of the call itself.
     for m in re.finditer(r"foreach\(\s*(\w+)\s+([^)]*)\)(.*?)endforeach", text, re.S):
-        if re.search(r"cobble_test\(\s*\$\{%s\}" % re.escape(m.group(1)), m.group(3)):
+        call = re.search(r"cobble_test\(\s*\$\{%s\}\s+([^)]*)\)" % re.escape(m.group(1)), m.group(3))
+        if call:
+            body = m.group(3)
+            sources = sources_of(call.group(1))
+            for s_ in re.finditer(r"\bset\(\s*\w+\s+([^)]*)\)", body):
+                sources += [w for w in expand(s_.group(1).split()) if w not in sources]
             for name in m.group(2).split():
                 if re.fullmatch(r"\w+", name):
-                    programs[name] = (test_dir, [])
+                    programs[name] = (test_dir, list(dict.fromkeys(sources)))
     return programs
 
 

@@ -221,5 +221,71 @@ class EquivalentsList(unittest.TestCase):
             self.entries("src/A.cpp\t0\treturn v;\treturn {};\twhy\n")
 
 
+class CoveringTests(unittest.TestCase):
+    """Which test programs a product file's mutants run, from test folders written as ours are:
+    sources globbed, some taken out, programs made in a foreach loop."""
+
+    FOLDERS = {
+        "tests/engine/snd/CMakeLists.txt":
+            "# a comment: cobble_test(not_a_program SOURCES Nothing.cpp)\n"
+            "file(GLOB SND_TESTS CONFIGURE_DEPENDS *Test.cpp)\n"
+            "file(GLOB SND_THREAD_TESTS CONFIGURE_DEPENDS *ThreadTest.cpp)\n"
+            "list(REMOVE_ITEM SND_TESTS ${SND_THREAD_TESTS} \"\")\n"
+            "foreach(suite snd_tests snd_thread_tests)\n"
+            "  if(suite STREQUAL snd_tests)\n"
+            "    set(sources ${SND_TESTS})\n"
+            "  else()\n"
+            "    set(sources ${SND_THREAD_TESTS})\n"
+            "  endif()\n"
+            "  cobble_test(${suite} SOURCES ${sources} SndSupport.cpp DEPS snd)\n"
+            "endforeach()\n",
+        "tests/engine/snd/MixTest.cpp": "",
+        "tests/engine/snd/MixThreadTest.cpp": "",
+        "tests/engine/snd/SndSupport.cpp": "",
+        "tests/shell/CMakeLists.txt":
+            "file(GLOB SHELL_TESTS CONFIGURE_DEPENDS *Test.cpp)\n"
+            "list(REMOVE_ITEM SHELL_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/WindowTest.cpp)\n"
+            "cobble_test(shell_tests SOURCES ${SHELL_TESTS} Fixture.cpp DEPS shell)\n"
+            "cobble_test(window_tests SOURCES WindowTest.cpp DEPS shell)\n",
+        "tests/shell/ProgramTest.cpp": "",
+        "tests/shell/WindowTest.cpp": "",
+        "tests/platform/CMakeLists.txt": "cobble_test(platform_tests SOURCES ClockTest.cpp DEPS platform)\n",
+        "tests/platform/ClockTest.cpp": "",
+    }
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        for path, text in self.FOLDERS.items():
+            full = os.path.join(self.folder.name, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(text)
+        self.saved_root = mutate.ROOT
+        mutate.ROOT = self.folder.name
+
+    def tearDown(self):
+        mutate.ROOT = self.saved_root
+        self.folder.cleanup()
+
+    def test_globbed_sources_are_the_files_the_patterns_find_less_those_taken_out(self):
+        programs = mutate.all_test_programs()
+        self.assertEqual(programs["shell_tests"], ("tests/shell", ["ProgramTest.cpp", "Fixture.cpp"]))
+        self.assertEqual(programs["window_tests"], ("tests/shell", ["WindowTest.cpp"]))
+        self.assertEqual(programs["platform_tests"], ("tests/platform", ["ClockTest.cpp"]))
+        self.assertNotIn("not_a_program", programs)
+
+    def test_a_foreach_program_has_every_source_its_loop_names(self):
+        programs = mutate.all_test_programs()
+        for name in ("snd_tests", "snd_thread_tests"):
+            self.assertEqual(sorted(programs[name][1]), ["MixTest.cpp", "MixThreadTest.cpp", "SndSupport.cpp"], name)
+
+    def test_a_file_is_covered_by_the_programs_built_from_a_test_named_after_it(self):
+        # A product file elsewhere than its tests: found by its test's name alone.
+        programs = mutate.all_test_programs()
+        self.assertEqual(mutate.covering_tests("platform/src/Mix.cpp", programs)[:2], ["snd_tests", "snd_thread_tests"])
+        self.assertEqual(mutate.covering_tests("shell/src/Program_Args.cpp", programs), ["shell_tests", "window_tests"])
+        self.assertEqual(mutate.covering_tests("platform/src/Clock.cpp", programs), ["platform_tests"])
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=1)
