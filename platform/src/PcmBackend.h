@@ -26,7 +26,8 @@ public:
 // Each returns null and sets *error (negative) when the back end cannot open.
 std::unique_ptr<IPcmBackend> CreatePcmAlsa(int* error);
 std::unique_ptr<IPcmBackend> CreatePcmNull(int* error);
-// *cause is the errno of a file that cannot be created (the caller tells it, with what it does instead).
+// *cause is set, to the errno of a file that cannot be created, only when it returns null (the caller
+// tells it, with what it does instead).
 std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error, int* cause);
 
 }  // namespace platform

@@ -96,7 +96,6 @@ std::unique_ptr<IPcmBackend> CreatePcmWav(const std::string& path, int* error, i
         return nullptr;
     }
     *error = 0;
-    *cause = 0;
     return std::make_unique<CPcmWav>(file);
 }
 
