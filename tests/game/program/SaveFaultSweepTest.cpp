@@ -103,6 +103,9 @@ bool Dominates(const TWorth& worth, const TWorth& other) {
     return true;
 }
 
+// The same coins and the same count of each object.
+bool Same(const TWorth& worth, const TWorth& other) { return Dominates(worth, other) && Dominates(other, worth); }
+
 std::string Describe(const TWorth& worth) {
     std::string text = std::to_string(worth.coins) + " coins";
     for (const auto& [id, n] : worth.objects) text += ", " + std::to_string(n) + " " + id;
@@ -135,8 +138,8 @@ struct TFault {
     bool Alloc() const { return kind == "ALLOC"; }
     std::string Name() const {
         if (Alloc())
-            return std::string("no memory for the record buffer ") +
-                   (times == 1 ? "of the save " : "from the save ") + std::to_string(skip + 1) + " on";
+            return std::string("no memory for the record buffer ") + (times == 1 ? "of the save " : "from the save ") +
+                   std::to_string(skip + 1) + (times == 1 ? "" : " on");
         if (!Lasting()) return kind + " at " + std::to_string(at) + " " + what;
         return kind + " on every " + match + " from the one at " + std::to_string(at) + " " + what +
                (times >= 1000 ? " to the end" : ", " + std::to_string(times) + " of them");
@@ -167,6 +170,8 @@ struct TScenario {
     const char* cancelOperation = nullptr;
     const char* cancelFile = nullptr;
     bool roundResumes = false;  // the clean run's round is offered again and resumed
+    // The dialog the watcher names when the trade swept is asked for (null: no trade).
+    const char* tradeDialog = nullptr;
     std::string script;
     // Player data saves swept too, counted back from the last (for a scenario that keeps no record).
     int dataSaves = 0;
@@ -216,6 +221,7 @@ TScenario YardPurchase() {
     c.cancelSave = 0;
     c.cancelOperation = "fopen-write";
     c.cancelFile = "/saveresume.dat2";
+    c.tradeDialog = "dlg_confirm_buy";
     c.script = s.text;
     return c;
 }
@@ -262,6 +268,7 @@ TScenario YardMoveAndSale() {
     c.cancelBefore = true;
     c.cancelOperation = "fopen-write";
     c.cancelFile = "/global.opt.tmp";
+    c.tradeDialog = "dlg_confirm_sell";
     c.script = s.text;
     return c;
 }
@@ -609,11 +616,11 @@ public:
         if (!m_Scenario.consistent.empty()) {
             const TWorth end = m_New.Worth(m_Scenario.objects);
             const TWorth& planned = m_Scenario.consistent.back();
-            EXPECT_TRUE(Dominates(end, planned) && Dominates(planned, end))
+            EXPECT_TRUE(Same(end, planned))
                 << m_Scenario.name << ": the clean run ends with " << Describe(end) << ", not " << Describe(planned)
                 << "\n"
                 << out;
-            if (!Dominates(end, planned) || !Dominates(planned, end)) return false;
+            if (!Same(end, planned)) return false;
         }
         if (m_Scenario.roundResumes && !RoundResumes(saves)) return false;
         m_Ops = ReadOps(dir / "ops.log");
@@ -716,7 +723,13 @@ public:
         int again = -1;
         const std::string next = Run(dir, saves, "", "", m_Scenario.restartFrames, &again);
         const TState s = ReadState(saves, m_Scenario.record);
-        const bool recordKnown = std::find(m_Records.begin(), m_Records.end(), s.record) != m_Records.end();
+        // A record the exit could not make (no memory for it) is made again as the game ends, from
+        // the yard as it is then: its birds walked on under the exit's notices, so its bytes are
+        // none a clean save wrote, but it holds what the clean run's last record holds.
+        const bool remadeAtEnd = fault.Alloc() && Contains(out, "what the exit could not save is on the disk now") &&
+                                 Same(s.Worth(m_Scenario.objects), m_New.Worth(m_Scenario.objects));
+        const bool recordKnown =
+            remadeAtEnd || std::find(m_Records.begin(), m_Records.end(), s.record) != m_Records.end();
         // Two signals end the run by the second (SIGHUP, as the shell reports it) once the exit's
         // saves are made.
         o.endedBySignals = fault.Signals() && status == 128 + 1;
@@ -760,7 +773,15 @@ public:
         const std::vector<TNotice> notices = Notices(out);
         o.cancelled = m_Scenario.cancelNotice != nullptr && Contains(out, " is undone: ");
         const TState& held = o.cancelled ? m_Cancelled : m_New;
-        const bool dataDiffers = s.data != held.data;
+        // A yard left while its record could not be made opens again as the disk holds it (the
+        // player was told it was not saved): the trade the script then asks for may find nothing
+        // to trade, and its dialog, as the watcher saw, never opened. The game then holds the
+        // coins from before the trade, and the player data is judged by them.
+        const bool tradeNotAsked = m_Scenario.tradeDialog != nullptr && !Contains(out, m_Scenario.tradeDialog);
+        const int coinsBeforeTrade = m_Scenario.consistent.size() >= 2
+                                         ? m_Scenario.consistent[m_Scenario.consistent.size() - 2].coins
+                                         : -1;
+        const bool dataDiffers = tradeNotAsked ? s.coins != coinsBeforeTrade : s.data != held.data;
         const bool recordDiffers = s.record != held.record;
         const bool yard = std::string(m_Scenario.record).starts_with("yard_");
         o.differs = dataDiffers || recordDiffers;
@@ -818,7 +839,7 @@ private:
         // A cancelled trade leaves the player as before it: the next to last of the states held.
         const TWorth worth = m_Cancelled.Worth(m_Scenario.objects);
         const TWorth& before = m_Scenario.consistent[m_Scenario.consistent.size() - 2];
-        const bool asBefore = Dominates(worth, before) && Dominates(before, worth);
+        const bool asBefore = Same(worth, before);
         EXPECT_TRUE(asBefore) << "a cancelled trade leaves " << Describe(worth) << ", not " << Describe(before) << "\n"
                               << out;
         for (Bytes& record : KeptRecords(dir / "kept", m_Scenario.record)) m_Records.push_back(std::move(record));
