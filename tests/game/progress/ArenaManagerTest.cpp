@@ -253,6 +253,10 @@ TEST_F(ArenaTable, TheCheckRefusesATableTheGameCannotRunWithAndNamesTheMember) {
          "the first arena behind a yard, whose stars cost the coins only rounds give"},
         {Block("arena1") + Block("arena2") + Block("arena3", "  unlock_by = y\n"),
          "Data\\arenas.txt: the arena arena3 is unlocked by the yard y,", "a one-letter unknown yard"},
+        {Block("arena1", "  unlock_by = y\n") + Block("arena2") + Block("arena3"),
+         "Data\\arenas.txt: the first arena arena1 is unlocked by the yard y (unlock_by): a new player could play no "
+         "round",
+         "the first arena behind a one-letter yard"},
         {Block("arena1", "  bg = \n") + Block("arena2") + Block("arena3"),
          "Data\\arenas.txt: the arena arena1 has no background (bg)", "the first arena without a background"},
         {Block("arena1", "  bg = x\n  coin_sprite = c\n") + Block("arena2", "  unlock_by = yard2\n") + Block("arena3"),

@@ -383,6 +383,39 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
     }
 }
 
+// A second read adds to the catalogue: its names and product ids are held to the first read's
+// (the boosts' id on line 2 of the first read, the pouch's name on line 5 and its id on line 8).
+TEST(PurchaseCheck, ASecondReadIsHeldToTheNamesAndIdsOfTheFirst) {
+    const struct {
+        std::string second;
+        const char* failure;  // empty: both reads pass
+        const char* why;
+    } cases[] = {
+        {Pack("sack"), "", "a further pack of its own name and id"},
+        {Pack("sack", "  blackberry_id = sku_boost\n"),
+         "Data\\addcoins.txt:4: blackberry_id = sku_boost: the product id sku_boost is given twice, on lines 2 and 4",
+         "the id of the first read's first entry"},
+        {Pack("sack", "  blackberry_id = sku_pouch\n"),
+         "Data\\addcoins.txt:4: blackberry_id = sku_pouch: the product id sku_pouch is given twice, on lines 8 and 4",
+         "the id of the first read's last entry"},
+        {Pack("pouch", "  blackberry_id = sku_sack\n"),
+         "Data\\addcoins.txt:1: purchase = pouch: the purchase pouch is given twice, on lines 5 and 1",
+         "a name of the first read"},
+    };
+    const std::string firstTable = kBoosts + Pack("pouch");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CInAppPurchaseManager manager(nullptr);
+        TParseInput first = ParseInputOf(firstTable, "addcoins");
+        ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(first), 1);
+        TParseInput second = ParseInputOf(c.second, "addcoins");
+        ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(second), 1);
+        CommonString failure;
+        EXPECT_EQ(manager.CheckTable(failure), c.failure[0] == '\0');
+        EXPECT_EQ(Str(failure).substr(0, std::strlen(c.failure)), c.failure);
+    }
+}
+
 TEST(PurchaseCheck, PicturesAndTextsMustBeOnesTheGameHas) {
     const std::string table =
         "purchase = pouch\n  name = ID_POUCH\n  desc = ID_POUCH_DESC\n  desc2 = ID_POUCH_DESC2\n"

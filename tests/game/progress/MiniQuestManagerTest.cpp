@@ -428,6 +428,12 @@ TEST(MiniQuestCheck, TheTableMustGiveEveryYardItsSetWithBoundedQuests) {
          "Data\\miniquests.txt:28: buy2 = b: the quest object b of the yard y1 is given twice, on lines 5 and 28: only "
          "the quest of the later line would ever move on",
          "an object asked for again in a further set of the yard"},
+        // An empty object is no object: the quests lack one, and no twin is told.
+        {"quests_for_yard = y1\n  quest = q1\n    buy1 = \"\"\n    buy2 = b\n  end\n  quest = q2\n    buy1 = \"\"\n"
+         "    buy2 = c\n  end\nend\n" +
+             QuestSet("y2"),
+         "Data\\miniquests.txt: the quest q1 of the yard y1 lacks an object to buy (buy1, buy2)",
+         "two quests without a first object"},
         {"quests_for_yard = y1\n  affect_arena = arena1\n  quest = q\n    buy1 = a\n    buy2 = b\n  end\n"
          "  affect_arena = arena2\nend\n" +
              QuestSet("y2", "    extraScore = green, 3\n"),
@@ -493,6 +499,46 @@ TEST(MiniQuestCheck, AReadAfterACutFileTellsOnlyItsOwn) {
     ASSERT_TRUE(manager.ReadQuestDefsFromInput(second));
     failure = CommonString();
     EXPECT_TRUE(manager.CheckTable(failure, yards)) << Str(failure);
+}
+
+// A second read adds to the first: its quests and objects are held to the first read's (the
+// first read's lines: y1's quest on line 3, asking for a and b; y2's on line 11, for a_q_y2 and
+// b_q_y2).
+TEST(MiniQuestCheck, ASecondReadIsHeldToTheQuestsAndObjectsOfTheFirst) {
+    const struct {
+        std::string second;
+        const char* failure;  // empty: both reads pass
+        const char* why;
+    } cases[] = {
+        {QuestSet("y1", "", "q_more"), "", "a further set of new quests and objects"},
+        {"quests_for_yard = y2\n  quest = q3\n    buy1 = b\n    buy2 = c\n  end\nend\n", "",
+         "an object of another yard's quest"},
+        {"quests_for_yard = y1\n  quest = q_y1\n    buy1 = c\n    buy2 = d\n  end\nend\n",
+         "Data\\miniquests.txt:2: quest = q_y1: the quest q_y1 of the yard y1 is given twice, on lines 3 and 2",
+         "a quest of the first read again"},
+        {"quests_for_yard = y1\n  quest = q2\n    buy1 = c\n    buy2 = b\n  end\nend\n",
+         "Data\\miniquests.txt:4: buy2 = b: the quest object b of the yard y1 is given twice, on lines 3 and 4: only "
+         "the quest of the later line would ever move on",
+         "an object of the first set's quest"},
+        {"quests_for_yard = y2\n  quest = q3\n    buy1 = a_q_y2\n    buy2 = e\n  end\nend\n",
+         "Data\\miniquests.txt:3: buy1 = a_q_y2: the quest object a_q_y2 of the yard y2 is given twice, on lines 11 "
+         "and 3: only the quest of the later line would ever move on",
+         "an object of the second set's quest"},
+    };
+    const char* const yards[] = {"y1", "y2"};
+    const std::string firstTable = QuestSet("y1") + QuestSet("y2", "", "q_y2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CMiniQuestManager manager(nullptr);
+        TParseInput first = ParseInputOf(firstTable, "quests");
+        ASSERT_TRUE(manager.ReadQuestDefsFromInput(first));
+        TParseInput second = ParseInputOf(c.second, "quests");
+        ASSERT_TRUE(manager.ReadQuestDefsFromInput(second));
+        CommonString failure;
+        EXPECT_EQ(manager.CheckTable(failure, yards), c.failure[0] == '\0');
+        const std::string told = failure.GetDataConst() != nullptr ? failure.GetDataConst() : "";
+        EXPECT_EQ(told.substr(0, std::strlen(c.failure)), c.failure);
+    }
 }
 
 TEST(MiniQuestCheck, ArenasAndObjectsMustBeOnesTheOtherTablesHave) {
