@@ -377,6 +377,8 @@ TEST(SpriteSetAtlasItems, EveryNumberIsAWholeNumberInsideThePicture) {
          "the 2x picture's numbers past it"},
         {"2\na\n0\n0\n1\n1\na\n1\n1\n1\n1\n", false, "atlas.txt:7: name = a: the item a is given twice, on lines 2 and 7",
          "two items of one name"},
+        {"0\nplate\n0\n0\n1\n1\n", false, "atlas.txt:2: name = plate: more lines than the 0 items the first line counts",
+         "an item after a count of none"},
     };
     for (const TCase& c : cases) {
         CSpriteSet set;
@@ -407,6 +409,34 @@ TEST(SpriteSetAtlasItems, EveryNumberIsAWholeNumberInsideThePicture) {
     EXPECT_EQ(corner->m_y, 143);
 }
 
+// The rectangles are held to the picture's own size; a picture of no known size (0) bounds them by
+// the largest picture the game decodes, 8192 pixels a side.
+TEST(SpriteSetAtlasItems, ThePictureSizeBoundsTheItemsDownToOnePixel) {
+    const struct {
+        const char* text;
+        int width, height;
+        const char* fault;  // empty: read
+        const char* why;
+    } cases[] = {
+        {"1\ndot\n0\n0\n1\n1\n", 1, 1, "", "the one pixel of a picture of one"},
+        {"1\ndot\n1\n0\n1\n1\n", 1, 1, "atlas.txt:3: x = 1: 1 is outside 0 to 0", "past a picture of one pixel"},
+        {"1\ndot\n0\n0\n1\n2\n", 1, 1,
+         "atlas.txt:6: height = 2: 2 is outside 1 to 1", "a rectangle taller than a picture of one pixel"},
+        {"1\nfar\n8191\n8190\n1\n2\n", 0, 0, "", "a picture of no known size: its largest"},
+        {"1\nfar\n8192\n0\n1\n1\n", 0, 0, "atlas.txt:3: x = 8192: 8192 is outside 0 to 8191",
+         "a picture of no known size: past its largest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CSpriteSet set;
+        CommonString fault;
+        const int read = set.ReadTextureAtlasItemsFromBytes({c.text, std::strlen(c.text)}, "atlas.txt", false, c.width,
+                                                            c.height, &fault);
+        EXPECT_EQ(read, c.fault[0] == '\0' ? 1 : 0);
+        EXPECT_STREQ(fault.GetDataConst() != nullptr ? fault.GetDataConst() : "", c.fault);
+    }
+}
+
 // A refused atlas fails the set's load, saying why with the line of the atlas data.
 TEST_F(SpriteSetTest, ASetWhoseAtlasDataIsRefusedDoesNotLoadAndSaysWhy) {
     game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})},
@@ -418,6 +448,29 @@ TEST_F(SpriteSetTest, ASetWhoseAtlasDataIsRefusedDoesNotLoadAndSaysWhy) {
     EXPECT_FALSE(atlas->IsLoaded());
     EXPECT_STREQ(atlas->m_LoadFailure.GetDataConst(),
                  "its atlas data is refused: Images\\atlas.txt:3: x = -100000: -100000 is outside 0 to 7");
+}
+
+// An atlas the pak does not have fails the load as well, naming the file it looked for; a good one
+// loads with its items.
+TEST_F(SpriteSetTest, ASetWhoseAtlasIsMissingDoesNotLoadAndOneWithItsAtlasDoes) {
+    game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})},
+                 {"Images\\atlas.txt", ToBytes("1\nplate\n1\n0\n5\n4\n")}});
+    ASSERT_EQ(manager.AddSpriteSetMulti("missing", "atlas.png", "", 1, 1, false, false), 1);
+    CSpriteSet* missing = manager.GetLastSpriteSet();
+    missing->DefineTextureAtlasDataFileName("none.txt");
+    EXPECT_EQ(missing->AddReference(), 0);
+    EXPECT_FALSE(missing->IsLoaded());
+    EXPECT_STREQ(missing->m_LoadFailure.GetDataConst(), "its atlas data Images\\none.txt cannot be read");
+    ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
+    CSpriteSet* atlas = manager.GetLastSpriteSet();
+    atlas->DefineTextureAtlasDataFileName("atlas.txt");
+    EXPECT_NE(atlas->AddReference(), 0) << atlas->m_LoadFailure.GetDataConst();
+    EXPECT_TRUE(atlas->IsLoaded());
+    const CSpriteSetTextureAtlasItem* plate = atlas->FindAtlasItem("plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->m_x, 1);
+    EXPECT_EQ(plate->m_Width, 5);
+    EXPECT_EQ(plate->m_Height, 4);
 }
 
 TEST_F(SpriteSetTest, GroupUnloadFreesEveryReferenceOfTheGroupOnly) {
