@@ -327,9 +327,10 @@ TEST(NewsCache, EmptyGarbageOtherVersionsHugeCountsAndTailsAreToldWhereTheReadSt
         {Bytes(), "was damaged near byte 0 of 0"},
         {Bytes(300, 0xA7), "was damaged near byte"},
         {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(0x7FFFFFFF).bytes, "was damaged near byte 20 of 20"},
-        // Another version's layout: refused at its first field.
+        // Another version's layout: refused at its first field, even where nothing follows it.
         {CCacheBytes().Int(2).Int(2026).Int(1).Int(1).Int(0).bytes, "was damaged near byte 4 of 20"},
         {CCacheBytes().Int(0).Int(2026).Int(1).Int(1).Int(0).bytes, "was damaged near byte 4 of 20"},
+        {CCacheBytes().Int(2).bytes, "was damaged near byte 4 of 4"},
         // Bytes after the last item: 20 of head, then 100; an item of one picture is 73 bytes.
         {WithTail(CacheOf(0, 0, 1).bytes, 100), "was damaged near byte 20 of 120"},
         {WithTail(CacheOf(1, 1, 1).bytes, 1), "was damaged near byte 93 of 94"},
