@@ -22,10 +22,11 @@ namespace {
 volatile std::sig_atomic_t g_signalled = 0;
 volatile std::sig_atomic_t g_signalCount = 0;  // since the handlers were installed
 // The exit's saves are made (ExitSavesMade): a second signal now ends the process at once.
-volatile std::sig_atomic_t g_exitSavesDone = 0;
+// These three are zero from the start, as every static, and set to it again at each install.
+volatile std::sig_atomic_t g_exitSavesDone;
 // A second signal that waits for the exit's saves: its number, and whether its alarm is set.
-volatile std::sig_atomic_t g_endSignal = 0;
-volatile std::sig_atomic_t g_graceArmed = 0;
+volatile std::sig_atomic_t g_endSignal;
+volatile std::sig_atomic_t g_graceArmed;
 int g_wakePipe[2] = {-1, -1};
 // The signals that ask for the shut-down with its saves: Ctrl-C, kill, and the terminal closing
 // (SIGHUP, which would otherwise end the game unsaved). SIGQUIT stays the system's: it is how a
@@ -37,26 +38,28 @@ struct TExitSignal {
 TExitSignal g_exitSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGHUP, {}}};
 struct sigaction g_alarmBefore {};
 
-void Say(const char* line, std::size_t length) { [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line, length); }
+// One line to stderr from a signal handler (write(2) is safe there; stdio is not): the literal's
+// text, without its terminating NUL.
+template <std::size_t N>
+void Say(const char (&line)[N]) {
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line, N - 1);
+}
 
 // Ends the process by that signal's own default action, as if no handler had been there.
 [[noreturn]] void EndBySignal(int sig) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
+    struct sigaction dfl {};  // zeroed: SIG_DFL, an empty mask, no flags
     ::sigaction(sig, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
+    sigset_t only{};  // zeroed: the empty set
     sigaddset(&only, sig);
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(sig);
-    ::_exit(128 + sig);  // a signal whose default action does not end the process
+    // Only for a signal whose default action does not end the process (none of those handled).
+    ::_exit(128 + sig);
 }
 
 void OnAlarm(int) {
     if (g_endSignal == 0) return;
-    static const char kLine[] = "platform: the exit's saves took longer than the wait; ending at once\n";
-    Say(kLine, sizeof kLine - 1);
+    Say("platform: the exit's saves took longer than the wait; ending at once\n");
     EndBySignal(g_endSignal);
 }
 
@@ -69,16 +72,13 @@ void OnSignal(int sig) {
     g_signalCount = g_signalCount + 1;
     if (second) {
         if (g_exitSavesDone) {
-            static const char kLine[] = "platform: second termination signal; ending at once\n";
-            Say(kLine, sizeof kLine - 1);
+            Say("platform: second termination signal; ending at once\n");
             EndBySignal(sig);
         }
         g_endSignal = sig;
         if (!g_graceArmed) {
             g_graceArmed = 1;
-            static const char kLine[] =
-                "platform: second termination signal; ending as soon as the exit's saves are written\n";
-            Say(kLine, sizeof kLine - 1);
+            Say("platform: second termination signal; ending as soon as the exit's saves are written\n");
             ::alarm(kSecondSignalWaitSeconds);
         }
         return;
@@ -214,8 +214,7 @@ void ExitSavesMade() {
     const int sig = g_endSignal;
     if (sig == 0) return;
     ::alarm(0);
-    static const char kLine[] = "platform: the exit's saves are written; ending on the second termination signal\n";
-    Say(kLine, sizeof kLine - 1);
+    Say("platform: the exit's saves are written; ending on the second termination signal\n");
     EndBySignal(sig);
 }
 

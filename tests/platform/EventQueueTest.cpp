@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,46 @@ TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
     ::sigaction(SIGQUIT, &old[3], nullptr);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Whether a child's stderr holds these lines, each whole (with its newline), in this order, each
+// as many times as listed, and no byte past the lines' text (a NUL, which a regex would stop at).
+bool SaidOnceInOrder(const std::string& err, const std::vector<std::string>& lines) {
+    if (err.find('\0') != std::string::npos) return false;
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = err.find(line, at);
+        if (found == std::string::npos) return false;
+        at = found + line.size();
+        if (Occurrences(err, line) != static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line)))
+            return false;
+    }
+    return true;
+}
+
+class CSaid : public ::testing::MatcherInterface<const std::string&> {
+public:
+    explicit CSaid(std::vector<std::string> lines) : m_Lines(std::move(lines)) {}
+    bool MatchAndExplain(const std::string& err, ::testing::MatchResultListener*) const override {
+        return SaidOnceInOrder(err, m_Lines);
+    }
+    void DescribeTo(std::ostream* os) const override {
+        *os << "holds, each once and in this order, and nothing past them:";
+        for (const std::string& line : m_Lines) *os << " [" << line << "]";
+    }
+
+private:
+    std::vector<std::string> m_Lines;
+};
+
+::testing::Matcher<const std::string&> Said(std::vector<std::string> lines) {
+    return ::testing::MakeMatcher(new CSaid(std::move(lines)));
+}
+
 // The first signal asks for the shut-down with saves. A second one (a terminal closing sends two)
 // never cuts the exit's saves: it ends the process, by its own signal, as soon as they are made,
 // whether or not the first was handled yet; once they are made, a later one ends it at once.
@@ -135,14 +177,16 @@ TEST_F(EventQueueTest, ASecondTerminationSignalEndsTheProcessOnceTheExitsSavesAr
                     std::raise(first);
                     if (firstHandled) (void)Next();
                     std::raise(second);
+                    std::raise(second);  // a third waits as the second does, and is not told again
                     // Still running: the saves are written here.
                     std::fputs("saves written\n", stderr);
                     ExitSavesMade();
                     std::_Exit(0);  // reached only when the second signal was swallowed
                 },
                 ::testing::KilledBySignal(second),
-                "ending as soon as the exit's saves are written\nsaves written\n.*the exit's saves are written; "
-                "ending on the second termination signal");
+                Said({"platform: second termination signal; ending as soon as the exit's saves are written\n",
+                      "saves written\n",
+                      "platform: the exit's saves are written; ending on the second termination signal\n"}));
         }
     EXPECT_EXIT(
         {
@@ -154,7 +198,26 @@ TEST_F(EventQueueTest, ASecondTerminationSignalEndsTheProcessOnceTheExitsSavesAr
             std::raise(SIGHUP);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGHUP), "after the saves\nplatform: second termination signal; ending at once");
+        ::testing::KilledBySignal(SIGHUP),
+        Said({"after the saves\n", "platform: second termination signal; ending at once\n"}));
+    // What the exit could not save, tried once more as the game ends, is waited for as the exit's
+    // saves were.
+    EXPECT_EXIT(
+        {
+            Start();
+            std::raise(SIGTERM);
+            (void)Next();
+            ExitSavesMade();
+            ExitSavesUnderWay();
+            std::raise(SIGHUP);
+            std::fputs("saves tried again\n", stderr);
+            ExitSavesMade();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGHUP),
+        Said({"platform: second termination signal; ending as soon as the exit's saves are written\n",
+              "saves tried again\n",
+              "platform: the exit's saves are written; ending on the second termination signal\n"}));
 }
 
 // A shut-down whose saves hang is still ended by the second signal, a few seconds after it.
@@ -169,7 +232,61 @@ TEST_F(EventQueueTest, ASecondTerminationSignalEndsAHangingExitAfterItsWait) {
             for (unsigned i = 0; i < 4 * kSecondSignalWaitSeconds; ++i) ::sleep(1);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "took longer than the wait; ending at once");
+        ::testing::KilledBySignal(SIGINT),
+        Said({"platform: second termination signal; ending as soon as the exit's saves are written\n",
+              "platform: the exit's saves took longer than the wait; ending at once\n"}));
+}
+
+// Each start of the queue begins afresh: saves made, a second signal's wait and its signal do not
+// carry over to the next start, and a reset cancels a wait under way (its alarm would end the
+// process once the queue's handlers are gone).
+TEST_F(EventQueueTest, AStartForgetsTheLastOnesExitAndAResetCancelsItsWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start();
+            std::raise(SIGTERM);
+            ExitSavesMade();
+            Start();
+            std::raise(SIGTERM);
+            std::raise(SIGINT);  // waits: the saves of this start are not made
+            UseSettings(Headless());
+            ::sleep(kSecondSignalWaitSeconds + 1);
+            Start();
+            std::raise(SIGTERM);
+            ExitSavesMade();  // one signal: nothing ends
+            std::fputs("one signal, saves made\n", stderr);
+            Start();
+            std::raise(SIGTERM);
+            std::raise(SIGINT);
+            std::fputs("saves written\n", stderr);
+            ExitSavesMade();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT),
+        Said({"platform: second termination signal; ending as soon as the exit's saves are written\n",
+              "one signal, saves made\n",
+              "platform: second termination signal; ending as soon as the exit's saves are written\n",
+              "saves written\n",
+              "platform: the exit's saves are written; ending on the second termination signal\n"}));
+}
+
+// An alarm that is not a second signal's wait (the program's own, or one sent from outside) ends
+// nothing, before a termination signal or after the first.
+TEST_F(EventQueueTest, AnAlarmWithNoSecondSignalEndsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool afterFirst : {false, true}) {
+        SCOPED_TRACE(afterFirst ? "after the first signal" : "before any");
+        EXPECT_EXIT(
+            {
+                Start();
+                if (afterFirst) std::raise(SIGTERM);
+                std::raise(SIGALRM);
+                std::fputs("still running\n", stderr);
+                std::_Exit(7);
+            },
+            ::testing::ExitedWithCode(7), "still running");
+    }
 }
 
 TEST_F(EventQueueTest, ScriptLinesArriveWhenTheirFrameIsReached) {
