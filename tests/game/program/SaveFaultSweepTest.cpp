@@ -771,8 +771,12 @@ public:
 
         // What the game holds at the end: the clean run's files, or the cancelled trade's.
         const std::vector<TNotice> notices = Notices(out);
-        o.cancelled = m_Scenario.cancelNotice != nullptr && Contains(out, " is undone: ");
-        const TState& held = o.cancelled ? m_Cancelled : m_New;
+        const bool undone = m_Scenario.cancelNotice != nullptr && Contains(out, " is undone: ");
+        // A purchase paid with money that was not begun (the player data could not be saved before
+        // it; the shop said so) leaves the game with the coins from before it, as a cancelled trade.
+        const bool notBegun = m_Scenario.pouchCoins > 0 && Contains(out, " is not begun: ");
+        o.cancelled = undone || notBegun;
+        const TState& held = undone ? m_Cancelled : m_New;
         // A yard left while its record could not be made opens again as the disk holds it (the
         // player was told it was not saved): the trade the script then asks for may find nothing
         // to trade, and its dialog, as the watcher saw, never opened. The game then holds the
@@ -781,7 +785,7 @@ public:
         const int coinsBeforeTrade = m_Scenario.consistent.size() >= 2
                                          ? m_Scenario.consistent[m_Scenario.consistent.size() - 2].coins
                                          : -1;
-        const bool dataDiffers = tradeNotAsked ? s.coins != coinsBeforeTrade : s.data != held.data;
+        const bool dataDiffers = tradeNotAsked || notBegun ? s.coins != coinsBeforeTrade : s.data != held.data;
         const bool recordDiffers = s.record != held.record;
         const bool yard = std::string(m_Scenario.record).starts_with("yard_");
         o.differs = dataDiffers || recordDiffers;
