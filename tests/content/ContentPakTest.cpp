@@ -87,6 +87,22 @@ void SwapFontRecords(TMembers& m, const std::string& a, const std::string& b) {
     Replace(styles, "font = FontX\n", "font = " + b + "\n");
 }
 
+// The first arena's PNG background replaced by a JPEG of its size (read from the PNG's header, as
+// the game sees it), with an alpha image of the same size when asked.
+void ArenaBackgroundAsJpeg(TMembers& m, bool withAlpha) {
+    const std::string png = "i_vga\\ui\\gameplay\\arena1_bg.png";
+    ASSERT_EQ(m.count(png), 1u);
+    const Bytes& bytes = m[png].data;
+    ASSERT_GE(bytes.size(), 24u);
+    const auto be32 = [&bytes](std::size_t at) {
+        return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
+    };
+    const int width = be32(16), height = be32(20);
+    m.erase(png);
+    m["i_vga\\ui\\gameplay\\arena1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 40, 120, 60), false};
+    if (withAlpha) m["i_vga\\ui\\gameplay\\arena1_bg_a.jpg"] = TMember{MakeSolidJpeg(width, height, 128, 128, 128), false};
+}
+
 // The sheet member of a sprite set, read by hand from the text of the built pak's description
 // file: the line `file = "<path>", ...` of the block `set = <name>`.
 std::string SheetOf(const char* set) {
@@ -243,19 +259,7 @@ TEST_F(ContentPakTest, ContentTheGamePlaysRightPasses) {
     const TCase cases[] = {
         {"a text of Windows-1252 letters", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xe9vel %d"); }},
         {"an arena's background as an opaque JPEG",
-         [](TMembers& m) {
-             const std::string png = "i_vga\\ui\\gameplay\\arena1_bg.png";
-             ASSERT_EQ(m.count(png), 1u);
-             const Bytes& bytes = m[png].data;
-             ASSERT_GE(bytes.size(), 24u);
-             // The picture's size from its PNG header, as the game sees it.
-             const auto be32 = [&bytes](std::size_t at) {
-                 return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
-             };
-             const int width = be32(16), height = be32(20);
-             m.erase(png);
-             m["i_vga\\ui\\gameplay\\arena1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 40, 120, 60), false};
-         }},
+         [](TMembers& m) { ArenaBackgroundAsJpeg(m, false); }},
     };
     for (const TCase& c : cases) {
         TMembers members = Built();
@@ -300,6 +304,8 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
          [](TMembers& m) { Replace(m["ui\\game_sprites.txt"], "ball_red\", 32, 8", "ball_red\", 288, 72"); },
          "the round's sprite sets: the marble sprite set Ball1 (sprites\\gameplay\\ball_red): 288 frames of 4 x 36 pixels, "
          "where 1 to 256 frames of at least 8 x 8 are needed"},
+        {"an arena's background as a JPEG with an alpha image", [](TMembers& m) { ArenaBackgroundAsJpeg(m, true); },
+         "must be opaque: i_vga\\ui\\gameplay\\arena1_bg.jpg has the alpha image i_vga\\ui\\gameplay\\arena1_bg_a.jpg"},
         {"a value cut by a comment inside quotes",
          [](TMembers& m) { Replace(m["Data\\yards.txt"], "\"Sunny Meadow\"", "\"Sunny // Meadow\""); },
          "Data\\yards.txt:9: \"//\" inside double quotes starts a comment"},
