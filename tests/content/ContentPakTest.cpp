@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <span>
 #include <sstream>
 
@@ -101,6 +102,15 @@ void ArenaBackgroundAsJpeg(TMembers& m, bool withAlpha) {
     m.erase(png);
     m["i_vga\\ui\\gameplay\\arena1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 40, 120, 60), false};
     if (withAlpha) m["i_vga\\ui\\gameplay\\arena1_bg_a.jpg"] = TMember{MakeSolidJpeg(width, height, 128, 128, 128), false};
+}
+
+// Every price of the first yard's objects set to one value.
+void PriceEveryObject(TMembers& m, int price) {
+    TMember& objects = m["Data\\yard1_objects.txt"];
+    const std::string text(objects.data.begin(), objects.data.end());
+    const std::string priced = std::regex_replace(text, std::regex("price = [0-9]+"), "price = " + std::to_string(price));
+    ASSERT_NE(priced, text);
+    objects.data.assign(priced.begin(), priced.end());
 }
 
 // The sheet member of a sprite set, read by hand from the text of the built pak's description
@@ -258,6 +268,7 @@ TEST_F(ContentPakTest, ContentTheGamePlaysRightPasses) {
     };
     const TCase cases[] = {
         {"a text of Windows-1252 letters", [](TMembers& m) { Replace(m["Lang\\texts.csv"], "Level %d", "L\xe9vel %d"); }},
+        {"a yard whose objects all cost one coin", [](TMembers& m) { PriceEveryObject(m, 1); }},
         {"an arena's background as an opaque JPEG",
          [](TMembers& m) { ArenaBackgroundAsJpeg(m, false); }},
     };
@@ -306,6 +317,8 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
          "where 1 to 256 frames of at least 8 x 8 are needed"},
         {"an arena's background as a JPEG with an alpha image", [](TMembers& m) { ArenaBackgroundAsJpeg(m, true); },
          "must be opaque: i_vga\\ui\\gameplay\\arena1_bg.jpg has the alpha image i_vga\\ui\\gameplay\\arena1_bg_a.jpg"},
+        {"a yard whose objects are all free", [](TMembers& m) { PriceEveryObject(m, 0); },
+         "Data\\yard1_objects.txt: nothing priced for sale among the birds: no star of that category can be won"},
         {"a value cut by a comment inside quotes",
          [](TMembers& m) { Replace(m["Data\\yards.txt"], "\"Sunny Meadow\"", "\"Sunny // Meadow\""); },
          "Data\\yards.txt:9: \"//\" inside double quotes starts a comment"},
