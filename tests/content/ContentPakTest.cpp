@@ -90,15 +90,21 @@ void SwapFontRecords(TMembers& m, const std::string& a, const std::string& b) {
 
 // The first arena's PNG background replaced by a JPEG of its size (read from the PNG's header, as
 // the game sees it), with an alpha image of the same size when asked.
-void ArenaBackgroundAsJpeg(TMembers& m, bool withAlpha) {
-    const std::string png = "i_vga\\ui\\gameplay\\arena1_bg.png";
-    ASSERT_EQ(m.count(png), 1u);
-    const Bytes& bytes = m[png].data;
+// The width and height a PNG's header gives, as the game reads them.
+void PngSize(const Bytes& bytes, int& width, int& height) {
     ASSERT_GE(bytes.size(), 24u);
     const auto be32 = [&bytes](std::size_t at) {
         return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
     };
-    const int width = be32(16), height = be32(20);
+    width = be32(16);
+    height = be32(20);
+}
+
+void ArenaBackgroundAsJpeg(TMembers& m, bool withAlpha) {
+    const std::string png = "i_vga\\ui\\gameplay\\arena1_bg.png";
+    ASSERT_EQ(m.count(png), 1u);
+    int width = 0, height = 0;
+    PngSize(m[png].data, width, height);
     m.erase(png);
     m["i_vga\\ui\\gameplay\\arena1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 40, 120, 60), false};
     if (withAlpha) m["i_vga\\ui\\gameplay\\arena1_bg_a.jpg"] = TMember{MakeSolidJpeg(width, height, 128, 128, 128), false};
@@ -319,6 +325,17 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
          "must be opaque: i_vga\\ui\\gameplay\\arena1_bg.jpg has the alpha image i_vga\\ui\\gameplay\\arena1_bg_a.jpg"},
         {"a yard whose objects are all free", [](TMembers& m) { PriceEveryObject(m, 0); },
          "Data\\yard1_objects.txt: nothing priced for sale among the birds: no star of that category can be won"},
+        {"a yard's background drawn from a picture with an alpha channel",
+         [](TMembers& m) {
+             const std::string png = "i_vga\\sprites\\farm\\yard1_bg.png";
+             ASSERT_EQ(m.count(png), 1u);
+             int width = 0, height = 0;
+             PngSize(m[png].data, width, height);
+             const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 200);
+             m[png] = TMember{MakePng(width, height, rgba, 6), false};
+         },
+         "the background must be opaque: i_vga\\sprites\\farm\\yard1_bg.png has an alpha channel; opaque images "
+         "are written as RGB"},
         {"a value cut by a comment inside quotes",
          [](TMembers& m) { Replace(m["Data\\yards.txt"], "\"Sunny Meadow\"", "\"Sunny // Meadow\""); },
          "Data\\yards.txt:9: \"//\" inside double quotes starts a comment"},
