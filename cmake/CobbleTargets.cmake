@@ -26,12 +26,15 @@ function(cobble_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# cobble_test(<name> SOURCES ... [DEPS ...] [THREADED] [LABELS ...] [COST n])
-# A GoogleTest executable whose cases CTest discovers. THREADED marks suites that also run
-# under ThreadSanitizer. COST marks slow suites: a parallel run starts them first, so that a
-# fresh build tree (no timings of an earlier run yet) does not end waiting on them alone.
+# cobble_test(<name> SOURCES ... [DEPS ...] [THREADED] [EACH_CASE] [LABELS ...] [COST n])
+# A GoogleTest executable whose cases CTest discovers, each run in a process of its own; with
+# COBBLE_TEST_WHOLE_PROGRAMS (the sanitizer trees) the program is one CTest test that runs all
+# its cases in one process, but for EACH_CASE suites (cases that are long runs of their own,
+# which two cores run side by side). THREADED marks suites that also run under
+# ThreadSanitizer. COST marks slow suites: a parallel run starts them first, so that a fresh build
+# tree (no timings of an earlier run yet) does not end waiting on them alone.
 function(cobble_test name)
-  cmake_parse_arguments(A "THREADED" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "THREADED;EACH_CASE" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
   # In a ThreadSanitizer build the other suites still exist as targets (so their folders can
   # configure them further) but are neither built by default nor registered with CTest.
   set(skip OFF)
@@ -65,6 +68,14 @@ function(cobble_test name)
   set(properties ENVIRONMENT "COBBLE_SAVE_DIR=${CMAKE_BINARY_DIR}/test-saves")
   if(A_COST)
     list(APPEND properties COST ${A_COST})
+  endif()
+  if(COBBLE_TEST_WHOLE_PROGRAMS AND NOT A_EACH_CASE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${properties})
+    if(labels)
+      set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    endif()
+    return()
   endif()
   if(labels)
     # Escaped, so several labels stay one property value.
