@@ -542,6 +542,8 @@ TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
 // with the file and the reason, and in a banner the game shows before it closes; the game's end
 // tries once more and keeps the data.
 TEST(GameProgram, AnExitWhoseSaveFailsSaysSoBeforeItClosesAndTriesOnceMore) {
+    COBBLE_RELEASE_TREE_ONLY(
+        "SaveRecords.WithTheRecordsUnreadable..., the save fault sweep and the records unreadable at start");
     CScratchDir dir;
     const fs::path saves = dir.root / "saves";
     WriteSeededPlayer(saves, [](TUserProfile& ada) {

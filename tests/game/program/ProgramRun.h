@@ -29,6 +29,15 @@
 #include "testsupport/PngRead.h"
 #include "testsupport/RunCommand.h"
 
+// Leaves a case to the release tree: under the sanitizers a whole-program run takes minutes, and a
+// case whose product lines the suite's other cases all run too gives a sanitizer nothing new to
+// look at. `why` names the cases that run its lines.
+#ifdef COBBLE_SANITIZED_BUILD
+#define COBBLE_RELEASE_TREE_ONLY(why) GTEST_SKIP() << "left to the release tree: its lines run in " << (why)
+#else
+#define COBBLE_RELEASE_TREE_ONLY(why) static_cast<void>(why)
+#endif
+
 namespace programrun {
 
 namespace fs = std::filesystem;

@@ -230,6 +230,9 @@ void RunFirstRoadAndCheck(const std::string& displaySettings, const char* folder
 }
 
 TEST(RoundRoad, HeadlessFromAnEmptySaveFolderThroughARoundAndBack) {
+    COBBLE_RELEASE_TREE_ONLY(
+        "SaveRecords.WithAFolderInPlaceOfTheRecords..., the screen tour, the front-end tour in a window "
+        "and the rounds in each arena");
     RunFirstRoadAndCheck("-u DISPLAY COBBLE_DISPLAY=headless", "round-road");
 }
 
