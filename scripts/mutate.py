@@ -896,12 +896,16 @@ def sha1_file(path):
     return h.hexdigest()
 
 
-def folder_hash(folder, files):
-    """One hash of the names and contents of the tree's files inside a folder (relative to the root)."""
+def folder_hash(folder, base):
+    """One hash of the names and contents of the files inside a folder (relative to the root) as
+    the copy of the tree at `base` holds them: the tests run on that copy, whatever the working
+    tree became since it was made."""
     h = hashlib.sha1()
-    prefix = folder.rstrip("/") + "/"
-    for f in sorted(f for f in files if f.startswith(prefix)):
-        h.update(f.encode() + b"\0" + sha1_file(os.path.join(ROOT, f)).encode() + b"\0")
+    found = []
+    for dirpath, _, filenames in os.walk(os.path.join(base, folder)):
+        found += [os.path.relpath(os.path.join(dirpath, n), base) for n in filenames]
+    for f in sorted(found):
+        h.update(f.encode() + b"\0" + sha1_file(os.path.join(base, f)).encode() + b"\0")
     return h.hexdigest()
 
 
@@ -1262,10 +1266,9 @@ def main():
                          % (w.build, w.build))
         # What each program is, unchanged: its binary (the test sources and all the code it links)
         # and its test folder (the data it reads), from the first mirror.
-        tree = tree_files()
         for name in targets:
             tests[name] = {"binary": sha1_file(workers[0].program_path(name, programs[name][0])),
-                           "folder": folder_hash(programs[name][0], tree)}
+                           "folder": folder_hash(programs[name][0], workers[0].src)}
         for t in args.tests or []:
             name, _, gfilter = t.partition(":")
             if gfilter and selected_test_count(workers[0], name, programs[name][0], gfilter) == 0:
