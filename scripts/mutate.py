@@ -22,6 +22,10 @@ tests/game/farm/), plus any test program elsewhere built from a source named aft
 (X.cpp or X_Facet.cpp -> XTest.cpp, X_FacetTest.cpp) or including the header of its class.
 --tests PROGRAM[:FILTER] replaces that choice; the unchanged run that must pass and sets the time
 limit then uses the same filters. Program-level runs (tests/game/program) are left out unless named.
+--ctest REGEX adds the CTest tests that `ctest -R REGEX` selects in the mirror's build tree (command
+tests: a tool's usage, its summary line), run after the test programs: one that fails kills the
+mutant. What such a test runs or reads that the build makes (its program, a pak) is rebuilt for each
+mutant, and the content of what its command names is part of the tests a verdict is kept for.
 
 A verdict is kept in <build dir>/results.jsonl under a key made of the product file's content,
 the change, the compile flags and the content of the tests that ran: each test program's binary as
@@ -682,6 +686,7 @@ class Worker:
         self.env = dict(os.environ)
         self.env["COBBLE_SAVE_DIR"] = os.path.join(self.build, "test-saves")
         self.env.pop("DISPLAY", None)
+        self.ctest_made = {}
 
     def configure(self):
         sync_mirror(self.src)
@@ -717,6 +722,46 @@ class Worker:
 
     def program_path(self, name, test_dir):
         return os.path.join(self.build, test_dir, name)
+
+    def ctest_tests(self, regex):
+        """The CTest tests `ctest -R regex` selects in this mirror's build: [(name, command, properties)]."""
+        shown = subprocess.run(["ctest", "--test-dir", self.build, "-R", regex, "--show-only=json-v1"],
+                               env=self.env, capture_output=True, text=True, timeout=300)
+        if shown.returncode != 0:
+            sys.exit("mutate: ctest cannot list the tests of %s: %s" % (self.build, shown.stderr.strip()))
+        tests = [(t["name"], t.get("command"), t.get("properties") or [])
+                 for t in json.loads(shown.stdout).get("tests", [])]
+        # ctest leaves out the command of a program not built yet: its add_test line gives it.
+        if any(not command for _, command, _ in tests):
+            defined = self.ctest_commands()
+            tests = [(name, command or defined.get(name, []), properties) for name, command, properties in tests]
+        return tests
+
+    def ctest_commands(self):
+        """{test name: command} from the add_test lines of the build's CTestTestfile.cmake files."""
+        commands = {}
+        for dirpath, _, filenames in os.walk(self.build):
+            if "CTestTestfile.cmake" in filenames:
+                with open(os.path.join(dirpath, "CTestTestfile.cmake"), encoding="utf-8") as f:
+                    for m in re.finditer(r'^add_test\(\[=\[(.*?)\]=\] ((?:"(?:[^"\\]|\\.)*" ?)+)', f.read(), re.M):
+                        commands[m.group(1)] = re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(2))
+        return commands
+
+    def ctest_targets(self, regex):
+        """What the selected tests run or read that the build makes: the build paths of their words
+        that ninja knows as outputs."""
+        if regex not in self.ctest_made:
+            made = []
+            for _, command, _ in self.ctest_tests(regex):
+                for word in command:
+                    if os.path.isabs(word) and word.startswith(self.build + os.sep):
+                        rel = os.path.relpath(word, self.build)
+                        known = subprocess.run(["ninja", "-C", self.build, "-t", "query", rel], env=self.env,
+                                               capture_output=True, text=True, timeout=300)
+                        if known.returncode == 0 and rel not in made:
+                            made.append(rel)
+            self.ctest_made[regex] = made
+        return self.ctest_made[regex]
 
 
 # Every child runs in its own process group, so a time limit or Ctrl-C ends all of it.
@@ -806,11 +851,15 @@ def run_programs(worker, plan, timeout):
         left = deadline - time.monotonic()
         if left <= 0:
             return "timeout"
-        path = worker.program_path(name, test_dir)
-        cmd = [path, "--gtest_fail_fast", "--gtest_brief=1"]
-        if gfilter:
-            cmd.append("--gtest_filter=" + gfilter)
-        state = run_quiet(cmd, worker.env, left, cwd=os.path.dirname(path))
+        if test_dir is None:  # CTest tests, selected by the regular expression
+            state = run_quiet(["ctest", "--test-dir", worker.build, "-R", gfilter, "--stop-on-failure"],
+                              worker.env, left)
+        else:
+            path = worker.program_path(name, test_dir)
+            cmd = [path, "--gtest_fail_fast", "--gtest_brief=1"]
+            if gfilter:
+                cmd.append("--gtest_filter=" + gfilter)
+            state = run_quiet(cmd, worker.env, left, cwd=os.path.dirname(path))
         if state == "fail":
             return "killed"
         if state == "timeout":
@@ -827,7 +876,8 @@ def build_and_run(worker, plan, timeout, build_timeout):
     built = set()
     for step in plan:
         if step[0] not in built:
-            result = worker.build_targets([step[0]], False, build_timeout)
+            made = worker.ctest_targets(step[2]) if step[1] is None else [step[0]]
+            result = worker.build_targets(made, False, build_timeout) if made else "ok"
             if result != "ok":
                 return "unbuilt" if result == "fail" else "build-timeout"
             built.add(step[0])
@@ -907,6 +957,20 @@ def folder_hash(folder, base):
     for f in sorted(found):
         h.update(f.encode() + b"\0" + sha1_file(os.path.join(base, f)).encode() + b"\0")
     return h.hexdigest()
+
+
+def ctest_hashes(worker, regex):
+    """What CTest tests are, unchanged: the hash of the files their commands name (the programs and
+    what they read) and the hash of their definitions (commands and properties, with the mirror's
+    paths made relative, so that every mirror gives the same)."""
+    files, definitions = hashlib.sha1(), []
+    for name, command, properties in worker.ctest_tests(regex):
+        for word in command:
+            if os.path.isabs(word) and os.path.isfile(word):
+                files.update(os.path.relpath(word, worker.src).encode() + b"\0" + sha1_file(word).encode() + b"\0")
+        definitions.append([name, command, properties])
+    shown = json.dumps(definitions, sort_keys=True).replace(worker.src + os.sep, "")
+    return {"binary": files.hexdigest(), "folder": sha1_bytes(shown.encode()), "dir": "ctest"}
 
 
 def plan_signature(plan, tests):
@@ -1116,6 +1180,9 @@ def main():
     ap.add_argument("--root", default=ROOT, help="the source tree (default: the one this script is in)")
     ap.add_argument("--tests", action="append", default=[],
                     help="PROGRAM[:GTEST_FILTER] to run instead of the covering programs (repeatable)")
+    ap.add_argument("--ctest", action="append", default=[], metavar="REGEX",
+                    help="the CTest tests `ctest -R REGEX` selects in the mirror's build run too, after the test "
+                         "programs; a failing one kills the mutant (repeatable)")
     ap.add_argument("--build-dir", help="where the mirrors, results and records go (default: <root>/build/mutate)")
     ap.add_argument("--equivalents", help="the list of changes unable to alter behaviour "
                                           "(default: <root>/scripts/mutate-equivalents.txt)")
@@ -1261,7 +1328,8 @@ def main():
         for w in workers:
             print("mutate: building %s" % w.src, flush=True)
             w.configure()
-            if w.build_targets(targets, True, None, args.jobs * len(workers)) != "ok":
+            made = [t for regex in args.ctest for t in w.ctest_targets(regex)]
+            if w.build_targets(targets + made, True, None, args.jobs * len(workers)) != "ok":
                 sys.exit("mutate: the unchanged tree does not build in %s (run `cmake --build %s` to see why)"
                          % (w.build, w.build))
         # What each program is, unchanged: its binary (the test sources and all the code it links)
@@ -1269,6 +1337,12 @@ def main():
         for name in targets:
             tests[name] = {"binary": sha1_file(workers[0].program_path(name, programs[name][0])),
                            "folder": folder_hash(programs[name][0], workers[0].src)}
+        ctest_steps = []
+        for regex in args.ctest:
+            if not workers[0].ctest_tests(regex):
+                sys.exit("mutate: --ctest %s selects no CTest test (`ctest -N -R REGEX` in a build lists them)" % regex)
+            ctest_steps.append(("ctest -R " + regex, None, regex))
+            tests["ctest -R " + regex] = ctest_hashes(workers[0], regex)
         for t in args.tests or []:
             name, _, gfilter = t.partition(":")
             if gfilter and selected_test_count(workers[0], name, programs[name][0], gfilter) == 0:
@@ -1279,18 +1353,18 @@ def main():
         # could take many times what the mutants run, and tests they never run need not pass.
         given = [(t.partition(":")[0], programs[t.partition(":")[0]][0], t.partition(":")[2]) for t in args.tests]
         seconds = {}
-        for step in given or [(name, programs[name][0], "") for name in targets]:
+        for step in (given or [(name, programs[name][0], "") for name in targets]) + ctest_steps:
             begun = time.monotonic()
             if run_programs(workers[0], [step], 3600) != "survived":
                 sys.exit("mutate: %s fails without any change; mend it first"
                          % (step[0] + (" --gtest_filter=" + step[2] if step[2] else "")))
             seconds[step[0]] = seconds.get(step[0], 0.0) + time.monotonic() - begun
-            print("mutate: %s%s takes %.1f s" % (step[0], " (%s)" % step[2] if step[2] else "",
+            print("mutate: %s%s takes %.1f s" % (step[0], " (%s)" % step[2] if step[2] and step[1] else "",
                                                  time.monotonic() - begun), flush=True)
         file_hashes = {f: sha1_bytes(originals[f].encode("utf-8")) for f in files}
         for f in files:
-            plans[f] = given or make_plan(programs, chosen[f], f, seconds)
-            spent = sum(seconds[n] for n in dict.fromkeys(chosen[f]))
+            plans[f] = (given or make_plan(programs, chosen[f], f, seconds)) + ctest_steps
+            spent = sum(seconds[n] for n in dict.fromkeys(chosen[f])) + sum(seconds[s[0]] for s in ctest_steps)
             timeouts[f] = args.timeout or max(20.0, 4 * spent)
 
         todo = []
@@ -1376,7 +1450,8 @@ def main():
               "files (sha1 of the content):"]
     header += ["  %s %s" % (f, sha1_bytes(originals[f].encode("utf-8"))) for f in files]
     header.append("tests (sha1 of the binary as the unchanged tree builds it, of the test folder's files):")
-    header += ["  %s (%s) %s %s" % (n, programs[n][0], t["binary"], t["folder"]) for n, t in sorted(tests.items())]
+    header += ["  %s (%s) %s %s" % (n, t.get("dir") or programs[n][0], t["binary"], t["folder"])
+               for n, t in sorted(tests.items())]
     if args.since or args.lines or args.kinds or args.survivors is not None:
         header.append("only: %s" % "; ".join(x for x in (
             "statements changed since %s" % args.since if args.since else "",

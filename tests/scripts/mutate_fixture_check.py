@@ -11,6 +11,9 @@ worked out by hand from what the test checks. The runs then show that:
     the product file changes (a comment edited: the binary is the same, the file is not);
   - tests named with a filter are run unchanged with that filter only (the program's other tests
     may fail, and are never timed);
+  - CTest tests named with --ctest run for each mutant, the program they run rebuilt: a command
+    test alone kills the mutants of a function no check calls; a pattern that selects no test
+    stops the run;
   - a listed change that a test tells apart fails the run; an entry that matches nothing stops it
     before anything is built.
 
@@ -139,6 +142,20 @@ endfunction()
 add_library(calc STATIC lib/src/Calc.cpp)
 target_include_directories(calc PUBLIC lib/include)
 add_subdirectory(tests/lib)
+enable_testing()
+add_executable(twice tools/Twice.cpp)
+target_link_libraries(twice PRIVATE calc)
+add_test(NAME calc.twice COMMAND twice)
+set_tests_properties(calc.twice PROPERTIES PASS_REGULAR_EXPRESSION "^42\n$")
+""",
+    # A command whose CTest test wants Twice(21) printed as 42.
+    "tools/Twice.cpp": """\
+#include "Calc.h"
+extern "C" int printf(const char*, ...);
+int main() {
+    printf("%d\\n", Twice(21));
+    return 0;
+}
 """,
     "lib/include/Calc.h": HEADER,
     "lib/src/Calc.cpp": PRODUCT,
@@ -255,6 +272,18 @@ def main():
         check(again.status == 0 and {k: v for k, v in got.items()} == {k: (v, True) for k, v in EXPECTED.items()}
               and "0 mutants to run; 14 decided by an earlier run" in again.out,
               "a second run on the same tree reuses every verdict", again)
+
+        # Twice's mutants with the command test that prints Twice(21): each is killed by it alone,
+        # the command rebuilt for each; the record names the test with its hashes.
+        command = Run(source, root, product, "--lines", "18-20", "--ctest", "^calc\\.twice$")
+        got = command.verdicts()
+        check(command.status == 0 and got == {k: ("killed", False) for k in EXPECTED if ":19:" in k or ":20:" in k}
+              and re.search(r"^  ctest -R \^calc\\\.twice\$ \(ctest\) [0-9a-f]{40} [0-9a-f]{40}$", command.record,
+                            re.M) is not None,
+              "the command test named with --ctest kills Twice's three mutants", command)
+        nothing = Run(source, root, product, "--lines", "5-5", "--ctest", "^no_such_test$")
+        check(nothing.status != 0 and "--ctest ^no_such_test$ selects no CTest test" in nothing.err,
+              "a --ctest pattern that selects no test stops the run", nothing)
 
         # A check of Twice added: its three survivors are run again and killed.
         edit(root, "tests/lib/CalcTest.cpp", "// TWICE", TWICE_CHECKED)
