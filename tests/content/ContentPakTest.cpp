@@ -110,6 +110,28 @@ void ArenaBackgroundAsJpeg(TMembers& m, bool withAlpha) {
     if (withAlpha) m["i_vga\\ui\\gameplay\\arena1_bg_a.jpg"] = TMember{MakeSolidJpeg(width, height, 128, 128, 128), false};
 }
 
+// A picture of the pak replaced by a PNG of its size in the colour type given, every pixel of
+// the same alpha.
+void RepaintPng(TMembers& m, const std::string& png, int colourType, std::uint8_t alpha) {
+    ASSERT_EQ(m.count(png), 1u) << png;
+    int width = 0, height = 0;
+    PngSize(m[png].data, width, height);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 200);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = alpha;
+    m[png] = TMember{MakePng(width, height, rgba, colourType), false};
+}
+
+// The first yard's background as a JPEG of the PNG's size, with an alpha image of the same size.
+void YardBackgroundAsJpegWithAlpha(TMembers& m) {
+    const std::string png = "i_vga\\sprites\\farm\\yard1_bg.png";
+    ASSERT_EQ(m.count(png), 1u);
+    int width = 0, height = 0;
+    PngSize(m[png].data, width, height);
+    m.erase(png);
+    m["i_vga\\sprites\\farm\\yard1_bg.jpg"] = TMember{MakeSolidJpeg(width, height, 90, 160, 70), false};
+    m["i_vga\\sprites\\farm\\yard1_bg_a.jpg"] = TMember{MakeSolidJpeg(width, height, 128, 128, 128), false};
+}
+
 // Every price of the first yard's objects set to one value.
 void PriceEveryObject(TMembers& m, int price) {
     TMember& objects = m["Data\\yard1_objects.txt"];
@@ -285,6 +307,36 @@ TEST_F(ContentPakTest, ContentTheGamePlaysRightPasses) {
     }
 }
 
+// An image the code looks up that the pak lacks, in neither of the two forms the loader tries: the
+// row naming it is the finding, with both members it looked for. (The game's start-up refuses the
+// pictures it loads itself, so only a row reaches this.)
+TEST_F(ContentPakTest, AnImageTheCodeLooksUpAndThePakLacksIsFoundByItsRow) {
+    std::vector<std::string> errors;
+    const std::vector<TCodeRef> rows =
+        ParseCodeRefs("path  ui\\ui_iphone\\ui_main.txt  A\nimage  ui\\no_such_picture  -  A\n", "code_refs.txt", errors);
+    ASSERT_EQ(Join(errors), "");
+    CPakContent pak;
+    std::string error;
+    ASSERT_TRUE(pak.Open(COBBLE_PAK, error)) << error;
+    CContentChecker checker(pak, rows, TCheckOptions{COBBLE_CONTENT_PHASE});
+    checker.Run();
+    std::vector<std::string> own;
+    for (const std::string& finding : checker.Findings().All())
+        if (finding.starts_with("code_refs.txt:")) own.push_back(finding);
+    EXPECT_EQ(Join(own),
+              "code_refs.txt:2 image ui\\no_such_picture: ImageLoad finds no image i_vga\\ui\\no_such_picture (neither "
+              "i_vga\\ui\\no_such_picture.jpg nor i_vga\\ui\\no_such_picture.png)\n");
+}
+
+// A yard background whose set names no picture of its own (only an alpha file) has no picture
+// whose alpha could show: nothing is said of its opacity, whatever else is found.
+TEST_F(ContentPakTest, AYardBackgroundWithoutAPictureOfItsOwnIsNotJudgedOpaqueOrNot) {
+    TMembers members = Built();
+    Replace(members["ui\\farm_obj_sprites.txt"], "set = yard1_bg\n    file = ", "set = yard1_bg\n    afile = ");
+    const std::string all = Join(Check(members));
+    EXPECT_EQ(all.find("must be opaque"), std::string::npos) << all;
+}
+
 // Past the start-up, the checker finds what the game meets only when a round or a yard opens, and
 // the rules of the content the game relies on without checking: each planted fault gives its own
 // finding.
@@ -336,6 +388,25 @@ TEST_F(ContentPakTest, EachFaultPastTheStartUpIsFoundByItsOwnFinding) {
          },
          "the background must be opaque: i_vga\\sprites\\farm\\yard1_bg.png has an alpha channel; opaque images "
          "are written as RGB"},
+        {"a yard's background as a JPEG with an alpha image", YardBackgroundAsJpegWithAlpha,
+         "the background must be opaque: i_vga\\sprites\\farm\\yard1_bg.jpg has the alpha image "
+         "i_vga\\sprites\\farm\\yard1_bg_a.jpg"},
+        {"a yard's background picture missing",
+         [](TMembers& m) { ASSERT_EQ(m.erase("i_vga\\sprites\\farm\\yard1_bg.png"), 1u); },
+         "the background must be opaque: the pak holds neither i_vga\\sprites\\farm\\yard1_bg.jpg nor "
+         "i_vga\\sprites\\farm\\yard1_bg.png"},
+        // The shortest name a picture can have: one letter.
+        {"a yard's background drawn from a picture of a one-letter name with an alpha channel",
+         [](TMembers& m) {
+             Replace(m["ui\\farm_obj_sprites.txt"], "file = \"sprites\\farm\\yard1_bg\"", "file = \"b\"");
+             m["i_vga\\b.png"] = m["i_vga\\sprites\\farm\\yard1_bg.png"];
+             RepaintPng(m, "i_vga\\b.png", 6, 100);
+         },
+         "the background must be opaque: i_vga\\b.png has an alpha channel; opaque images are written as RGB"},
+        // The loader keeps no alpha plane where every pixel is opaque; the file still carries one.
+        {"an arena's background as a PNG with an alpha channel, every pixel opaque",
+         [](TMembers& m) { RepaintPng(m, "i_vga\\ui\\gameplay\\arena1_bg.png", 6, 255); },
+         "must be opaque: i_vga\\ui\\gameplay\\arena1_bg.png has an alpha channel; opaque images are written as RGB"},
         {"a value cut by a comment inside quotes",
          [](TMembers& m) { Replace(m["Data\\yards.txt"], "\"Sunny Meadow\"", "\"Sunny // Meadow\""); },
          "Data\\yards.txt:9: \"//\" inside double quotes starts a comment"},
