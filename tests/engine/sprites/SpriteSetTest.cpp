@@ -9,6 +9,7 @@
 #include "sprites/SpriteSet.h"
 #include "sprites/SpriteSetManager.h"
 #include "testsupport/MediaTestGame.h"
+#include "testsupport/RefusedAllocation.h"
 
 using namespace mediatest;
 
@@ -325,6 +326,27 @@ TEST_F(SpriteSetTest, AtlasDataOfTheDoubleResolutionTwinIsHalvedOutside2xMode) {
     EXPECT_EQ(star->m_Height, 3);
 }
 
+// The picture's own atlas data read in either mode is taken as written: only the twin's numbers,
+// read for the single-size picture, count its pixels twice.
+TEST_F(SpriteSetTest, AtlasDataOfThePicturesOwnSizeIsTakenAsWritten) {
+    for (const bool doubleResolution : {false, true}) {
+        game.m_RenderSwitches.m_bDoubleResolution = doubleResolution;
+        game.SetPak({{"Images\\atlas.png", Png(16, 8, {1, 2, 3, 255})},
+                     {"Images\\atlas.txt", ToBytes("1\nstar\n9\n5\n7\n3\n")}});
+        ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
+        CSpriteSet* atlas = manager.GetLastSpriteSet();
+        atlas->DefineTextureAtlasDataFileName("atlas.txt");
+        ASSERT_EQ(atlas->AddReference(), 1) << doubleResolution;
+        const CSpriteSetTextureAtlasItem* star = atlas->FindAtlasItem("star");
+        ASSERT_NE(star, nullptr) << doubleResolution;
+        EXPECT_EQ(star->m_x, 9) << doubleResolution;
+        EXPECT_EQ(star->m_y, 5) << doubleResolution;
+        EXPECT_EQ(star->m_Width, 7) << doubleResolution;
+        EXPECT_EQ(star->m_Height, 3) << doubleResolution;
+        atlas->ReleaseReference();
+    }
+}
+
 TEST_F(SpriteSetTest, SetWhoseAtlasDataCannotBeReadIsNotLeftLoaded) {
     game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})}});
     ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
@@ -411,6 +433,40 @@ TEST(SpriteSetAtlasItems, EveryNumberIsAWholeNumberInsideThePicture) {
 
 // The rectangles are held to the picture's own size; a picture of no known size (0) bounds them by
 // the largest picture the game decodes, 8192 pixels a side.
+// Memory running out while the items are kept stops the reading there: nothing is kept, and no
+// fault of the file is told (it is whole; a later fault in it is never reached). The item's own
+// allocation and the first block of the item list each refused once.
+TEST(SpriteSetAtlasItems, MemoryRunningOutKeepsNothingAndBlamesNoLineOfTheFile) {
+    struct TCase {
+        std::size_t size;
+        CRefusedAllocation::EForm form;
+        const char* text;
+        const char* why;
+    } const cases[] = {
+        {sizeof(CSpriteSetTextureAtlasItem), CRefusedAllocation::EForm::kNothrow, "1\na\n1\n2\n3\n4\n",
+         "the only item refused"},
+        {sizeof(CSpriteSetTextureAtlasItem), CRefusedAllocation::EForm::kNothrow,
+         "2\na\n1\n2\n3\n4\nb\n999\n6\n7\n8\n", "the first item refused, a bad x after it"},
+        // The list's first block: the growth step of 50 pointers.
+        {50 * sizeof(CSpriteSetTextureAtlasItem*), CRefusedAllocation::EForm::kMalloc, "1\na\n1\n2\n3\n4\n",
+         "the item list refused"},
+    };
+    for (const TCase& c : cases) {
+        CSpriteSet set;
+        CommonString fault("untouched");
+        int read = -1;
+        {
+            const CRefusedAllocation refuse(c.size, c.form);
+            read = set.ReadTextureAtlasItemsFromBytes({c.text, std::strlen(c.text)}, "atlas.txt", false, 288, 144,
+                                                      &fault);
+            EXPECT_FALSE(refuse.Pending()) << c.why << ": the refusal was never reached";
+        }
+        EXPECT_EQ(read, 0) << c.why;
+        EXPECT_EQ(fault.Length(), 0) << c.why << ": " << fault.GetDataConst();
+        EXPECT_EQ(set.m_AtlasItems.count, 0) << c.why;
+    }
+}
+
 TEST(SpriteSetAtlasItems, ThePictureSizeBoundsTheItemsDownToOnePixel) {
     const struct {
         const char* text;
