@@ -172,6 +172,19 @@ std::string SheetOf(const char* set) {
 
 TEST_F(ContentPakTest, TheBuiltPakHasNoFinding) { EXPECT_EQ(Join(CheckPak(COBBLE_PAK)), ""); }
 
+// The findings of the rows given, checked on the built pak up to the phase: only the rows' own.
+std::vector<std::string> FindingsOfRows(const std::vector<TCodeRef>& rows, char phase) {
+    CPakContent pak;
+    std::string error;
+    EXPECT_TRUE(pak.Open(COBBLE_PAK, error)) << error;
+    CContentChecker checker(pak, rows, TCheckOptions{phase});
+    checker.Run();
+    std::vector<std::string> own;
+    for (const std::string& finding : checker.Findings().All())
+        if (finding.starts_with("code_refs.txt:")) own.push_back(finding);
+    return own;
+}
+
 // The findings of the rows of code_refs.txt that name any of the marks and none of the exceptions,
 // checked on the built pak at a later phase than it is built for: content that came in ahead of
 // the rest of its phase. Only the rows' own findings: the data tables are checked for the whole
@@ -190,15 +203,7 @@ std::vector<std::string> FindingsOfRowsAhead(std::initializer_list<const char*> 
     }
     EXPECT_EQ(Join(errors), "");
     EXPECT_FALSE(rows.empty());
-    CPakContent pak;
-    std::string error;
-    EXPECT_TRUE(pak.Open(COBBLE_PAK, error)) << error;
-    CContentChecker checker(pak, rows, TCheckOptions{phase});
-    checker.Run();
-    std::vector<std::string> own;
-    for (const std::string& finding : checker.Findings().All())
-        if (finding.starts_with("code_refs.txt:")) own.push_back(finding);
-    return own;
+    return FindingsOfRows(rows, phase);
 }
 
 // The farm's content is in before the round's, which its phase also needs: the rows of the yard,
@@ -315,15 +320,7 @@ TEST_F(ContentPakTest, AnImageTheCodeLooksUpAndThePakLacksIsFoundByItsRow) {
     const std::vector<TCodeRef> rows =
         ParseCodeRefs("path  ui\\ui_iphone\\ui_main.txt  A\nimage  ui\\no_such_picture  -  A\n", "code_refs.txt", errors);
     ASSERT_EQ(Join(errors), "");
-    CPakContent pak;
-    std::string error;
-    ASSERT_TRUE(pak.Open(COBBLE_PAK, error)) << error;
-    CContentChecker checker(pak, rows, TCheckOptions{COBBLE_CONTENT_PHASE});
-    checker.Run();
-    std::vector<std::string> own;
-    for (const std::string& finding : checker.Findings().All())
-        if (finding.starts_with("code_refs.txt:")) own.push_back(finding);
-    EXPECT_EQ(Join(own),
+    EXPECT_EQ(Join(FindingsOfRows(rows, COBBLE_CONTENT_PHASE)),
               "code_refs.txt:2 image ui\\no_such_picture: ImageLoad finds no image i_vga\\ui\\no_such_picture (neither "
               "i_vga\\ui\\no_such_picture.jpg nor i_vga\\ui\\no_such_picture.png)\n");
 }
