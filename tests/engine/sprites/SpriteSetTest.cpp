@@ -347,6 +347,17 @@ TEST_F(SpriteSetTest, AtlasDataOfThePicturesOwnSizeIsTakenAsWritten) {
     }
 }
 
+// The frames a definition declares are known before anything loads: a strip's count as written,
+// an atlas sub-set's number of items (its own count of 1 is no frame count).
+TEST_F(SpriteSetTest, TheDeclaredFramesAreTheDefinitionsBeforeLoading) {
+    ASSERT_EQ(manager.AddSpriteSetMulti("strip", "strip.png", "", 6, 3, false, false), 1);
+    EXPECT_EQ(manager.GetLastSpriteSet()->DeclaredFrames(), 6);
+    ASSERT_EQ(manager.AddSpriteSetSingle("icons", "", "", 1, 1, false, false), 1);
+    manager.GetLastSpriteSet()->DefineTextureAtlasSubSet("atlas", "item%d", 0, 3);
+    EXPECT_EQ(manager.GetLastSpriteSet()->DeclaredFrames(), 3);
+    EXPECT_FALSE(manager.GetLastSpriteSet()->IsLoaded());
+}
+
 TEST_F(SpriteSetTest, SetWhoseAtlasDataCannotBeReadIsNotLeftLoaded) {
     game.SetPak({{"Images\\atlas.png", Png(8, 4, {1, 2, 3, 255})}});
     ASSERT_EQ(manager.AddSpriteSetMulti("atlas", "atlas.png", "", 1, 1, false, false), 1);
@@ -450,6 +461,8 @@ TEST(SpriteSetAtlasItems, MemoryRunningOutKeepsNothingAndBlamesNoLineOfTheFile) 
         // The list's first block: the growth step of 50 pointers.
         {50 * sizeof(CSpriteSetTextureAtlasItem*), CRefusedAllocation::EForm::kMalloc, "1\na\n1\n2\n3\n4\n",
          "the item list refused"},
+        {50 * sizeof(CSpriteSetTextureAtlasItem*), CRefusedAllocation::EForm::kMalloc,
+         "2\na\n1\n2\n3\n4\nb\n999\n6\n7\n8\n", "the item list refused, a bad x after it"},
     };
     for (const TCase& c : cases) {
         CSpriteSet set;
@@ -464,6 +477,31 @@ TEST(SpriteSetAtlasItems, MemoryRunningOutKeepsNothingAndBlamesNoLineOfTheFile) 
         EXPECT_EQ(read, 0) << c.why;
         EXPECT_EQ(fault.Length(), 0) << c.why << ": " << fault.GetDataConst();
         EXPECT_EQ(set.m_AtlasItems.count, 0) << c.why;
+    }
+}
+
+// Read without the picture's size, items are bounded by the largest picture the decoder takes,
+// 8192 pixels a side: up to its last pixel, not past it.
+TEST(SpriteSetAtlasItems, WithoutThePicturesSizeTheLargestPictureBoundsTheItems) {
+    struct TCase {
+        const char* text;
+        const char* fault;  // empty: read
+    } const cases[] = {
+        {"1\nsmall\n5\n7\n3\n2\n", ""},
+        {"1\nlast\n8191\n8191\n1\n1\n", ""},
+        {"1\nwhole\n0\n0\n8192\n8192\n", ""},
+        {"1\npast\n8192\n0\n1\n1\n", "atlas.txt:3: x = 8192: 8192 is outside 0 to 8191"},
+        {"1\nwide\n0\n0\n8193\n1\n", "atlas.txt:5: width = 8193: 8193 is outside 1 to 8192"},
+    };
+    for (const TCase& c : cases) {
+        CSpriteSet set;
+        CommonString fault;
+        const int read = set.ReadTextureAtlasItemsFromBytes({c.text, std::strlen(c.text)}, "atlas.txt", false);
+        const int again = set.ReadTextureAtlasItemsFromBytes({c.text, std::strlen(c.text)}, "atlas.txt", false, 0, 0,
+                                                             &fault);
+        EXPECT_EQ(read, c.fault[0] == '\0' ? 1 : 0) << c.text;
+        EXPECT_EQ(again, read) << c.text;
+        EXPECT_STREQ(c.fault[0] == '\0' ? "" : fault.GetDataConst(), c.fault) << c.text;
     }
 }
 
