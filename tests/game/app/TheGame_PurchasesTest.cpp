@@ -161,6 +161,18 @@ protected:
         g_pGame = &game;
         return SavedCoins();
     }
+    // A run of its own, as each case is: a new book, nothing of an earlier purchase waiting, 100
+    // coins. The pile is bought; the service's calls named then fail once each, and the disk
+    // refuses the player data from then on when `diskFull`. The answer is not drained yet.
+    void BeginPaidPurchase(const std::string& book, const std::vector<const char*>& serviceFails, bool diskFull) {
+        std::filesystem::remove(book);
+        game.m_PaidNotOnDisk.clear();
+        player->m_nCoins = 100;
+        ASSERT_TRUE(StartWithBook(book, {platform::PayOutcome::Accept, 0, {}}));
+        game.InAppPurchaseCalled(Entry("pile"));
+        for (const char* call : serviceFails) platform::FailNextCall(call);
+        if (diskFull) FailRenamesFrom(saves.Path("global.opt") + ".tmp", ENOSPC, -1);
+    }
     // The banners queued since the first `from`.
     std::vector<TBanner> BannersFrom(int from) { return gametest::QueuedBanners(*game.m_pAchievementsManager, from); }
     int Queued() { return game.m_pAchievementsManager->GetNumQueuedMessages(); }
@@ -341,6 +353,8 @@ struct TDeliveryCase {
     int wonAfter = 0;
     int coinsOnDiskBefore;  // after the run, before the next start
     bool bookKeepsIt;       // the service still holds the purchase after the run
+    const char* notSaved;   // the cause the player is told the purchase's save failed for (null: saved)
+    std::vector<const char*> logged;  // what stderr says of it
 };
 
 // A purchase paid with money is delivered once, whatever happens between its credit and the save
@@ -350,32 +364,45 @@ struct TDeliveryCase {
 // against the price paid once.
 TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCreditAndItsSave) {
     const TDeliveryCase cases[] = {
-        {"the disk full from the answer to the end", {}, true, 0, 100, true},
-        {"saved, not finished (a kill between the two)", {"paymentservice_finish_purchase"}, false, 0, 1100, true},
+        {"the disk full from the answer to the end", {}, true, 0, 100, true, "The Disk is Full!", {}},
+        {"saved, not finished (a kill between the two)",
+         {"paymentservice_finish_purchase"},
+         false,
+         0,
+         1100,
+         true,
+         nullptr,
+         {"Payment System error: the purchase P1 could not be finished\n"}},
         {"not finished twice while more was saved",
          {"paymentservice_finish_purchase", "paymentservice_finish_purchase"},
          false,
          5,
          1105,
-         true},
-        {"the mark could not be noted: not saved", {"paymentservice_mark_delivery"}, false, 0, 100, true},
-        {"saved and finished", {}, false, 0, 1100, false},
+         true,
+         nullptr,
+         {"Payment System error: the purchase P1 could not be finished\n"}},
+        {"the mark could not be noted: not saved",
+         {"paymentservice_mark_delivery"},
+         false,
+         0,
+         100,
+         true,
+         "The Disk Failed!",
+         {"Payment System error: the purchase P1 could not be marked\n",
+          "global.opt: not saved: the payment service could not note where purchase P1 is delivered\n"}},
+        {"saved and finished", {}, false, 0, 1100, false, nullptr, {}},
     };
-    const std::string opt = saves.Path("global.opt");
     const std::string book = dir.Path("payments.book");
     for (const TDeliveryCase& c : cases) {
         SCOPED_TRACE(c.why);
-        // Each case as a run of its own: a new book, nothing of the last case's purchase waiting.
-        std::filesystem::remove(book);
-        game.m_PaidNotOnDisk.clear();
-        player->m_nCoins = 100;
-        ASSERT_TRUE(StartWithBook(book, {platform::PayOutcome::Accept, 0, {}}));
         ::testing::internal::CaptureStderr();
-        game.InAppPurchaseCalled(Entry("pile"));
-        for (const char* call : c.serviceFails) platform::FailNextCall(call);
-        if (c.diskFull) FailRenamesFrom(opt + ".tmp", ENOSPC, -1);
+        ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, c.serviceFails, c.diskFull));
+        const int from = Queued();
         DrainAnswers();
         EXPECT_EQ(player->m_nCoins, 1100) << "credited in the run";
+        std::vector<TBanner> seen{{kAwardCoins, "1,000 Coins added!", ""}};
+        if (c.notSaved != nullptr) seen.push_back({kAwardSaveFailed, "Progress Not Saved!", c.notSaved});
+        EXPECT_EQ(BannersFrom(from), seen);
         if (c.wonAfter != 0) {
             player->m_nCoins += c.wonAfter;
             EXPECT_EQ(game.SaveAppData(), 1);
@@ -383,6 +410,7 @@ TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCr
         ClearRenameFaults();
         const std::string run = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(SavedCoins(), c.coinsOnDiskBefore) << run;
+        for (const char* line : c.logged) EXPECT_NE(run.find(line), std::string::npos) << run;
         EXPECT_EQ(std::filesystem::exists(book), c.bookKeepsIt);
         // The next start, and one more: delivered once in all.
         const int expected = 1100 + c.wonAfter;
@@ -394,6 +422,88 @@ TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCr
         EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
         EXPECT_EQ(NextStart(book, told), expected);
         EXPECT_TRUE(told.empty());
+    }
+}
+
+struct TRehandCase {
+    const char* why;
+    bool diskFull;             // the disk refuses the player data from the answer to the hand again
+    std::vector<const char*> serviceFails;  // calls of the service that fail once from the answer on
+    const char* told;                        // what stderr says of the purchase handed again (null: nothing)
+};
+
+// The service hands every purchase not finished again whenever the payment events are asked for,
+// in the run that credited it too. Whether its coins still wait for their save or are on the disk
+// with only the finish refused, they are not credited a second time; the next save keeps them with
+// what was won since, and the purchase is finished then, never delivered at a later start.
+TEST_F(TheGamePurchases, APurchaseHandedAgainInTheRunThatCreditedItIsNotCreditedTwice) {
+    const TRehandCase cases[] = {
+        {"credited, its save refused by a full disk", true, {}, nullptr},
+        {"saved, its finish refused",
+         false,
+         {"paymentservice_finish_purchase"},
+         "was delivered before (the player data on the disk holds it)"},
+    };
+    const std::string book = dir.Path("payments.book");
+    const TBanner coins{kAwardCoins, "1,000 Coins added!", ""};
+    for (const TRehandCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ::testing::internal::CaptureStderr();
+        ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, c.serviceFails, c.diskFull));
+        DrainAnswers();
+        EXPECT_EQ(player->m_nCoins, 1100);
+        EXPECT_TRUE(std::filesystem::exists(book)) << "not finished yet";
+        // The events asked for anew, as the game asks once the screen has settled.
+        const int from = Queued();
+        game.m_pPurchaseManager->m_bPaymentEventsRequested = false;
+        game.m_bAskedForUnfinishedPurchases = false;
+        game.AskForUnfinishedPurchases();
+        DrainAnswers();
+        ClearRenameFaults();
+        const std::string run = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(run.find("is not finished; the store hands it to the game again"), std::string::npos) << run;
+        if (c.told != nullptr) {
+            EXPECT_NE(run.find(c.told), std::string::npos) << run;
+        }
+        EXPECT_EQ(player->m_nCoins, 1100) << "not credited twice";
+        const std::vector<TBanner> banners = BannersFrom(from);
+        EXPECT_EQ(std::count(banners.begin(), banners.end(), coins), 0);
+        // Coins won since: the next save keeps them with the purchase's, and finishes it.
+        player->m_nCoins += 5;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SaveAppData(), 1);
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SavedCoins(), 1105);
+        EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+        std::vector<TBanner> told;
+        EXPECT_EQ(NextStart(book, told), 1105);
+        EXPECT_TRUE(told.empty());
+    }
+}
+
+// The purchases not finished are asked for once a run, on the first frame that ends with the
+// screen settled (what they give is not told over a screen's transition), and not again when that
+// request fails: the next purchase or restore asks again.
+TEST_F(TheGamePurchases, UnfinishedPurchasesAreAskedForOnceOnTheFirstSettledFrame) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the request fails" : "the request goes out");
+        Platform({platform::PayOutcome::Cancel, 0, {}});
+        game.m_bAskedForUnfinishedPurchases = false;
+        ASSERT_TRUE(game.RunUpgradesScreen());
+        (void)platform::TakeCallLog();
+        if (fails) platform::FailNextCall("paymentservice_request_events");
+        int firstSettled = -1;
+        std::vector<int> askedAt;
+        ::testing::internal::CaptureStderr();
+        for (int frame = 0; frame < 40; ++frame) {
+            game.RunProcess();
+            if (firstSettled < 0 && game.IsCurrentScreenSettled()) firstSettled = frame;
+            for (const std::string& call : platform::TakeCallLog())
+                if (call.starts_with("paymentservice_request_events")) askedAt.push_back(frame);
+        }
+        (void)::testing::internal::GetCapturedStderr();
+        ASSERT_GT(firstSettled, 0) << "the new screen comes in with a transition";
+        EXPECT_EQ(askedAt, std::vector<int>{firstSettled});
     }
 }
 
