@@ -21,6 +21,7 @@
 
 #include "app/BasicApplicationData.h"
 #include "core/Fingerprint.h"
+#include "core/SaveOutcome.h"
 #include "game/app/TheGame.h"
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/ApplicationData.h"
@@ -148,16 +149,18 @@ void CTheGame::ApplyPurchase(InAppPurchaseDef* item, int result, const TPaidPurc
 bool CTheGame::MarkPaidPurchases() {
     if (m_PaidNotOnDisk.empty() || m_pAppData == nullptr) return true;
     std::uint64_t toSave = 0;
-    std::string failure;
-    if (!m_pAppData->FingerprintToSave(toSave)) failure = "the player data could not be put into bytes (no memory)";
+    TSaveError failure;
+    if (!m_pAppData->FingerprintToSave(toSave))
+        failure = SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)");
     for (const std::string& id : m_PaidNotOnDisk)
-        if (failure.empty() && !PaymentMarkDelivery(id, FingerprintText(toSave)))
-            failure = "the payment service could not note where purchase " + id + " is delivered";
-    if (failure.empty()) return true;
+        if (failure.outcome == ESaveOutcome::kSaved && !PaymentMarkDelivery(id, FingerprintText(toSave)))
+            failure = SaveFailure(ESaveOutcome::kFailed,
+                                  "the payment service could not note where purchase " + id + " is delivered");
+    if (failure.outcome == ESaveOutcome::kSaved) return true;
     // Unmarked, a save that reached the disk could be taken for one that did not: none is made.
     std::fprintf(stderr, "appdata: %s: not saved: %s\n", CBasicApplicationData::FilePath(this).GetData(),
-                 failure.c_str());
-    m_AppDataSaveError = SaveFailure(ESaveOutcome::kFailed, failure);
+                 failure.why.c_str());
+    m_AppDataSaveError = failure;
     return false;
 }
 

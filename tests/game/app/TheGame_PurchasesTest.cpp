@@ -26,6 +26,7 @@
 #include "testsupport/GamePurchases.h"
 #include "testsupport/GlTestGame.h"
 #include "testsupport/MediaTestGame.h"
+#include "testsupport/RefusedAllocation.h"
 #include "testsupport/SaveFaults.h"
 #include "testsupport/ScratchSaveFolder.h"
 #include "testsupport/TestTheGame.h"
@@ -423,6 +424,37 @@ TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCr
         EXPECT_EQ(NextStart(book, told), expected);
         EXPECT_TRUE(told.empty());
     }
+}
+
+// When memory runs out as the player data is put into bytes for the mark of a purchase waiting
+// for its save, the player is told that, not a disk failure; the purchase stays credited and the
+// next save keeps it.
+TEST_F(TheGamePurchases, APurchasesSaveWithoutMemoryForItsBytesIsToldAsThat) {
+    const std::string book = dir.Path("payments.book");
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {}, true));
+    DrainAnswers();
+    ClearRenameFaults();
+    ASSERT_EQ(player->m_nCoins, 1100);
+    const int from = Queued();
+    {
+        // The first bytes of the player data: its version.
+        const CRefusedAllocation refusal(4, CRefusedAllocation::EForm::kThrowing);
+        EXPECT_EQ(game.SaveAppData(), 0);
+        EXPECT_FALSE(refusal.Pending());
+    }
+    const std::string run = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(run.find("global.opt: not saved: the player data could not be put into bytes (no memory)\n"),
+              std::string::npos)
+        << run;
+    EXPECT_EQ(BannersFrom(from), (std::vector<TBanner>{{kAwardSaveFailed, "Progress Not Saved!", "Out of Memory!"}}));
+    EXPECT_EQ(SavedCoins(), 100);
+    EXPECT_TRUE(std::filesystem::exists(book));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game.SaveAppData(), 1);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SavedCoins(), 1100);
+    EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
 }
 
 struct TRehandCase {
