@@ -457,6 +457,29 @@ TEST_F(TheGamePurchases, APurchasesSaveWithoutMemoryForItsBytesIsToldAsThat) {
     EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
 }
 
+// A purchase paid while no player is chosen has no one to receive it: nothing is credited, the
+// service keeps it, and the next start with a player delivers it once.
+TEST_F(TheGamePurchases, APurchasePaidWithNoPlayerIsKeptForTheNextStart) {
+    const std::string book = dir.Path("payments.book");
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {}, false));
+    game.GetAppData()->m_nCurrentProfile = -1;
+    DrainAnswers();
+    game.GetAppData()->m_nCurrentProfile = 0;
+    const std::string run = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(run.find("game: purchase P1 was not delivered (no player); the payment service keeps it\n"),
+              std::string::npos)
+        << run;
+    EXPECT_EQ(player->m_nCoins, 100);
+    EXPECT_TRUE(game.m_PaidNotOnDisk.empty()) << "nothing credited waits for a save";
+    EXPECT_EQ(SavedCoins(), 100);
+    EXPECT_TRUE(std::filesystem::exists(book));
+    std::vector<TBanner> told;
+    EXPECT_EQ(NextStart(book, told), 1100);
+    EXPECT_EQ(told, (std::vector<TBanner>{{kAwardCoins, "1,000 Coins added!", ""}}));
+    EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+}
+
 struct TRehandCase {
     const char* why;
     bool diskFull;             // the disk refuses the player data from the answer to the hand again
