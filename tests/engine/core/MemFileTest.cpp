@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "PakFixtures.h"
 #include "core/MemFile.h"
@@ -72,6 +73,72 @@ TEST(MemFileReadWrite, ReadsWhatIsLeftAndWritesOnlyWhatFitsWhole) {
     EXPECT_EQ(f.WriteData("ABCD", 4), 4);
     EXPECT_EQ(std::string(static_cast<char*>(f.GetBuffer()), 10), "012345ABCD");
     EXPECT_EQ(f.WriteByte('x'), -1);
+}
+
+// A write that does not fit is remembered until the next Create, so a caller can tell "too
+// large for the buffer" from other failures; a write that fills the buffer exactly is no such one.
+TEST(MemFileReadWrite, AWriteRefusedForRoomIsRememberedUntilTheNextCreate) {
+    struct TCase {
+        unsigned size;
+        std::vector<int> writes;  // byte counts written one after another
+        int lastResult;
+        bool outOfRoom;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {4, {}, 0, false, "nothing written"},
+        {4, {4}, 4, false, "exactly the room there is"},
+        {4, {3, 1}, 1, false, "the last byte of room"},
+        {4, {5}, -1, true, "one byte more than the buffer"},
+        {4, {3, 2}, -1, true, "one byte more than is left"},
+        {4, {5, 2}, 2, true, "a later write that fits does not forget the refused one"},
+        {0, {1}, -1, true, "an empty buffer has no room"},
+    };
+    EXPECT_FALSE(CMemoryFile().WriteRanOutOfRoom()) << "a file never written";
+    for (const TCase& c : cases) {
+        CMemoryFile f;
+        ASSERT_EQ(f.Create(c.size), 1) << c.why;
+        EXPECT_FALSE(f.WriteRanOutOfRoom()) << c.why << ": a new buffer";
+        int result = 0;
+        for (int count : c.writes) result = f.WriteData("abcdefgh", count);
+        EXPECT_EQ(result, c.lastResult) << c.why;
+        EXPECT_EQ(f.WriteRanOutOfRoom(), c.outOfRoom) << c.why;
+        ASSERT_EQ(f.Create(c.size), 1) << c.why;
+        EXPECT_FALSE(f.WriteRanOutOfRoom()) << c.why << ": a new buffer forgets the old one's refusal";
+    }
+}
+
+// The memory file's own operations have answers for a file that holds no buffer of its own.
+TEST(MemFileReadWrite, AMemoryFileWithoutItsOwnBufferAnswersNone) {
+    class CBufferless : public IMemFile {
+    public:
+        int Open(IFileHost*, const char*, unsigned) override { return 0; }
+        int IsOpened() override { return 0; }
+        int Close() override { return 1; }
+        int GetSize() override { return 0; }
+        int Seek(long, int) override { return 1; }
+        int ReadData(void*, int) override { return 0; }
+        int WriteData(const void*, int) override { return -1; }
+        int WriteInt(int) override { return -1; }
+        int ReadInt(int*) override { return 0; }
+        int WriteUInt(unsigned) override { return -1; }
+        int ReadUInt(unsigned*) override { return 0; }
+        int WriteByte(unsigned char) override { return -1; }
+        int ReadByte(unsigned char*) override { return 0; }
+        int WriteWord(unsigned short) override { return -1; }
+        int ReadWord(unsigned short*) override { return 0; }
+        int Delete(const char*) override { return 0; }
+        int Create(unsigned) override { return 0; }
+        int FlushDataToFile(IFileHost*, const char*) override { return 0; }
+        int OpenOnDisk(IFileHost*, const char*, unsigned) override { return 0; }
+        int Attach(void*, int) override { return 0; }
+    };
+    CBufferless f;
+    EXPECT_EQ(f.WriteData("a", 1), -1);
+    EXPECT_FALSE(f.WriteRanOutOfRoom()) << "no buffer to run out of";
+    EXPECT_EQ(f.Detach(), nullptr);
+    EXPECT_EQ(f.GetBuffer(), nullptr);
+    EXPECT_EQ(f.IsMemoryFile(), 1);
 }
 
 TEST(MemFileReadWrite, TypedTransfersAreLittleEndianAndPartialAtTheEnd) {
