@@ -69,6 +69,7 @@ protected:
 TEST_F(StorageTest, RecordsRoundTripAndTheFileHasTheDocumentedLayout) {
     CQuorvanStorage storage(&game);
     storage.SetPathAndCRC(path.c_str(), nullptr);
+    EXPECT_STREQ(storage.Path().GetDataConst(), path.c_str()) << "the path its messages name";
     EXPECT_EQ(storage.WriteRecord(100, Source("arena round").get(), "Meadow"), 1);
     EXPECT_EQ(storage.WriteRecord(10001, Source("yard state").get(), "Yard 1"), 1);
     EXPECT_EQ(storage.WriteRecord(7, Source("").get(), ""), 1);
