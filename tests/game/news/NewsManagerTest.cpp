@@ -844,4 +844,58 @@ TEST_F(NewsSlideshow, DestroyedWhileTheFeedDownloadIsHeld) {
     EXPECT_EQ(again.m_LocalItems[0].id, 3);
 }
 
+// The exit saves the cache once the feed worker has merged what it fetched, and then nothing
+// writes it again: by the destruction the save folder may be another copy's.
+TEST_F(NewsSlideshow, TheExitSavesAfterTheWorkersAndNothingIsWrittenAfterIt) {
+    web.Hold();
+    ASSERT_EQ(news->Init("Cobblebrooks"), 1);
+    web.WaitForHeldDownload();
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        web.Release();
+    });
+    news->SaveAtExit();  // waits for the feed worker, which merges item 3
+    release.join();
+    {
+        CHollowfenNewsManager saved(&game);
+        ASSERT_TRUE(saved.SerializeData(false));
+        ASSERT_EQ(saved.GetNumNews(), 1) << "the merge the worker made is in the exit's save";
+        EXPECT_EQ(saved.m_LocalItems[0].id, 3);
+    }
+    // Whatever the manager does after the exit, the file stays as the exit left it (here: gone).
+    std::filesystem::remove(game.SavePath("news.fed"));
+    news->SaveAtExit();
+    EXPECT_FALSE(std::filesystem::exists(game.SavePath("news.fed"))) << "a second exit saves nothing";
+    news.reset();
+    EXPECT_FALSE(std::filesystem::exists(game.SavePath("news.fed"))) << "the destruction saves nothing";
+}
+
+// Without an exit the destruction saves an initialised manager's cache; one never initialised
+// has nothing of its own to save, at the exit or at the destruction.
+TEST(NewsCache, TheDestructionSavesWhatTheExitDidNotAndOnlyOnceInitialised) {
+    for (const bool initialised : {true, false}) {
+        for (const bool exit : {false, true}) {
+            CNewsTestGame game;
+            {
+                CHollowfenNewsManager news(&game);
+                news.m_bInitialised = initialised;
+                news.m_LastUpdate[0] = 2026;
+                news.m_LastUpdate[1] = 3;
+                news.m_LastUpdate[2] = 4;
+                news.m_nLocalCount = 1;
+                news.m_LocalItems[0].id = 12;
+                news.m_LocalItems[0].url = "u";
+                news.m_LocalItems[0].pictureURL[0] = "p.jpg";
+                if (exit) news.SaveAtExit();
+            }
+            const bool saved = std::filesystem::exists(game.SavePath("news.fed"));
+            EXPECT_EQ(saved, initialised) << "initialised " << initialised << ", exit " << exit;
+            if (!saved) continue;
+            CCacheBytes expected;
+            expected.Int(1).Int(2026).Int(3).Int(4).Int(1).Item(12, "u", 0, "");
+            EXPECT_EQ(ReadBytes(game.SavePath("news.fed")), expected.bytes) << "exit " << exit;
+        }
+    }
+}
+
 }  // namespace
