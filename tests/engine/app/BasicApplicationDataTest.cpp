@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestGame.h"
+#include "core/Fingerprint.h"
 #include "core/MemFile.h"
 #include "testsupport/ByteBuilder.h"
 #include "testsupport/RefusedAllocation.h"
@@ -411,9 +412,13 @@ TEST_F(AppDataFileTest, EachDamagedFileIsKeptUnderANumberOfItsOwn) {
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
         EXPECT_TRUE(game.m_bAppDataCreatedFresh);
+        EXPECT_EQ(game.data->KeptAsidePath(), "") << "nothing is kept before the first save";
         EXPECT_EQ(game.SaveAppData(), 1);
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("it is kept as " + path + run.kept), std::string::npos) << log;
+        EXPECT_EQ(game.data->KeptAsidePath(), path + run.kept);
+        // The save moved on from the damaged file; what the player is told of is what was found.
+        EXPECT_EQ(game.m_eAppDataFoundAtStart, kAppDataDamaged);
     }
     EXPECT_EQ(ReadAll(path + ".damaged.1"), first) << "the second damaged file did not replace the first";
     EXPECT_EQ(ReadAll(path + ".damaged.2"), second);
@@ -679,6 +684,50 @@ TEST_F(AppDataFileTest, ADamagedFileWithNoFreeNameToKeepItIsNotSavedOver) {
 }
 
 // A save with no memory file to write through fails and says so; the file on the disk stays.
+// The fingerprint of the file on the disk is known only from a whole read or a save of it, and is
+// that of the bytes the disk then holds; the fingerprint to save is that of the bytes the next save
+// writes, by either way of writing the file.
+TEST_F(AppDataFileTest, TheFingerprintsAreThoseOfTheBytesOnTheDiskAndOfTheNextSave) {
+    std::uint64_t fingerprint = 7;
+    {
+        CSaveGame game(saveDir);
+        ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
+        EXPECT_FALSE(game.data->FingerprintOnDisk(fingerprint)) << "no file: nothing is known of the disk";
+        game.data->extra = {4, 5, 6};
+        ASSERT_TRUE(game.data->FingerprintToSave(fingerprint));
+        ASSERT_EQ(game.SaveAppData(), 1);
+        const std::uint64_t saved = Fingerprint(ReadAll(path));
+        EXPECT_EQ(fingerprint, saved) << "the bytes the save then wrote";
+        fingerprint = 7;
+        ASSERT_TRUE(game.data->FingerprintOnDisk(fingerprint)) << "known from the save";
+        EXPECT_EQ(fingerprint, saved);
+        game.data->failSerialize = true;
+        fingerprint = 7;
+        EXPECT_FALSE(game.data->FingerprintToSave(fingerprint)) << "bytes that cannot be made";
+        EXPECT_EQ(fingerprint, 7u);
+    }
+    // Another file put there: a fresh game knows it by its read.
+    const Bytes other = SettingsPartBytes(TSettingsFixture(), "BasicDataEnd");
+    Bytes whole = other;
+    for (std::uint8_t b : {1, 0, 0, 0, 9}) whole.push_back(b);  // the derived part: one byte, 9
+    WriteAll(path, whole);
+    CSaveGame reader(saveDir);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(reader.LoadOrCreateDefaultAppData());
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(reader.m_bAppDataCreatedFresh);
+    ASSERT_TRUE(reader.data->FingerprintOnDisk(fingerprint));
+    EXPECT_EQ(fingerprint, Fingerprint(whole));
+    ASSERT_TRUE(reader.data->FingerprintToSave(fingerprint));
+    EXPECT_EQ(fingerprint, Fingerprint(whole)) << "read and written back unchanged";
+
+    // The raw records' way: the bytes of the hand-made record.
+    CBasicApplicationData raw;
+    SetRawSettings(raw);
+    ASSERT_TRUE(raw.FingerprintToSave(fingerprint));
+    EXPECT_EQ(fingerprint, Fingerprint(RawSettingsRecord()));
+}
+
 TEST_F(AppDataFileTest, ASaveWithNoMemoryFileFailsAndKeepsThePreviousFile) {
     Save(20, {9, 9});
     const Bytes previous = ReadAll(path);

@@ -56,6 +56,7 @@ TEST(GameBaseDefaults, HooksAnswerWithTheEngineDefaults) {
     EXPECT_EQ(g.GetDebugFont(), nullptr);
     EXPECT_EQ(g.OnMessage(nullptr, 1001, 0, 0), 0);
     EXPECT_EQ(g.GetLandscapeModePreference(), 1);
+    EXPECT_FALSE(g.HasNoticesToShowAtExit()) << "an engine game has no exit notices to hold the exit for";
     int percent = 7;
     bool charging = true;
     EXPECT_FALSE(g.GetBatteryPercentage(percent, charging));

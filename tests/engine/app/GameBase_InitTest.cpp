@@ -3,6 +3,7 @@
 // that nothing after it ran.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -188,6 +189,42 @@ TEST_F(GameBaseInitTest, TwoPaksOpenBothAndAPakThatIsNoZipFails) {
     EXPECT_FALSE(broken.Init(320, 480));
     EXPECT_EQ(broken.m_nFailingStage, kStageCommonPakOpen);
     EXPECT_EQ(broken.m_Paks.m_pCommonPak, nullptr) << "a pak that failed to open is not kept";
+}
+
+// A pak that does not open names itself and why, for the start-up's message: a relative name
+// found nowhere with every place a resource is looked for, in order (beside the program, then the
+// installed data folder, "../share/cobblebrooks/" from the program's folder); a pak named by its
+// own path with what its open found there.
+TEST_F(GameBaseInitTest, APakThatDoesNotOpenIsNamedWithWhereItWasLookedFor) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string relative = "no_such_folder/common.pak";
+    struct TCase {
+        std::string common, resolution;
+        bool singlePak;
+        int stage;
+        std::string path, reason;
+    };
+    const TCase cases[] = {
+        {relative, game.m_ResolutionPakName, true, kStageCommonPakOpen, relative,
+         "is in none of the places searched, in order: " + program.string() + "/" + relative + ", " +
+             program.parent_path().string() + "/share/cobblebrooks/" + relative},
+        {game.m_CommonPakName, relative, false, kStageResolutionPakOpen, relative,
+         "is in none of the places searched, in order: " + program.string() + "/" + relative + ", " +
+             program.parent_path().string() + "/share/cobblebrooks/" + relative},
+        {dir.Path("gone.pak"), game.m_ResolutionPakName, true, kStageCommonPakOpen, dir.Path("gone.pak"),
+         "is missing"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.common + " / " + c.resolution);
+        CInitGame g;
+        g.m_CommonPakName = c.common;
+        g.m_ResolutionPakName = c.resolution;
+        g.m_Paks.m_bSinglePak = c.singlePak;
+        EXPECT_FALSE(g.Init(320, 480));
+        EXPECT_EQ(g.m_nFailingStage, c.stage);
+        EXPECT_STREQ(g.m_FailedPakPath.GetDataConst(), c.path.c_str());
+        EXPECT_STREQ(g.m_FailedPakReason.GetDataConst(), c.reason.c_str());
+    }
 }
 
 TEST_F(GameBaseInitTest, LoosePathsOpenNoPak) {
