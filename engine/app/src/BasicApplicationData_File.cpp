@@ -160,32 +160,34 @@ int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> by
     return ok;
 }
 
+int CBasicApplicationData::SaveFailed(CGameBase* game, TSaveError error) {
+    if (error.why.empty()) error.why = "an unknown failure";
+    // Every retry of a save that keeps failing alike is not a new fault: told once, until a save
+    // goes through or the reason changes.
+    if (m_ToldSaveFailure.IsNews(error.why))
+        std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", FilePath(game).GetData(), error.why.c_str());
+    m_LastSaveError = SaveFailure(error.outcome, error.why);
+    return 0;
+}
+
 int CBasicApplicationData::WriteWholeFile(CGameBase* game, bool method2) {
     const CommonString path = FilePath(game);
     m_LastSaveError = {};
-    auto failed = [this, &path](TSaveError error) {
-        if (error.why.empty()) error.why = "an unknown failure";
-        // Every retry of a save that keeps failing alike is not a new fault: told once, until a
-        // save goes through or the reason changes.
-        if (m_ToldSaveFailure.IsNews(error.why))
-            std::fprintf(stderr, "appdata: %s: could not be saved: %s\n", path.GetData(), error.why.c_str());
-        m_LastSaveError = SaveFailure(error.outcome, error.why);
-        return 0;
-    };
     CGrowingFile buffer;
     const int serialised = method2 ? Serialize(&buffer, true) : WriteAppData(static_cast<IFile*>(&buffer));
     // Nothing reaches the disk unless the whole file was made: the previous save stays.
     // The buffer grows as it needs: only memory running out stops it.
     if (!serialised)
-        return failed(SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)"));
+        return SaveFailed(
+            game, SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)"));
 
     TMemFilePtr file(game->CreateMemoryFileObject());
-    if (!file) return failed(SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
+    if (!file) return SaveFailed(game, SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
     const std::vector<std::uint8_t>& bytes = buffer.Bytes();
-    if (!AttachCopy(*file, bytes)) return failed(SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
+    if (!AttachCopy(*file, bytes)) return SaveFailed(game, SaveFailure(ESaveOutcome::kNoMemory, "no memory for it"));
     // The flush writes from the start of the buffer up to the cursor.
     file->Seek(static_cast<long>(bytes.size()), FileSeek::Start);
-    if (!file->FlushDataToFile(game, path.GetData())) return failed(file->FlushError());
+    if (!file->FlushDataToFile(game, path.GetData())) return SaveFailed(game, file->FlushError());
     m_ToldSaveFailure.Clear();
     m_uOnDisk = Fingerprint(bytes);
     m_bOnDiskKnown = true;

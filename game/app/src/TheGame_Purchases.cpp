@@ -157,10 +157,10 @@ bool CTheGame::MarkPaidPurchases() {
             failure = SaveFailure(ESaveOutcome::kFailed,
                                   "the payment service could not note where purchase " + id + " is delivered");
     if (failure.outcome == ESaveOutcome::kSaved) return true;
-    // Unmarked, a save that reached the disk could be taken for one that did not: none is made.
-    std::fprintf(stderr, "appdata: %s: not saved: %s\n", CBasicApplicationData::FilePath(this).GetData(),
-                 failure.why.c_str());
-    m_AppDataSaveError = failure;
+    // Unmarked, a save that reached the disk could be taken for one that did not: none is made. It
+    // fails as a write does, told once per cause while every save point retries it.
+    (void)m_pAppData->SaveFailed(this, failure);
+    m_AppDataSaveError = m_pAppData->LastSaveError();
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -390,7 +391,7 @@ TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCr
          true,
          "The Disk Failed!",
          {"Payment System error: the purchase P1 could not be marked\n",
-          "global.opt: not saved: the payment service could not note where purchase P1 is delivered\n"}},
+          "global.opt: could not be saved: the payment service could not note where purchase P1 is delivered\n"}},
         {"saved and finished", {}, false, 0, 1100, false, nullptr, {}},
     };
     const std::string book = dir.Path("payments.book");
@@ -444,7 +445,7 @@ TEST_F(TheGamePurchases, APurchasesSaveWithoutMemoryForItsBytesIsToldAsThat) {
         EXPECT_FALSE(refusal.Pending());
     }
     const std::string run = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(run.find("global.opt: not saved: the player data could not be put into bytes (no memory)\n"),
+    EXPECT_NE(run.find("global.opt: could not be saved: the player data could not be put into bytes (no memory)\n"),
               std::string::npos)
         << run;
     EXPECT_EQ(BannersFrom(from), (std::vector<TBanner>{{kAwardSaveFailed, "Progress Not Saved!", "Out of Memory!"}}));
@@ -455,6 +456,58 @@ TEST_F(TheGamePurchases, APurchasesSaveWithoutMemoryForItsBytesIsToldAsThat) {
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(SavedCoins(), 1100);
     EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+}
+
+struct TRetryTelling {
+    const char* why;
+    int markFails;      // the service's notes of where the purchase is delivered that fail in this save
+    bool diskFull;      // the disk refuses the player data in this save
+    const char* cause;  // what stderr says of this save's failure, or null when it says nothing of it
+};
+
+// A purchase waiting for its save is retried at every save point; a save that keeps failing for
+// one cause is told on stderr once, whether the write failed or the purchase's mark before it, and
+// told again when the cause changes or after a save went through.
+TEST_F(TheGamePurchases, ARetriedPurchaseSaveIsToldOncePerCause) {
+    const std::string full = std::string("global.opt: could not be saved: ");
+    const std::string noted = full + "the payment service could not note where purchase P1 is delivered\n";
+    const TRetryTelling steps[] = {
+        {"the mark fails again", 1, false, nullptr},
+        {"and once more", 1, false, nullptr},
+        {"the disk is full: another cause", 0, true, std::strerror(ENOSPC)},
+        {"still full", 0, true, nullptr},
+        {"the mark fails: the cause changed back", 1, false, noted.c_str()},
+        {"saved", 0, false, nullptr},
+    };
+    const std::string book = dir.Path("payments.book");
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {"paymentservice_mark_delivery"}, false));
+    DrainAnswers();
+    const std::string first = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(first.find(noted), std::string::npos) << first;
+    ASSERT_EQ(SavedCoins(), 100) << "credited, not on the disk";
+    for (const TRetryTelling& step : steps) {
+        SCOPED_TRACE(step.why);
+        for (int i = 0; i < step.markFails; ++i) platform::FailNextCall("paymentservice_mark_delivery");
+        if (step.diskFull) FailRenamesFrom(saves.Path("global.opt") + ".tmp", ENOSPC, -1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(game.SaveAppData(), step.markFails == 0 && !step.diskFull ? 1 : 0);
+        ClearRenameFaults();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        std::size_t lines = 0;
+        for (std::size_t at = told.find(full); at != std::string::npos; at = told.find(full, at + 1)) ++lines;
+        EXPECT_EQ(lines, step.cause != nullptr ? 1u : 0u) << told;
+        if (step.cause != nullptr) {
+            EXPECT_NE(told.find(step.cause), std::string::npos) << told;
+        }
+    }
+    EXPECT_EQ(SavedCoins(), 1100);
+    // After a save that went through, the same cause is news again: the next purchase's.
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {"paymentservice_mark_delivery"}, false));
+    DrainAnswers();
+    const std::string next = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(next.find(noted), std::string::npos) << next;
 }
 
 // A purchase paid while no player is chosen has no one to receive it: nothing is credited, the

@@ -91,6 +91,10 @@ public:
     // The outcome of the last WriteAppData(CGameBase*) or SetAsideAppDataFile, and why it failed
     // (the step and the system's reason, as told on stderr); saved after one that succeeded.
     const TSaveError& LastSaveError() const { return m_LastSaveError; }
+    // A save of the player data that did not reach the disk, whatever step stopped it (one of the
+    // write's, or one the game takes before it): kept as LastSaveError and told on stderr once per
+    // cause, until a save goes through. Returns 0, the failed save's result.
+    int SaveFailed(CGameBase* game, TSaveError error);
     // Renames a damaged "global.opt" to "global.opt.damaged.N" with the first N from 1 up that no
     // file takes, so that no copy kept before is replaced; says on stderr which name it took.
     // 1 when it was moved, 0 (told on stderr, and kept as LastSaveError) when not.
