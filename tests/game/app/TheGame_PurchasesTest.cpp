@@ -561,13 +561,20 @@ TEST_F(TheGamePurchases, APurchaseHandedAgainInTheRunThatCreditedItIsNotCredited
         DrainAnswers();
         EXPECT_EQ(player->m_nCoins, 1100);
         EXPECT_TRUE(std::filesystem::exists(book)) << "not finished yet";
-        // The events asked for anew, as the game asks once the screen has settled.
+        // The events asked for anew, as the game asks once the screen has settled. The wait
+        // dialog is up, as while a purchase waits for its answer: a store may answer it by handing
+        // the one not finished, and that answer takes the dialog down.
         const int from = Queued();
+        game.ShowWaitDialog();
+        ASSERT_NE(WaitDialog(), nullptr);
         game.m_pPurchaseManager->m_bPaymentEventsRequested = false;
         game.m_bAskedForUnfinishedPurchases = false;
         game.AskForUnfinishedPurchases();
         DrainAnswers();
         ClearRenameFaults();
+        EXPECT_TRUE(WaitDialog() == nullptr || WaitDialog()->IsDestroyPending()) << "the answer takes it down";
+        game.RunProcess();
+        EXPECT_EQ(WaitDialog(), nullptr);
         const std::string run = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(run.find("is not finished; the store hands it to the game again"), std::string::npos) << run;
         if (c.told != nullptr) {
