@@ -215,8 +215,9 @@ TEST_F(ZipFileTest, PythonZipfilePakWithForwardSlashesAndDataDescriptorsReads) {
     }
     const std::string plain = dir.Path("plain.zip");
     const std::string commented = dir.Path("commented.zip");
-    ASSERT_EQ(std::system(("python3 " + script + " " + plain + " ''").c_str()), 0);
-    ASSERT_EQ(std::system(("python3 " + script + " " + commented + " 'made by python'").c_str()), 0);
+    const std::string python = "'" COBBLE_PYTHON "' ";
+    ASSERT_EQ(std::system((python + script + " " + plain + " ''").c_str()), 0);
+    ASSERT_EQ(std::system((python + script + " " + commented + " 'made by python'").c_str()), 0);
 
     ASSERT_EQ(reader.Init(plain.c_str()), ZipResult::Ok);
     std::string alpha;

@@ -79,7 +79,8 @@ TEST_F(ZipFormsTest, ArchivesOfCommonToolsRead) {
     const std::string script = dir.Path("mk.py");
     std::ofstream(script) << kPythonWriter;
     const std::string seekable = dir.Path("zip64.zip"), streamed = dir.Path("zip64_streamed.zip");
-    ASSERT_EQ(std::system(("python3 " + script + " " + seekable + " " + streamed).c_str()), 0);
+    const std::string python = "'" COBBLE_PYTHON "' ";
+    ASSERT_EQ(std::system((python + script + " " + seekable + " " + streamed).c_str()), 0);
     const Bytes plain = ReadFile(seekable);
     ASSERT_EQ(Get32(plain, 0), kZipLocalSignature);
     ASSERT_EQ(Get32(plain, 18), 0xFFFFFFFFu) << "the fixture carries zip64 sizes in its first local header";

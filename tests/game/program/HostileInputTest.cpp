@@ -268,9 +268,9 @@ protected:
         fs::copy_file(COBBLE_GAME_PATH, program);
         if (mode.empty()) return;
         int status = -1;
-        const std::string made = RunCommand(
-            "python3 '" COBBLE_HOSTILE_PAK_SCRIPT "' '" COBBLE_BUILT_PAK "' '" + pak.string() + "' " + mode + " 2>&1",
-            &status);
+        const std::string made = RunCommand("'" COBBLE_PYTHON "' '" COBBLE_HOSTILE_PAK_SCRIPT "' '" COBBLE_BUILT_PAK
+                                            "' '" + pak.string() + "' " + mode + " 2>&1",
+                                            &status);
         ASSERT_EQ(status, 0) << made;
     }
     TRun Run() { return RunGame({program.string()}, dir.root / "saves", 2000, {}, dir.root / "run.log"); }

@@ -61,8 +61,8 @@ inline fs::path ProgramBesideChangedPak(const fs::path& dir, const std::string& 
         fs::copy_file(icon, dir / "app" / "native" / "icon.png", fs::copy_options::overwrite_existing);
     int status = -1;
     const std::string out =
-        RunCommand("python3 '" COBBLE_SOURCE_DIR "/tests/game/program/pakedit.py' '" + BuiltPak().string() + "' '" +
-                       (assets / "_game_bb.pak").string() + "' " + pakeditArgs + " 2>&1",
+        RunCommand("'" COBBLE_PYTHON "' '" COBBLE_SOURCE_DIR "/tests/game/program/pakedit.py' '" +
+                       BuiltPak().string() + "' '" + (assets / "_game_bb.pak").string() + "' " + pakeditArgs + " 2>&1",
                    &status);
     EXPECT_EQ(status, 0) << out;
     return status == 0 ? program : fs::path();

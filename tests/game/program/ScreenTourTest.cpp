@@ -51,7 +51,7 @@ using screentour::TTour;
 std::string TemplateText() {
     int status = -1;
     const std::string text = RunCommand(
-        "python3 -c \"import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
+        "'" COBBLE_PYTHON "' -c \"import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
         "'ui\\\\\\\\ui_iphone\\\\\\\\ui_main.txt').decode('latin-1'))\" '" +
             BuiltPak().string() + "'",
         &status);

@@ -49,7 +49,7 @@ protected:
     std::string Path(const std::string& leaf) const { return (root / leaf).string(); }
 
     std::string Inspect(const std::string& pak) {
-        return RunCommand("python3 " + Path("inspect.py") + " " + pak + " 2>&1");
+        return RunCommand("'" COBBLE_PYTHON "' " + Path("inspect.py") + " " + pak + " 2>&1");
     }
 
     static std::string Line(const std::string& name, int method, int flags, const Bytes& data) {
