@@ -496,6 +496,17 @@ protected:
             return !news->IsLoadingCurrentItem();
         });
     }
+    // Starts the feed download held in the fake and lets it go a moment later on another thread
+    // (the caller joins it), so that what the test calls meanwhile meets a running feed worker.
+    std::thread StartTheFeedHeldAndReleaseItSoon() {
+        web.Hold();
+        EXPECT_EQ(news->Init("Cobblebrooks"), 1);
+        web.WaitForHeldDownload();
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            web.Release();
+        });
+    }
     CFakeWeb web;
     CNewsTestGame game;
     std::unique_ptr<CHollowfenNewsManager> news = std::make_unique<CHollowfenNewsManager>(&game);
@@ -829,13 +840,7 @@ TEST(NewsPictures, AWorkerUnderAFreezeLeavesThePicturesToTheMainThread) {
 }
 
 TEST_F(NewsSlideshow, DestroyedWhileTheFeedDownloadIsHeld) {
-    web.Hold();
-    ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    web.WaitForHeldDownload();
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        web.Release();
-    });
+    std::thread release = StartTheFeedHeldAndReleaseItSoon();
     news.reset();  // joins the feed worker, which merges, then saves the cache
     release.join();
     CHollowfenNewsManager again(&game);
@@ -847,13 +852,7 @@ TEST_F(NewsSlideshow, DestroyedWhileTheFeedDownloadIsHeld) {
 // The exit saves the cache once the feed worker has merged what it fetched, and then nothing
 // writes it again: by the destruction the save folder may be another copy's.
 TEST_F(NewsSlideshow, TheExitSavesAfterTheWorkersAndNothingIsWrittenAfterIt) {
-    web.Hold();
-    ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    web.WaitForHeldDownload();
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        web.Release();
-    });
+    std::thread release = StartTheFeedHeldAndReleaseItSoon();
     news->SaveAtExit();  // waits for the feed worker, which merges item 3
     release.join();
     {
