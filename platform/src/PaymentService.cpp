@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -71,27 +72,42 @@ std::vector<platform::TPurchaseRecord>& Book() {
 }
 
 // Writes the book whole through a temporary file renamed into place (no file when it is empty);
-// false, told with why, when it cannot be.
-bool KeepBook() {
+// false, told with why and with errno the cause, when it cannot be.
+bool WriteBook() {
     const std::vector<platform::TPurchaseRecord>& book = Book();
     const std::string path = platform::PayStorePath(State().settings);
     if (path.empty()) return true;
     if (book.empty()) {
         if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
-        std::fprintf(stderr, "payment: the book %s could not be emptied: %s\n", path.c_str(), std::strerror(errno));
+        const int error = errno;
+        std::fprintf(stderr, "payment: the book %s could not be emptied: %s\n", path.c_str(), std::strerror(error));
+        errno = error;
         return false;
     }
     const std::string temp = path + ".tmp";
     const std::string text = platform::FormatPaymentBook(book);
     std::FILE* out = std::fopen(temp.c_str(), "w");
     bool kept = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int error = errno;
+    int error = errno;
     kept = out != nullptr && std::fclose(out) == 0 && kept;
     if (kept && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::fprintf(stderr, "payment: the book %s could not be written: %s\n", path.c_str(),
-                 std::strerror(kept ? errno : error));
+    if (kept) error = errno;
+    std::fprintf(stderr, "payment: the book %s could not be written: %s\n", path.c_str(), std::strerror(error));
     (void)std::remove(temp.c_str());
+    errno = error;
     return false;
+}
+
+// WriteBook, where running out of memory for the book's text is one more cause (ENOMEM) it could
+// not be written for: the book on the disk is then as it was.
+bool KeepBook() {
+    try {
+        return WriteBook();
+    } catch (const std::bad_alloc&) {
+        std::fputs("payment: the book could not be written: no memory for it\n", stderr);
+        errno = ENOMEM;
+        return false;
+    }
 }
 
 platform::TPurchaseRecord* FindInBook(const char* purchaseId) {
@@ -249,17 +265,29 @@ const char* paymentservice_event_get_delivery_mark(bps_event_t* event, int index
     return mark.empty() ? nullptr : mark.c_str();
 }
 
-int paymentservice_mark_delivery(const char* purchaseId, const char* mark) {
+int paymentservice_mark_delivery(const char* purchaseId, const char* mark) try {
     LogCall(std::string("paymentservice_mark_delivery ") + (purchaseId ? purchaseId : "(null)") + " " +
             (mark ? mark : "(null)"));
     platform::TPurchaseRecord* entry = FindInBook(purchaseId);
-    if (entry == nullptr || mark == nullptr || *mark == '\0' || std::strchr(mark, ' ') != nullptr ||
-        ConsumePlannedFailure("paymentservice_mark_delivery"))
+    if (entry == nullptr || mark == nullptr || *mark == '\0' || std::strchr(mark, ' ') != nullptr) {
+        errno = EINVAL;
         return PAYMENTSERVICE_FAILURE;
-    const std::string before = entry->mark;
+    }
+    // A planned failure stands for the service's storage failing under it.
+    if (ConsumePlannedFailure("paymentservice_mark_delivery")) {
+        errno = EIO;
+        return PAYMENTSERVICE_FAILURE;
+    }
+    std::string before = entry->mark;
     entry->mark = mark;
     if (KeepBook()) return PAYMENTSERVICE_SUCCESS;
-    entry->mark = before;
+    const int error = errno;
+    entry->mark.swap(before);
+    errno = error;
+    return PAYMENTSERVICE_FAILURE;
+} catch (const std::bad_alloc&) {
+    // Nothing was changed: the copies are made before the mark is.
+    errno = ENOMEM;
     return PAYMENTSERVICE_FAILURE;
 }
 

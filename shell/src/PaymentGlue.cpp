@@ -1,6 +1,8 @@
 #include "shell/PaymentGlue.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/GameBase.h"
 #include "platform/Bps.h"
@@ -138,10 +140,15 @@ bool PaymentTryToRestorePurchases(bool& eventsRequested) {
 
 bool PaymentAskForUnfinishedPurchases(bool& eventsRequested) { return EnsurePaymentEvents(eventsRequested); }
 
-bool PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark) {
-    if (paymentservice_mark_delivery(purchaseId.c_str(), mark.c_str()) == PAYMENTSERVICE_SUCCESS) return true;
-    std::fprintf(stderr, "Payment System error: the purchase %s could not be marked\n", purchaseId.c_str());
-    return false;
+TSaveError PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark) {
+    if (paymentservice_mark_delivery(purchaseId.c_str(), mark.c_str()) == PAYMENTSERVICE_SUCCESS) return {};
+    const int error = errno;
+    std::fprintf(stderr, "Payment System error: the purchase %s could not be marked: %s\n", purchaseId.c_str(),
+                 std::strerror(error));
+    std::string why = "the payment service could not note where purchase " + purchaseId + " is delivered";
+    // Told as the player data's own saves tell a lack of memory, not as a failing disk.
+    if (error == ENOMEM) return SaveFailure(ESaveOutcome::kNoMemory, why + " (no memory)");
+    return SaveFailureOfErrno(error, why + ": " + std::strerror(error));
 }
 
 bool PaymentFinishPurchase(const std::string& purchaseId) {

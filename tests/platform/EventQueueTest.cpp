@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -21,6 +23,7 @@
 #include "platform/Navigator.h"
 #include "platform/PaymentService.h"
 #include "platform/Screen.h"
+#include "testsupport/RefusedAllocation.h"
 
 namespace platform {
 namespace {
@@ -594,6 +597,76 @@ TEST_F(EventQueueTest, APurchaseTheBookCannotNoteIsRefused) {
     EXPECT_EQ(Next(), nullptr);
     told = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find(s.payStorePath + ":3: not a line of the stand-in's book; left out"), std::string::npos) << told;
+    std::filesystem::remove_all(folder);
+}
+
+struct TMarkRefusal {
+    const char* why;
+    const char* purchaseId;
+    const char* mark;
+    const char* plannedFailure;    // a call of the service to fail, or null
+    bool bookFolderGone;           // the book's folder is removed before the mark
+    std::size_t refusedAllocation;  // the size of an allocation refused by throwing (0: none)
+    int error;                     // errno after the refusal
+    const char* told;              // what stderr says of it (null: nothing is looked for)
+};
+
+// A mark the book cannot take is refused with errno telling why, and the mark before stays, in the
+// book on the disk and in the answers handed again; running out of memory anywhere in it is one
+// more such cause, never an exception out of the service.
+TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBeforeStays) {
+    const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_marks";
+    const std::string sixteen = "0123456789abcdef";  // past a short string's room: its copy allocates
+    const TMarkRefusal cases[] = {
+        {"a purchase the book does not hold", "P9", "bb", nullptr, false, 0, EINVAL, nullptr},
+        {"a mark of two words", "P1", "b b", nullptr, false, 0, EINVAL, nullptr},
+        {"an empty mark", "P1", "", nullptr, false, 0, EINVAL, nullptr},
+        {"no mark", "P1", nullptr, nullptr, false, 0, EINVAL, nullptr},
+        {"the service failing", "P1", "bb", "paymentservice_mark_delivery", false, 0, EIO, nullptr},
+        {"the book's folder gone", "P1", "bb", nullptr, true, 0, ENOENT, "could not be written: No such file or directory"},
+        // The book's text starts with its 36-byte heading: an allocation of 37 bytes.
+        {"no memory for the book's text", "P1", "bb", nullptr, false, 37, ENOMEM,
+         "payment: the book could not be written: no memory for it\n"},
+        // A mark of 16 bytes outgrows the 15 of the short mark before: its room doubles to 30.
+        {"no memory for the new mark", "P1", sixteen.c_str(), nullptr, false, 31, ENOMEM, nullptr},
+    };
+    for (const TMarkRefusal& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TPlatformSettings s = Headless();
+        s.payDelayFrames = 0;
+        s.payStorePath = folder + "/book";
+        Start(s);
+        unsigned int request = 0;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_150", nullptr, nullptr, nullptr, nullptr, "g",
+                                                  &request),
+                  PAYMENTSERVICE_SUCCESS);
+        ASSERT_EQ(Paid(Next()).first, "P1");
+        ASSERT_EQ(paymentservice_mark_delivery("P1", "aa"), PAYMENTSERVICE_SUCCESS);
+        if (c.plannedFailure != nullptr) FailNextCall(c.plannedFailure);
+        if (c.bookFolderGone) std::filesystem::remove_all(folder);
+        errno = 0;
+        {
+            const CRefusedAllocation refusal(c.refusedAllocation, CRefusedAllocation::EForm::kThrowing);
+            EXPECT_EQ(paymentservice_mark_delivery(c.purchaseId, c.mark), PAYMENTSERVICE_FAILURE);
+            EXPECT_EQ(errno, c.error) << std::strerror(errno);
+            EXPECT_FALSE(refusal.Pending()) << "the allocation refused was not made";
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        if (c.told != nullptr) {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        }
+        if (!c.bookFolderGone) {
+            EXPECT_EQ(LinesOf(s.payStorePath), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
+                                                                         "purchase P1 coins_150 aa"}));
+        }
+        // Asked for the events again, the service hands the purchase with the mark it kept.
+        ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+        EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P1", "aa"}));
+        EXPECT_EQ(Next(), nullptr);
+    }
     std::filesystem::remove_all(folder);
 }
 

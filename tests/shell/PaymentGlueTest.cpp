@@ -1,10 +1,17 @@
 // Payment answers to InAppPurchaseFinished calls, and the requests of the purchase manager.
 #include "shell/PaymentGlue.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
 #include "ShellFixture.h"
 #include "platform/Navigator.h"
 #include "platform/PaymentService.h"
 #include "shell/Program.h"
+#include "testsupport/SaveFaults.h"
 
 namespace {
 
@@ -206,6 +213,100 @@ TEST_F(PaymentGlueTest, RefusedRequestsArePrinted) {
     EXPECT_FALSE(PaymentTryToRestorePurchases(requested));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Error: RequestPurchase failed.\nError: GetExistingPurchases failed.\n");
+}
+
+struct TMarkCase {
+    const char* why;
+    const char* purchaseId;
+    const char* plannedFailure;  // a call of the service to fail, or null
+    int renameError;             // the book's rename fails with it (0: it succeeds)
+    ESaveOutcome outcome;
+    const char* because;  // the end of the save's why, after the purchase's words
+    const char* reason;   // the system's words for the cause, on stderr
+};
+
+// A mark the payment service could not note is a failed save of its cause, as the game tells any
+// save's: a lack of memory is told as that, a full disk as a full disk, never all as a failing
+// disk. stderr has the service's reason.
+TEST_F(PaymentGlueTest, AMarkTheServiceCannotNoteIsAFailedSaveOfItsCause) {
+    const TMarkCase cases[] = {
+        {"noted", "P1", nullptr, 0, ESaveOutcome::kSaved, nullptr, nullptr},
+        {"a purchase the service does not hold", "P7", nullptr, 0, ESaveOutcome::kFailed, ": Invalid argument",
+         "Invalid argument"},
+        {"the service failing", "P1", "paymentservice_mark_delivery", 0, ESaveOutcome::kFailed,
+         ": Input/output error", "Input/output error"},
+        {"the disk full", "P1", nullptr, ENOSPC, ESaveOutcome::kDiskFull, ": No space left on device",
+         "No space left on device"},
+        {"the folder not writable", "P1", nullptr, EACCES, ESaveOutcome::kDenied, ": Permission denied",
+         "Permission denied"},
+        {"the disk failing", "P1", nullptr, EIO, ESaveOutcome::kFailed, ": Input/output error",
+         "Input/output error"},
+        {"no memory", "P1", nullptr, ENOMEM, ESaveOutcome::kNoMemory, " (no memory)", "Cannot allocate memory"},
+    };
+    const std::string book =
+        (std::filesystem::temp_directory_path() / ("cobble_mark_glue_" + std::to_string(::getpid()))).string();
+    for (const TMarkCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(book);
+        platform::TPlatformSettings s = Settings(320, 480);
+        s.payDelayFrames = 0;
+        s.payStorePath = book;
+        platform::UseSettings(s);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+        unsigned int request = 0;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g",
+                                                  &request),
+                  PAYMENTSERVICE_SUCCESS);
+        if (c.plannedFailure != nullptr) platform::FailNextCall(c.plannedFailure);
+        if (c.renameError != 0) FailRenamesFrom(book + ".tmp", c.renameError, 1);
+        const TSaveError marked = PaymentMarkDelivery(c.purchaseId, "00ff");
+        ClearRenameFaults();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(marked.outcome, c.outcome);
+        if (c.because == nullptr) {
+            EXPECT_EQ(marked.why, "");
+            EXPECT_EQ(told.find("Payment System error"), std::string::npos) << told;
+            continue;
+        }
+        EXPECT_EQ(marked.why, std::string("the payment service could not note where purchase ") + c.purchaseId +
+                                  " is delivered" + c.because);
+        EXPECT_NE(told.find(std::string("Payment System error: the purchase ") + c.purchaseId +
+                            " could not be marked: " + c.reason + "\n"),
+                  std::string::npos)
+            << told;
+    }
+    std::filesystem::remove(book);
+}
+
+// A purchase finished leaves the service's book; one the service does not hold cannot be, and
+// stderr says so.
+TEST_F(PaymentGlueTest, FinishingAPurchaseEmptiesTheBookAndAnUnknownOneIsTold) {
+    const std::string book =
+        (std::filesystem::temp_directory_path() / ("cobble_finish_glue_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove(book);
+    platform::TPlatformSettings s = Settings(320, 480);
+    s.payDelayFrames = 0;
+    s.payStorePath = book;
+    platform::UseSettings(s);
+    ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(
+        paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g", &request),
+        PAYMENTSERVICE_SUCCESS);
+    ASSERT_TRUE(std::filesystem::exists(book));
+    (void)::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PaymentFinishPurchase("P2"));
+    EXPECT_TRUE(std::filesystem::exists(book));
+    EXPECT_TRUE(PaymentFinishPurchase("P1"));
+    EXPECT_FALSE(std::filesystem::exists(book)) << "the book is empty";
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Payment System error: the purchase P2 could not be finished\n"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Payment System error: the purchase P1"), std::string::npos) << told;
 }
 
 TEST_F(PaymentGlueTest, PurchaseInARunningProgramIsAnsweredFramesLater) {

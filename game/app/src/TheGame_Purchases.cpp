@@ -153,9 +153,7 @@ bool CTheGame::MarkPaidPurchases() {
     if (!m_pAppData->FingerprintToSave(toSave))
         failure = SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)");
     for (const std::string& id : m_PaidNotOnDisk)
-        if (failure.outcome == ESaveOutcome::kSaved && !PaymentMarkDelivery(id, FingerprintText(toSave)))
-            failure = SaveFailure(ESaveOutcome::kFailed,
-                                  "the payment service could not note where purchase " + id + " is delivered");
+        if (failure.IsSaved()) failure = PaymentMarkDelivery(id, FingerprintText(toSave));
     if (failure.outcome == ESaveOutcome::kSaved) return true;
     // Unmarked, a save that reached the disk could be taken for one that did not: none is made. It
     // fails as a write does, told once per cause while every save point retries it.

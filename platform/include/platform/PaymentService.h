@@ -74,7 +74,9 @@ int paymentservice_event_get_item_state(bps_event_t* event, int index);
 const char* paymentservice_event_get_purchase_id(bps_event_t* event, int index);
 const char* paymentservice_event_get_delivery_mark(bps_event_t* event, int index);
 // Notes the game's mark (a word without blanks) on a purchase not finished: fails for a purchase
-// the book does not hold, or when the book cannot be written (the mark before stays).
+// the book does not hold or a mark not one word (errno EINVAL), or when the book cannot be written
+// (errno the cause: that of the call on the book's file that failed, ENOMEM when there was no
+// memory for it); the mark before then stays.
 int paymentservice_mark_delivery(const char* purchaseId, const char* mark);
 // The purchase is delivered: it leaves the book and is never answered again. Fails for a purchase
 // the book does not hold, or when the book cannot be written (it then stays).

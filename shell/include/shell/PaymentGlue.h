@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveOutcome.h"
+
 struct bps_event_t;
 struct InAppPurchaseDef;  // a coin-shop catalogue entry (player data)
 
@@ -61,9 +63,12 @@ int TranslateExistingPurchasesErrorId(int errorId);
 // Asks for the payment events unless eventsRequested says they were: the service then hands again
 // every purchase it took money for that the game did not finish. False when they cannot be had.
 [[nodiscard]] bool PaymentAskForUnfinishedPurchases(bool& eventsRequested);
-// The game's mark on a paid purchase not finished yet, and its finish once what it bought is on the
-// disk: false (told on stderr) when the service could not note it.
-[[nodiscard]] bool PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark);
+// The game's mark on a paid purchase not finished yet: a failure (told on stderr) when the service
+// could not note it, with the outcome of its cause as a save of the game tells it (no memory, a
+// full disk, a folder not writable, any other failure).
+[[nodiscard]] TSaveError PaymentMarkDelivery(const std::string& purchaseId, const std::string& mark);
+// Its finish once what it bought is on the disk: false (told on stderr) when the service could not
+// note it.
 [[nodiscard]] bool PaymentFinishPurchase(const std::string& purchaseId);
 
 // Tells the payment service the catalogue's products by SKU (empty SKUs left out). The store of

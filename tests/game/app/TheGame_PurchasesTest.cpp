@@ -166,7 +166,8 @@ protected:
     // A run of its own, as each case is: a new book, nothing of an earlier purchase waiting, 100
     // coins. The pile is bought; the service's calls named then fail once each, and the disk
     // refuses the player data from then on when `diskFull`. The answer is not drained yet.
-    void BeginPaidPurchase(const std::string& book, const std::vector<const char*>& serviceFails, bool diskFull) {
+    void BeginPaidPurchase(const std::string& book, const std::vector<const char*>& serviceFails, bool diskFull,
+                           int bookError = 0) {
         std::filesystem::remove(book);
         game.m_PaidNotOnDisk.clear();
         player->m_nCoins = 100;
@@ -174,6 +175,8 @@ protected:
         game.InAppPurchaseCalled(Entry("pile"));
         for (const char* call : serviceFails) platform::FailNextCall(call);
         if (diskFull) FailRenamesFrom(saves.Path("global.opt") + ".tmp", ENOSPC, -1);
+        // The purchase is in the book already: the next write of the book is the mark's.
+        if (bookError != 0) FailRenamesFrom(book + ".tmp", bookError, 1);
     }
     // The banners queued since the first `from`.
     std::vector<TBanner> BannersFrom(int from) { return gametest::QueuedBanners(*game.m_pAchievementsManager, from); }
@@ -357,6 +360,7 @@ struct TDeliveryCase {
     bool bookKeepsIt;       // the service still holds the purchase after the run
     const char* notSaved;   // the cause the player is told the purchase's save failed for (null: saved)
     std::vector<const char*> logged;  // what stderr says of it
+    int bookError = 0;                // the service's book cannot be written for the mark, for this cause
 };
 
 // A purchase paid with money is delivered once, whatever happens between its credit and the save
@@ -390,15 +394,37 @@ TEST_F(TheGamePurchases, APaidPurchaseIsDeliveredOnceWhateverHappensBetweenItsCr
          100,
          true,
          "The Disk Failed!",
-         {"Payment System error: the purchase P1 could not be marked\n",
-          "global.opt: could not be saved: the payment service could not note where purchase P1 is delivered\n"}},
+         {"Payment System error: the purchase P1 could not be marked: Input/output error\n",
+          "global.opt: could not be saved: the payment service could not note where purchase P1 is delivered: "
+          "Input/output error\n"}},
+        {"no memory to note the mark: not saved, and told so",
+         {},
+         false,
+         0,
+         100,
+         true,
+         "Out of Memory!",
+         {"Payment System error: the purchase P1 could not be marked: Cannot allocate memory\n",
+          "global.opt: could not be saved: the payment service could not note where purchase P1 is delivered "
+          "(no memory)\n"},
+         ENOMEM},
+        {"no room on the disk for the mark",
+         {},
+         false,
+         0,
+         100,
+         true,
+         "The Disk is Full!",
+         {"global.opt: could not be saved: the payment service could not note where purchase P1 is delivered: "
+          "No space left on device\n"},
+         ENOSPC},
         {"saved and finished", {}, false, 0, 1100, false, nullptr, {}},
     };
     const std::string book = dir.Path("payments.book");
     for (const TDeliveryCase& c : cases) {
         SCOPED_TRACE(c.why);
         ::testing::internal::CaptureStderr();
-        ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, c.serviceFails, c.diskFull));
+        ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, c.serviceFails, c.diskFull, c.bookError));
         const int from = Queued();
         DrainAnswers();
         EXPECT_EQ(player->m_nCoins, 1100) << "credited in the run";
