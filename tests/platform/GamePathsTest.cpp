@@ -120,6 +120,58 @@ TEST(GamePaths, ResourcePlacesAreBesideTheProgramThenTheInstalledDataFolder) {
         EXPECT_EQ(platform::ResourcePlaces(c.programFolder, c.path), c.places) << c.programFolder << " " << c.path;
 }
 
+// A resource is found in the first of its places that holds it; a place that plainly holds nothing
+// (no such file, or a file where a folder is meant) is passed over, while one that cannot be looked
+// at is taken, so that its open tells why. With none found, a resource path is its first place.
+TEST_F(GamePathsTest, AResourceIsFoundInTheFirstPlaceThatHoldsIt) {
+    const std::filesystem::path beside = platform::ProgramDirectory();
+    // The installed data folder as seen from this program's folder: ../share/cobblebrooks/.
+    const std::filesystem::path installed =
+        (beside.parent_path().parent_path() / "share" / "cobblebrooks").lexically_normal();
+    const std::string top = "cobble_find_" + std::to_string(::getpid());
+    const std::string tooLong(300, 'n');  // longer than a file name may be: the place cannot be looked at
+    const auto put = [](const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    };
+    struct TCase {
+        const char* why;
+        std::string path;
+        std::vector<std::filesystem::path> made;  // files made for the case
+        std::string found;                        // empty: none found
+        std::string resolved;
+    };
+    const std::string b = beside.string(), i = installed.string() + "/";
+    const TCase cases[] = {
+        {"beside the program only", top + "/a.pak", {beside / top / "a.pak"}, b + top + "/a.pak", b + top + "/a.pak"},
+        {"installed only", top + "/b.pak", {installed / top / "b.pak"}, i + top + "/b.pak", i + top + "/b.pak"},
+        {"in both: beside wins", top + "/c.pak", {beside / top / "c.pak", installed / top / "c.pak"},
+         b + top + "/c.pak", b + top + "/c.pak"},
+        {"nowhere", top + "/d.pak", {}, "", b + top + "/d.pak"},
+        {"a file where a folder is meant beside", top + "/e/x.pak", {beside / top / "e", installed / top / "e" / "x.pak"},
+         i + top + "/e/x.pak", i + top + "/e/x.pak"},
+        {"a place that cannot be looked at", top + "/" + tooLong + "/x.pak", {beside / top / "f.pak"},
+         b + top + "/" + tooLong + "/x.pak", b + top + "/" + tooLong + "/x.pak"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(beside / top);
+        std::filesystem::remove_all(installed / top);
+        for (const std::filesystem::path& file : c.made) put(file);
+        std::string found = "left from before";
+        errno = ENOENT;  // a look that succeeds leaves errno as it was
+        EXPECT_EQ(platform::FindResource(c.path, found), !c.found.empty());
+        EXPECT_EQ(found, c.found);
+        errno = ENOENT;
+        EXPECT_EQ(platform::ResolveResourcePath(c.path), c.resolved);
+    }
+    std::filesystem::remove_all(beside / top);
+    std::filesystem::remove_all(installed / top);
+    std::error_code ignored;
+    std::filesystem::remove(installed, ignored);  // only when nothing else is in it
+    std::filesystem::remove(installed.parent_path(), ignored);
+}
+
 // Whether another open file of `folder` can take the lock the claim uses: the test's own look,
 // through a descriptor of its own, as a second copy of the game would take it.
 bool LockableElsewhere(const std::string& folder) {

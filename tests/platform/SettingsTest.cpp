@@ -13,7 +13,7 @@ const char* const kVariables[] = {
     "DISPLAY",          "COBBLE_DISPLAY",    "COBBLE_DISPLAY_SIZE", "COBBLE_SCRIPT", "COBBLE_FRAMES",
     "COBBLE_DUMP_DIR",  "COBBLE_DUMP_EVERY", "COBBLE_CLOCK",        "COBBLE_PAY",    "COBBLE_PAY_DELAY",
     "COBBLE_PAY_OWNED", "ORIENTATION",       "COBBLE_SAVE_DIR",     "XDG_DATA_HOME", "HOME",
-    "COBBLE_VERBOSE"};
+    "COBBLE_VERBOSE",   "COBBLE_PAY_STORE"};
 
 // Clears every variable the settings read, and puts the old values back afterwards.
 class SettingsTest : public ::testing::Test {
@@ -99,6 +99,46 @@ TEST_F(SettingsTest, SaveFolderDefaultsToTheUsersDataFolder) {
     EXPECT_EQ(ReadPlatformSettings().saveDir, "/srv/share/cobblebrooks/data/");
     ::setenv("COBBLE_SAVE_DIR", "", 1);
     EXPECT_EQ(ReadPlatformSettings().saveDir, "/srv/share/cobblebrooks/data/") << "an empty setting is no setting";
+}
+
+// The payment stand-in's book: the file given, else (as the program reads its settings) the save
+// folder's name with ".payments" added, beside it; else memory only, as settings made in code have.
+TEST_F(SettingsTest, ThePaymentBookIsTheFileGivenElseBesideTheSaveFolder) {
+    struct TCase {
+        const char* given;
+        bool besideSaves;
+        const char* saveDir;
+        const char* book;
+    };
+    const TCase cases[] = {
+        {"", false, "/srv/saves/", ""},
+        {"/tmp/book", false, "/srv/saves/", "/tmp/book"},
+        {"/tmp/book", true, "/srv/saves/", "/tmp/book"},
+        {"", true, "/srv/saves/", "/srv/saves.payments"},
+        {"", true, "/srv/saves//", "/srv/saves.payments"},
+        {"", true, "/srv/saves", "/srv/saves.payments"},
+        {"", true, "data/", "data.payments"},
+        {"", true, "d/", "d.payments"},
+        {"", true, "/", "/.payments"},
+    };
+    for (const TCase& c : cases) {
+        TPlatformSettings s;
+        s.payStorePath = c.given;
+        s.payStoreBesideSaves = c.besideSaves;
+        s.saveDir = c.saveDir;
+        EXPECT_EQ(PayStorePath(s), c.book) << "given '" << c.given << "', beside " << c.besideSaves << ", saves "
+                                           << c.saveDir;
+    }
+    EXPECT_EQ(PayStorePath(TPlatformSettings{}), "") << "settings made in code keep the book in memory";
+
+    ::setenv("COBBLE_SAVE_DIR", "/tmp/saves/", 1);
+    EXPECT_EQ(PayStorePath(ReadPlatformSettings()), "/tmp/saves.payments");
+    ::setenv("COBBLE_PAY_STORE", "", 1);
+    EXPECT_EQ(PayStorePath(ReadPlatformSettings()), "/tmp/saves.payments") << "an empty setting is no setting";
+    ::setenv("COBBLE_PAY_STORE", "/var/book", 1);
+    EXPECT_EQ(PayStorePath(ReadPlatformSettings()), "/var/book");
+    ::setenv("COBBLE_PAY_STORE", "b", 1);
+    EXPECT_EQ(PayStorePath(ReadPlatformSettings()), "b");
 }
 
 struct TBadValue {
