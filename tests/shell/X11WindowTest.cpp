@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "shell/Program.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include "testsupport/XTestClient.h"
@@ -85,6 +87,133 @@ void UseWindowSettings(int widthPx, int heightPx) {
 using xtest::FindWindowNamed;
 using xtest::SendButton;
 using xtest::SendKey;
+
+// The steps of a run driven from the game's cycle, one after the other: each is called once a
+// cycle until it says it is done. Past the last, the run is left to end.
+class CSteps {
+public:
+    void Add(std::function<bool()> step) { steps_.push_back(std::move(step)); }
+    // So many cycles of the game pass (its X events taken) before the next step.
+    void Wait(int cycles) {
+        Add([this, cycles, left = -1]() mutable {
+            if (left < 0) left = cycles;
+            return --left <= 0;
+        });
+    }
+    void Run() {
+        if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    }
+    bool Done() const { return next_ == steps_.size(); }
+
+private:
+    std::vector<std::function<bool()>> steps_;
+    std::size_t next_ = 0;
+};
+
+// What a window manager shows of itself and hears, on a connection of the test's own: it can name
+// itself on the root window as the EWMH has a manager do (a window of its own, named on the root
+// and on itself), and it watches the root window's substructure for what a client asks of a
+// manager, here the full-screen requests of _NET_WM_STATE. It takes nothing over: windows map and
+// size as they ask, and what a manager would do in answer the test does itself.
+class CManagerSide {
+public:
+    CManagerSide() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) return;
+        root_ = DefaultRootWindow(display_);
+        check_ = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        state_ = XInternAtom(display_, "_NET_WM_STATE", False);
+        fullScreen_ = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        above_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+        XSelectInput(display_, root_, SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~CManagerSide() {
+        if (display_ == nullptr) return;
+        XDeleteProperty(display_, root_, check_);
+        for (const Window w : made_) XDestroyWindow(display_, w);
+        XCloseDisplay(display_);
+    }
+    CManagerSide(const CManagerSide&) = delete;
+    CManagerSide& operator=(const CManagerSide&) = delete;
+
+    Display* display() const { return display_; }
+    Atom FullScreen() const { return fullScreen_; }
+    Atom OnTop() const { return above_; }
+
+    Window MakeWindow() {
+        const Window w = XCreateSimpleWindow(display_, root_, -10, -10, 1, 1, 0, 0, 0);
+        made_.push_back(w);
+        return w;
+    }
+    // The check property of `on`: these windows, or (type XA_CARDINAL) a number.
+    void Name(Window on, const std::vector<Window>& named, Atom type = XA_WINDOW) {
+        std::vector<unsigned long> values(named.begin(), named.end());
+        XChangeProperty(display_, on, check_, type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+        XSync(display_, False);
+    }
+    void NameOnRoot(const std::vector<Window>& named) { Name(root_, named); }
+    void Unnamed() {
+        XDeleteProperty(display_, root_, check_);
+        XSync(display_, False);
+    }
+    // A window of its own that names itself, named on the root: a manager runs.
+    void Run() {
+        const Window own = MakeWindow();
+        Name(own, {own});
+        NameOnRoot({own});
+    }
+
+    // The manager's answer: the window's state list (deleted for none), and its size.
+    void SetState(Window window, const std::vector<Atom>* states) {
+        if (states == nullptr) {
+            XDeleteProperty(display_, window, state_);
+        } else {
+            std::vector<unsigned long> values(states->begin(), states->end());
+            XChangeProperty(display_, window, state_, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+        }
+        XSync(display_, False);
+    }
+    void Resize(Window window, int w, int h) {
+        XResizeWindow(display_, window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XSync(display_, False);
+    }
+
+    // The _NET_WM_STATE requests sent to the root window since the last call, as
+    // "<window> <format> <l0> <l1> <l2> <l3>", the window written as "game" when it is `game`.
+    std::vector<std::string> Requests(Window game) {
+        std::vector<std::string> seen;
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent ev;
+            XNextEvent(display_, &ev);
+            if (ev.type != ClientMessage || ev.xclient.message_type != state_) continue;
+            const auto& l = ev.xclient.data.l;
+            const std::string name = ev.xclient.window == game ? "game" : std::to_string(ev.xclient.window);
+            const std::string atom = static_cast<Atom>(l[1]) == fullScreen_ ? "fullscreen" : std::to_string(l[1]);
+            seen.push_back(name + " " + std::to_string(ev.xclient.format) + " " + std::to_string(l[0]) + " " + atom +
+                           " " + std::to_string(l[2]) + " " + std::to_string(l[3]));
+        }
+        return seen;
+    }
+
+private:
+    Display* display_;
+    Window root_ = 0;
+    Atom check_ = 0, state_ = 0, fullScreen_ = 0, above_ = 0;
+    std::vector<Window> made_;
+};
+
+// The window's size as the X server has it, as "WxH".
+std::string SizeOf(Display* display, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return "gone";
+    return std::to_string(a.width) + "x" + std::to_string(a.height);
+}
+
+constexpr const char* kNoManager = "platform: no window manager runs: F11 cannot make the window full screen\n";
+const std::string kToggleFullScreen = "game 32 2 fullscreen 0 1";  // toggle, the state, from an application
 
 TEST(X11Window, OpensTakesSyntheticClicksAndKeysAndEscapeIsTheBackKey) {
     if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
@@ -177,6 +306,232 @@ TEST(X11Window, LostDisplayEndsTheRunThroughTheNormalShutDown) {
     EXPECT_TRUE(g_record.deleted) << "the game object saves as it is deleted";
     EXPECT_LT(g_record.cycles, 10) << err;
     EXPECT_NE(err.find("the X display went away"), std::string::npos) << err;
+}
+
+// F11 asks a window manager for full screen only when one runs: one that names a window of its own
+// on the root window, which names itself the same way. Every other root window is told, and the
+// window stays as it is.
+TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
+    if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
+    UseWindowSettings(200, 300);
+    platform::TPlatformSettings s = platform::CurrentSettings();
+    s.verbose = true;  // the notice is one of those a verbose run prints
+    platform::UseSettings(s);
+    g_testGame.backKeyAnswers = {0};
+    CManagerSide manager;
+    ASSERT_NE(manager.display(), nullptr);
+    struct TCase {
+        const char* why;
+        std::function<void()> prepare;
+        bool runs;
+    };
+    const std::vector<TCase> cases = {
+        {"nothing named on the root", [&] { manager.Unnamed(); }, false},
+        {"the root names no window", [&] { manager.NameOnRoot({0}); }, false},
+        {"the root names a window gone",
+         [&] {
+             const Window gone = XCreateSimpleWindow(manager.display(), DefaultRootWindow(manager.display()), 0, 0, 1,
+                                                     1, 0, 0, 0);
+             XDestroyWindow(manager.display(), gone);
+             manager.NameOnRoot({gone});
+         },
+         false},
+        {"the window named names another",
+         [&] {
+             const Window own = manager.MakeWindow(), other = manager.MakeWindow();
+             manager.Name(own, {other});
+             manager.NameOnRoot({own});
+         },
+         false},
+        {"the window named names nothing",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.NameOnRoot({own});
+         },
+         false},
+        {"the window named holds a number, not a window",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.Name(own, {own}, XA_CARDINAL);
+             manager.NameOnRoot({own});
+         },
+         false},
+        {"the window named names itself", [&] { manager.Run(); }, true},
+        {"the first of two windows on the root names itself",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.Name(own, {own});
+             manager.NameOnRoot({own, manager.MakeWindow()});
+         },
+         true},
+    };
+    Display* client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    Window window = 0;
+    std::string sizeBefore;
+    std::vector<std::vector<std::string>> requests(cases.size());
+    std::vector<std::string> sizes(cases.size());
+    CSteps steps;
+    steps.Add([&] {
+        window = FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks");
+        if (window != 0) sizeBefore = SizeOf(client, window);
+        return window != 0;
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        steps.Add([&, i] {
+            cases[i].prepare();
+            (void)manager.Requests(window);
+            SendKey(client, window, XK_F11);
+            XFlush(client);
+            return true;
+        });
+        steps.Wait(20);
+        steps.Add([&, i] {
+            requests[i] = manager.Requests(window);
+            sizes[i] = SizeOf(client, window);
+            // A full-screen request is left unanswered: no manager takes it.
+            return true;
+        });
+    }
+    steps.Add([&] {
+        SendKey(client, window, XK_Escape);
+        XFlush(client);
+        return true;
+    });
+    g_testGame.onCycle = [&](CTestGame&, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps.Run();
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    XCloseDisplay(client);
+    ASSERT_TRUE(steps.Done()) << err;
+    int told = 0;
+    for (std::size_t at = err.find(kNoManager); at != std::string::npos; at = err.find(kNoManager, at + 1)) ++told;
+    int withoutManager = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        withoutManager += cases[i].runs ? 0 : 1;
+        EXPECT_EQ(requests[i], cases[i].runs ? std::vector<std::string>{kToggleFullScreen} : std::vector<std::string>{});
+        EXPECT_EQ(sizes[i], sizeBefore);
+    }
+    EXPECT_EQ(told, withoutManager) << err;
+}
+
+// Under a window manager F11 toggles full screen through it, as the EWMH has a client ask. The
+// window takes the size the manager gives it; a turn of the device while full screen leaves it so
+// and changes the size the window takes back; when full screen ends (its state dropped from the
+// list, or the list deleted) the window asks for the size it had, of a manager that does not give
+// it back by itself. Full screen the manager gave of its own accord ends without any such ask.
+TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
+    if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
+    UseWindowSettings(200, 300);
+    platform::TPlatformSettings s = platform::CurrentSettings();
+    s.displaySizeGiven = true;  // the window opens at the frame's size, 200 x 300
+    platform::UseSettings(s);
+    g_testGame.backKeyAnswers = {0};
+    CManagerSide manager;
+    ASSERT_NE(manager.display(), nullptr);
+    manager.Run();
+    Display* client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    const int screenW = DisplayWidth(client, DefaultScreen(client)), screenH = DisplayHeight(client, DefaultScreen(client));
+    const std::string screen = std::to_string(screenW) + "x" + std::to_string(screenH);
+    const std::vector<Atom> aboveThenFull = {manager.OnTop(), manager.FullScreen()};
+    const std::vector<Atom> fullThenAbove = {manager.FullScreen(), manager.OnTop()};
+    const std::vector<Atom> onlyFull = {manager.FullScreen()};
+    const std::vector<Atom> onlyAbove = {manager.OnTop()};
+    Window window = 0;
+    std::vector<std::string> seen;  // what the test saw, in order: sizes and requests
+    const auto note = [&](const std::string& what) {
+        for (const std::string& r : manager.Requests(window)) seen.push_back("asked " + r);
+        seen.push_back(what + " " + SizeOf(client, window));
+    };
+    // The manager's answer to a request: full screen with these states, or not.
+    const auto answer = [&](const std::vector<Atom>* states, bool toScreen) {
+        return [&, states, toScreen] {
+            if (toScreen) manager.Resize(window, screenW, screenH);
+            manager.SetState(window, states);
+            return true;
+        };
+    };
+    const auto press = [&](KeySym key) {
+        return [&, key] {
+            SendKey(client, window, key);
+            XFlush(client);
+            return true;
+        };
+    };
+    const auto look = [&](const char* what) {
+        return [&, what] {
+            note(what);
+            return true;
+        };
+    };
+    CSteps steps;
+    steps.Add([&] {
+        window = FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks");
+        return window != 0;
+    });
+    steps.Wait(10);
+    steps.Add(look("opened"));
+    // Full screen, its state last of two; the device turned a quarter meanwhile; full screen
+    // ended with another state left: the size of the turned frame comes back.
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(&aboveThenFull, true));
+    steps.Wait(10);
+    steps.Add(look("full"));
+    steps.Add(press(XK_F6));
+    steps.Wait(10);
+    steps.Add(look("turned while full"));
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(&onlyAbove, false));
+    steps.Wait(10);
+    steps.Add(look("back"));
+    // Again, its state first, ended by the list's deletion: the size it had.
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(&fullThenAbove, true));
+    steps.Wait(10);
+    steps.Add(look("full again"));
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(nullptr, false));
+    steps.Wait(10);
+    steps.Add(look("back again"));
+    // Full screen the manager gave unasked, and took away: nothing is asked back.
+    steps.Add(answer(&onlyFull, true));
+    steps.Wait(10);
+    steps.Add(answer(nullptr, false));
+    steps.Wait(10);
+    steps.Add(look("after the manager's own"));
+    steps.Add(press(XK_Escape));
+    g_testGame.onCycle = [&](CTestGame&, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps.Run();
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    XCloseDisplay(client);
+    ASSERT_TRUE(steps.Done()) << err;
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "opened 200x300",
+                        "asked " + kToggleFullScreen,
+                        "full " + screen,
+                        "turned while full " + screen,
+                        "asked " + kToggleFullScreen,
+                        "back 300x200",
+                        "asked " + kToggleFullScreen,
+                        "full again " + screen,
+                        "asked " + kToggleFullScreen,
+                        "back again 300x200",
+                        "after the manager's own " + screen,
+                    }))
+        << err;
 }
 
 }  // namespace
