@@ -79,17 +79,20 @@ bool WriteBook() {
     if (path.empty()) return true;
     if (book.empty()) {
         if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
-        const int error = errno;
-        std::fprintf(stderr, "payment: the book %s could not be emptied: %s\n", path.c_str(), std::strerror(error));
-        errno = error;
+        // Only the last purchase's finish empties the book, and its caller needs no errno.
+        std::fprintf(stderr, "payment: the book %s could not be emptied: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     const std::string temp = path + ".tmp";
     const std::string text = platform::FormatPaymentBook(book);
     std::FILE* out = std::fopen(temp.c_str(), "w");
     bool kept = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    int error = errno;
-    kept = out != nullptr && std::fclose(out) == 0 && kept;
+    int error = errno;  // the open's or the write's
+    // A text shorter than the stream's buffer meets a full disk only as it is flushed, at the close.
+    if (out != nullptr && std::fclose(out) != 0 && kept) {
+        kept = false;
+        error = errno;
+    }
     if (kept && std::rename(temp.c_str(), path.c_str()) == 0) return true;
     if (kept) error = errno;
     std::fprintf(stderr, "payment: the book %s could not be written: %s\n", path.c_str(), std::strerror(error));
@@ -273,17 +276,12 @@ int paymentservice_mark_delivery(const char* purchaseId, const char* mark) try {
         errno = EINVAL;
         return PAYMENTSERVICE_FAILURE;
     }
-    // A planned failure stands for the service's storage failing under it.
-    if (ConsumePlannedFailure("paymentservice_mark_delivery")) {
-        errno = EIO;
-        return PAYMENTSERVICE_FAILURE;
-    }
+    // A planned failure (errno EIO) stands for the service's storage failing under it.
+    if (ConsumePlannedFailure("paymentservice_mark_delivery")) return PAYMENTSERVICE_FAILURE;
     std::string before = entry->mark;
     entry->mark = mark;
     if (KeepBook()) return PAYMENTSERVICE_SUCCESS;
-    const int error = errno;
-    entry->mark.swap(before);
-    errno = error;
+    entry->mark.swap(before);  // leaves errno as KeepBook set it
     return PAYMENTSERVICE_FAILURE;
 } catch (const std::bad_alloc&) {
     // Nothing was changed: the copies are made before the mark is.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,21 @@ TEST_F(EventQueueTest, AResetGivesTheTerminationSignalsBack) {
     for (const int sig : kTaken) EXPECT_EQ(HandlerOf(sig), &TestsOwnHandler) << sig;
     for (int i = 0; i < 3; ++i) ::sigaction(kTaken[i], &old[i], nullptr);
     ::sigaction(SIGQUIT, &old[3], nullptr);
+}
+
+// While the queue runs, each handler of a termination signal, and that of the alarm that bounds a
+// second signal's wait, runs with all three termination signals held off: a second signal never
+// lands inside the handler of the first, nor inside the alarm's as it ends the process.
+TEST_F(EventQueueTest, TheHandlersHoldEveryTerminationSignalOffWhileTheyRun) {
+    constexpr int kTaken[] = {SIGINT, SIGTERM, SIGHUP};
+    Start();
+    for (const int handled : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(handled, nullptr, &now), 0);
+        EXPECT_NE(now.sa_handler, SIG_DFL) << handled;
+        for (const int held : kTaken) EXPECT_EQ(sigismember(&now.sa_mask, held), 1) << handled << " holds " << held;
+    }
+    UseSettings(Headless());
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -530,10 +546,10 @@ TEST_F(EventQueueTest, PaidPurchasesStayInTheBookUntilFinishedAndComeAgainAtEver
     s.payStorePath = book;
     Start(s);
     unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
     for (const char* sku : {"coins_150", "boost_40"})
         ASSERT_EQ(paymentservice_purchase_request(nullptr, sku, nullptr, nullptr, nullptr, nullptr, "g", &request),
                   PAYMENTSERVICE_SUCCESS);
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P1", ""}));
     EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P2", ""}));
     EXPECT_EQ(LinesOf(book), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
@@ -567,6 +583,9 @@ TEST_F(EventQueueTest, PaidPurchasesStayInTheBookUntilFinishedAndComeAgainAtEver
     EXPECT_NE(told.find("payment: purchase P1 of coins_150 is not finished; the store hands it to the game again"),
               std::string::npos)
         << told;
+    EXPECT_NE(told.find("payment: purchase P2 of boost_40 paid; the store keeps it until the game finishes it\n"),
+              std::string::npos)
+        << told;
 }
 
 // A purchase the book cannot note is refused, so no money is taken for it; a line of the book that
@@ -586,49 +605,88 @@ TEST_F(EventQueueTest, APurchaseTheBookCannotNoteIsRefused) {
     std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(paymentservice_event_get_response_code(ev), FAILURE_RESPONSE);
     EXPECT_EQ(paymentservice_event_get_error_id(ev), PAYMENTSERVICE_ERROR_PAYMENT_SERVICE);
+    EXPECT_STREQ(paymentservice_event_get_error_text(ev), "The store could not note the purchase");
+    ASSERT_EQ(paymentservice_event_get_number_purchases(ev), 1);
+    EXPECT_STREQ(paymentservice_event_get_digital_good_sku(ev, 0), "coins_150");
     EXPECT_EQ(paymentservice_event_get_purchase_id(ev, 0), nullptr);
     EXPECT_NE(told.find("payment: the book " + s.payStorePath + " could not be written: "), std::string::npos) << told;
-    std::filesystem::create_directories(folder);
+    EXPECT_EQ(told.find(" paid; "), std::string::npos) << told;
+    // The book can be written again: the refused purchase is not in it, nor handed again.
+    std::filesystem::create_directories(folder + "/missing");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(Next(), nullptr);
+    ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g", &request),
+              PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P1", ""}));
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LinesOf(s.payStorePath),
+              (std::vector<std::string>{"cobblebrooks payment stand-in book 1", "purchase P1 coins_5 -"}));
     s.payStorePath = folder + "/book";
     std::ofstream(s.payStorePath) << "cobblebrooks payment stand-in book 1\npurchase P4 coins_1 -\nP5 coins_2\n";
     ::testing::internal::CaptureStderr();
     Start(s);
     EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P4", ""}));
     EXPECT_EQ(Next(), nullptr);
+    // Read once, at its first use: asked again, the same book, told of once.
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(Paid(Next()), (std::pair<std::string, std::string>{"P4", ""}));
+    EXPECT_EQ(Next(), nullptr);
     told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(told, "not a line of the stand-in's book"), 1u) << told;
     EXPECT_NE(told.find(s.payStorePath + ":3: not a line of the stand-in's book; left out"), std::string::npos) << told;
     std::filesystem::remove_all(folder);
 }
+
+// What stands in the way of the book's file as a mark is written.
+enum class EBookPlace {
+    kAsItIs,
+    kFolderGone,       // the book's folder is removed
+    kTempOnFullDisk,   // the temporary file is a link to /dev/full: every write there finds no room
+    kTempIsAFolder,    // a folder, not empty, stands where the temporary file goes
+    kBookIsAFolder,    // a folder, not empty, stands where the book goes
+};
 
 struct TMarkRefusal {
     const char* why;
     const char* purchaseId;
     const char* mark;
-    const char* plannedFailure;    // a call of the service to fail, or null
-    bool bookFolderGone;           // the book's folder is removed before the mark
-    std::size_t refusedAllocation;  // the size of an allocation refused by throwing (0: none)
-    int error;                     // errno after the refusal
-    const char* told;              // what stderr says of it (null: nothing is looked for)
+    const char* plannedFailure;      // a call of the service to fail, or null
+    EBookPlace place;
+    std::size_t refusedAllocation;   // the size of an allocation refused by throwing (0: none)
+    int error;                       // errno after the refusal
+    const char* told;                // what stderr says of it (null: nothing is looked for)
 };
 
 // A mark the book cannot take is refused with errno telling why, and the mark before stays, in the
 // book on the disk and in the answers handed again; running out of memory anywhere in it is one
-// more such cause, never an exception out of the service.
+// more such cause, never an exception out of the service. Each call is in the call log.
 TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBeforeStays) {
     const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_marks";
     const std::string sixteen = "0123456789abcdef";  // past a short string's room: its copy allocates
+    const std::string huge(20000, 'm');              // past the stream's buffer: written at once
     const TMarkRefusal cases[] = {
-        {"a purchase the book does not hold", "P9", "bb", nullptr, false, 0, EINVAL, nullptr},
-        {"a mark of two words", "P1", "b b", nullptr, false, 0, EINVAL, nullptr},
-        {"an empty mark", "P1", "", nullptr, false, 0, EINVAL, nullptr},
-        {"no mark", "P1", nullptr, nullptr, false, 0, EINVAL, nullptr},
-        {"the service failing", "P1", "bb", "paymentservice_mark_delivery", false, 0, EIO, nullptr},
-        {"the book's folder gone", "P1", "bb", nullptr, true, 0, ENOENT, "could not be written: No such file or directory"},
+        {"a purchase the book does not hold", "P9", "bb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"no purchase id", nullptr, "bb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"a mark of two words", "P1", "b b", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"an empty mark", "P1", "", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"no mark", "P1", nullptr, nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"the service failing", "P1", "bb", "paymentservice_mark_delivery", EBookPlace::kAsItIs, 0, EIO, nullptr},
+        {"the book's folder gone", "P1", "bb", nullptr, EBookPlace::kFolderGone, 0, ENOENT,
+         "/book could not be written: No such file or directory\n"},
+        {"no room for the book as it is closed", "P1", "bb", nullptr, EBookPlace::kTempOnFullDisk, 0, ENOSPC,
+         "/book could not be written: No space left on device\n"},
+        {"no room for the book as it is written", "P1", huge.c_str(), nullptr, EBookPlace::kTempOnFullDisk, 0, ENOSPC,
+         "/book could not be written: No space left on device\n"},
+        {"a folder where the temporary file goes", "P1", "bb", nullptr, EBookPlace::kTempIsAFolder, 0, EISDIR,
+         "/book could not be written: Is a directory\n"},
+        {"a folder where the book goes", "P1", "bb", nullptr, EBookPlace::kBookIsAFolder, 0, EISDIR,
+         "/book could not be written: Is a directory\n"},
         // The book's text starts with its 36-byte heading: an allocation of 37 bytes.
-        {"no memory for the book's text", "P1", "bb", nullptr, false, 37, ENOMEM,
+        {"no memory for the book's text", "P1", "bb", nullptr, EBookPlace::kAsItIs, 37, ENOMEM,
          "payment: the book could not be written: no memory for it\n"},
         // A mark of 16 bytes outgrows the 15 of the short mark before: its room doubles to 30.
-        {"no memory for the new mark", "P1", sixteen.c_str(), nullptr, false, 31, ENOMEM, nullptr},
+        {"no memory for the new mark", "P1", sixteen.c_str(), nullptr, EBookPlace::kAsItIs, 31, ENOMEM, nullptr},
     };
     for (const TMarkRefusal& c : cases) {
         SCOPED_TRACE(c.why);
@@ -646,7 +704,24 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
         ASSERT_EQ(Paid(Next()).first, "P1");
         ASSERT_EQ(paymentservice_mark_delivery("P1", "aa"), PAYMENTSERVICE_SUCCESS);
         if (c.plannedFailure != nullptr) FailNextCall(c.plannedFailure);
-        if (c.bookFolderGone) std::filesystem::remove_all(folder);
+        switch (c.place) {
+            case EBookPlace::kAsItIs:
+                break;
+            case EBookPlace::kFolderGone:
+                std::filesystem::remove_all(folder);
+                break;
+            case EBookPlace::kTempOnFullDisk:
+                std::filesystem::create_symlink("/dev/full", s.payStorePath + ".tmp");
+                break;
+            case EBookPlace::kTempIsAFolder:
+                std::filesystem::create_directories(s.payStorePath + ".tmp/inside");
+                break;
+            case EBookPlace::kBookIsAFolder:
+                std::filesystem::remove(s.payStorePath);
+                std::filesystem::create_directories(s.payStorePath + "/inside");
+                break;
+        }
+        (void)TakeCallLog();
         errno = 0;
         {
             const CRefusedAllocation refusal(c.refusedAllocation, CRefusedAllocation::EForm::kThrowing);
@@ -658,7 +733,11 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
         if (c.told != nullptr) {
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
         }
-        if (!c.bookFolderGone) {
+        EXPECT_EQ(TakeCallLog(), (std::vector<std::string>{std::string("paymentservice_mark_delivery ") +
+                                                          (c.purchaseId ? c.purchaseId : "(null)") + " " +
+                                                          (c.mark ? c.mark : "(null)")}));
+        if (c.place == EBookPlace::kAsItIs || c.place == EBookPlace::kTempOnFullDisk ||
+            c.place == EBookPlace::kTempIsAFolder) {
             EXPECT_EQ(LinesOf(s.payStorePath), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
                                                                          "purchase P1 coins_150 aa"}));
         }
@@ -668,6 +747,190 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
         EXPECT_EQ(Next(), nullptr);
     }
     std::filesystem::remove_all(folder);
+}
+
+// A purchase finished leaves the book, whichever place it has in it, and is told; one the book
+// cannot leave out (its file cannot be written, or emptied) stays, handed again as before. The
+// last one's finish leaves no file, also when the file went already.
+TEST_F(EventQueueTest, AFinishedPurchaseLeavesTheBookAndOneTheBookCannotLoseStays) {
+    const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_finish";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    TPlatformSettings s = Headless();
+    s.payDelayFrames = 0;
+    s.payStorePath = folder + "/book";
+    Start(s);
+    unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
+    for (const char* sku : {"coins_1", "coins_5", "boost_40"})
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, sku, nullptr, nullptr, nullptr, nullptr, "g", &request),
+                  PAYMENTSERVICE_SUCCESS);
+    while (Next() != nullptr) {}
+    (void)TakeCallLog();
+    // The middle one.
+    EXPECT_EQ(paymentservice_finish_purchase("P2"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(LinesOf(s.payStorePath), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
+                                                                 "purchase P1 coins_1 -", "purchase P3 boost_40 -"}));
+    // The book cannot be written: the last one stays, in its place.
+    std::filesystem::create_symlink("/dev/full", s.payStorePath + ".tmp");
+    EXPECT_EQ(paymentservice_finish_purchase("P3"), PAYMENTSERVICE_FAILURE);
+    std::filesystem::remove(s.payStorePath + ".tmp");
+    EXPECT_EQ(paymentservice_finish_purchase("P1"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_EQ(LinesOf(s.payStorePath),
+              (std::vector<std::string>{"cobblebrooks payment stand-in book 1", "purchase P3 boost_40 -"}));
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    bps_event_t* again = Next();
+    EXPECT_STREQ(paymentservice_event_get_digital_good_sku(again, 0), "boost_40");
+    EXPECT_EQ(Paid(again), (std::pair<std::string, std::string>{"P3", ""}));
+    EXPECT_EQ(Next(), nullptr);
+    // The last: the book's file cannot be emptied while a folder stands there; then it can.
+    std::filesystem::remove(s.payStorePath);
+    std::filesystem::create_directories(s.payStorePath + "/inside");
+    EXPECT_EQ(paymentservice_finish_purchase("P3"), PAYMENTSERVICE_FAILURE);
+    std::filesystem::remove_all(s.payStorePath);
+    errno = EINVAL;  // the file is gone already: its removal's ENOENT is what counts
+    EXPECT_EQ(paymentservice_finish_purchase("P3"), PAYMENTSERVICE_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(s.payStorePath));
+    EXPECT_EQ(paymentservice_finish_purchase("P3"), PAYMENTSERVICE_FAILURE) << "finished once";
+    EXPECT_EQ(paymentservice_finish_purchase(nullptr), PAYMENTSERVICE_FAILURE);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TakeCallLog(),
+              (std::vector<std::string>{"paymentservice_finish_purchase P2", "paymentservice_finish_purchase P3",
+                                        "paymentservice_finish_purchase P1", "paymentservice_request_events 0",
+                                        "paymentservice_finish_purchase P3", "paymentservice_finish_purchase P3",
+                                        "paymentservice_finish_purchase P3", "paymentservice_finish_purchase (null)"}));
+    EXPECT_TRUE(SaidOnceInOrder(told, {"payment: purchase P2 of coins_5 finished\n",
+                            "payment: the book " + s.payStorePath + " could not be written: No space left on device\n",
+                            "payment: purchase P1 of coins_1 finished\n",
+                            "payment: the book " + s.payStorePath + " could not be emptied: Directory not empty\n",
+                            "payment: purchase P3 of boost_40 finished\n"}))
+        << told;
+    std::filesystem::remove_all(folder);
+}
+
+// The book's text, read line by line: a first line naming the book, then one purchase a line;
+// every other line is refused by its number. Written back, a book reads as it was.
+TEST_F(EventQueueTest, TheBooksLinesAreReadEachByItsOwnRule) {
+    struct TCase {
+        const char* why;
+        std::string text;
+        std::vector<TPurchaseRecord> book;
+        std::vector<int> refused;
+    };
+    const std::string heading = "cobblebrooks payment stand-in book 1\n";
+    const TCase cases[] = {
+        {"nothing", "", {}, {}},
+        {"the heading alone", heading, {}, {}},
+        {"purchases, with and without a mark",
+         heading + "purchase P1 coins_1 -\npurchase P2 boost_40 00ff\n",
+         {{"coins_1", 0, "P1", ""}, {"boost_40", 0, "P2", "00ff"}},
+         {}},
+        {"the last line without its newline", heading + "purchase P1 coins_1 -", {{"coins_1", 0, "P1", ""}}, {}},
+        {"a first line that is not the heading", "purchase P1 coins_1 -\npurchase P2 coins_5 -\n",
+         {{"coins_5", 0, "P2", ""}}, {1}},
+        {"the heading again, later", heading + heading + "purchase P3 coins_1 ab\n", {{"coins_1", 0, "P3", "ab"}},
+         {2}},
+        {"a line of another word", heading + "bought P1 coins_1 -\n", {}, {2}},
+        {"a word too few", heading + "purchase P1 coins_1\n", {}, {2}},
+        {"a word too many", heading + "purchase P1 coins_1 - more\n", {}, {2}},
+        {"an empty line between", heading + "\npurchase P2 coins_1 -\n", {{"coins_1", 0, "P2", ""}}, {2}},
+        {"refused and kept, in turn",
+         heading + "x\npurchase P1 a -\ny y\npurchase P2 b c\n",
+         {{"a", 0, "P1", ""}, {"b", 0, "P2", "c"}},
+         {2, 4}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<int> refused;
+        const std::vector<TPurchaseRecord> book = ParsePaymentBook(c.text, refused);
+        ASSERT_EQ(book.size(), c.book.size());
+        for (std::size_t i = 0; i < book.size(); ++i) {
+            EXPECT_EQ(book[i].sku, c.book[i].sku);
+            EXPECT_EQ(book[i].purchaseId, c.book[i].purchaseId);
+            EXPECT_EQ(book[i].mark, c.book[i].mark);
+            EXPECT_EQ(book[i].itemState, PAYMENTSERVICE_ITEM_STATE_OWNED);
+        }
+        EXPECT_EQ(refused, c.refused);
+        std::vector<int> again;
+        const std::vector<TPurchaseRecord> reread = ParsePaymentBook(FormatPaymentBook(book), again);
+        EXPECT_TRUE(again.empty());
+        ASSERT_EQ(reread.size(), book.size());
+        for (std::size_t i = 0; i < book.size(); ++i) {
+            EXPECT_EQ(reread[i].purchaseId, book[i].purchaseId);
+            EXPECT_EQ(reread[i].mark, book[i].mark);
+        }
+    }
+    EXPECT_EQ(FormatPaymentBook({{"coins_1", 0, "P1", ""}, {"boost_40", 0, "P12", "00ff"}}),
+              heading + "purchase P1 coins_1 -\npurchase P12 boost_40 00ff\n");
+}
+
+// A new purchase takes the number one past the highest of the book's ids (P and a number); other
+// ids in the book have no say.
+TEST_F(EventQueueTest, ANewPurchaseTakesAnIdPastEveryIdInTheBook) {
+    const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_ids";
+    struct TCase {
+        const char* ids;  // the book's purchases' ids, one a line
+        const char* next;
+    };
+    const TCase cases[] = {
+        {"", "P1"}, {"P4", "P5"}, {"P10 P9", "P11"}, {"X30 P2", "P3"}, {"P Q7 P7", "P8"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ids);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TPlatformSettings s = Headless();
+        s.payDelayFrames = 0;
+        s.payStorePath = folder + "/book";
+        {
+            std::ofstream out(s.payStorePath);
+            out << "cobblebrooks payment stand-in book 1\n";
+            std::istringstream ids(c.ids);
+            for (std::string id; ids >> id;) out << "purchase " << id << " coins_1 -\n";
+        }
+        ::testing::internal::CaptureStderr();
+        Start(s);
+        while (Next() != nullptr) {}
+        unsigned int request = 0;
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g",
+                                                  &request),
+                  PAYMENTSERVICE_SUCCESS);
+        EXPECT_EQ(Paid(Next()).first, c.next);
+        (void)::testing::internal::GetCapturedStderr();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// An answer's purchase is looked up by its index: one outside the purchases, or an event that is
+// no payment answer, has no id, mark, SKU or state.
+TEST_F(EventQueueTest, AnAnswersPurchasesAreReadOnlyWithinThem) {
+    TPlatformSettings s = Headless();
+    s.payDelayFrames = 0;
+    Start(s);
+    unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g", &request),
+              PAYMENTSERVICE_SUCCESS);
+    bps_event_t* ev = Next();
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_NE(ev, nullptr);
+    ASSERT_EQ(paymentservice_event_get_number_purchases(ev), 1);
+    EXPECT_STREQ(paymentservice_event_get_purchase_id(ev, 0), "P1");
+    EXPECT_EQ(paymentservice_event_get_delivery_mark(ev, 0), nullptr) << "no mark yet";
+    for (const int index : {-1, 1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(paymentservice_event_get_purchase_id(ev, index), nullptr);
+        EXPECT_EQ(paymentservice_event_get_delivery_mark(ev, index), nullptr);
+        EXPECT_EQ(paymentservice_event_get_digital_good_sku(ev, index), nullptr);
+        EXPECT_EQ(paymentservice_event_get_item_state(ev, index), -1);
+    }
+    EXPECT_EQ(paymentservice_event_get_purchase_id(nullptr, 0), nullptr);
+    EXPECT_EQ(paymentservice_event_get_delivery_mark(nullptr, 0), nullptr);
+    PushNavigatorEvent(NAVIGATOR_SWIPE_DOWN);
+    bps_event_t* other = Next();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(paymentservice_event_get_purchase_id(other, 0), nullptr);
+    EXPECT_EQ(paymentservice_event_get_delivery_mark(other, 0), nullptr);
 }
 
 TEST_F(EventQueueTest, ExistingPurchasesListTheOwnedSkusInOrder) {
