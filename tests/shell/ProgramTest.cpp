@@ -6,8 +6,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -70,12 +75,14 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
     const struct {
         const char* why;
         bool saved;
+        int noticeCycles;
         bool takenMeanwhile;
         std::vector<std::string> events;
     } cases[] = {
-        {"saved, with notices", true, false, {"exit saves"}},
-        {"not saved", false, false, {"exit saves", "end's try"}},
-        {"not saved, and another copy took the folder", false, true, {"exit saves"}},
+        {"saved, with notices", true, 3, false, {"exit saves"}},
+        {"saved, nothing to tell", true, 0, false, {"exit saves"}},
+        {"not saved", false, 3, false, {"exit saves", "end's try"}},
+        {"not saved, and another copy took the folder", false, 3, true, {"exit saves"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -83,7 +90,13 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
         platform::UseSettings(settings);
         SetSaveFolderClaimedAtStart(true);
         g_testGame.exitSaved = c.saved;
-        g_testGame.exitNoticeCycles = 3;
+        g_testGame.exitNoticeCycles = c.noticeCycles;
+        // Held again for the end's try; given up before the game object goes.
+        static std::vector<std::string> s_held;
+        s_held.clear();
+        g_testGame.onExitStep = [](const char* moment) {
+            s_held.push_back(std::string(moment) + (FolderFree() ? " free" : " held"));
+        };
         static std::vector<bool> s_free;
         static int s_taker = -1;
         s_free.clear();
@@ -109,14 +122,127 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
         SetSaveFolderClaimedAtStart(false);
         if (s_taker >= 0) ::close(s_taker);
         EXPECT_EQ(g_record.exit, c.events);
-        EXPECT_EQ(g_record.events, std::vector<std::string>{"pause"}) << "the notices show over a paused game";
-        // Held in play, free in the notices (until another copy takes it).
-        EXPECT_EQ(s_free, (std::vector<bool>{false, true, !c.takenMeanwhile, !c.takenMeanwhile}));
+        if (c.noticeCycles > 0) {
+            EXPECT_EQ(g_record.events, std::vector<std::string>{"pause"}) << "the notices show over a paused game";
+            // Held in play, free in the notices (until another copy takes it).
+            EXPECT_EQ(s_free, (std::vector<bool>{false, true, !c.takenMeanwhile, !c.takenMeanwhile}));
+        } else {
+            EXPECT_EQ(g_record.events, std::vector<std::string>{}) << "nothing to show: the game is not paused";
+            EXPECT_EQ(s_free, (std::vector<bool>{false}));
+        }
+        std::vector<std::string> held;
+        if (c.events.size() > 1) held.push_back("end's try held");
+        held.push_back(c.takenMeanwhile ? "deleted held" : "deleted free");
+        EXPECT_EQ(s_held, held);
         EXPECT_TRUE(g_record.pointers.empty()) << "no touch after the exit's saves";
         EXPECT_EQ(told.find("another copy of the game holds the save folder now") != std::string::npos,
                   c.takenMeanwhile)
             << told;
         EXPECT_TRUE(FolderFree()) << "given up at the end";
+    }
+}
+
+// A run that never claimed the save folder does not claim it for the end's try either: a folder
+// that was not there is still not there.
+TEST_F(ProgramTest, ARunThatNeverClaimedTheSaveFolderTriesAgainWithoutIt) {
+    CScratchDir dir;
+    platform::TPlatformSettings settings = Settings(768, 1280);
+    settings.saveDir = dir.root.string() + "/never/";
+    platform::UseSettings(settings);
+    g_testGame.exitSaved = false;
+    g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_record.exit, (std::vector<std::string>{"exit saves", "end's try"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.root / "never"));
+}
+
+// The exit's notices show for at most 1200 frames; a second exit, or an event service that fails,
+// ends them at once.
+TEST_F(ProgramTest, TheExitsNoticesEndAfterTheirFramesOrAtOnce) {
+    const struct {
+        const char* why;
+        int noticeCycles;
+        std::function<void(CTestGame&, int)> onCycle;
+        int cycles;
+    } cases[] = {
+        {"notices for longer than the frames allowed", 5000, nullptr, 1 + 1200},
+        {"a second exit", 5000,
+         [](CTestGame&, int cycle) {
+             if (cycle == 3) PushNavigatorEvent(NAVIGATOR_EXIT);
+         },
+         4},
+        {"the event service failing", 5000,
+         [](CTestGame&, int cycle) {
+             if (cycle == 2) platform::FailNextCall("bps_get_event");
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ResetTestGame();
+        platform::TPlatformSettings settings = Settings(320, 480);
+        settings.frameLimit = 2000;  // past the notices' frames: only a safety net
+        platform::UseSettings(settings);
+        g_testGame.exitSaved = true;
+        g_testGame.exitNoticeCycles = c.noticeCycles;
+        g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+        g_testGame.onCycle = c.onCycle;
+        ::testing::internal::CaptureStderr();
+        (void)RunProgram();
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_record.cycles, c.cycles);
+        EXPECT_TRUE(g_record.deleted);
+    }
+}
+
+// A second termination signal ends the process at once once the exit's saves are made: in the
+// exit's notices and as the game object goes. In the end's try at what the exit could not save,
+// the saves are under way again, and it waits for them; a failed run's saves are made as its game
+// object goes, and the signal ends the process right after.
+TEST_F(ProgramTest, ASecondSignalWaitsOnlyForTheExitsSavesUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* why;
+        bool saved;
+        bool runFails;
+        const char* signalledAt;  // the exit step at which two termination signals come
+        std::string told;         // stderr from the signals on
+    } cases[] = {
+        {"as the game object goes", true, false, "deleted", "platform: second termination signal; ending at once\n"},
+        {"in the end's try", false, false, "end's try",
+         "platform: second termination signal; ending as soon as the exit's saves are written\n"
+         "past end's try\n"
+         "platform: the exit's saves are written; ending on the second termination signal\n"},
+        {"as a failed run's game object goes", true, true, "deleted",
+         "platform: second termination signal; ending as soon as the exit's saves are written\n"
+         "past deleted\n"
+         "platform: the exit's saves are written; ending on the second termination signal\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EXIT(
+            {
+                ResetTestGame();
+                platform::UseSettings(Settings(320, 480));
+                g_testGame.exitSaved = c.saved;
+                static const char* s_at;
+                s_at = c.signalledAt;
+                g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+                if (c.runFails) g_testGame.onCycle = [](CTestGame& game, int) { game.SetRunFailed(); };
+                g_testGame.onExitStep = [](const char* moment) {
+                    if (std::string(moment) == s_at) {
+                        std::fputs("signalled\n", stderr);
+                        std::raise(SIGTERM);
+                        std::raise(SIGTERM);
+                    }
+                    std::fprintf(stderr, "past %s\n", moment);
+                };
+                (void)RunProgram();
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), "^signalled\n" + c.told + "$");
     }
 }
 

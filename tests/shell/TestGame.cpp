@@ -36,6 +36,7 @@ CTestGame::CTestGame(const TTestGameConfig& config) : config_(config) {
 
 CTestGame::~CTestGame() {
     g_record.deleted = true;
+    if (config_.onExitStep) config_.onExitStep("deleted");
     const TBbUtilState& bb = bbutil_state();
     g_record.windowAliveAtDeletion = bb.egl_disp != EGL_NO_DISPLAY && bb.screen_win != nullptr;
 }

@@ -33,6 +33,9 @@ struct TTestGameConfig {
     // the game has notices to show.
     bool exitSaved = true;
     int exitNoticeCycles = 0;
+    // Called at the end's one more try at the exit's saves ("end's try") and as the game object
+    // is deleted ("deleted").
+    std::function<void(const char* moment)> onExitStep;
 };
 
 struct TPointerCall {
@@ -73,7 +76,10 @@ public:
     void Pause() override { g_record.events.push_back("pause"); }
     bool SaveBeforeExit() override;
     bool HasNoticesToShowAtExit() override;
-    void RetrySavesAtEnd() override { g_record.exit.push_back("end's try"); }
+    void RetrySavesAtEnd() override {
+        g_record.exit.push_back("end's try");
+        if (config_.onExitStep) config_.onExitStep("end's try");
+    }
     int OnGraffitiChar(int code) override;
     int NotifyPointerEvent(int x, int y, int type) override;
     int NotifyMultiTouchPointerEvent(int x, int y, int type, int touchId) override;
