@@ -140,6 +140,22 @@ TEST_F(EventQueueTest, TheHandlersHoldEveryTerminationSignalOffWhileTheyRun) {
     UseSettings(Headless());
 }
 
+// A second termination signal that waits for the exit's saves waits at most 3 seconds, as the
+// README tells the user: the alarm that ends the wait is set for that.
+TEST_F(EventQueueTest, ASecondSignalWaitsThreeSecondsAtMost) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+            const unsigned left = ::alarm(0);
+            std::fprintf(stderr, "the alarm was %u s away\n", left);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the alarm was 3 s away\n");
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
