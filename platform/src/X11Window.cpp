@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -337,8 +338,9 @@ private:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         bool full = false;
-        if (XGetWindowProperty(display_, window_, stateAtom_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                               &data) == Success &&
+        // The whole list, however long (the length is counted in 32-bit units, capped by the server).
+        if (XGetWindowProperty(display_, window_, stateAtom_, 0, LONG_MAX, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
             data != nullptr && format == 32) {
             const auto* states = reinterpret_cast<const unsigned long*>(data);
             full = std::find(states, states + count, fullScreenAtom_) != states + count;

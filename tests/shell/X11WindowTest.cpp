@@ -24,6 +24,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "testsupport/XTestClient.h"
@@ -153,6 +154,13 @@ public:
         XSync(display_, False);
     }
     void NameOnRoot(const std::vector<Window>& named) { Name(root_, named); }
+    // The check property of `on` holding the bytes of a window's id, as 8-bit data of type WINDOW.
+    void NameInBytes(Window on, Window named) {
+        const unsigned long value = named;
+        XChangeProperty(display_, on, check_, XA_WINDOW, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value));
+        XSync(display_, False);
+    }
     void Unnamed() {
         XDeleteProperty(display_, root_, check_);
         XSync(display_, False);
@@ -356,6 +364,13 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
              manager.NameOnRoot({own});
          },
          false},
+        {"the window named names itself in bytes, not as a window",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.NameInBytes(own, own);
+             manager.NameOnRoot({own});
+         },
+         false},
         {"the window named names itself", [&] { manager.Run(); }, true},
         {"the first of two windows on the root names itself",
          [&] {
@@ -367,6 +382,15 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
     };
     Display* client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
+    // The program's own handler of X errors: the window's look at a manager lends it to one of its
+    // own for a moment (a window named may be gone), and must give it back.
+    static int s_errors;
+    s_errors = 0;
+    const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+        ++s_errors;
+        return 0;
+    });
+    std::vector<int> errorsSeen(cases.size());
     Window window = 0;
     std::string sizeBefore;
     std::vector<std::vector<std::string>> requests(cases.size());
@@ -389,7 +413,12 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
         steps.Add([&, i] {
             requests[i] = manager.Requests(window);
             sizes[i] = SizeOf(client, window);
-            // A full-screen request is left unanswered: no manager takes it.
+            // A full-screen request is left unanswered: no manager takes it. An error of the test's
+            // own (a window that never was) reaches the program's handler.
+            const int errors = s_errors;
+            XWindowAttributes none;
+            (void)XGetWindowAttributes(client, 1, &none);
+            errorsSeen[i] = s_errors - errors;
             return true;
         });
     }
@@ -405,8 +434,10 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(), 0);
     const std::string err = ::testing::internal::GetCapturedStderr();
+    XSetErrorHandler(before);
     XCloseDisplay(client);
     ASSERT_TRUE(steps.Done()) << err;
+    EXPECT_EQ(errorsSeen, std::vector<int>(cases.size(), 1));
     int told = 0;
     for (std::size_t at = err.find(kNoManager); at != std::string::npos; at = err.find(kNoManager, at + 1)) ++told;
     int withoutManager = 0;
@@ -486,14 +517,30 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     steps.Add(press(XK_F6));
     steps.Wait(10);
     steps.Add(look("turned while full"));
+    // The smallest size it asks of the manager is that of the turned frame already.
+    steps.Add([&] {
+        XSizeHints hints{};
+        long given = 0;
+        if (XGetWMNormalHints(client, window, &hints, &given))
+            seen.push_back("smallest " + std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height));
+        return true;
+    });
     steps.Add(press(XK_F11));
     steps.Wait(10);
     steps.Add(answer(&onlyAbove, false));
     steps.Wait(10);
     steps.Add(look("back"));
-    // Again, its state first, ended by the list's deletion: the size it had.
+    // Again, its state first, ended by the list's deletion: the size it had. Before its answer the
+    // manager changes another state, and the window's size: nothing follows from that.
     steps.Add(press(XK_F11));
     steps.Wait(10);
+    steps.Add([&] {
+        manager.Resize(window, 250, 350);
+        manager.SetState(window, &onlyAbove);
+        return true;
+    });
+    steps.Wait(10);
+    steps.Add(look("before the answer"));
     steps.Add(answer(&fullThenAbove, true));
     steps.Wait(10);
     steps.Add(look("full again"));
@@ -508,6 +555,21 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     steps.Add(answer(nullptr, false));
     steps.Wait(10);
     steps.Add(look("after the manager's own"));
+    // The smallest window there is, one pixel each way, is a size to give back too.
+    steps.Add([&] {
+        manager.Resize(window, 1, 1);
+        return true;
+    });
+    steps.Wait(10);
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(&onlyFull, true));
+    steps.Wait(10);
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add(answer(nullptr, false));
+    steps.Wait(10);
+    steps.Add(look("back to one pixel"));
     steps.Add(press(XK_Escape));
     g_testGame.onCycle = [&](CTestGame&, int) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -523,13 +585,18 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
                         "asked " + kToggleFullScreen,
                         "full " + screen,
                         "turned while full " + screen,
+                        "smallest 75x50",
                         "asked " + kToggleFullScreen,
                         "back 300x200",
                         "asked " + kToggleFullScreen,
+                        "before the answer 250x350",
                         "full again " + screen,
                         "asked " + kToggleFullScreen,
                         "back again 300x200",
                         "after the manager's own " + screen,
+                        "asked " + kToggleFullScreen,
+                        "asked " + kToggleFullScreen,
+                        "back to one pixel 1x1",
                     }))
         << err;
 }
