@@ -496,7 +496,9 @@ struct TRetryTelling {
 // told again when the cause changes or after a save went through.
 TEST_F(TheGamePurchases, ARetriedPurchaseSaveIsToldOncePerCause) {
     const std::string full = std::string("global.opt: could not be saved: ");
-    const std::string noted = full + "the payment service could not note where purchase P1 is delivered\n";
+    // A planned failure of the service is its storage failing: EIO.
+    const std::string noted =
+        full + "the payment service could not note where purchase P1 is delivered: Input/output error\n";
     const TRetryTelling steps[] = {
         {"the mark fails again", 1, false, nullptr},
         {"and once more", 1, false, nullptr},
