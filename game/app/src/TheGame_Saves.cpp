@@ -111,10 +111,6 @@ TSaveError CTheGame::SubjectFailure(ESaveSubject subject) const {
     return {};
 }
 
-bool CTheGame::IsRecordPending(bool yard) const {
-    return !SubjectFailure(yard ? ESaveSubject::kYard : ESaveSubject::kRound).IsSaved();
-}
-
 bool CTheGame::IsEverythingSaved() const {
     for (const TSubjectWords& words : kSubjects)
         if (!SubjectFailure(words.subject).IsSaved()) return false;

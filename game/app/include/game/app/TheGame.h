@@ -512,8 +512,6 @@ public:
     void NoteRecordSaves();
     // Whether the player data and every record are on the disk as the game holds them.
     bool IsEverythingSaved() const;
-    // Whether a record of that kind (a yard's when `yard`, else a round's) is pending.
-    bool IsRecordPending(bool yard) const;
     // What is not on the disk and why, for stderr: "the player data: <why>; the yard: <why>".
     std::string WhatIsNotSaved() const;
     // The exit's notice: names what is not on the disk and why (the player data's cause first).
