@@ -83,6 +83,7 @@ TEST_F(TheGameResume, RoundsThatAreNotRunningAreNotKept) {
     ASSERT_TRUE(game.RunPlayScreen());
     EXPECT_EQ(game.SR_SaveResume(), 1) << "another screen: nothing to keep";
     EXPECT_TRUE(game.m_pSaveResumeStorage->IsRecordEmpty(201));
+    EXPECT_TRUE(game.m_pSaveResumeStorage->IsRecordEmpty(10203)) << "nor a yard's record";
 }
 
 TEST_F(TheGameResume, ASaveThatFailsSaysSoAndKeepsTheRecordBefore) {
@@ -323,6 +324,41 @@ TEST_F(TheGameResume, ARefusalWithoutPlayerDataOrStorageDropsNothing) {
         EXPECT_EQ(StoredRecord(201), round);
     }
     EXPECT_FALSE(std::filesystem::exists(saves.Path("saveresume.dat.damaged.1")));
+}
+
+// A running round is kept only with a player to keep it for and a storage to keep it in, and not
+// after the exit's saves: then the save answers 0 and no record changes, the first slot's first
+// arena (record 0) included.
+TEST_F(TheGameResume, NoRoundIsKeptWithoutAPlayerOrAStorageOrAfterTheExitsSaves) {
+    const Bytes round = Record(1, 1, "arena1", ShortBody());
+    Store(0, round);
+    Store(201, round);
+    RunningRound(6);
+    const struct {
+        const char* why;
+        bool player, storage;
+    } cases[] = {{"no player", false, true}, {"no storage", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CQuorvanStorage* storage = game.m_pSaveResumeStorage;
+        if (!c.player) game.GetAppData()->m_nCurrentProfile = -1;
+        if (!c.storage) game.m_pSaveResumeStorage = nullptr;
+        EXPECT_EQ(game.SR_SaveResume(), 0);
+        game.GetAppData()->m_nCurrentProfile = 2;
+        game.m_pSaveResumeStorage = storage;
+        EXPECT_EQ(StoredRecord(0), round);
+        EXPECT_EQ(StoredRecord(201), round);
+    }
+    // The exit keeps the round; what changes after it is not written.
+    game.m_bInitCompleted = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(game.SaveBeforeExit());
+    game.Round()->body = 7;
+    EXPECT_EQ(game.SR_SaveResume(), 0);
+    (void)testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 6);
+    EXPECT_EQ(RecordIn(saves.Path("saveresume.dat"), 201), Record(1, 1, "arena2", body));
 }
 
 TEST_F(TheGameResume, RemovingAPlayerDeletesEveryRecordOfItsSlot) {

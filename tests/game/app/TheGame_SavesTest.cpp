@@ -13,10 +13,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ResumeFixture.h"
 #include "game/progress/AchievementsManager.h"
+#include "game/progress/AwardManager.h"
 #include "testsupport/GamePurchases.h"
 #include "testsupport/RecordFileBytes.h"
 #include "testsupport/SaveFaults.h"
@@ -226,6 +228,23 @@ TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
         const auto* bytes = static_cast<const std::uint8_t*>(out.GetBuffer());
         loud.assign(bytes, bytes + out.GetCurPos());
     }
+    // The same data with no player, cut inside its high scores: the players read (none) are kept.
+    Bytes nobody;
+    {
+        CApplicationData data;
+        ASSERT_EQ(data.ReadAppDataFromBytes(whole, "global.opt"), 1);
+        data.m_Profiles.RemoveAll();
+        data.m_nCurrentProfile = -1;
+        CMemoryFile out;
+        ASSERT_EQ(out.Create(1 << 16), 1);
+        ASSERT_EQ(data.Serialize(&out, true), 1);
+        const auto* bytes = static_cast<const std::uint8_t*>(out.GetBuffer());
+        nobody.assign(bytes, bytes + out.GetCurPos());
+    }
+    const std::string scores = "hscr";
+    const auto nobodysScores = std::search(nobody.begin(), nobody.end(), scores.begin(), scores.end());
+    ASSERT_NE(nobodysScores, nobody.end());
+    const auto cutNobody = static_cast<std::size_t>(nobody.end() - nobodysScores) - 6;
     const struct {
         const char* where;
         Bytes file;
@@ -237,10 +256,16 @@ TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
         {"the first player", Cut(whole, whole.size() - nth("prfl", 1) - 12),
          NotSaved("3 Players Were Unreadable!", "Started Afresh"),
          NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"the second player", Cut(whole, whole.size() - nth("prfl", 2) - 12),
+         NotSaved("2 Players Were Unreadable!", "1 Player Read Is Kept"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
         {"the third player", Cut(whole, whole.size() - nth("prfl", 3) - 12),
          NotSaved("1 Player Was Unreadable!", "2 Players Read Are Kept"),
          NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
         {"the high scores", Cut(whole, whole.size() - nth("hscr", 1) - 6),
+         NotSaved("High Scores Unreadable!", "The Players Read Are Kept"),
+         NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
+        {"the high scores of a file with no player", Cut(nobody, cutNobody),
          NotSaved("High Scores Unreadable!", "The Players Read Are Kept"),
          NotSaved("Damaged Progress Kept", "In global.opt.damaged.1")},
         {"a volume of 250", loud, NotSaved("Values Out of Range!", "Read as the Nearest Kept"),
@@ -260,14 +285,48 @@ TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
         ASSERT_TRUE(started->LoadOrCreateDefaultAppData());
         started->TellRecordsDamage();
         EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0), std::vector<TBanner>{c.damage});
+        // The first save keeps the file aside and tells where it went.
         (void)started->SaveAppData();
+        EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0),
+                  (std::vector<TBanner>{c.damage, c.kept}));
         started->TellRecordsDamage();
         (void)started->SaveAppData();
         (void)testing::internal::GetCapturedStderr();
         EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0),
-                  (std::vector<TBanner>{c.damage, c.kept}));
+                  (std::vector<TBanner>{c.damage, c.kept}))
+            << "each told once";
         EXPECT_EQ(ReadBytes(saves.Path("global.opt.damaged.1")), c.file);
     }
+}
+
+// A game without a notice queue (nothing to tell the player with) still keeps damaged player data
+// aside before its first save, and saves.
+TEST_F(TheGameSaves, DamagedPlayerDataIsKeptAsideWithNoNoticeQueue) {
+    ASSERT_EQ(game.SaveAppData(), 1);
+    const Bytes whole = ReadBytes(saves.Path("global.opt"));
+    const Bytes damaged = Cut(whole, whole.size() - 10);
+    std::ofstream(saves.Path("global.opt"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    auto started = std::make_unique<CResumeGame>();
+    Prepare(*started);
+    started->GetAppData()->m_Profiles.RemoveAll();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(started->LoadOrCreateDefaultAppData());
+    EXPECT_EQ(started->SaveAppData(), 1);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(saves.Path("global.opt.damaged.1")), damaged);
+}
+
+// Where a damaged file went, in the banner's words: its name in the folder.
+TEST(TheGameKeptInWords, NamesTheFileKeptByItsNameInTheFolder) {
+    const struct {
+        const char* keptAs;
+        const char* words;
+    } cases[] = {{"", "Left on the Disk as It Is"},
+                 {"/home/p/.local/share/cobblebrooks/global.opt.damaged.1", "In global.opt.damaged.1"},
+                 {"/saveresume.dat.damaged.12", "In saveresume.dat.damaged.12"},
+                 {"global.opt.damaged.2", "In global.opt.damaged.2"}};
+    for (const auto& c : cases) EXPECT_EQ(CTheGame::KeptInWords(c.keptAs), c.words) << c.keptAs;
 }
 
 // "Everything is on the Disk!" waits for the player data as well as the records: the yard's record
@@ -396,8 +455,10 @@ TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
     PutInt(body, 77);
     EXPECT_EQ(RecordIn(Resume(), 10203), Record(2, 1, "barn", body));
     EXPECT_EQ(SavedCoins(), 34);
-    // The game's end writes nothing more.
+    // The game's end writes nothing more, whatever asks for a save after it.
     exiting->GetCurrentProfile()->m_nCoins = 35;
+    EXPECT_EQ(exiting->SaveAppData(), 0);
+    EXPECT_EQ(SavedCoins(), 34);
     exiting.reset();
     EXPECT_EQ(SavedCoins(), 34);
 }
@@ -407,14 +468,21 @@ TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
     const struct {
         bool progress, yard, round;
         const char* title;
+        // The records' file could not be read at start: no record is written over it.
+        bool recordsUnreadable = false;
+        const char* cause = "The Disk Failed!";  // the first subject's in the notices' order
     } cases[] = {{true, false, false, "Progress Not Saved at Exit!"},
                  {false, true, false, "Yard Not Saved at Exit!"},
                  {false, false, true, "Round Not Saved at Exit!"},
                  {true, false, true, "Progress & Round Not Saved!"},
                  {false, true, true, "Yard & Round Not Saved!"},
-                 {true, true, true, "Nothing Saved at Exit!"}};
+                 {true, true, true, "Nothing Saved at Exit!"},
+                 {false, true, false, "Yard Not Saved at Exit!", true, "Yards & Rounds Unreadable!"},
+                 {false, false, true, "Round Not Saved at Exit!", true, "Yards & Rounds Unreadable!"},
+                 {true, false, true, "Progress & Round Not Saved!", true, "The Disk Failed!"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(std::string(c.title) + " " + c.cause);
+        if (c.recordsUnreadable) std::filesystem::create_directories(Resume());
         auto exiting = std::make_unique<CResumeGame>();
         Prepare(*exiting);
         exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
@@ -438,13 +506,218 @@ TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
         const int queued = exiting->m_pAchievementsManager->GetNumQueuedMessages();
         EXPECT_FALSE(exiting->SaveBeforeExit());
         EXPECT_EQ(exiting->m_pAchievementsManager->GetNumQueuedMessages(), queued + 1);
-        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0).front(),
-                  NotSaved(c.title, "The Disk Failed!"));
+        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0).front(), NotSaved(c.title, c.cause));
         exiting.reset();
         (void)testing::internal::GetCapturedStderr();
         ClearRenameFaults();
-        std::filesystem::remove(Resume());
+        std::filesystem::remove_all(Resume());
     }
+}
+
+// An exit that keeps everything says so when a failure was told in the run ("Everything is on the
+// Disk!" as the last word), and says nothing of the saves when none was; one that cannot keep
+// everything drops an "Everything is on the Disk!" still waiting to be shown, which is not true any
+// more. The end's one more try runs only after an exit that could not keep everything.
+TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
+    const struct {
+        const char* why;
+        bool failedBefore;  // a save of the player data failed, and was told, before the exit
+        bool savedBefore;   // then one went through, which queued "Everything is on the Disk!"
+        bool exitFails;     // the exit's save of the player data fails
+        std::vector<TBanner> queued;
+    } cases[] = {
+        {"nothing failed", false, false, false, {}},
+        {"a failure told, the exit keeps everything",
+         true,
+         false,
+         false,
+         {NotSaved("Progress Not Saved!", "The Disk is Full!"), Everything()}},
+        {"a failure told and mended, the exit fails",
+         true,
+         true,
+         true,
+         {NotSaved("Progress Not Saved at Exit!", "The Disk Failed!"),
+          NotSaved("Progress Not Saved!", "The Disk is Full!")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto exiting = std::make_unique<CResumeGame>();
+        Prepare(*exiting);
+        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
+        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+        exiting->m_bInitCompleted = true;
+        exiting->GetCurrentProfile()->m_nCoins = 20;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(exiting->SaveAppData(), 1);
+        if (c.failedBefore) {
+            FailRenamesFrom(saves.Path("global.opt.tmp"), ENOSPC, 1);
+            EXPECT_EQ(exiting->SaveAppData(), 0);
+            // Before the exit the end's try is not made: nothing is written, nothing said.
+            exiting->GetCurrentProfile()->m_nCoins = 21;
+            exiting->RetrySavesAtEnd();
+            EXPECT_EQ(SavedCoins(), 20);
+        }
+        if (c.savedBefore) {
+            EXPECT_EQ(exiting->SaveAppData(), 1);
+        }
+        if (c.exitFails) FailRenamesFrom(saves.Path("global.opt.tmp"), EIO, -1);
+        exiting->GetCurrentProfile()->m_nCoins = 22;
+        EXPECT_EQ(exiting->SaveBeforeExit(), !c.exitFails);
+        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0), c.queued);
+        ClearRenameFaults();
+        // After an exit that kept everything the end has nothing to try, nor to say.
+        const std::string before = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(before.find("tried once more as the game ends") != std::string::npos, c.exitFails) << before;
+        testing::internal::CaptureStderr();
+        exiting->RetrySavesAtEnd();
+        const std::string end = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(end.empty(), !c.exitFails) << end;
+        EXPECT_EQ(SavedCoins(), 22);
+        exiting.reset();
+    }
+}
+
+// The exit is held while a notice of the saves (a failure, or "Everything is on the Disk!") stands
+// in sight or waits in the queue, and there is a player to show it to; no other notice holds it,
+// in sight or queued.
+TEST_F(TheGameSaves, OnlyTheSavesNoticesHoldTheExit) {
+    auto* banner = new CAwardManager(&game);
+    game.m_pAwardManager = banner;
+    struct TCase {
+        std::string why;
+        int inSight;  // the banner's type, 0: none in sight
+        std::vector<int> queued;
+        bool holds;
+    };
+    std::vector<TCase> cases = {
+        {"nothing", 0, {}, false},
+        {"a failure queued", 0, {kAwardSaveFailed}, true},
+        {"everything saved queued behind coins", 0, {kAwardCoins, kAwardSaved}, true},
+        {"a failure in sight", kAwardSaveFailed, {}, true},
+        {"everything saved in sight", kAwardSaved, {}, true},
+        {"coins in sight, a failure queued", kAwardCoins, {kAwardSaveFailed}, true},
+        {"coins in sight, everything saved queued", kAwardCoins, {kAwardSaved}, true},
+    };
+    const int others[] = {1,
+                          kAwardQuestCompleted,
+                          kAwardInfo,
+                          kAwardCoins,
+                          kAwardLikeCoins,
+                          kAwardUnlocked,
+                          kAwardPurchaseFailed,
+                          kAwardBoostPoints,
+                          kAwardAchievement + 3};
+    for (const int type : others) {
+        cases.push_back({"type " + std::to_string(type) + " queued", 0, {type}, false});
+        cases.push_back({"type " + std::to_string(type) + " in sight and queued", type, {type}, false});
+    }
+    auto clear = [&] {
+        for (const int type : {kAwardSaveFailed, kAwardSaved}) game.m_pAchievementsManager->DropQueuedOfType(type);
+        for (const int type : others) game.m_pAchievementsManager->DropQueuedOfType(type);
+        for (int frame = 0; frame < 1000 && banner->IsActive(); ++frame) banner->RunProcess();
+        ASSERT_FALSE(banner->IsActive());
+        ASSERT_EQ(game.m_pAchievementsManager->GetNumQueuedMessages(), 0);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_NO_FATAL_FAILURE(clear());
+        if (c.inSight != 0) banner->ShowAwardMsg(c.inSight, CommonString("in sight"), CommonString());
+        for (const int type : c.queued)
+            game.m_pAchievementsManager->PlaceAwardedMessageToQueue(type, CommonString("queued"));
+        EXPECT_EQ(game.HasNoticesToShowAtExit(), c.holds);
+        // With no player, or no notices at all, nothing is shown: nothing holds the exit.
+        game.GetAppData()->m_nCurrentProfile = -1;
+        EXPECT_FALSE(game.HasNoticesToShowAtExit());
+        game.GetAppData()->m_nCurrentProfile = 2;
+        CAchievementsManager* notices = std::exchange(game.m_pAchievementsManager, nullptr);
+        EXPECT_FALSE(game.HasNoticesToShowAtExit());
+        game.m_pAchievementsManager = notices;
+    }
+}
+
+// A queue that shows nothing (a screen that never settles) holds the exit for 200 frames, longer
+// than any banner's delay, and no more; a banner in sight starts the count again.
+TEST_F(TheGameSaves, AQueueThatShowsNothingHoldsTheExitForTwoHundredFramesAtMost) {
+    auto* banner = new CAwardManager(&game);
+    game.m_pAwardManager = banner;
+    game.m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardSaveFailed, CommonString("Progress Not Saved!"),
+                                                            CommonString("The Disk is Full!"));
+    auto framesHeld = [&] {
+        int frames = 0;
+        while (frames <= 1000 && game.HasNoticesToShowAtExit()) ++frames;
+        return frames;
+    };
+    EXPECT_EQ(framesHeld(), 200);
+    EXPECT_FALSE(game.HasNoticesToShowAtExit()) << "and not again";
+    banner->ShowAwardMsg(kAwardCoins, CommonString("in sight"), CommonString());
+    EXPECT_TRUE(game.HasNoticesToShowAtExit()) << "the queued failure waits for the banner in sight";
+    for (int frame = 0; frame < 1000 && banner->IsActive(); ++frame) banner->RunProcess();
+    ASSERT_FALSE(banner->IsActive());
+    EXPECT_EQ(framesHeld(), 200);
+}
+
+// A record that could not be made is made again at the next retry while its screen is open,
+// whatever its id: the first player's round in the first arena is record 0, a yard's is 10000 and
+// more.
+TEST_F(TheGameSaves, ARecordNotMadeIsMadeAgainWhileItsScreenIsOpenWhateverItsId) {
+    Bytes roundBody, yardBody;
+    PutInt(roundBody, 5);
+    PutInt(yardBody, 77);
+    const struct {
+        const char* why;
+        int profile;
+        bool yard;
+        const char* place;
+        int id;
+        Bytes record;
+    } cases[] = {
+        {"the first player's first arena", 0, false, "arena1", 0, Record(1, 1, "arena1", roundBody)},
+        {"the third player's fourth yard", 2, true, "barn", 10203, Record(2, 1, "barn", yardBody)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        game.GetAppData()->m_nCurrentProfile = c.profile;
+        TUserProfile* current = game.GetCurrentProfile();
+        ASSERT_EQ(current->m_nStorageSlotId, c.profile);
+        if (c.yard) {
+            current->m_CurrentYard = CommonString(c.place);
+            ASSERT_TRUE(game.RunFarmWindowScreen());
+        } else {
+            current->m_CurrentArena = CommonString(c.place);
+            RunningRound(5);
+        }
+        game.noRoomForRecords = true;
+        testing::internal::CaptureStderr();
+        game.SaveResumeThenAppData();
+        game.noRoomForRecords = false;
+        EXPECT_TRUE(RecordIn(Resume(), c.id).empty());
+        EXPECT_EQ(NewBanners(),
+                  std::vector<TBanner>{NotSaved(c.yard ? "Yard Not Saved!" : "Round Not Saved!", "Out of Memory!")});
+        game.RetryPendingSaves();
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RecordIn(Resume(), c.id), c.record);
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+        game.SafeDeleteChildren();
+    }
+}
+
+// A record the disk refused waits in memory; when the screen the game saves from keeps no record
+// (the yard was left), the save of the player data takes the waiting record with it.
+TEST_F(TheGameSaves, ARecordLeftWaitingGoesWithTheNextSaveFromAScreenThatKeepsNone) {
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    FailRenamesFrom(Resume() + "2", ENOSPC, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game.SaveResume(), 0);
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yard Not Saved!", "The Disk is Full!")});
+    game.SafeDeleteChildren();
+    ASSERT_TRUE(game.RunPlayScreen());
+    game.SaveResumeThenAppData();
+    (void)testing::internal::GetCapturedStderr();
+    Bytes body;
+    PutInt(body, 77);
+    EXPECT_EQ(RecordIn(Resume(), 10203), Record(2, 1, "barn", body));
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
+    EXPECT_TRUE(game.IsEverythingSaved());
 }
 
 // A round that ends pays the player and gives up its record: the coins reach the disk first, and
