@@ -110,10 +110,12 @@ TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
         const char* why;
         bool noMemory;
         int bulk;
+        bool bodyFails = false;  // the round cannot write its body
     } cases[] = {
         {"Out of Memory!", "could not be saved: no memory for it", true, 0},
         {"Too Large to Save!", "could not be saved: it is larger than the 100000 bytes a record may hold", false,
          kResumeRecordCapacity},
+        {"The Disk Failed!", "could not be saved: its header or body could not be written", false, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
@@ -125,18 +127,22 @@ TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
         game.Round()->body = 2;
         game.noRoomForRecords = c.noMemory;
         game.Round()->bulk = c.bulk;
-        game.SaveResumeThenAppData();
+        game.Round()->saves = !c.bodyFails;
         game.SaveResumeThenAppData();
         std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", c.cause)}) << "told once";
         const std::string line = Resume() + ": record arena_arena2 (id 201) " + c.why;
-        EXPECT_NE(told.find(line), std::string::npos) << told;
-        EXPECT_EQ(told.find(line), told.rfind(line)) << "stderr tells it once too\n" << told;
+        EXPECT_NE(told.find(line), std::string::npos) << "told at the first failure\n" << told;
+        testing::internal::CaptureStderr();
+        game.SaveResumeThenAppData();
+        told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.find(line), std::string::npos) << "stderr tells it once too\n" << told;
+        EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", c.cause)}) << "told once";
         EXPECT_EQ(RecordIn(Resume(), 201), before) << "the disk keeps the round from before";
         EXPECT_FALSE(game.IsEverythingSaved());
         // The round runs on; the fault is gone; the next screen change makes and keeps the record.
         game.noRoomForRecords = false;
         game.Round()->bulk = 0;
+        game.Round()->saves = true;
         testing::internal::CaptureStderr();
         game.RetryPendingSaves();
         (void)testing::internal::GetCapturedStderr();
@@ -148,6 +154,7 @@ TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
         // Not made again, then left: nothing can make it now; the exit's notice names it.
         game.noRoomForRecords = c.noMemory;
         game.Round()->bulk = c.bulk;
+        game.Round()->saves = !c.bodyFails;
         game.Round()->body = 3;
         testing::internal::CaptureStderr();
         game.SaveResumeThenAppData();
@@ -155,7 +162,8 @@ TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
         EXPECT_EQ(game.m_pGameplayScreen, nullptr);
         game.noRoomForRecords = false;
         ChangeScreen();
-        (void)testing::internal::GetCapturedStderr();
+        told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(line), std::string::npos) << "a save that went through between: told again\n" << told;
         EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Round Not Saved!", c.cause)});
         EXPECT_FALSE(game.IsEverythingSaved());
         EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
@@ -167,6 +175,44 @@ TEST_F(TheGameSaves, ARecordThatCannotBeMadeIsAFailedSaveToldByWhatHappened) {
         EXPECT_EQ(NewBanners(), std::vector<TBanner>{Everything()});
         EXPECT_TRUE(game.IsEverythingSaved());
         ChangeScreen();
+    }
+}
+
+// A record that could not be made is not owed any more once what it would keep is gone: the
+// player's records removed (a round's, a yard's), or the round ended.
+TEST_F(TheGameSaves, ARecordNotMadeIsNotOwedOnceWhatItKeptIsGone) {
+    const struct {
+        const char* why;
+        bool yard;
+        bool roundEnds;
+    } cases[] = {
+        {"the player's records removed: a round's", false, false},
+        {"the player's records removed: a yard's", true, false},
+        {"the round ended", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.yard) {
+            ASSERT_TRUE(game.RunFarmWindowScreen());
+        } else {
+            RunningRound(3);
+        }
+        game.noRoomForRecords = true;
+        testing::internal::CaptureStderr();
+        game.SaveResumeThenAppData();
+        game.noRoomForRecords = false;
+        EXPECT_FALSE(game.IsEverythingSaved());
+        if (c.roundEnds) {
+            game.SR_DeleteResume_Arena(2, CommonString("arena2"));
+        } else {
+            game.SafeDeleteChildren();
+            game.SR_DeleteResume(2);
+        }
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(game.IsEverythingSaved());
+        EXPECT_EQ(game.WhatIsNotSaved(), "");
+        game.SafeDeleteChildren();
+        (void)NewBanners();
     }
 }
 
