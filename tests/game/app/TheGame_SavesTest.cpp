@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ResumeFixture.h"
+#include "game/news/NewsManager.h"
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/AwardManager.h"
 #include "testsupport/GamePurchases.h"
@@ -571,6 +572,8 @@ TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
         bool savedBefore;   // then one went through, which queued "Everything is on the Disk!"
         bool exitFails;     // the exit's save of the player data fails
         std::vector<TBanner> queued;
+        bool endFails = false;  // and so does the end's try
+        int coinsAtEnd = 22;    // the player's coins on the disk when the game has ended
     } cases[] = {
         {"nothing failed", false, false, false, {}},
         {"a failure told, the exit keeps everything",
@@ -584,6 +587,14 @@ TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
          true,
          {NotSaved("Progress Not Saved at Exit!", "The Disk Failed!"),
           NotSaved("Progress Not Saved!", "The Disk is Full!")}},
+        {"the exit fails and so does the end's try",
+         true,
+         true,
+         true,
+         {NotSaved("Progress Not Saved at Exit!", "The Disk Failed!"),
+          NotSaved("Progress Not Saved!", "The Disk is Full!")},
+         true,
+         21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -610,17 +621,41 @@ TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
         exiting->GetCurrentProfile()->m_nCoins = 22;
         EXPECT_EQ(exiting->SaveBeforeExit(), !c.exitFails);
         EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0), c.queued);
-        ClearRenameFaults();
+        if (!c.endFails) ClearRenameFaults();
         // After an exit that kept everything the end has nothing to try, nor to say.
         const std::string before = testing::internal::GetCapturedStderr();
         EXPECT_EQ(before.find("tried once more as the game ends") != std::string::npos, c.exitFails) << before;
         testing::internal::CaptureStderr();
         exiting->RetrySavesAtEnd();
         const std::string end = testing::internal::GetCapturedStderr();
+        ClearRenameFaults();
         EXPECT_EQ(end.empty(), !c.exitFails) << end;
-        EXPECT_EQ(SavedCoins(), 22);
+        EXPECT_EQ(end.find("game: what the exit could not save is on the disk now\n") != std::string::npos,
+                  c.exitFails && !c.endFails)
+            << end;
+        EXPECT_EQ(end.find("game: the game ends with the player data: ") != std::string::npos, c.endFails) << end;
+        EXPECT_EQ(SavedCoins(), c.coinsAtEnd);
         exiting.reset();
     }
+}
+
+// The exit saves the news cache with the rest of what the game keeps, and nothing writes it after
+// the exit's saves, the game's destruction included (the folder may be another copy's by then).
+TEST_F(TheGameSaves, TheExitSavesTheNewsCacheAndNothingWritesItAfter) {
+    auto exiting = std::make_unique<CResumeGame>();
+    Prepare(*exiting);
+    exiting->m_bInitCompleted = true;
+    exiting->m_pNewsManager = new CHollowfenNewsManager(exiting.get());
+    const std::string cache = saves.Path("news.fed");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(exiting->m_pNewsManager->Init("Cobblebrooks"), 1);
+    std::filesystem::remove(cache);
+    EXPECT_TRUE(exiting->SaveBeforeExit());
+    EXPECT_TRUE(std::filesystem::exists(cache)) << "saved with the exit's saves";
+    std::filesystem::remove(cache);
+    exiting.reset();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(cache)) << "nothing writes it after the exit's saves";
 }
 
 // The exit is held while a notice of the saves (a failure, or "Everything is on the Disk!") stands
