@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "imagegen/Canvas.h"
 
@@ -54,6 +55,9 @@ TEST(Canvas, ResolveGivesStraightColourUnderPartialAlpha) {
     EXPECT_EQ(p[1], 64);
     EXPECT_EQ(p[2], 0);
     EXPECT_NEAR(p[3], 128, 1);
+    // The fill's edges lie on the pixels' edges: the corner pixels are as translucent as the rest.
+    EXPECT_NEAR(image.At(0, 0)[3], 128, 1);
+    EXPECT_NEAR(image.At(3, 3)[3], 128, 1);
 }
 
 TEST(Canvas, BlendModes) {
@@ -115,6 +119,87 @@ TEST(Canvas, FeatheredEdgesRampAcrossTwiceTheFeather) {
     EXPECT_GT(ramp.At(20, 2)[3], 5);
 }
 
+// An edge 0.4 pixel from a pixel's centre leaves a tenth of it covered, whichever side the
+// shape lies and at any scale: the pixel is neither skipped as wholly outside nor filled as
+// wholly inside, and its neighbours are.
+TEST(Canvas, AnEdgeNearAPixelsCentreCoversItInProportionFromEverySide) {
+    struct TSide {
+        const char* side;
+        float x0, y0, x1, y1;  // the shape, in pixels: pixel (5, 5) is a tenth inside it
+        int insideX, insideY, outsideX, outsideY;
+    };
+    const TSide sides[] = {
+        {"left edge", 5.9f, -5, 20, 20, 6, 5, 4, 5},
+        {"right edge", -5, -5, 5.1f, 20, 4, 5, 6, 5},
+        {"top edge", -5, 5.9f, 20, 20, 5, 6, 5, 4},
+        {"bottom edge", -5, -5, 20, 5.1f, 5, 4, 5, 6},
+    };
+    for (const float scale : {1.0f, 2.0f, 0.5f}) {
+        for (const TSide& s : sides) {
+            SCOPED_TRACE(std::string(s.side) + " at scale " + std::to_string(scale));
+            CCanvas c(12, 12);
+            c.SetScale(scale);
+            c.Fill(Rect(s.x0 / scale, s.y0 / scale, (s.x1 - s.x0) / scale, (s.y1 - s.y0) / scale), Rgb(0xFFFFFF));
+            const CImage image = c.Resolve();
+            EXPECT_NEAR(image.At(5, 5)[3], 25.5, 1);
+            EXPECT_EQ(image.At(s.insideX, s.insideY)[3], 255);
+            EXPECT_EQ(image.At(s.outsideX, s.outsideY)[3], 0);
+        }
+    }
+}
+
+// A shape reaching past the canvas's right and bottom edges is cut there: nothing of it wraps
+// round to the other side.
+TEST(Canvas, AShapePastTheEdgesIsCutThere) {
+    CCanvas c(12, 8);
+    c.Fill(Rect(8, 5, 10, 10), Rgb(0xFFFFFF));
+    const CImage image = c.Resolve();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(image.At(x, y)[3], x >= 8 && y >= 5 ? 255 : 0) << x << ", " << y;
+        }
+    }
+}
+
+// A fill reaches no further than its shape's box grown by the feather and a pixel or two, as far
+// on each side. A long, thin, soft ellipse puts that to the test: its distance is an estimate,
+// which far along its flat sides falls well short of the true one.
+TEST(Canvas, AFillStaysWithinItsShapesBoxGrownByTheFeather) {
+    struct TCase {
+        const char* ellipse;
+        int width, height;
+        float cx, cy, rx, ry;
+    };
+    const TCase cases[] = {{"lying", 120, 20, 60, 10, 40, 0.6f}, {"standing", 20, 120, 10, 60, 0.6f, 40}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ellipse);
+        CCanvas canvas(c.width, c.height);
+        TFill soft;
+        soft.feather = 4;
+        canvas.Fill(Ellipse(c.cx, c.cy, c.rx, c.ry), Rgb(0xFFFFFF), soft);
+        const CImage image = canvas.Resolve();
+        // Pixels wholly more than the feather and 2 pixels beyond the box stay empty.
+        const float reach = 4 + 2;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool beyond = x + 1 <= c.cx - c.rx - reach || x >= c.cx + c.rx + reach ||
+                                    y + 1 <= c.cy - c.ry - reach || y >= c.cy + c.ry + reach;
+                if (beyond) {
+                    EXPECT_EQ(image.At(x, y)[3], 0) << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GT(image.At(static_cast<int>(c.cx), static_cast<int>(c.cy))[3], 0) << "the ellipse is drawn";
+        // Centred on the canvas, it comes out the same mirrored either way, trace and all.
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                EXPECT_EQ(image.At(x, y)[3], image.At(c.width - 1 - x, y)[3]) << x << ", " << y << " left-right";
+                EXPECT_EQ(image.At(x, y)[3], image.At(x, c.height - 1 - y)[3]) << x << ", " << y << " top-bottom";
+            }
+        }
+    }
+}
+
 TEST(Canvas, OriginMovesTheViewOfTheDrawing) {
     CCanvas c(10, 10);
     c.SetOrigin(100, 50);
@@ -122,6 +207,17 @@ TEST(Canvas, OriginMovesTheViewOfTheDrawing) {
     const CImage image = c.Resolve();
     EXPECT_EQ(image.At(3, 2)[3], 255);
     EXPECT_EQ(image.At(5, 2)[3], 0);
+    // An origin left of and above the drawing's 0, 0 (the program's icon draws the chick so)
+    // moves it right and down: the square at 0, 0 covers pixels 4 and 5 across, 3 and 4 down.
+    CCanvas before(10, 10);
+    before.SetOrigin(-4, -3);
+    before.Fill(Rect(0, 0, 2, 2), Rgb(0xFFFFFF));
+    const CImage moved = before.Resolve();
+    EXPECT_EQ(moved.At(4, 3)[3], 255);
+    EXPECT_EQ(moved.At(5, 4)[3], 255);
+    EXPECT_EQ(moved.At(3, 3)[3], 0);
+    EXPECT_EQ(moved.At(6, 4)[3], 0);
+    EXPECT_EQ(moved.At(4, 5)[3], 0);
 }
 
 // A drawing made for one size fills a canvas scaled to another: areas grow with the square of the

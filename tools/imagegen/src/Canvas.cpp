@@ -85,14 +85,17 @@ void CCanvas::FillSamples(const CShape* shape, const TPaint& paint, const TFill&
     const float unit = 1.0f / m_scale;
     const float step = 1.0f / static_cast<float>(m_ss) / m_scale;
     const float feather = fill.feather;
-    // Pixels the shape can reach: its box grown by the feather and one pixel of ramp.
+    // Pixels the shape can reach: its box grown by the feather and one pixel of ramp, as many
+    // pixels past it on the right and below as on the left and above, so that a mirrored drawing
+    // comes out mirrored even where a distance is only estimated (a thin ellipse's far off its
+    // axes falls short, and leaves a trace as far as the box lets it).
     int px0 = 0, py0 = 0, px1 = m_width, py1 = m_height;
     if (shape != nullptr) {
         const TBox box = shape->Bounds().Grown(feather + unit);
         px0 = std::max(0, static_cast<int>(std::floor((box.x0 - m_originX) * m_scale)));
         py0 = std::max(0, static_cast<int>(std::floor((box.y0 - m_originY) * m_scale)));
-        px1 = std::min(m_width, static_cast<int>(std::ceil((box.x1 - m_originX) * m_scale)) + 1);
-        py1 = std::min(m_height, static_cast<int>(std::ceil((box.y1 - m_originY) * m_scale)) + 1);
+        px1 = std::min(m_width, static_cast<int>(std::ceil((box.x1 - m_originX) * m_scale)));
+        py1 = std::min(m_height, static_cast<int>(std::ceil((box.y1 - m_originY) * m_scale)));
     }
     const int rowSamples = m_width * m_ss;
     const float reach = kBlockReach * unit + feather;
