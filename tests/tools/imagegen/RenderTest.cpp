@@ -45,6 +45,7 @@ TEST(Render, RefusesLinesThatCannotBeRight) {
         {"a malformed number", "a\\b 40x20 2/2 rgba pill radius=big", "not a number"},
         {"an opaque image with holes", "a\\b 8x8 1/1 rgb clear", "transparent"},
         {"a neutral image in colour", "a\\b 24x24 1/1 neutral coin", "coloured"},
+        {"the program's icon not square", "a\\b 96x48 1/1 rgba app_icon", "the icon is square"},
     };
     for (const TCase& c : cases) {
         CImage image;
