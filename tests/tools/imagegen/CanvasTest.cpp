@@ -2,6 +2,7 @@
 // the paints (gradients, the sphere shader) against their formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -146,6 +147,34 @@ TEST(Canvas, AnEdgeNearAPixelsCentreCoversItInProportionFromEverySide) {
             EXPECT_EQ(image.At(s.outsideX, s.outsideY)[3], 0);
         }
     }
+}
+
+// One distance at a pixel's centre settles a pixel wholly inside or wholly outside the shape:
+// only the pixels within reach of its outline (1.25 pixels, half a pixel's diagonal and a
+// margin) are worked out sample by sample, 16 distances each.
+TEST(Canvas, APixelWhollyInOrOutIsSettledByOneDistance) {
+    const CShape square = Rect(10, 10, 20, 20);
+    int calls = 0;
+    const CShape counted(
+        [&](float x, float y) {
+            ++calls;
+            return square.Distance(x, y);
+        },
+        square.Bounds());
+    CCanvas c(40, 40);
+    c.Fill(counted, Rgb(0xFFFFFF));
+    // The pixels whose centre lies within reach of the square's outline: a ring 10 to 30.
+    int ring = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const float qx = std::fabs(x + 0.5f - 20) - 10, qy = std::fabs(y + 0.5f - 20) - 10;
+            const float d = qx > 0 || qy > 0 ? std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) : std::max(qx, qy);
+            ring += std::fabs(d) <= 1.25f ? 1 : 0;
+        }
+    }
+    EXPECT_GE(calls, 16 * ring) << "every pixel of the ring is sampled";
+    EXPECT_LE(calls, 40 * 40 + 16 * ring) << "one distance for any other pixel";
+    EXPECT_EQ(c.Resolve().At(20, 20)[3], 255);
 }
 
 // A shape reaching past the canvas's right and bottom edges is cut there: nothing of it wraps
