@@ -593,8 +593,11 @@ TEST_F(TheGamePurchases, APurchaseHandedAgainInTheRunThatCreditedItIsNotCredited
         // dialog is up, as while a purchase waits for its answer: a store may answer it by handing
         // the one not finished, and that answer takes the dialog down.
         const int from = Queued();
+        game.RunProcess();  // the purchase's own dialog, taken down, goes
+        ASSERT_EQ(WaitDialog(), nullptr);
         game.ShowWaitDialog();
         ASSERT_NE(WaitDialog(), nullptr);
+        ASSERT_FALSE(WaitDialog()->IsDestroyPending());
         game.m_pPurchaseManager->m_bPaymentEventsRequested = false;
         game.m_bAskedForUnfinishedPurchases = false;
         game.AskForUnfinishedPurchases();
