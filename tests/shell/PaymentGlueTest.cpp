@@ -101,6 +101,49 @@ TEST_F(PaymentGlueTest, EachAnswerReachesTheGameAsItsResult) {
     }
 }
 
+struct TPaidCase {
+    const char* why;
+    bool recordsPaid;  // the game object takes paid purchases itself
+    platform::TPaymentAnswer answer;
+    TFinished finished;
+};
+
+// A purchase the service took money for comes with its id: the game gets it paid, with the id and
+// the mark of the answer's first purchase; without an id, or when it was not paid, the game gets
+// the outcome as any other. A game object that does not take paid purchases gets a success.
+TEST_F(PaymentGlueTest, APaidPurchaseReachesTheGameWithItsIdAndMark) {
+    const TPaidCase cases[] = {
+        {"paid, no mark yet", true, Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P1", ""}}),
+         {{"paid coins_5 P1 -", 0}}},
+        {"paid, with its mark, the first of two", true,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P2", "ab"}, {"coins_1", 0, "P3", "cd"}}),
+         {{"paid coins_5 P2 ab", 0}}},
+        {"already purchased, with an id", true,
+         Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 5, {{"coins_1", 0, "P4", "ef"}}), {{"paid coins_1 P4 ef", 0}}},
+        {"cancelled, with an id", true, Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 1, {{"coins_5", 0, "P5", ""}}),
+         {{"coins_5", 1}}},
+        {"refused, with an id", true, Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 3, {{"coins_5", 0, "P6", ""}}),
+         {{"coins_5", 2}}},
+        {"paid without an id", true, Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0}}),
+         {{"coins_5", 0}}},
+        {"paid, for nothing the shop has", true,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"gems_9", 0, "P7", ""}}), {}},
+        {"paid, to a game object that does not take it", false,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P8", "gh"}}), {{"coins_5", 0}}},
+    };
+    for (const TPaidCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        delete g_pGame;
+        g_testGame.recordsPaid = c.recordsPaid;
+        g_pGame = CreateGameObject();
+        g_record.purchases.clear();
+        ::testing::internal::CaptureStderr();
+        Deliver(c.answer);
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_record.purchases, c.finished);
+    }
+}
+
 TEST_F(PaymentGlueTest, RestoreNeverGrantsAConsumableAgain) {
     g_testGame.consumableSkus = {"coins_1", "coins_5"};
     g_pGame = CreateGameObject();

@@ -108,3 +108,12 @@ bool CTestGame::IsConsumable(InAppPurchaseDef* item) {
 void CTestGame::InAppPurchaseFinished(InAppPurchaseDef* item, int result) {
     g_record.purchases.emplace_back(item ? item->sku : "-", result);
 }
+
+void CTestGame::InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) {
+    if (!config_.recordsPaid) {
+        IInAppPurchaseEvents::InAppPurchasePaid(item, paid);
+        return;
+    }
+    g_record.purchases.emplace_back(
+        "paid " + (item ? item->sku : "-") + " " + paid.id + " " + (paid.mark.empty() ? "-" : paid.mark), 0);
+}

@@ -36,6 +36,9 @@ struct TTestGameConfig {
     // Called at the end's one more try at the exit's saves ("end's try") and as the game object
     // is deleted ("deleted").
     std::function<void(const char* moment)> onExitStep;
+    // A purchase paid with its id reaches InAppPurchasePaid, which records it as
+    // ("paid <sku> <id> <mark, or - for none>", 0); false: the game object's default takes it.
+    bool recordsPaid = false;
 };
 
 struct TPointerCall {
@@ -90,6 +93,7 @@ public:
     InAppPurchaseDef* FindAppDefBasedOnId(const char* sku) override;
     bool IsConsumable(InAppPurchaseDef* item) override;
     void InAppPurchaseFinished(InAppPurchaseDef* item, int result) override;
+    void InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) override;
 
 private:
     TTestGameConfig config_;
