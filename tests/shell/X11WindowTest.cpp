@@ -183,6 +183,14 @@ public:
         }
         XSync(display_, False);
     }
+    // A state "list" of 8-bit data: the bytes of the full-screen atom as a long, which is no atom
+    // list at all.
+    void SetStateInBytes(Window window) {
+        const unsigned long value = fullScreen_;
+        XChangeProperty(display_, window, state_, XA_ATOM, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value));
+        XSync(display_, False);
+    }
     void Resize(Window window, int w, int h) {
         XResizeWindow(display_, window, static_cast<unsigned>(w), static_cast<unsigned>(h));
         XSync(display_, False);
@@ -570,6 +578,18 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     steps.Add(answer(nullptr, false));
     steps.Wait(10);
     steps.Add(look("back to one pixel"));
+    // A state that is not a list of atoms is no full screen: nothing is given back after it.
+    steps.Add(press(XK_F11));
+    steps.Wait(10);
+    steps.Add([&] {
+        manager.Resize(window, screenW, screenH);
+        manager.SetStateInBytes(window);
+        return true;
+    });
+    steps.Wait(10);
+    steps.Add(answer(nullptr, false));
+    steps.Wait(10);
+    steps.Add(look("after a state in bytes"));
     steps.Add(press(XK_Escape));
     g_testGame.onCycle = [&](CTestGame&, int) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -597,6 +617,8 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
                         "asked " + kToggleFullScreen,
                         "asked " + kToggleFullScreen,
                         "back to one pixel 1x1",
+                        "asked " + kToggleFullScreen,
+                        "after a state in bytes " + screen,
                     }))
         << err;
 }
