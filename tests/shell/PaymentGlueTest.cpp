@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -232,6 +233,23 @@ TEST_F(PaymentGlueTest, FirstRequestAsksForEventsOnceThenOnlyRequests) {
         "paymentservice_purchase_request boost_40 main_app_group",
     };
     EXPECT_EQ(log, expected);
+}
+
+// At a start the game asks for the purchases not finished: the payment events, asked for once,
+// bring them. While they cannot be had it hears false, and asks again the next time.
+TEST_F(PaymentGlueTest, UnfinishedPurchasesAreAskedForWithThePaymentEventsOnce) {
+    bool requested = false;
+    (void)platform::TakeCallLog();
+    platform::FailNextCall("paymentservice_request_events");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PaymentAskForUnfinishedPurchases(requested));
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(requested);
+    EXPECT_TRUE(PaymentAskForUnfinishedPurchases(requested));
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(PaymentAskForUnfinishedPurchases(requested)) << "asked for already";
+    const std::vector<std::string> log = platform::TakeCallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "paymentservice_request_events 0"), 2) << "the failed ask, then one";
 }
 
 TEST_F(PaymentGlueTest, FailedEventRequestSendsNothingAndIsTriedAgainNextTime) {
