@@ -22,7 +22,10 @@
 // The suite always runs a few faults of each scenario. The whole sweep (every operation with every
 // fault, and the lasting faults from every save on) runs with COBBLE_SAVE_SWEEP=full, as
 // scripts/save-fault-sweep.sh does, and prints its counts.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -1133,8 +1136,111 @@ TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
 // The cases of failed saves as a player meets them, on the real program, each checked by what it
 // showed and what the files held after a restart; with COBBLE_SAVE_SHOW=<folder> only, where the
 // pictures of each notice as it shows and notes.txt (the notices, what stderr said of the saves, the
-// files after the restart) are written. The disk-full case runs on a full tmpfs (mounted there,
-// which takes root; it is left out otherwise).
+// files after the restart) are written. The disk-full cases run on a full tmpfs (CSmallDisk,
+// which takes root; they are left out otherwise, and the notes say why).
+//
+// A tmpfs of `size` mounted on the folder `at` for as long as the object lives: a disk that can be
+// filled. Mounting takes root; when it cannot be had, Mounted() is false and Why() holds what mount
+// said, and the notes given are told the case `name` is left out and why. The destructor unmounts
+// it, also when a fatal failure or an exception leaves the case early, so no case leaves a mount
+// behind in a scratch folder.
+class CSmallDisk {
+public:
+    CSmallDisk(fs::path at, const std::string& name, std::ostream& notes, const std::string& size = "256k")
+        : m_At(std::move(at)) {
+        std::error_code error;
+        fs::create_directories(m_At, error);
+        int status = -1;
+        m_Why = error ? "the folder could not be made: " + error.message()
+                      : RunCommand("mount -t tmpfs -o size=" + size + " tmpfs '" + m_At.string() + "' 2>&1", &status);
+        m_Mounted = !error && status == 0;
+        if (m_Mounted) {
+            m_Why.clear();
+        } else {
+            // mount's first line says it; the rest points at dmesg.
+            m_Why = m_Why.substr(0, m_Why.find('\n'));
+            if (m_Why.empty()) m_Why = "mount ended with status " + std::to_string(status);
+            notes << "== " << name << ": no tmpfs could be mounted on " << m_At.string() << " (" << m_Why
+                  << "); left out\n";
+            std::printf("[ left out ] %s: no tmpfs could be mounted (%s)\n", name.c_str(), m_Why.c_str());
+        }
+    }
+    ~CSmallDisk() {
+        if (!m_Mounted) return;
+        int status = -1;
+        const std::string said = RunCommand("umount '" + m_At.string() + "' 2>&1", &status);
+        if (status == 0) return;
+        // Still busy (a program of the case left running): detached now, gone once it ends.
+        ADD_FAILURE() << "the tmpfs on " << m_At.string() << " did not unmount: " << said;
+        (void)RunCommand("umount -l '" + m_At.string() + "' 2>&1", &status);
+    }
+    CSmallDisk(const CSmallDisk&) = delete;
+    CSmallDisk& operator=(const CSmallDisk&) = delete;
+
+    bool Mounted() const { return m_Mounted; }
+    const std::string& Why() const { return m_Why; }
+
+private:
+    fs::path m_At;
+    bool m_Mounted = false;
+    std::string m_Why;
+};
+
+// Where FailsWithASmallDiskMounted mounts its disk (a fatal failure's statement takes no locals).
+fs::path gFailingDiskAt;
+
+void FailsWithASmallDiskMounted() {
+    std::ostringstream notes;
+    const CSmallDisk disk(gFailingDiskAt, "failing", notes);
+    ASSERT_TRUE(disk.Mounted()) << disk.Why();
+    std::ofstream(gFailingDiskAt / "written") << "x";
+    FAIL() << "the case fails with its disk mounted";
+}
+
+// The small disk against what the kernel says: while it lives its folder is a device of its own
+// of the size asked; after it, by the end of its scope or a case failing with it mounted, the
+// folder is on its parent's device again and what was written on the disk went with it. A mount
+// that is refused is told with mount's words and leaves nothing mounted.
+TEST(SmallDisk, IsADiskOfItsOwnForItsScopeAndSaysWhyItCouldNotBe) {
+    CScratchDir root;
+    const fs::path at = root.root / "disk";
+    const auto device = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_dev : static_cast<dev_t>(-1);
+    };
+    std::ostringstream notes;
+    {
+        const CSmallDisk disk(at, "probe", notes);
+        if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.Why();
+        EXPECT_TRUE(disk.Why().empty()) << disk.Why();
+        EXPECT_NE(device(at), device(root.root));
+        struct statvfs room {};
+        ASSERT_EQ(::statvfs(at.c_str(), &room), 0);
+        EXPECT_EQ(static_cast<unsigned long long>(room.f_blocks) * room.f_frsize, 256ull * 1024);
+        std::ofstream(at / "written") << "x";
+        EXPECT_TRUE(fs::exists(at / "written"));
+    }
+    EXPECT_EQ(device(at), device(root.root)) << "unmounted at the end of its scope";
+    EXPECT_FALSE(fs::exists(at / "written")) << "what was on the disk went with it";
+
+    gFailingDiskAt = at;
+    EXPECT_FATAL_FAILURE(FailsWithASmallDiskMounted(), "the case fails with its disk mounted");
+    EXPECT_EQ(device(at), device(root.root)) << "unmounted though the case failed";
+    EXPECT_FALSE(fs::exists(at / "written"));
+    EXPECT_TRUE(notes.str().empty()) << notes.str();
+
+    // A size tmpfs does not take: refused, told with mount's words, nothing mounted.
+    {
+        const CSmallDisk disk(at, "bad size", notes, "lots");
+        EXPECT_FALSE(disk.Mounted());
+        EXPECT_NE(disk.Why().find("mount: "), std::string::npos) << disk.Why();
+        EXPECT_EQ(disk.Why().find('\n'), std::string::npos) << disk.Why();
+        EXPECT_EQ(notes.str(), "== bad size: no tmpfs could be mounted on " + at.string() + " (" + disk.Why() +
+                                   "); left out\n");
+    }
+    EXPECT_EQ(device(at), device(root.root));
+}
+
 class CShow {
 public:
     explicit CShow(fs::path out, const char* notes = "notes.txt") : m_Out(std::move(out)) {
@@ -1257,8 +1363,8 @@ TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
     {
         const fs::path dir = root.root / "full";
         const fs::path saves = dir / "saves";
-        fs::create_directories(saves);
-        if (RunCommand("mount -t tmpfs -o size=256k tmpfs '" + saves.string() + "' 2>&1", &status); status == 0) {
+        const CSmallDisk disk(saves, "disk-full", show.Notes());
+        if (disk.Mounted()) {
             Seed(saves);
             show.Show("disk-full-bought", dir, saves, BuyTheBush(), "", 2000);
             const TState before = ReadState(saves, "yard_yard1");
@@ -1276,9 +1382,6 @@ TEST(SaveNoticesShown, EachCaseOnTheRealProgram) {
             show.Files(saves, "yard_yard1");
             const TState after = ReadState(saves, "yard_yard1");
             EXPECT_NE(after.record, before.record) << "the drag is on the disk";
-            (void)RunCommand("umount '" + saves.string() + "' 2>&1", &status);
-        } else {
-            show.Notes() << "== disk-full: no tmpfs could be mounted (not root); left out\n";
         }
     }
     // The same with the folder read-only for two files made (the shim), then writable again.
@@ -1644,8 +1747,8 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
     {
         const fs::path dir = root.root / "pouch-full";
         const fs::path saves = dir / "saves";
-        fs::create_directories(saves);
-        if (RunCommand("mount -t tmpfs -o size=256k tmpfs '" + saves.string() + "' 2>&1", &status); status == 0) {
+        const CSmallDisk disk(saves, "pouch-disk-full", show.Notes());
+        if (disk.Mounted()) {
             Seed(saves);
             (void)RunCommand("dd if=/dev/zero of='" + (saves / "filler").string() + "' bs=4k 2>/dev/null", &status);
             const std::string out = show.Show("pouch-disk-full", dir, saves, BuyThePouch(700), "", 2000);
@@ -1655,9 +1758,6 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
             show.Show("pouch-disk-full-restart", dir, saves, menu.text, "", 2000);
             show.Files(saves, "");
             EXPECT_EQ(ReadState(saves, "").coins, kSeedCoins);
-            (void)RunCommand("umount '" + saves.string() + "' 2>&1", &status);
-        } else {
-            show.Notes() << "== pouch-disk-full: no tmpfs could be mounted (not root); left out\n";
         }
     }
     // The pouch paid for, the disk full from its coins' save to the exit: the next start is handed
