@@ -238,6 +238,7 @@ struct TCut {
     const char* where;
     std::size_t at;
     int profilesKept;
+    int profilesFound;  // the players the file's count said it held; -1 when the count was not read
 };
 
 std::size_t Find(const Bytes& bytes, const std::string& text, std::size_t from = 0) {
@@ -301,21 +302,24 @@ TEST_F(DamagedFileTest, ACutFileKeepsTheProfilesReadWholeAndDropsTheHalfRead) {
     const std::size_t secondProfile = Find(golden, "prfl", Find(golden, "prfl") + 1);
     const std::size_t tables = Find(golden, "hscr");
     const TCut cuts[] = {
-        {"in the settings", 50, 0},
-        {"in the profile count", Find(golden, "prfl") - 6, 0},
-        {"in the first profile's name", Find(golden, "prfl") + 6, 0},
-        {"in the first profile's quest states", Find(golden, "grain_feeder"), 0},
-        {"in the first profile's boost levels", secondProfile - 6, 0},
-        {"in the second profile", secondProfile + 40, 1},
-        {"in the table tag", tables + 2, 2},
-        {"in the tables", tables + 500, 2},
-        {"in the activity lists", golden.size() - 3, 2},
+        {"in the settings", 50, 0, -1},
+        {"in the profile count", Find(golden, "prfl") - 6, 0, -1},
+        {"in the first profile's name", Find(golden, "prfl") + 6, 0, 2},
+        {"in the first profile's quest states", Find(golden, "grain_feeder"), 0, 2},
+        {"in the first profile's boost levels", secondProfile - 6, 0, 2},
+        {"in the second profile", secondProfile + 40, 1, 2},
+        {"in the table tag", tables + 2, 2, 2},
+        {"in the tables", tables + 500, 2, 2},
+        {"in the activity lists", golden.size() - 3, 2, 2},
     };
     for (const TCut& cut : cuts) {
         SCOPED_TRACE(cut.where);
         CApplicationData& data = Load(Bytes(golden.begin(), golden.begin() + static_cast<long>(cut.at)));
         ExpectFallback(data, cut.profilesKept);
         EXPECT_NE(log.find("appdata:"), std::string::npos) << "one line names the failure";
+        EXPECT_EQ(data.ProfilesInLastReadFile(), cut.profilesFound);
+        (void)Written(data);
+        EXPECT_EQ(data.ProfilesInLastReadFile(), cut.profilesFound) << "a save is not a read";
     }
 }
 
@@ -347,17 +351,20 @@ TEST_F(DamagedFileTest, CorruptCountsFailTheReadWithoutGreatAllocations) {
         std::size_t at;
         std::int64_t count;
         int profilesKept;
+        int profilesFound;  // -1: no count of players the game could hold
     } counts[] = {
-        {"negative profile count", profileCount, -1, 0},
-        {"a seventh profile", profileCount, 7, 0},
-        {"best scores beyond the file", bestScores, 0x7FFFFFFF, 0},
-        {"negative best scores", bestScores, -3, 0},
-        {"tables beyond the file", firstTable, 100000, 2},
-        {"negative tables", firstTable, -100, 2},
+        {"negative profile count", profileCount, -1, 0, -1},
+        {"a seventh profile", profileCount, 7, 0, -1},
+        {"best scores beyond the file", bestScores, 0x7FFFFFFF, 0, 2},
+        {"negative best scores", bestScores, -3, 0, 2},
+        {"tables beyond the file", firstTable, 100000, 2, 2},
+        {"negative tables", firstTable, -100, 2, 2},
     };
     for (const TCount& c : counts) {
         SCOPED_TRACE(c.why);
-        ExpectFallback(Load(WithCount(golden, c.at, c.count)), c.profilesKept);
+        CApplicationData& data = Load(WithCount(golden, c.at, c.count));
+        ExpectFallback(data, c.profilesKept);
+        EXPECT_EQ(data.ProfilesInLastReadFile(), c.profilesFound);
     }
 }
 
@@ -456,6 +463,7 @@ TEST_F(DamagedFileTest, SixProfilesAreReadAndTheCurrentIndexMustLieBelowTheCount
         CApplicationData& data = Load(withProfiles(c.profiles, c.current, c.countWritten));
         EXPECT_EQ(game->m_bAppDataCreatedFresh, !c.loads) << log;
         EXPECT_EQ(data.m_Profiles.count, c.loads ? c.profiles : 0);
+        EXPECT_EQ(data.ProfilesInLastReadFile(), c.loads ? c.profiles : -1);
         EXPECT_EQ(data.m_nCurrentProfile, c.currentAfter);
         if (!c.loads) {
             EXPECT_EQ(data.m_HighScoreTables.count, 3) << "a failed profile list fails the whole file";
