@@ -459,10 +459,10 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
 }
 
 // Under a window manager F11 toggles full screen through it, as the EWMH has a client ask. The
-// window takes the size the manager gives it; a turn of the device while full screen leaves it so
-// and changes the size the window takes back; when full screen ends (its state dropped from the
+// window takes the size the manager gives it; when full screen ends (its state dropped from the
 // list, or the list deleted) the window asks for the size it had, of a manager that does not give
-// it back by itself. Full screen the manager gave of its own accord ends without any such ask.
+// it back by itself; a turn of the device while full screen leaves the window so and changes the
+// size it takes back. Full screen the manager gave of its own accord ends without any such ask.
 TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
     UseWindowSettings(200, 300);
@@ -515,31 +515,20 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     });
     steps.Wait(10);
     steps.Add(look("opened"));
-    // Full screen, its state last of two; the device turned a quarter meanwhile; full screen
-    // ended with another state left: the size of the turned frame comes back.
+    // Full screen, its state last of two; ended with another state left: the size it had.
     steps.Add(press(XK_F11));
     steps.Wait(10);
     steps.Add(answer(&aboveThenFull, true));
     steps.Wait(10);
     steps.Add(look("full"));
-    steps.Add(press(XK_F6));
-    steps.Wait(10);
-    steps.Add(look("turned while full"));
-    // The smallest size it asks of the manager is that of the turned frame already.
-    steps.Add([&] {
-        XSizeHints hints{};
-        long given = 0;
-        if (XGetWMNormalHints(client, window, &hints, &given))
-            seen.push_back("smallest " + std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height));
-        return true;
-    });
     steps.Add(press(XK_F11));
     steps.Wait(10);
     steps.Add(answer(&onlyAbove, false));
     steps.Wait(10);
     steps.Add(look("back"));
-    // Again, its state first, ended by the list's deletion: the size it had. Before its answer the
-    // manager changes another state, and the window's size: nothing follows from that.
+    // Again, its state first. Before its answer the manager changes another state, and the
+    // window's size: nothing follows from that. The device turned a quarter while full screen, full
+    // screen ended by the list's deletion: the size of the turned frame comes back.
     steps.Add(press(XK_F11));
     steps.Wait(10);
     steps.Add([&] {
@@ -552,6 +541,17 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     steps.Add(answer(&fullThenAbove, true));
     steps.Wait(10);
     steps.Add(look("full again"));
+    steps.Add(press(XK_F6));
+    steps.Wait(10);
+    steps.Add(look("turned while full"));
+    // The smallest size it asks of the manager is that of the turned frame already.
+    steps.Add([&] {
+        XSizeHints hints{};
+        long given = 0;
+        if (XGetWMNormalHints(client, window, &hints, &given))
+            seen.push_back("smallest " + std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height));
+        return true;
+    });
     steps.Add(press(XK_F11));
     steps.Wait(10);
     steps.Add(answer(nullptr, false));
@@ -604,13 +604,13 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
                         "opened 200x300",
                         "asked " + kToggleFullScreen,
                         "full " + screen,
-                        "turned while full " + screen,
-                        "smallest 75x50",
                         "asked " + kToggleFullScreen,
-                        "back 300x200",
+                        "back 200x300",
                         "asked " + kToggleFullScreen,
                         "before the answer 250x350",
                         "full again " + screen,
+                        "turned while full " + screen,
+                        "smallest 75x50",
                         "asked " + kToggleFullScreen,
                         "back again 300x200",
                         "after the manager's own " + screen,
