@@ -323,6 +323,20 @@ TEST_F(DamagedFileTest, ACutFileKeepsTheProfilesReadWholeAndDropsTheHalfRead) {
     }
 }
 
+// What a read found is that read's alone: before any read no count was read, and a read cut
+// before the players' count, after one that found two players, found none.
+TEST_F(DamagedFileTest, EachReadTellsThePlayersItFoundAlone) {
+    const Bytes golden = GoldenFile();
+    CApplicationData data;
+    EXPECT_EQ(data.ProfilesInLastReadFile(), -1) << "nothing read yet";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(data.ReadAppDataFromBytes(golden, "golden"), 1);
+    EXPECT_EQ(data.ProfilesInLastReadFile(), 2);
+    EXPECT_EQ(data.ReadAppDataFromBytes(Bytes(golden.begin(), golden.begin() + 50), "cut"), 0);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data.ProfilesInLastReadFile(), -1);
+}
+
 TEST_F(DamagedFileTest, BadTagsFailTheReadAndKeepWhatCameBefore) {
     const Bytes golden = GoldenFile();
     Bytes tag = golden;
