@@ -515,4 +515,33 @@ TEST_F(TheGameInit, AFirstStartKeepsNothingAside) {
     EXPECT_FALSE(std::filesystem::exists(saves.Path("global.opt.damaged.1")));
 }
 
+// What stopped the start-up, in the words the failure screen and stderr give: the pak with what
+// is wrong with it and how to make it, else a step's own words, else the engine stage.
+TEST(TheGameStartUpFailure, NamesThePakTheStepOrTheStage) {
+    const struct {
+        const char* pak;
+        const char* reason;
+        const char* step;
+        int stage;
+        const char* told;
+    } cases[] = {
+        {"/opt/g/_game_bb.pak", "is truncated: 12 of 40 bytes", "", 8,
+         "the resource pak /opt/g/_game_bb.pak is truncated: 12 of 40 bytes; `make build` makes it and `make "
+         "install` installs it"},
+        {"/opt/g/_game_bb.pak", "", "", 8,
+         "the resource pak /opt/g/_game_bb.pak cannot be opened; `make build` makes it and `make install` "
+         "installs it"},
+        {"", "", "the fonts could not be made", 0, "the fonts could not be made"},
+        {"", "", "", 7, "engine stage 7"},
+    };
+    for (const auto& c : cases) {
+        CTestTheGame game;
+        game.m_FailedPakPath = CommonString(c.pak);
+        game.m_FailedPakReason = CommonString(c.reason);
+        game.m_StartUpFailure = CommonString(c.step);
+        game.m_nFailingStage = c.stage;
+        EXPECT_STREQ(game.EngineStartUpFailure().GetDataConst(), c.told);
+    }
+}
+
 }  // namespace
