@@ -39,6 +39,15 @@ protected:
         ASSERT_EQ(dialog_request_events(0), DIALOG_SUCCESS);
     }
     void Start() { Start(Headless()); }
+    // Settings whose payment service keeps its book in a folder emptied for the case, paying at once.
+    static TPlatformSettings WithEmptyBook(const std::string& folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TPlatformSettings s = Headless();
+        s.payDelayFrames = 0;
+        s.payStorePath = folder + "/book";
+        return s;
+    }
 };
 
 TEST_F(EventQueueTest, GetEventFailsBeforeInitialiseAndOnANullOut) {
@@ -706,11 +715,7 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
     };
     for (const TMarkRefusal& c : cases) {
         SCOPED_TRACE(c.why);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        TPlatformSettings s = Headless();
-        s.payDelayFrames = 0;
-        s.payStorePath = folder + "/book";
+        TPlatformSettings s = WithEmptyBook(folder);
         Start(s);
         unsigned int request = 0;
         ::testing::internal::CaptureStderr();
@@ -770,11 +775,7 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
 // last one's finish leaves no file, also when the file went already.
 TEST_F(EventQueueTest, AFinishedPurchaseLeavesTheBookAndOneTheBookCannotLoseStays) {
     const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_finish";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    TPlatformSettings s = Headless();
-    s.payDelayFrames = 0;
-    s.payStorePath = folder + "/book";
+    TPlatformSettings s = WithEmptyBook(folder);
     Start(s);
     unsigned int request = 0;
     ::testing::internal::CaptureStderr();
@@ -893,11 +894,7 @@ TEST_F(EventQueueTest, ANewPurchaseTakesAnIdPastEveryIdInTheBook) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.ids);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        TPlatformSettings s = Headless();
-        s.payDelayFrames = 0;
-        s.payStorePath = folder + "/book";
+        TPlatformSettings s = WithEmptyBook(folder);
         {
             std::ofstream out(s.payStorePath);
             out << "cobblebrooks payment stand-in book 1\n";
