@@ -146,9 +146,8 @@ TSaveError PaymentMarkDelivery(const std::string& purchaseId, const std::string&
     std::fprintf(stderr, "Payment System error: the purchase %s could not be marked: %s\n", purchaseId.c_str(),
                  std::strerror(error));
     std::string why = "the payment service could not note where purchase " + purchaseId + " is delivered";
-    // Told as the player data's own saves tell a lack of memory, not as a failing disk.
-    if (error == ENOMEM) return SaveFailure(ESaveOutcome::kNoMemory, why + " (no memory)");
-    return SaveFailureOfErrno(error, why + ": " + std::strerror(error));
+    why += error == ENOMEM ? std::string(" (no memory)") : std::string(": ") + std::strerror(error);
+    return SaveFailureOfErrno(error, why);
 }
 
 bool PaymentFinishPurchase(const std::string& purchaseId) {

@@ -12,6 +12,8 @@ ESaveOutcome SaveOutcomeOfErrno(int error) {
         case EPERM:
         case EROFS:
             return ESaveOutcome::kDenied;
+        case ENOMEM:  // a call that found no memory for its work: the disk is not at fault
+            return ESaveOutcome::kNoMemory;
         default:
             return ESaveOutcome::kFailed;
     }

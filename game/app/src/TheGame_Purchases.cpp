@@ -154,7 +154,7 @@ bool CTheGame::MarkPaidPurchases() {
         failure = SaveFailure(ESaveOutcome::kNoMemory, "the player data could not be put into bytes (no memory)");
     for (const std::string& id : m_PaidNotOnDisk)
         if (failure.IsSaved()) failure = PaymentMarkDelivery(id, FingerprintText(toSave));
-    if (failure.outcome == ESaveOutcome::kSaved) return true;
+    if (failure.IsSaved()) return true;
     // Unmarked, a save that reached the disk could be taken for one that did not: none is made. It
     // fails as a write does, told once per cause while every save point retries it.
     (void)m_pAppData->SaveFailed(this, failure);

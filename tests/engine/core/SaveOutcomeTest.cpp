@@ -23,7 +23,7 @@ TEST(SaveOutcome, EachErrnoStandsForTheCauseThePlayerIsToldOf) {
         {ENOSPC, ESaveOutcome::kDiskFull}, {EDQUOT, ESaveOutcome::kDiskFull}, {EACCES, ESaveOutcome::kDenied},
         {EPERM, ESaveOutcome::kDenied},    {EROFS, ESaveOutcome::kDenied},    {EIO, ESaveOutcome::kFailed},
         {ENOTDIR, ESaveOutcome::kFailed},  {EEXIST, ESaveOutcome::kFailed},   {ENOENT, ESaveOutcome::kFailed},
-        {0, ESaveOutcome::kFailed},
+        {ENOMEM, ESaveOutcome::kNoMemory}, {0, ESaveOutcome::kFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
