@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "platform/ScaledFrame.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
+#include "platform/X11PropertyItems.h"
 
 namespace platform {
 namespace {
@@ -323,10 +325,11 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool read = XGetWindowProperty(display_, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                             &after, &data) == Success &&
-                          data != nullptr && format == 32 && count == 1;
-        if (read) value = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+        const bool replied = XGetWindowProperty(display_, window, name, 0, 1, False, XA_WINDOW, &type, &format,
+                                                &count, &after, &data) == Success;
+        const std::span<const unsigned long> items = X11PropertyItems(replied, data, format, count);
+        const bool read = items.size() == 1;
+        if (read) value = static_cast<Window>(items[0]);
         if (data != nullptr) XFree(data);
         return read;
     }
@@ -337,14 +340,11 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        bool full = false;
         // The whole list, however long (the length is counted in 32-bit units, capped by the server).
-        if (XGetWindowProperty(display_, window_, stateAtom_, 0, LONG_MAX, False, XA_ATOM, &type, &format, &count,
-                               &after, &data) == Success &&
-            data != nullptr && format == 32) {
-            const auto* states = reinterpret_cast<const unsigned long*>(data);
-            full = std::find(states, states + count, fullScreenAtom_) != states + count;
-        }
+        const bool replied = XGetWindowProperty(display_, window_, stateAtom_, 0, LONG_MAX, False, XA_ATOM, &type,
+                                                &format, &count, &after, &data) == Success;
+        const std::span<const unsigned long> states = X11PropertyItems(replied, data, format, count);
+        const bool full = std::find(states.begin(), states.end(), fullScreenAtom_) != states.end();
         if (data != nullptr) XFree(data);
         return full;
     }

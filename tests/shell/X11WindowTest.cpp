@@ -154,11 +154,12 @@ public:
         XSync(display_, False);
     }
     void NameOnRoot(const std::vector<Window>& named) { Name(root_, named); }
-    // The check property of `on` holding the bytes of a window's id, as 8-bit data of type WINDOW.
-    void NameInBytes(Window on, Window named) {
+    // The check property of `on` holding the first `bytes` bytes of a window's id (all of them by
+    // default), as 8-bit data of type WINDOW.
+    void NameInBytes(Window on, Window named, int bytes = sizeof(unsigned long)) {
         const unsigned long value = named;
         XChangeProperty(display_, on, check_, XA_WINDOW, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value));
+                        reinterpret_cast<const unsigned char*>(&value), bytes);
         XSync(display_, False);
     }
     void Unnamed() {
@@ -376,6 +377,21 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
          [&] {
              const Window own = manager.MakeWindow();
              manager.NameInBytes(own, own);
+             manager.NameOnRoot({own});
+         },
+         false},
+        {"the window named names itself in one byte, not as a window",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.NameInBytes(own, own, 1);
+             manager.NameOnRoot({own});
+         },
+         false},
+        {"the root names an empty list of windows", [&] { manager.NameOnRoot({}); }, false},
+        {"the window named names an empty list of windows",
+         [&] {
+             const Window own = manager.MakeWindow();
+             manager.Name(own, {});
              manager.NameOnRoot({own});
          },
          false},
