@@ -20,6 +20,15 @@ double AlphaSum(const CImage& image) {
     return sum;
 }
 
+// Every pixel of the image: wholly covered from left, top to right, bottom (inclusive), bare elsewhere.
+void ExpectCoversExactly(const CImage& image, int left, int top, int right, int bottom) {
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            EXPECT_EQ(image.At(x, y)[3], inside ? 255 : 0) << x << ", " << y;
+        }
+}
+
 }  // namespace
 
 TEST(Canvas, CoveredAreaMatchesTheShapesArea) {
@@ -233,20 +242,13 @@ TEST(Canvas, OriginMovesTheViewOfTheDrawing) {
     CCanvas c(10, 10);
     c.SetOrigin(100, 50);
     c.Fill(Rect(103, 52, 2, 2), Rgb(0xFFFFFF));
-    const CImage image = c.Resolve();
-    EXPECT_EQ(image.At(3, 2)[3], 255);
-    EXPECT_EQ(image.At(5, 2)[3], 0);
+    ExpectCoversExactly(c.Resolve(), 3, 2, 4, 3);
     // An origin left of and above the drawing's 0, 0 (the program's icon draws the chick so)
     // moves it right and down: the square at 0, 0 covers pixels 4 and 5 across, 3 and 4 down.
     CCanvas before(10, 10);
     before.SetOrigin(-4, -3);
     before.Fill(Rect(0, 0, 2, 2), Rgb(0xFFFFFF));
-    const CImage moved = before.Resolve();
-    EXPECT_EQ(moved.At(4, 3)[3], 255);
-    EXPECT_EQ(moved.At(5, 4)[3], 255);
-    EXPECT_EQ(moved.At(3, 3)[3], 0);
-    EXPECT_EQ(moved.At(6, 4)[3], 0);
-    EXPECT_EQ(moved.At(4, 5)[3], 0);
+    ExpectCoversExactly(before.Resolve(), 4, 3, 5, 4);
 }
 
 // A drawing made for one size fills a canvas scaled to another: areas grow with the square of the
@@ -282,12 +284,7 @@ TEST(Canvas, ScaleDrawsTheSameDrawingAtAnotherSize) {
     moved.SetScale(2);
     moved.SetOrigin(100, 50);
     moved.Fill(Rect(103, 52, 2, 2), Rgb(0xFFFFFF));
-    const CImage image = moved.Resolve();
-    EXPECT_EQ(image.At(6, 4)[3], 255);
-    EXPECT_EQ(image.At(9, 7)[3], 255);
-    EXPECT_EQ(image.At(5, 4)[3], 0);
-    EXPECT_EQ(image.At(10, 7)[3], 0);
-    EXPECT_EQ(image.At(6, 8)[3], 0);
+    ExpectCoversExactly(moved.Resolve(), 6, 4, 9, 7);
 
     // A scale that is no size at all (none, or turned inside out) draws as the default one.
     const auto drawn = [](float scale) {
