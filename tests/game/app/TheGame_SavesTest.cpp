@@ -875,4 +875,60 @@ TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent
     EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yards & Rounds Unreadable!", "Left on the Disk as They Are")});
 }
 
+// A yard whose record name is longer than the record file holds: the storage refuses the record
+// outright and keeps nothing of it for a later save. The yard is not saved, told once by the
+// storage's cause, and stays so after the screen changes; the disk holds no record of it, the
+// other yard's record as it was and the player data of this save. A name of exactly the length
+// the file holds is kept.
+TEST_F(TheGameSaves, AYardRecordNameTheFileCannotHoldIsNotSavedAndToldOnce) {
+    // "yard_" and 93 letters make 98 characters, the longest name a record of the file has.
+    const std::string fits(93, 'f'), tooLong(94, 'l');
+    mediatest::SetCommonPak(
+        game, dir.Path("long.pak"),
+        {{"ui\\ui_iphone\\ui_main.txt", ToBytes(kTemplate)},
+         {"Data\\yards.txt", ToBytes("yard = meadow\nend\nyard = " + fits + "\nend\nyard = " + tooLong + "\nend\n")}});
+    delete game.m_pFarmManager;
+    game.m_pFarmManager = new CFarmManager(&game);
+    ASSERT_TRUE(game.m_pFarmManager->ReadYardsDefFromFile(CommonString("Data\\yards.txt")));
+    Bytes body;
+    PutInt(body, 77);
+
+    // Slot 2: the second yard is record 10201, the third 10202.
+    player->m_CurrentYard = CommonString(fits.c_str());
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    testing::internal::CaptureStderr();
+    game.SaveResumeThenAppData();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RecordIn(Resume(), 10201), Record(2, 1, fits, body));
+    EXPECT_TRUE(NewBanners().empty());
+    EXPECT_TRUE(game.IsEverythingSaved());
+
+    game.SafeDeleteChildren();
+    player->m_CurrentYard = CommonString(tooLong.c_str());
+    player->m_nCoins = 321;
+    ASSERT_TRUE(game.RunFarmWindowScreen());
+    testing::internal::CaptureStderr();
+    game.SaveResumeThenAppData();
+    std::string told = testing::internal::GetCapturedStderr();
+    const std::string why = "record yard_" + tooLong + " (id 10202) was refused (a name too long for the file)";
+    EXPECT_NE(told.find("records: " + Resume() + ": " + why), std::string::npos) << told;
+    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yard Not Saved!", "The Disk Failed!")});
+    EXPECT_FALSE(game.IsEverythingSaved());
+    EXPECT_EQ(game.WhatIsNotSaved(), "the yard: " + why);
+    EXPECT_TRUE(game.m_pSaveResumeStorage->PendingRecordIds().empty()) << "nothing is kept for a later save";
+    EXPECT_TRUE(RecordIn(Resume(), 10202).empty());
+    EXPECT_EQ(RecordIn(Resume(), 10201), Record(2, 1, fits, body));
+    EXPECT_EQ(SavedCoins(), 321) << "the player data is saved all the same";
+
+    // The screen changes try it again: refused again, not told again, still not saved.
+    testing::internal::CaptureStderr();
+    ChangeScreen();
+    ChangeScreen();
+    told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(NewBanners().empty());
+    EXPECT_FALSE(game.IsEverythingSaved());
+    EXPECT_EQ(game.WhatIsNotSaved(), "the yard: " + why);
+    EXPECT_TRUE(RecordIn(Resume(), 10202).empty());
+}
+
 }  // namespace
