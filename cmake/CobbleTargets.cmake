@@ -24,6 +24,17 @@ function(cobble_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  cobble_batch_sources(${name})
+endfunction()
+
+# cobble_batch_sources(<library>)
+# A library's files compiled a few at a time, as one file each: most of a file's compile is
+# reading the headers it shares with its neighbours, which a batch reads once. The mutation
+# tool's tree turns it off (one changed file rebuilds alone there).
+function(cobble_batch_sources name)
+  if(COBBLE_UNITY_LIBS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_LIBS_BATCH})
+  endif()
 endfunction()
 
 # cobble_test(<name> SOURCES ... [DEPS ...] [THREADED] [EACH_CASE] [LABELS ...] [COST n])
@@ -85,10 +96,10 @@ function(cobble_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# cobble_test_alone(<file>...)
-# Test files of this folder compiled each on its own, outside the batches: their file-local
-# helpers share names with another file's of the same suite.
-function(cobble_test_alone)
+# cobble_compile_alone(<file>...)
+# Files of this folder compiled each on its own, outside the batches: their file-local helpers
+# share names with another file's of the same target.
+function(cobble_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 

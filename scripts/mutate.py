@@ -690,10 +690,15 @@ class Worker:
 
     def configure(self):
         sync_mirror(self.src)
-        if os.path.exists(os.path.join(self.build, "CMakeCache.txt")):
-            return
+        cache = os.path.join(self.build, "CMakeCache.txt")
+        # Each library file compiled alone: a mutant rebuilds its own file, not a batch of them
+        # (a tree made before the batches were the default is configured once more).
+        if os.path.exists(cache):
+            with open(cache, encoding="utf-8", errors="replace") as f:
+                if "COBBLE_UNITY_LIBS:BOOL=OFF" in f.read():
+                    return
         cmd = ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
-               "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+               "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCOBBLE_UNITY_LIBS=OFF",
                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=" + self.args.cxx_flags,
                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=" + self.args.cxx_flags]
         if shutil.which("ld.lld"):
