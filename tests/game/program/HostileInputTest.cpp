@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReleaseTreeCases.h"
 #include "game/progress/ApplicationData.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/ScratchDir.h"
@@ -1092,7 +1093,7 @@ TEST_P(HostilePakTable, EachSideDoesWhatTheTableSays) {
     ASSERT_TRUE(row.checker == "refused" || row.checker == "passes") << row.checker;
     ASSERT_EQ(row.checker == "refused", !row.found.empty()) << "a refusal says what is found, a pass nothing";
     ASSERT_EQ(row.game == "start-up" || road, !row.told.empty()) << "a refusal says what is told, play nothing";
-    if (!kPlayRowsRun && (road || plays)) GTEST_SKIP() << "the release tree plays the rows that play";
+    if (!kPlayRowsRun && (road || plays)) COBBLE_LEFT_TO_THE_RELEASE_TREE("the release tree plays the rows that play");
 
     fs::remove_all(dir.root);
     Prepare(row.damage);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ReleaseTreeCases.h"
 #include "core/MemFile.h"
 #include "core/MultiRecordFile.h"
 #include "game/gameplay/GameplaySurvival.h"
@@ -32,11 +33,8 @@
 // Leaves a case to the release tree: under the sanitizers a whole-program run takes minutes, and a
 // case whose product lines the suite's other cases all run too gives a sanitizer nothing new to
 // look at. `why` names the cases that run its lines.
-#ifdef COBBLE_SANITIZED_BUILD
-#define COBBLE_RELEASE_TREE_ONLY(why) GTEST_SKIP() << "left to the release tree: its lines run in " << (why)
-#else
-#define COBBLE_RELEASE_TREE_ONLY(why) static_cast<void>(why)
-#endif
+#define COBBLE_RELEASE_TREE_ONLY(why) \
+    COBBLE_LEFT_TO_THE_RELEASE_TREE("left to the release tree: its lines run in " << (why))
 
 namespace programrun {
 

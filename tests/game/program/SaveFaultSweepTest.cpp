@@ -999,9 +999,7 @@ TEST(SaveFaultSweep, LastingFaultsAtThePauseTheYardsWayOutAndASale) {
 // exit: the coins come once, by the next start at the latest. In every run the coins paid for are
 // the coins kept.
 TEST(SaveFaultSweep, APouchPaidWithMoneyIsKeptOnceWhateverTheDisk) {
-#ifdef COBBLE_SANITIZED_BUILD
-    GTEST_SKIP() << "the release tree runs it; the sanitizers meet its code in the game's own suites";
-#endif
+    COBBLE_LEFT_TO_THE_RELEASE_TREE("the release tree runs it; the sanitizers meet its code in the game's own suites");
     const std::vector<TPick> picks = {{0, "fopen-write", "/global.opt.tmp", "ENOSPC", false, "fwrite", 1000, false},
                                       {1, "rename", "/global.opt", "KILL"},
                                       {1, "fopen-write", "/global.opt.tmp", "ENOSPC", false, "fwrite", 1000, true}};
@@ -1020,9 +1018,7 @@ TEST(SaveFaultSweep, APouchPaidWithMoneyIsKeptOnceWhateverTheDisk) {
 // had (once: the end's try keeps it; for good: told), and two termination signals as the exit's
 // saves write the record and the player data: the run ends by them with the clean run's files.
 TEST(SaveFaultSweep, NoMemoryForTheExitsRecordAndTwoSignalsAtTheExit) {
-#ifdef COBBLE_SANITIZED_BUILD
-    GTEST_SKIP() << "the release tree runs it (a sanitizer's allocator does not take the allocation shim)";
-#endif
+    COBBLE_LEFT_TO_THE_RELEASE_TREE("the release tree runs it (a sanitizer's allocator does not take the allocation shim)");
     CSweep sweep(RoundSuspended());
     ASSERT_TRUE(sweep.Prepare());
     std::vector<TFault> faults;
