@@ -225,6 +225,9 @@ bool CTheGame::SaveBeforeExit() {
     // The news cache too: nothing of the folder is written after the exit's saves.
     if (m_pNewsManager != nullptr) m_pNewsManager->SaveAtExit();
     m_bExitSavesMade = true;
+    // What the saves found of the files since the last screen change (the exit's own among them) is
+    // queued now, while the exit still waits for the saves' notices: nothing is shown after them.
+    TellRecordsDamage();
     if (IsEverythingSaved()) {
         // A failure was told in this run: the player's last word on the saves is that they are kept.
         if (m_bSavedNoticeOwed && m_pAchievementsManager != nullptr) TellEverythingSaved();

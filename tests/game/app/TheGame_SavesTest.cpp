@@ -510,7 +510,9 @@ TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
     EXPECT_EQ(SavedCoins(), 34);
 }
 
-// The exit's notice names each set of what it could not save, and when nothing was, says so.
+// The exit's notice names each set of what it could not save, and when nothing was, says so. A
+// records file found unreadable at start and not told yet (no screen change in these runs) is told
+// after it: that the exit left the file on the disk as it is.
 TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
     const struct {
         bool progress, yard, round;
@@ -552,11 +554,80 @@ TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
         if (c.progress) FailRenamesFrom(saves.Path("global.opt.tmp"), EIO, -1);
         const int queued = exiting->m_pAchievementsManager->GetNumQueuedMessages();
         EXPECT_FALSE(exiting->SaveBeforeExit());
-        EXPECT_EQ(exiting->m_pAchievementsManager->GetNumQueuedMessages(), queued + 1);
-        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0).front(), NotSaved(c.title, c.cause));
+        const std::vector<TBanner> after = gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0);
+        ASSERT_GE(after.size(), static_cast<std::size_t>(queued) + 1);
+        EXPECT_EQ(after.front(), NotSaved(c.title, c.cause));
+        // Behind what waited before the exit: the file's own news, when it has any.
+        const std::vector<TBanner> added(after.begin() + 1 + queued, after.end());
+        EXPECT_EQ(added, c.recordsUnreadable ? std::vector<TBanner>{NotSaved("Yards & Rounds Unreadable!",
+                                                                             "Left on the Disk as They Are")}
+                                             : std::vector<TBanner>{});
         exiting.reset();
         (void)testing::internal::GetCapturedStderr();
         ClearRenameFaults();
+        std::filesystem::remove_all(Resume());
+    }
+}
+
+// A records file found unreadable by a save whose news the player has not had yet (the exit's own
+// save, or one since the last screen change) is told by the exit, behind its own notice, and the
+// exit waits until both are shown; the end's one more try, after them, queues nothing that could
+// never be seen. Told at a screen change before the exit, it is not told again.
+TEST_F(TheGameSaves, RecordsFoundUnreadableByTheSavesAreToldBeforeTheExitEnds) {
+    const TBanner atExit = NotSaved("Yard Not Saved at Exit!", "Yards & Rounds Unreadable!");
+    const TBanner yardNotSaved = NotSaved("Yard Not Saved!", "Yards & Rounds Unreadable!");
+    const TBanner leftAsTheyAre = NotSaved("Yards & Rounds Unreadable!", "Left on the Disk as They Are");
+    const struct {
+        const char* why;
+        bool savedBefore;    // the yard was saved before the exit, and met the unreadable file
+        bool screenChanged;  // then a screen change came before the exit
+        std::vector<TBanner> shown;
+    } cases[] = {
+        {"the exit's own save finds it", false, false, {atExit, leftAsTheyAre}},
+        {"a save since the last screen change found it", true, false, {atExit, yardNotSaved, leftAsTheyAre}},
+        {"a screen change told it", true, true, {atExit, yardNotSaved, leftAsTheyAre}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto exiting = std::make_unique<CResumeGame>();
+        Prepare(*exiting);
+        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
+        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+        auto* banner = new CAwardManager(exiting.get());
+        exiting->m_pAwardManager = banner;
+        exiting->m_bInitCompleted = true;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(exiting->RunFarmWindowScreen());
+        // Nothing wrong with it at start; from now on a folder stands at its name, which no read gets through.
+        ASSERT_FALSE(exiting->m_pSaveResumeStorage->IsUnreadableThisRun());
+        std::filesystem::remove_all(Resume());
+        std::filesystem::create_directories(Resume());
+        if (c.savedBefore) {
+            EXPECT_EQ(exiting->SaveResume(), 0);
+        }
+        if (c.screenChanged)
+            exiting->DeliverScreenSwitch(nullptr, TSavedMessage{nullptr, MSG_RUN_PLAY_SCREEN, 0, 0, false});
+        EXPECT_FALSE(exiting->SaveBeforeExit());
+        EXPECT_TRUE(exiting->m_pSaveResumeStorage->IsUnreadableThisRun());
+        // The shell's wait: frames while the game holds the exit for a notice of the saves.
+        auto words = [](const CommonString& s) {
+            return std::string(s.GetDataConst() != nullptr ? s.GetDataConst() : "");
+        };
+        std::vector<TBanner> shown;
+        for (int frame = 0; frame < 1200 && exiting->HasNoticesToShowAtExit(); ++frame) {
+            const int queued = exiting->m_pAchievementsManager->GetNumQueuedMessages();
+            exiting->RunProcess();
+            if (exiting->m_pAchievementsManager->GetNumQueuedMessages() < queued)
+                shown.emplace_back(banner->GetType(), words(banner->GetTitle()), words(banner->GetText()));
+        }
+        EXPECT_EQ(shown, c.shown);
+        exiting->RetrySavesAtEnd();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0), std::vector<TBanner>{})
+            << "queued as the game ends, never seen";
+        EXPECT_NE(told.find("game: the game ends with the yard: "), std::string::npos) << told;
+        EXPECT_TRUE(std::filesystem::is_directory(Resume())) << "left on the disk as it is";
+        exiting.reset();
         std::filesystem::remove_all(Resume());
     }
 }

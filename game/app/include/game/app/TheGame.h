@@ -449,11 +449,11 @@ public:
     // what was credited stays in the running game either way. A round's record given up when
     // the player data reached the disk (SR_DeleteResume_Arena) goes after it.
     int SaveAppData() override;
-    // The exit's saves (SaveResumeThenAppData, and every record still pending) before the game
-    // goes: when anything is not on the disk, says what and why on stderr and in a banner at the
-    // head of the queue (whatever was told before; an "Everything is on the Disk!" still queued
-    // goes) and answers false; when everything is and a failure was told in the run, queues
-    // "Everything is on the Disk!". Nothing is written after it but by RetrySavesAtEnd.
+    // The exit's saves (SaveResumeThenAppData, every record still pending), then the files' damage not told yet
+    // (TellRecordsDamage), before the game goes: when anything is not on the disk, says what and why on stderr and
+    // in a banner at the head of the queue (whatever was told before; an "Everything is on the Disk!" still queued
+    // goes) and answers false; when everything is and a failure was told in the run, queues "Everything is on the
+    // Disk!". All of it is queued while the exit waits for it. Nothing is written after it but by RetrySavesAtEnd.
     bool SaveBeforeExit() override;
     // What the exit could not save, tried once more (the shell holds the folder again).
     void RetrySavesAtEnd() override;
@@ -463,7 +463,7 @@ public:
     bool HasNoticesToShowAtExit() override;
     static constexpr int kExitNoticeStall = 200;
     int m_nExitNoticeWait = 0;
-    // Tells, once each, what the record file's reader found: the file unreadable at start (its
+    // Tells, once each, what the record file's reader found: the file unreadable in this run (its
     // yards and rounds left on the disk as they are), or damaged in part (what could not be read
     // and where the file was kept); nothing until the banner's queue exists.
     void TellRecordsDamage();
