@@ -59,6 +59,15 @@ protected:
     // A screen change as the game makes one when a screen's curtain has fallen.
     void ChangeScreen() { game.DeliverScreenSwitch(nullptr, TSavedMessage{nullptr, MSG_RUN_PLAY_SCREEN, 0, 0, false}); }
     std::string Resume() const { return saves.Path("saveresume.dat"); }
+    // A game of its own on the same save folder, set up as far as the exit needs: its banners'
+    // queue, its start-up done.
+    void MakeExitingGame(std::unique_ptr<CResumeGame>& g) {
+        g = std::make_unique<CResumeGame>();
+        Prepare(*g);
+        g->m_pAchievementsManager = new CAchievementsManager(g.get());
+        ASSERT_EQ(g->m_pAchievementsManager->PostConstruct(), 1);
+        g->m_bInitCompleted = true;
+    }
 
     int from = 0;
 };
@@ -220,11 +229,8 @@ TEST_F(TheGameSaves, ARecordNotMadeIsNotOwedOnceWhatItKeptIsGone) {
 // The exit with a round whose record cannot be made: its notice names the round and what
 // happened, and the exit's answer is false; the end's try makes it once the fault is gone.
 TEST_F(TheGameSaves, TheExitNamesARecordThatCouldNotBeMade) {
-    auto exiting = std::make_unique<CResumeGame>();
-    Prepare(*exiting);
-    exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
-    ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
-    exiting->m_bInitCompleted = true;
+    std::unique_ptr<CResumeGame> exiting;
+    ASSERT_NO_FATAL_FAILURE(MakeExitingGame(exiting));
     ASSERT_TRUE(exiting->RunGamePlaySurvival());
     exiting->Round()->m_bRoundStarted = true;
     exiting->Round()->body = 9;
@@ -464,11 +470,8 @@ TEST_F(TheGameSaves, ASaveFolderThatCannotBeMadeIsToldByItsOwnCause) {
 // The exit names what it could not save, in one notice at the head of the queue; after it nothing
 // is written but by the end's one more try, which keeps the yard's record and the player data.
 TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
-    auto exiting = std::make_unique<CResumeGame>();
-    Prepare(*exiting);
-    exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
-    ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
-    exiting->m_bInitCompleted = true;
+    std::unique_ptr<CResumeGame> exiting;
+    ASSERT_NO_FATAL_FAILURE(MakeExitingGame(exiting));
     ASSERT_TRUE(exiting->RunFarmWindowScreen());
     exiting->m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardCoins, CommonString("waiting"));
     exiting->GetCurrentProfile()->m_nCoins = 33;
@@ -532,11 +535,8 @@ TEST_F(TheGameSaves, TheExitNoticeNamesWhatIsNotSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " " + c.cause);
         if (c.recordsUnreadable) std::filesystem::create_directories(Resume());
-        auto exiting = std::make_unique<CResumeGame>();
-        Prepare(*exiting);
-        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
-        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
-        exiting->m_bInitCompleted = true;
+        std::unique_ptr<CResumeGame> exiting;
+        ASSERT_NO_FATAL_FAILURE(MakeExitingGame(exiting));
         testing::internal::CaptureStderr();
         // A yard's record left waiting when the yard was left.
         if (c.yard) {
@@ -589,13 +589,10 @@ TEST_F(TheGameSaves, RecordsFoundUnreadableByTheSavesAreToldBeforeTheExitEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        auto exiting = std::make_unique<CResumeGame>();
-        Prepare(*exiting);
-        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
-        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
+        std::unique_ptr<CResumeGame> exiting;
+        ASSERT_NO_FATAL_FAILURE(MakeExitingGame(exiting));
         auto* banner = new CAwardManager(exiting.get());
         exiting->m_pAwardManager = banner;
-        exiting->m_bInitCompleted = true;
         testing::internal::CaptureStderr();
         ASSERT_TRUE(exiting->RunFarmWindowScreen());
         // Nothing wrong with it at start; from now on a folder stands at its name, which no read gets through.
@@ -669,11 +666,8 @@ TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        auto exiting = std::make_unique<CResumeGame>();
-        Prepare(*exiting);
-        exiting->m_pAchievementsManager = new CAchievementsManager(exiting.get());
-        ASSERT_EQ(exiting->m_pAchievementsManager->PostConstruct(), 1);
-        exiting->m_bInitCompleted = true;
+        std::unique_ptr<CResumeGame> exiting;
+        ASSERT_NO_FATAL_FAILURE(MakeExitingGame(exiting));
         exiting->GetCurrentProfile()->m_nCoins = 20;
         testing::internal::CaptureStderr();
         ASSERT_EQ(exiting->SaveAppData(), 1);
