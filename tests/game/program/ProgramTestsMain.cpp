@@ -1,11 +1,11 @@
 // The program suite's own main: as GoogleTest's, but when each road is to run once in a run of the
 // release and sanitizer trees (COBBLE_ROADS_ONCE=1, as CI sets it), a release run of cases the
-// sanitizer trees run too is skipped (ReleaseTreeCases.h).
+// sanitizer trees run too is skipped (ReleaseTreeCases.h), but never a test registered in the
+// release tree alone (COBBLE_RELEASE_TREE_ONLY=1).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,21 +14,21 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
 #ifndef COBBLE_SANITIZED_BUILD
-    const char* once = std::getenv("COBBLE_ROADS_ONCE");
-    if (once != nullptr && std::strcmp(once, "1") == 0) {
-        std::vector<std::string> cases;
-        const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
-        for (int i = 0; i < all.total_test_suite_count(); ++i) {
-            const ::testing::TestSuite& suite = *all.GetTestSuite(i);
-            for (int j = 0; j < suite.total_test_count(); ++j)
-                cases.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
-        }
-        const std::string filter = GTEST_FLAG_GET(filter);
-        if (programrun::SkippedWhenRoadsRunOnce(filter, cases)) {
-            std::printf("[  SKIPPED ] %s: runs under the sanitizers in this run (COBBLE_ROADS_ONCE=1)\n",
-                        filter.c_str());
-            return 0;
-        }
+    std::vector<std::string> cases;
+    const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *all.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            cases.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
+    }
+    const std::string filter = GTEST_FLAG_GET(filter);
+    if (programrun::SkippedWhenRoadsRunOnce(filter, cases, std::getenv("COBBLE_ROADS_ONCE"),
+                                            std::getenv("COBBLE_RELEASE_TREE_ONLY"))) {
+        std::printf(
+            "[  SKIPPED ] %s: not among the cases the release tree runs when each road runs once "
+            "(COBBLE_ROADS_ONCE=1)\n",
+            filter.c_str());
+        return 0;
     }
 #endif
     return RUN_ALL_TESTS();

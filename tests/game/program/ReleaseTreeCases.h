@@ -3,7 +3,8 @@
 // of both trees (COBBLE_ROADS_ONCE=1, as CI sets it): the program's roads take most of a CI run,
 // and each runs again under the sanitizers, which judge it more strictly. The release tree keeps
 // what the sanitizer trees skip or judge less of; a release run of any other case alone is
-// skipped, saying so.
+// skipped, saying so. Tests the sanitizer trees do not register at all (the window tests marked
+// RELEASE_TREE in CMakeLists.txt) run with COBBLE_RELEASE_TREE_ONLY=1 and are never skipped.
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -26,10 +27,6 @@ inline constexpr const char* kReleaseTreeCases[] = {
     // play are played here alone.
     "HostilePak.*",
     "Rows/HostilePakTable.*",
-    // The windows that compare whole pictures at more sizes, from a turned start and at full screen.
-    "GameWindowSizesX11.*",
-    "GameWindowStartAngleX11.*",
-    "GameWindowFullScreenX11.*",
 };
 
 inline bool RunsInTheReleaseTree(const std::string& fullName) {
@@ -58,9 +55,14 @@ inline bool FilterTakes(const std::string& filter, const std::string& fullName) 
     return anyMatches(positive.empty() ? std::string("*") : positive) && !anyMatches(negative);
 }
 
-// When each road runs once, whether the release tree skips a run of the program with this filter:
-// it takes cases of the suite and none the release tree keeps.
-inline bool SkippedWhenRoadsRunOnce(const std::string& filter, const std::vector<std::string>& cases) {
+// Whether the release tree skips a run of the program with this filter, given the environment's
+// COBBLE_ROADS_ONCE and COBBLE_RELEASE_TREE_ONLY (null when unset): when each road runs once
+// ("1"), a run is skipped that takes cases of the suite and none the release tree keeps, unless
+// it is a test registered in the release tree alone ("1").
+inline bool SkippedWhenRoadsRunOnce(const std::string& filter, const std::vector<std::string>& cases,
+                                    const char* roadsOnce, const char* releaseTreeOnly) {
+    const auto set = [](const char* value) { return value != nullptr && std::string(value) == "1"; };
+    if (!set(roadsOnce) || set(releaseTreeOnly)) return false;
     bool takesAny = false;
     for (const std::string& name : cases) {
         if (!FilterTakes(filter, name)) continue;
@@ -81,12 +83,12 @@ inline std::string CurrentCaseName() {
 // Skips a case under the sanitizers, which leave it to the release tree; a case not in
 // kReleaseTreeCases would then run in neither tree when each road runs once, so it fails instead.
 #ifdef COBBLE_SANITIZED_BUILD
-#define COBBLE_LEFT_TO_THE_RELEASE_TREE(message)                                                         \
-    do {                                                                                               \
-        if (!::programrun::RunsInTheReleaseTree(::programrun::CurrentCaseName()))                      \
-            ADD_FAILURE() << ::programrun::CurrentCaseName()                                           \
+#define COBBLE_LEFT_TO_THE_RELEASE_TREE(message)                                                               \
+    do {                                                                                                       \
+        if (!::programrun::RunsInTheReleaseTree(::programrun::CurrentCaseName()))                              \
+            ADD_FAILURE() << ::programrun::CurrentCaseName()                                                   \
                           << " is left to the release tree but not in kReleaseTreeCases (ReleaseTreeCases.h)"; \
-        GTEST_SKIP() << message;                                                                       \
+        GTEST_SKIP() << message;                                                                               \
     } while (false)
 #else
 #define COBBLE_LEFT_TO_THE_RELEASE_TREE(message) static_cast<void>(0)

@@ -16,7 +16,8 @@ TEST(ReleaseTreeCases, AFilterTakesWhatGoogleTestWouldRun) {
         bool takes;
     };
     const TCase cases[] = {
-        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", true},
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram",
+         true},
         {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "ShopRoad.BoostsAndACoinPack", false},
         {"ShopRoad.*", "ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", true},
         {"ShopRoad.*", "FarmRoad.HeadlessFromThePlayScreenThroughShopYardAndQuests", false},
@@ -35,8 +36,9 @@ TEST(ReleaseTreeCases, AFilterTakesWhatGoogleTestWouldRun) {
         EXPECT_EQ(programrun::FilterTakes(c.filter, c.name), c.takes) << c.filter << " / " << c.name;
 }
 
-// A run is skipped only when what it would run is all run under the sanitizers: one road alone, or
-// a window's whole suite; a run that takes a case the release tree keeps, or takes nothing, is not.
+// A run is skipped only when each road runs once and what it would run is all run under the
+// sanitizers: one road alone, or a window's whole suite; a run that takes a case the release tree
+// keeps, or takes nothing, or a test registered in the release tree alone, is not.
 TEST(ReleaseTreeCases, OnlyARunOfCasesTheSanitizersRunIsSkipped) {
     const std::vector<std::string> suite = {
         "ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram",
@@ -49,22 +51,35 @@ TEST(ReleaseTreeCases, OnlyARunOfCasesTheSanitizersRunIsSkipped) {
     };
     struct TCase {
         const char* filter;
+        const char* roadsOnce;
+        const char* releaseTreeOnly;
         bool skipped;
     };
     const TCase cases[] = {
-        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", true},
-        {"RoundRoad.ARoundInEachArenaAfterTheyWereUnlocked", true},
-        {"RoundRoad.HeadlessFromAnEmptySaveFolderThroughARoundAndBack", false},
-        {"RoundRoad.*", false},
-        {"HostilePak.EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy", false},
-        {"Rows/HostilePakTable.EachSideDoesWhatTheTableSays/aMarbleSheetOf8X8", false},
-        {"GameWindowX11.*", true},
-        {"GameWindowSizesX11.*", false},
-        {"NoSuchSuite.*", false},
-        {"*", false},
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "1", nullptr, true},
+        {"RoundRoad.ARoundInEachArenaAfterTheyWereUnlocked", "1", nullptr, true},
+        {"RoundRoad.HeadlessFromAnEmptySaveFolderThroughARoundAndBack", "1", nullptr, false},
+        {"RoundRoad.*", "1", nullptr, false},
+        {"HostilePak.EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy", "1", nullptr, false},
+        {"Rows/HostilePakTable.EachSideDoesWhatTheTableSays/aMarbleSheetOf8X8", "1", nullptr, false},
+        {"GameWindowX11.*", "1", nullptr, true},
+        {"GameWindowSizesX11.*", "1", nullptr, true},
+        {"NoSuchSuite.*", "1", nullptr, false},
+        {"*", "1", nullptr, false},
+        // A test only the release tree registers runs whatever it takes.
+        {"GameWindowSizesX11.*", "1", "1", false},
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "1", "1", false},
+        {"GameWindowSizesX11.*", "1", "0", true},
+        // Without COBBLE_ROADS_ONCE=1 every run runs.
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", nullptr, nullptr, false},
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "0", nullptr, false},
+        {"ShopRoad.BoostsAndACoinPackBoughtInTheRealProgram", "", nullptr, false},
+        {"GameWindowX11.*", "yes", nullptr, false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(programrun::SkippedWhenRoadsRunOnce(c.filter, suite), c.skipped) << c.filter;
+        EXPECT_EQ(programrun::SkippedWhenRoadsRunOnce(c.filter, suite, c.roadsOnce, c.releaseTreeOnly), c.skipped)
+            << c.filter << " / COBBLE_ROADS_ONCE=" << (c.roadsOnce ? c.roadsOnce : "(unset)")
+            << " / COBBLE_RELEASE_TREE_ONLY=" << (c.releaseTreeOnly ? c.releaseTreeOnly : "(unset)");
 }
 
 }  // namespace
