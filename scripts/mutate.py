@@ -998,11 +998,15 @@ def read_equivalents(path):
     """The changes a developer has shown cannot alter behaviour, each with its reason: lines of
     "file<TAB>n<TAB>statement<TAB>changed statement<TAB>why", where n says which statement of that
     same text in the file it is (1 for the first) and the texts are as normal() gives them; '#'
-    starts a comment line. Returns the entries as dicts with the number of their line."""
+    starts a comment line. Returns the entries as dicts with the number of their line, and the sha1
+    of the bytes they were read from ("-" when there is no list): the list may be edited while a
+    run goes on, and the record names the one the run used."""
     entries = []
     if not os.path.exists(path):
-        return entries
-    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+        return entries, "-"
+    with open(path, "rb") as f:
+        data = f.read()
+    for number, raw in enumerate(data.decode("utf-8").splitlines(keepends=True), 1):
         line = raw.rstrip("\n")
         if not line.strip() or line.lstrip().startswith("#"):
             continue
@@ -1013,7 +1017,7 @@ def read_equivalents(path):
                      "statement and why, separated by TABs" % (path, number))
         entries.append({"at": number, "file": fields[0].strip(), "twin": int(fields[1]) - 1,
                         "before": fields[2].strip(), "after": fields[3].strip(), "why": fields[4].strip()})
-    return entries
+    return entries, sha1_bytes(data)
 
 
 def listed_key(file, twin, before, after):
@@ -1217,7 +1221,9 @@ def main():
     equivalents_path = os.path.abspath(args.equivalents or os.path.join(ROOT, "scripts", "mutate-equivalents.txt"))
     shown_list = os.path.relpath(equivalents_path, ROOT)
 
-    entries = read_equivalents(equivalents_path)
+    # The tool and the list as this run reads them, for its record.
+    tool_hash = sha1_file(TOOL)
+    entries, list_hash = read_equivalents(equivalents_path)
     if args.check_list:
         problems, matched = check_equivalents(entries, None, shown_list)
         for p in problems:
@@ -1448,8 +1454,7 @@ def main():
               "tree: %s at revision %s%s" % (ROOT, head, "; files changed since: " + ", ".join(dirty) if dirty
                                                else ", nothing changed since"),
               "tool: %s (sha1 %s); list: %s (sha1 %s, %d entries)"
-              % (shown_path(TOOL), sha1_file(TOOL), shown_list,
-                 sha1_file(equivalents_path) if os.path.exists(equivalents_path) else "-", len(entries)),
+              % (shown_path(TOOL), tool_hash, shown_list, list_hash, len(entries)),
               "compile flags: %s; test time limit per mutant: %s" % (args.cxx_flags, ", ".join(
                   "%s %.0f s" % (f, timeouts[f]) for f in files if f in timeouts) or "-"),
               "files (sha1 of the content):"]

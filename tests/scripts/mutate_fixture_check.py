@@ -15,10 +15,11 @@ worked out by hand from what the test checks. The runs then show that:
     test alone kills the mutants of a function no check calls; a pattern that selects no test
     stops the run;
   - a listed change that a test tells apart fails the run; an entry that matches nothing stops it
-    before anything is built.
+    before anything is built; a list edited while the run goes on is recorded as the run read it.
 
 Usage: mutate_fixture_check.py <source dir>
 """
+import hashlib
 import os
 import re
 import shutil
@@ -87,6 +88,9 @@ TEST = """\
 
 extern "C" char* getenv(const char*);
 extern "C" int puts(const char*);
+extern "C" void* fopen(const char*, const char*);
+extern "C" int fputs(const char*, void*);
+extern "C" int fclose(void*);
 
 static bool Starts(const char* s, const char* prefix) {
     while (*prefix)
@@ -109,6 +113,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (other && getenv("FIXTURE_OTHER_FAILS")) return 1;
+    // A list edited while a run goes on: each run of the checks adds a comment to it.
+    if (const char* list = getenv("FIXTURE_EDIT_LIST")) {
+        if (void* f = fopen(list, "a")) {
+            fputs("# edited during the run\\n", f);
+            fclose(f);
+        }
+    }
     if (!calc) return 0;
     int failed = 0;
     auto expect = [&](bool ok, const char*) {
@@ -309,6 +320,21 @@ def main():
         whole = Run(source, root, product, "--lines", "5-5", env_add=other_fails)
         check(whole.status != 0 and "calc_tests fails without any change" in whole.err,
               "a run without a filter finds the failing tests of the program", whole)
+
+        # The list edited while the run goes on (each run of the checks adds a comment to it): the
+        # record names the list the run read, by the hash of its bytes and its entries then.
+        list_path = os.path.join(root, "scripts", "mutate-equivalents.txt")
+        with open(list_path, "rb") as f:
+            list_before = f.read()
+        during = Run(source, root, product, "--lines", "5-5", env_add={"FIXTURE_EDIT_LIST": list_path})
+        with open(list_path, "rb") as f:
+            list_after = f.read()
+        check(during.status == 0 and list_after != list_before
+              and ("list: scripts/mutate-equivalents.txt (sha1 %s, 1 entries)" % hashlib.sha1(list_before).hexdigest())
+              in during.record,
+              "a list edited during the run is recorded as it was when the run read it", during)
+        with open(list_path, "wb") as f:
+            f.write(list_before)
 
         # A listed change that a test tells apart: its reason is false, and the run says so.
         with open(os.path.join(root, "scripts", "mutate-equivalents.txt"), "a") as f:

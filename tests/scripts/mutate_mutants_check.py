@@ -8,6 +8,7 @@ no change, one given twice, one of a file that is not there, a line that is not 
 
 Usage: mutate_mutants_check.py <source dir>
 """
+import hashlib
 import importlib.util
 import os
 import sys
@@ -187,7 +188,7 @@ class EquivalentsList(unittest.TestCase):
         path = os.path.join(self.root, "list.txt")
         with open(path, "w") as f:
             f.write(text)
-        return mutate.read_equivalents(path)
+        return mutate.read_equivalents(path)[0]
 
     def test_a_matching_entry_is_found_and_its_reason_kept(self):
         entries = self.entries("# a comment\nsrc/A.cpp\t1\tif (v < 0) return 0;\tif (v <= 0) return 0;\tat 0 both give 0\n")
@@ -219,6 +220,16 @@ class EquivalentsList(unittest.TestCase):
         self.assertIn("list.txt:1: expected file, n", str(stop.exception.code))
         with self.assertRaises(SystemExit):
             self.entries("src/A.cpp\t0\treturn v;\treturn {};\twhy\n")
+
+    def test_the_entries_come_with_the_hash_of_the_bytes_they_were_read_from(self):
+        text = "# a comment\nsrc/A.cpp\t1\tif (v < 0) return 0;\tif (v <= 0) return 0;\tat 0 both give 0\n"
+        path = os.path.join(self.root, "list.txt")
+        with open(path, "w") as f:
+            f.write(text)
+        entries, digest = mutate.read_equivalents(path)
+        self.assertEqual([e["at"] for e in entries], [2])
+        self.assertEqual(digest, hashlib.sha1(text.encode("utf-8")).hexdigest())
+        self.assertEqual(mutate.read_equivalents(os.path.join(self.root, "none.txt")), ([], "-"))
 
 
 class CoveringTests(unittest.TestCase):
