@@ -214,6 +214,9 @@ int RunProgram() {
             g_pGame->RetrySavesAtEnd();
             saveFolder.Release();
             platform::ExitSavesMade();
+            // What that try found and did (a damaged file it kept aside, the saves on the disk
+            // after all) is shown as the exit's own notices were.
+            ShowTheExitNotices();
         } else if (!saved) {
             std::fprintf(stderr, "main: another copy of the game holds the save folder now; what the exit could not "
                                  "save is not tried again\n");

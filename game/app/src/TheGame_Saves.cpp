@@ -244,10 +244,13 @@ void CTheGame::RetrySavesAtEnd() {
     m_bRetryingAtEnd = true;
     RetryPendingSaves();
     m_bRetryingAtEnd = false;
-    if (IsEverythingSaved())
+    if (IsEverythingSaved()) {
         std::fprintf(stderr, "game: what the exit could not save is on the disk now\n");
-    else
+        // The exit told the player it was not saved: their last word on the saves is that it is.
+        if (m_pAchievementsManager != nullptr) TellEverythingSaved();
+    } else {
         std::fprintf(stderr, "game: the game ends with %s not saved\n", WhatIsNotSaved().c_str());
+    }
 }
 
 bool CTheGame::HasNoticesToShowAtExit() {

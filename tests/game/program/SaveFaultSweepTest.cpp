@@ -1129,6 +1129,71 @@ TEST(SaveFaultSweep, ARenameThatFailsAfterADamagedFileWentAsideLosesNothing) {
     EXPECT_EQ(after["ENOSPC"], after["none"]);
 }
 
+// Damaged player data whose move aside is refused (EACCES) at the save after the start and at the
+// exit's: the end's one more try is what keeps it aside and saves, or is refused a third time. What
+// that try did is seen before the game goes, and is what the disk holds: the file kept aside and
+// "Everything is on the Disk!" last, or the exit's "Progress Not Saved at Exit!" last and the
+// damaged file as it was.
+TEST(SaveFaultSweep, WhatTheEndsOneMoreTryDidIsSeenBeforeTheGameGoes) {
+    CScratchDir root;
+    const fs::path base = root.root / "base" / "saves";
+    Seed(base);
+    std::ifstream in(base / "global.opt", std::ios::binary);
+    Bytes damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(damaged.size(), 3u);
+    damaged.resize(damaged.size() - 3);
+    const struct {
+        int refused;  // moves aside refused
+        bool endKeepsIt;
+    } cases[] = {{2, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const fs::path dir = root.root / ("refused-" + std::to_string(c.refused));
+        const fs::path saves = dir / "saves";
+        fs::create_directories(saves);
+        std::ofstream(saves / "global.opt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+        int status = -1;
+        const std::string out =
+            RunOnce(dir, saves, "",
+                    FaultShimEnv(saves) + " COBBLE_FAULT_MATCH='rename " + (saves / "global.opt.damaged.1").string() +
+                        "' COBBLE_FAULT_TIMES=" + std::to_string(c.refused) + " COBBLE_FAULT_KIND=EACCES",
+                    400, &status);
+        EXPECT_EQ(status, 0) << out;
+        // The premise: the exit could not save, and the end's try could or could not.
+        ASSERT_NE(out.find("game: the exit could not save the player data"), std::string::npos) << out;
+        ASSERT_EQ(out.find("game: what the exit could not save is on the disk now") != std::string::npos,
+                  c.endKeepsIt)
+            << out;
+        const std::vector<TNotice> notices = Notices(out);
+        std::vector<std::string> fromTheExit;  // what was seen from the exit's notice on
+        for (const TNotice& n : notices)
+            if (!fromTheExit.empty() || n.title == "Progress Not Saved at Exit!")
+                fromTheExit.push_back(n.title + " | " + n.text);
+        const std::vector<std::string> expected =
+            c.endKeepsIt ? std::vector<std::string>{"Progress Not Saved at Exit! | Save Folder Not Writable!",
+                                                    "Damaged Progress Kept | In global.opt.damaged.1",
+                                                    "Progress Saved | Everything is on the Disk!"}
+                         : std::vector<std::string>{"Progress Not Saved at Exit! | Save Folder Not Writable!"};
+        EXPECT_EQ(fromTheExit, expected) << out;
+        EXPECT_EQ(UnseenNotices(out), 0) << out;
+        // The disk: the damaged file kept aside byte for byte and new player data in its place, or
+        // the damaged file where it was and nothing beside it.
+        std::ifstream opt(saves / "global.opt", std::ios::binary);
+        const Bytes now((std::istreambuf_iterator<char>(opt)), std::istreambuf_iterator<char>());
+        if (c.endKeepsIt) {
+            std::ifstream aside(saves / "global.opt.damaged.1", std::ios::binary);
+            EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), damaged);
+            CApplicationData data;
+            EXPECT_EQ(data.ReadAppDataFromBytes(now, "global.opt"), 1) << "new player data in its place";
+        } else {
+            EXPECT_EQ(now, damaged);
+            EXPECT_FALSE(fs::exists(saves / "global.opt.damaged.1"));
+        }
+    }
+}
+
 // The cases of failed saves as a player meets them, on the real program, each checked by what it
 // showed and what the files held after a restart; with COBBLE_SAVE_SHOW=<folder> only, where the
 // pictures of each notice as it shows and notes.txt (the notices, what stderr said of the saves, the

@@ -126,7 +126,8 @@ public:
     // paused, while this holds (a bounded while). Here: none.
     virtual bool HasNoticesToShowAtExit() { return false; }
     // After the exit's notices, with the save folder held again: tries once more what the exit's
-    // saves could not keep. Here: nothing.
+    // saves could not keep; the shell then shows the notices this queued as it showed the exit's.
+    // Here: nothing.
     virtual void RetrySavesAtEnd() {}
     virtual int MapKeyToGameCode(int key);
     virtual int SaveResume();

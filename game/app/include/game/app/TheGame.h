@@ -455,7 +455,9 @@ public:
     // goes) and answers false; when everything is and a failure was told in the run, queues "Everything is on the
     // Disk!". All of it is queued while the exit waits for it. Nothing is written after it but by RetrySavesAtEnd.
     bool SaveBeforeExit() override;
-    // What the exit could not save, tried once more (the shell holds the folder again).
+    // What the exit could not save, tried once more (the shell holds the folder again); when all of
+    // it is on the disk now, queues "Everything is on the Disk!". The shell shows what this queued
+    // as it showed the exit's notices.
     void RetrySavesAtEnd() override;
     // While a notice of the saves (kAwardSaveFailed, kAwardSaved) waits in the queue or stands in
     // sight, with a player to show it to; not when the queue has shown nothing for
