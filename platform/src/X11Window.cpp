@@ -240,15 +240,14 @@ private:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         const Atom workArea = XInternAtom(display_, "_NET_WORKAREA", True);
-        if (workArea == None || XGetWindowProperty(display_, RootWindow(display_, screen), workArea, 0, 4, False,
-                                                   XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
-            return;
-        if (data != nullptr && format == 32 && count >= 4) {
-            const auto* area = reinterpret_cast<const long*>(data);
-            if (area[2] > 0 && area[3] > 0) {
-                w = static_cast<int>(area[2]);
-                h = static_cast<int>(area[3]);
-            }
+        const bool replied =
+            workArea != None && XGetWindowProperty(display_, RootWindow(display_, screen), workArea, 0, 4, False,
+                                                   XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
+        // x, y, width and height of the first desktop's area.
+        const std::span<const unsigned long> area = X11PropertyItems(replied, data, format, count);
+        if (area.size() >= 4 && area[2] > 0 && area[3] > 0 && area[2] <= INT_MAX && area[3] <= INT_MAX) {
+            w = static_cast<int>(area[2]);
+            h = static_cast<int>(area[3]);
         }
         if (data != nullptr) XFree(data);
     }
@@ -325,8 +324,8 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool replied = XGetWindowProperty(display_, window, name, 0, 1, False, XA_WINDOW, &type, &format,
-                                                &count, &after, &data) == Success;
+        const bool replied = XGetWindowProperty(display_, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                                &after, &data) == Success;
         const std::span<const unsigned long> items = X11PropertyItems(replied, data, format, count);
         const bool read = items.size() == 1;
         if (read) value = static_cast<Window>(items[0]);

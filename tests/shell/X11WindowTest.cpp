@@ -131,6 +131,7 @@ public:
     ~CManagerSide() {
         if (display_ == nullptr) return;
         XDeleteProperty(display_, root_, check_);
+        PublishWorkArea({});
         for (const Window w : made_) XDestroyWindow(display_, w);
         XCloseDisplay(display_);
     }
@@ -190,6 +191,24 @@ public:
         const unsigned long value = fullScreen_;
         XChangeProperty(display_, window, state_, XA_ATOM, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value));
+        XSync(display_, False);
+    }
+    // The work area it publishes on the root window: the items given, in `format`-bit data (none
+    // deleted the property).
+    void PublishWorkArea(const std::vector<unsigned long>& items, int format = 32) {
+        const Atom workArea = XInternAtom(display_, "_NET_WORKAREA", False);
+        if (items.empty()) {
+            XDeleteProperty(display_, root_, workArea);
+        } else if (format == 32) {
+            XChangeProperty(display_, root_, workArea, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+        } else {
+            std::vector<unsigned char> bytes;
+            for (const unsigned long item : items)
+                for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(item >> (8 * i)));
+            XChangeProperty(display_, root_, workArea, XA_CARDINAL, 8, PropModeReplace, bytes.data(),
+                            static_cast<int>(bytes.size()));
+        }
         XSync(display_, False);
     }
     void Resize(Window window, int w, int h) {
@@ -305,6 +324,49 @@ TEST(X11Window, ClosingTheWindowIsTheNavigatorExit) {
     EXPECT_TRUE(g_record.deleted);
 }
 
+// A window opened with no display size asked for shows the 768 x 1280 frame in nine tenths of the
+// work area the window manager publishes on the root window (_NET_WORKAREA: x, y, width and height
+// of each desktop; the first desktop's counts), else of the screen (800 x 900 here): a list too
+// short, of 8-bit data or with a side of 0 is no work area.
+TEST(X11Window, ANewWindowFitsTheWorkAreaTheWindowManagerPublishes) {
+    if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
+    const struct {
+        const char* why;
+        std::vector<unsigned long> area;
+        int format;
+        const char* size;  // worked out by hand from the tenths
+    } cases[] = {
+        {"none published: the screen's", {}, 32, "486x810"},                 // 810 = 900 * 0.9, 486 = 768 * 810 / 1280
+        {"a work area below a panel", {0, 30, 600, 500}, 32, "270x450"},     // 450 = 500 * 0.9
+        {"two desktops", {0, 0, 1000, 400, 0, 0, 600, 500}, 32, "216x360"},  // 360 = 400 * 0.9
+        {"a wide low area: the width decides", {0, 0, 400, 2000}, 32, "360x600"},  // 360 = 400 * 0.9
+        {"a list too short", {0, 0, 600}, 32, "486x810"},
+        {"8-bit data", {0, 0, 600, 500}, 8, "486x810"},
+        {"a side of 0", {0, 0, 0, 500}, 32, "486x810"},
+    };
+    CManagerSide manager;
+    ASSERT_NE(manager.display(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        manager.PublishWorkArea(c.area, c.format);
+        UseWindowSettings(768, 1280);
+        Display* client = XOpenDisplay(nullptr);
+        ASSERT_NE(client, nullptr);
+        std::string size;
+        g_testGame.onCycle = [&](CTestGame&, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const Window w = FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks");
+            if (!w || !size.empty()) return;
+            size = SizeOf(client, w);
+            xtest::SendClose(client, w);
+            XFlush(client);
+        };
+        EXPECT_EQ(RunProgram(), 0);
+        XCloseDisplay(client);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
 TEST(X11Window, LostDisplayEndsTheRunThroughTheNormalShutDown) {
     if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
     CPrivateXServer server;
@@ -347,8 +409,8 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
         {"the root names no window", [&] { manager.NameOnRoot({0}); }, false},
         {"the root names a window gone",
          [&] {
-             const Window gone = XCreateSimpleWindow(manager.display(), DefaultRootWindow(manager.display()), 0, 0, 1,
-                                                     1, 0, 0, 0);
+             const Window gone =
+                 XCreateSimpleWindow(manager.display(), DefaultRootWindow(manager.display()), 0, 0, 1, 1, 0, 0, 0);
              XDestroyWindow(manager.display(), gone);
              manager.NameOnRoot({gone});
          },
@@ -468,7 +530,8 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].why);
         withoutManager += cases[i].runs ? 0 : 1;
-        EXPECT_EQ(requests[i], cases[i].runs ? std::vector<std::string>{kToggleFullScreen} : std::vector<std::string>{});
+        EXPECT_EQ(requests[i],
+                  cases[i].runs ? std::vector<std::string>{kToggleFullScreen} : std::vector<std::string>{});
         EXPECT_EQ(sizes[i], sizeBefore);
     }
     EXPECT_EQ(told, withoutManager) << err;
@@ -491,7 +554,8 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     manager.Run();
     Display* client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
-    const int screenW = DisplayWidth(client, DefaultScreen(client)), screenH = DisplayHeight(client, DefaultScreen(client));
+    const int screenW = DisplayWidth(client, DefaultScreen(client)),
+              screenH = DisplayHeight(client, DefaultScreen(client));
     const std::string screen = std::to_string(screenW) + "x" + std::to_string(screenH);
     const std::vector<Atom> aboveThenFull = {manager.OnTop(), manager.FullScreen()};
     const std::vector<Atom> fullThenAbove = {manager.FullScreen(), manager.OnTop()};
