@@ -85,11 +85,13 @@ TEST_F(TheGameSaves, ARecordNotSavedIsToldOnceKeptAndTriedAgainAtEveryScreenChan
     game.SaveResumeThenAppData();
     EXPECT_TRUE(NewBanners().empty()) << "the same cause is told once";
     EXPECT_TRUE(RecordIn(Resume(), 201).empty()) << "nothing of the round on the disk yet";
-    EXPECT_EQ(StoredRecord(201), Record(1, 1, "arena2", [] {
-                  Bytes b;
-                  PutInt(b, 2);
-                  return b;
-              }())) << "the game goes on with the round as it was kept";
+    EXPECT_EQ(StoredRecord(201), Record(1, 1, "arena2",
+                                        [] {
+                                            Bytes b;
+                                            PutInt(b, 2);
+                                            return b;
+                                        }()))
+        << "the game goes on with the round as it was kept";
     // The round is left; its record waits in memory and the screen changes try it again.
     ChangeScreen();
     EXPECT_EQ(game.m_pGameplayScreen, nullptr);
@@ -249,6 +251,8 @@ TEST_F(TheGameSaves, TheExitNamesARecordThatCouldNotBeMade) {
     testing::internal::CaptureStderr();
     exiting->RetrySavesAtEnd();
     (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
+              (std::vector<TBanner>{NotSaved("Round Not Saved at Exit!", "Out of Memory!"), Everything()}));
     Bytes body;
     PutInt(body, 9);
     EXPECT_EQ(RecordIn(Resume(), 201), Record(1, 1, "arena2", body));
@@ -391,7 +395,7 @@ TEST_F(TheGameSaves, EverythingIsOnTheDiskOnlyWhenThePlayerDataAndEveryRecordAre
     testing::internal::CaptureStderr();
     game.SaveResumeThenAppData();
     EXPECT_EQ(NewBanners(), (std::vector<TBanner>{NotSaved("Yard Not Saved!", "Save Folder Not Writable!"),
-                                                   NotSaved("Progress Not Saved!", "The Disk is Full!")}));
+                                                  NotSaved("Progress Not Saved!", "The Disk is Full!")}));
     game.SaveResumeThenAppData();  // the record goes through, the player data fails again
     EXPECT_TRUE(NewBanners().empty());
     EXPECT_FALSE(RecordIn(Resume(), 10203).empty());
@@ -409,12 +413,9 @@ TEST_F(TheGameSaves, TheCauseToldIsTheOutcomesType) {
     const struct {
         int error;
         const char* cause;
-    } cases[] = {{ENOSPC, "The Disk is Full!"},
-                 {EDQUOT, "The Disk is Full!"},
-                 {EACCES, "Save Folder Not Writable!"},
-                 {EROFS, "Save Folder Not Writable!"},
-                 {EIO, "The Disk Failed!"},
-                 {ENOTDIR, "The Disk Failed!"}};
+    } cases[] = {
+        {ENOSPC, "The Disk is Full!"},        {EDQUOT, "The Disk is Full!"}, {EACCES, "Save Folder Not Writable!"},
+        {EROFS, "Save Folder Not Writable!"}, {EIO, "The Disk Failed!"},     {ENOTDIR, "The Disk Failed!"}};
     ASSERT_TRUE(game.RunFarmWindowScreen());
     testing::internal::CaptureStderr();
     for (const auto& c : cases) {
@@ -501,6 +502,11 @@ TEST_F(TheGameSaves, TheExitNamesWhatItCouldNotSaveAndTheEndTriesOnceMore) {
     told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("game: what the exit could not save is on the disk now"), std::string::npos) << told;
     EXPECT_TRUE(exiting->IsEverythingSaved());
+    // The player, told at the exit that it was not saved, is told last that it is.
+    EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0),
+              (std::vector<TBanner>{NotSaved("Progress & Yard Not Saved!", "Save Folder Not Writable!"),
+                                    {kAwardCoins, "waiting", ""},
+                                    Everything()}));
     Bytes body;
     PutInt(body, 77);
     EXPECT_EQ(RecordIn(Resume(), 10203), Record(2, 1, "barn", body));
@@ -632,7 +638,8 @@ TEST_F(TheGameSaves, RecordsFoundUnreadableByTheSavesAreToldBeforeTheExitEnds) {
 // An exit that keeps everything says so when a failure was told in the run ("Everything is on the
 // Disk!" as the last word), and says nothing of the saves when none was; one that cannot keep
 // everything drops an "Everything is on the Disk!" still waiting to be shown, which is not true any
-// more. The end's one more try runs only after an exit that could not keep everything.
+// more. The end's one more try runs only after an exit that could not keep everything, and says
+// "Everything is on the Disk!" when it keeps it.
 TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
     const struct {
         const char* why;
@@ -699,6 +706,10 @@ TEST_F(TheGameSaves, TheExitsLastWordOnTheSavesIsWhatTheDiskHolds) {
                   c.exitFails && !c.endFails)
             << end;
         EXPECT_EQ(end.find("game: the game ends with the player data: ") != std::string::npos, c.endFails) << end;
+        // An end's try that saves everything is the player's last word, after the exit's.
+        std::vector<TBanner> last = c.queued;
+        if (c.exitFails && !c.endFails) last.push_back(Everything());
+        EXPECT_EQ(gametest::QueuedBanners(*exiting->m_pAchievementsManager, 0), last);
         EXPECT_EQ(SavedCoins(), c.coinsAtEnd);
         exiting.reset();
     }
@@ -921,7 +932,8 @@ TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent
     testing::internal::CaptureStderr();
     ASSERT_TRUE(game.InitSaveResumeStorage());
     game.TellRecordsDamage();
-    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("1 Yard or Round Unreadable!", "In saveresume.dat.damaged.1")});
+    EXPECT_EQ(NewBanners(),
+              std::vector<TBanner>{NotSaved("1 Yard or Round Unreadable!", "In saveresume.dat.damaged.1")});
     game.TellRecordsDamage();
     EXPECT_TRUE(NewBanners().empty()) << "told once";
     // A record the game's reader refuses.
@@ -937,7 +949,8 @@ TEST_F(TheGameSaves, RecordDamageIsToldWithWhatCouldNotBeReadAndWhereTheFileWent
     ASSERT_TRUE(game.InitSaveResumeStorage());
     game.TellRecordsDamage();
     (void)testing::internal::GetCapturedStderr();
-    EXPECT_EQ(NewBanners(), std::vector<TBanner>{NotSaved("Yards & Rounds Unreadable!", "Left on the Disk as They Are")});
+    EXPECT_EQ(NewBanners(),
+              std::vector<TBanner>{NotSaved("Yards & Rounds Unreadable!", "Left on the Disk as They Are")});
 }
 
 // A yard whose record name is longer than the record file holds: the storage refuses the record
