@@ -78,11 +78,14 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
         int noticeCycles;
         bool takenMeanwhile;
         std::vector<std::string> events;
+        int endNoticeCycles = 0;  // the notices the end's try queued
     } cases[] = {
         {"saved, with notices", true, 3, false, {"exit saves"}},
         {"saved, nothing to tell", true, 0, false, {"exit saves"}},
         {"not saved", false, 3, false, {"exit saves", "end's try"}},
         {"not saved, and another copy took the folder", false, 3, true, {"exit saves"}},
+        {"not saved, and the end's try has notices too", false, 3, false, {"exit saves", "end's try"}, 2},
+        {"not saved, the end's try has notices, another copy took the folder", false, 3, true, {"exit saves"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -91,6 +94,7 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
         SetSaveFolderClaimedAtStart(true);
         g_testGame.exitSaved = c.saved;
         g_testGame.exitNoticeCycles = c.noticeCycles;
+        g_testGame.endNoticeCycles = c.endNoticeCycles;
         // Held again for the end's try; given up before the game object goes.
         static std::vector<std::string> s_held;
         s_held.clear();
@@ -123,9 +127,17 @@ TEST_F(ProgramTest, TheSaveFolderIsFreeWhileTheExitsNoticesShow) {
         if (s_taker >= 0) ::close(s_taker);
         EXPECT_EQ(g_record.exit, c.events);
         if (c.noticeCycles > 0) {
-            EXPECT_EQ(g_record.events, std::vector<std::string>{"pause"}) << "the notices show over a paused game";
+            // The end's try, when made, shows what it queued as the exit's notices were shown:
+            // over a paused game, with the folder given up again.
+            const bool endShows = c.events.size() > 1 && c.endNoticeCycles > 0;
+            const std::vector<std::string> pauses =
+                endShows ? std::vector<std::string>{"pause", "pause"} : std::vector<std::string>{"pause"};
+            EXPECT_EQ(g_record.events, pauses) << "the notices show over a paused game";
             // Held in play, free in the notices (until another copy takes it).
-            EXPECT_EQ(s_free, (std::vector<bool>{false, true, !c.takenMeanwhile, !c.takenMeanwhile}));
+            std::vector<bool> free = {false, true, !c.takenMeanwhile, !c.takenMeanwhile};
+            if (endShows) free.insert(free.end(), static_cast<std::size_t>(c.endNoticeCycles), true);
+            EXPECT_EQ(s_free, free);
+            EXPECT_EQ(g_record.cycles, 1 + c.noticeCycles + (endShows ? c.endNoticeCycles : 0));
         } else {
             EXPECT_EQ(g_record.events, std::vector<std::string>{}) << "nothing to show: the game is not paused";
             EXPECT_EQ(s_free, (std::vector<bool>{false}));

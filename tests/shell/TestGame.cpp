@@ -65,11 +65,19 @@ int CTestGame::OnGraffitiChar(int code) {
 bool CTestGame::SaveBeforeExit() {
     g_record.exit.push_back("exit saves");
     exitSavesAtCycle_ = g_record.cycles;
+    noticeCycles_ = config_.exitNoticeCycles;
     return config_.exitSaved;
 }
 
+void CTestGame::RetrySavesAtEnd() {
+    g_record.exit.push_back("end's try");
+    if (config_.onExitStep) config_.onExitStep("end's try");
+    exitSavesAtCycle_ = g_record.cycles;
+    noticeCycles_ = config_.endNoticeCycles;
+}
+
 bool CTestGame::HasNoticesToShowAtExit() {
-    return exitSavesAtCycle_ >= 0 && g_record.cycles - exitSavesAtCycle_ < config_.exitNoticeCycles;
+    return exitSavesAtCycle_ >= 0 && g_record.cycles - exitSavesAtCycle_ < noticeCycles_;
 }
 
 bool CTestGame::RunGameCycle() {

@@ -33,6 +33,8 @@ struct TTestGameConfig {
     // the game has notices to show.
     bool exitSaved = true;
     int exitNoticeCycles = 0;
+    // And the cycles the notices that the end's try queued show for.
+    int endNoticeCycles = 0;
     // Called at the end's one more try at the exit's saves ("end's try") and as the game object
     // is deleted ("deleted").
     std::function<void(const char* moment)> onExitStep;
@@ -79,10 +81,7 @@ public:
     void Pause() override { g_record.events.push_back("pause"); }
     bool SaveBeforeExit() override;
     bool HasNoticesToShowAtExit() override;
-    void RetrySavesAtEnd() override {
-        g_record.exit.push_back("end's try");
-        if (config_.onExitStep) config_.onExitStep("end's try");
-    }
+    void RetrySavesAtEnd() override;
     int OnGraffitiChar(int code) override;
     int NotifyPointerEvent(int x, int y, int type) override;
     int NotifyMultiTouchPointerEvent(int x, int y, int type, int touchId) override;
@@ -98,6 +97,7 @@ public:
 private:
     TTestGameConfig config_;
     std::size_t backKeys_ = 0;
-    int exitSavesAtCycle_ = -1;  // the cycle count when the exit's saves were made
+    int exitSavesAtCycle_ = -1;  // the cycle count when the exit's saves (then the end's try) were made
+    int noticeCycles_ = 0;       // how long the notices they queued show
     std::vector<InAppPurchaseDef> shop_;
 };
