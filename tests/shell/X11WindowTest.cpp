@@ -343,6 +343,11 @@ TEST(X11Window, ANewWindowFitsTheWorkAreaTheWindowManagerPublishes) {
         {"a list too short", {0, 0, 600}, 32, "486x810"},
         {"8-bit data", {0, 0, 600, 500}, 8, "486x810"},
         {"a side of 0", {0, 0, 0, 500}, 32, "486x810"},
+        // The largest side an int holds is taken; one past it is no work area.
+        {"a width of the largest int", {0, 0, 0x7fffffffUL, 500}, 32, "270x450"},
+        {"a height of the largest int", {0, 0, 600, 0x7fffffffUL}, 32, "540x900"},  // 540 = 600 * 0.9
+        {"a width past an int", {0, 0, 0x80000000UL, 500}, 32, "486x810"},
+        {"a height past an int", {0, 0, 600, 0x80000000UL}, 32, "486x810"},
     };
     CManagerSide manager;
     ASSERT_NE(manager.display(), nullptr);
