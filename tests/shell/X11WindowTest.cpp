@@ -327,7 +327,7 @@ TEST(X11Window, ClosingTheWindowIsTheNavigatorExit) {
 // A window opened with no display size asked for shows the 768 x 1280 frame in nine tenths of the
 // work area the window manager publishes on the root window (_NET_WORKAREA: x, y, width and height
 // of each desktop; the first desktop's counts), else of the screen (800 x 900 here): a list too
-// short, of 8-bit data or with a side of 0 is no work area.
+// short, of 8-bit data, with a side of 0 or one past an int is no work area.
 TEST(X11Window, ANewWindowFitsTheWorkAreaTheWindowManagerPublishes) {
     if (!std::getenv("COBBLE_UNDER_XVFB")) GTEST_SKIP() << "runs only under xvfb-run";
     const struct {
@@ -342,7 +342,11 @@ TEST(X11Window, ANewWindowFitsTheWorkAreaTheWindowManagerPublishes) {
         {"a wide low area: the width decides", {0, 0, 400, 2000}, 32, "360x600"},  // 360 = 400 * 0.9
         {"a list too short", {0, 0, 600}, 32, "486x810"},
         {"8-bit data", {0, 0, 600, 500}, 8, "486x810"},
-        {"a side of 0", {0, 0, 0, 500}, 32, "486x810"},
+        {"a width of 0", {0, 0, 0, 500}, 32, "486x810"},
+        {"a height of 0", {0, 0, 600, 0}, 32, "486x810"},
+        // A side of one pixel is a work area still: the window is as small as it gets.
+        {"a width of 1", {0, 0, 1, 500}, 32, "1x1"},
+        {"a height of 1", {0, 0, 600, 1}, 32, "1x1"},
         // The largest side an int holds is taken; one past it is no work area.
         {"a width of the largest int", {0, 0, 0x7fffffffUL, 500}, 32, "270x450"},
         {"a height of the largest int", {0, 0, 600, 0x7fffffffUL}, 32, "540x900"},  // 540 = 600 * 0.9
