@@ -243,12 +243,7 @@ private:
         const bool replied =
             workArea != None && XGetWindowProperty(display_, RootWindow(display_, screen), workArea, 0, 4, False,
                                                    XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
-        // x, y, width and height of the first desktop's area.
-        const std::span<const unsigned long> area = X11PropertyItems(replied, data, format, count);
-        if (area.size() >= 4 && area[2] > 0 && area[3] > 0 && area[2] <= INT_MAX && area[3] <= INT_MAX) {
-            w = static_cast<int>(area[2]);
-            h = static_cast<int>(area[3]);
-        }
+        (void)X11WorkAreaSides(X11PropertyItems(replied, data, format, count), w, h);
         if (data != nullptr) XFree(data);
     }
 

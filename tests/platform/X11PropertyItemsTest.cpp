@@ -48,5 +48,40 @@ TEST(X11PropertyItems, OnlyASucceededReplyOf32BitDataIsAListOfItems) {
     }
 }
 
+// The first desktop's sides from a work-area list. Each list stands at the head of a buffer one
+// item longer, holding a side that would pass, so that a rule reading past the list's end is seen.
+TEST(X11PropertyItems, AWorkAreaIsTheFirstDesktopsSidesWhenTheyFitAnInt) {
+    struct TCase {
+        const char* why;
+        std::vector<unsigned long> items;
+        bool taken;
+        int width, height;  // when taken
+    };
+    const TCase cases[] = {
+        {"one desktop", {0, 30, 600, 500}, true, 600, 500},
+        {"two desktops: the first's", {0, 0, 1000, 400, 0, 0, 600, 500}, true, 1000, 400},
+        {"sides of one pixel", {5, 5, 1, 1}, true, 1, 1},
+        {"the largest sides an int holds", {0, 0, 0x7fffffffUL, 0x7fffffffUL}, true, 0x7fffffff, 0x7fffffff},
+        {"three items", {0, 0, 600}, false, 0, 0},
+        {"two items", {0, 0}, false, 0, 0},
+        {"none", {}, false, 0, 0},
+        {"a width of 0", {0, 0, 0, 500}, false, 0, 0},
+        {"a height of 0", {0, 0, 600, 0}, false, 0, 0},
+        {"a width past an int", {0, 0, 0x80000000UL, 500}, false, 0, 0},
+        {"a height past an int", {0, 0, 600, 0x80000000UL}, false, 0, 0},
+        {"sides as large as a long holds", {0, 0, ~0UL, ~0UL}, false, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<unsigned long> buffer = c.items;
+        buffer.push_back(500);
+        int width = -1, height = -2;
+        EXPECT_EQ(X11WorkAreaSides(std::span<const unsigned long>(buffer.data(), c.items.size()), width, height),
+                  c.taken);
+        EXPECT_EQ(width, c.taken ? c.width : -1) << "left as it was when not taken";
+        EXPECT_EQ(height, c.taken ? c.height : -2);
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -17,4 +17,9 @@ namespace platform {
 [[nodiscard]] std::span<const unsigned long> X11PropertyItems(bool replied, const unsigned char* data, int format,
                                                               unsigned long count);
 
+// The first desktop's width and height from the items of a _NET_WORKAREA reply (x, y, width and
+// height of each desktop in turn), into width and height. False, leaving them as they were, when
+// there are fewer than four items or a side is 0 or more than an int holds.
+[[nodiscard]] bool X11WorkAreaSides(std::span<const unsigned long> items, int& width, int& height);
+
 }  // namespace platform
