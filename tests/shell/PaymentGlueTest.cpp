@@ -26,6 +26,21 @@ protected:
         ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
     }
 
+    // The payment service, answering at once and keeping its book of purchases in `book`, asked for
+    // one purchase of coins_5, which it then holds as P1.
+    void AskOnePurchaseKeptIn(const std::string& book) {
+        platform::TPlatformSettings s = Settings(320, 480);
+        s.payDelayFrames = 0;
+        s.payStorePath = book;
+        platform::UseSettings(s);
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+        unsigned int request = 0;
+        ASSERT_EQ(
+            paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g", &request),
+            PAYMENTSERVICE_SUCCESS);
+    }
+
     // Delivers one answer to the handler through the real queue.
     static void Deliver(const platform::TPaymentAnswer& answer) {
         platform::PushPaymentAnswer(answer);
@@ -114,23 +129,38 @@ struct TPaidCase {
 // the outcome as any other. A game object that does not take paid purchases gets a success.
 TEST_F(PaymentGlueTest, APaidPurchaseReachesTheGameWithItsIdAndMark) {
     const TPaidCase cases[] = {
-        {"paid, no mark yet", true, Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P1", ""}}),
+        {"paid, no mark yet",
+         true,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P1", ""}}),
          {{"paid coins_5 P1 -", 0}}},
-        {"paid, with its mark, the first of two", true,
+        {"paid, with its mark, the first of two",
+         true,
          Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P2", "ab"}, {"coins_1", 0, "P3", "cd"}}),
          {{"paid coins_5 P2 ab", 0}}},
-        {"already purchased, with an id", true,
-         Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 5, {{"coins_1", 0, "P4", "ef"}}), {{"paid coins_1 P4 ef", 0}}},
-        {"cancelled, with an id", true, Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 1, {{"coins_5", 0, "P5", ""}}),
+        {"already purchased, with an id",
+         true,
+         Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 5, {{"coins_1", 0, "P4", "ef"}}),
+         {{"paid coins_1 P4 ef", 0}}},
+        {"cancelled, with an id",
+         true,
+         Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 1, {{"coins_5", 0, "P5", ""}}),
          {{"coins_5", 1}}},
-        {"refused, with an id", true, Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 3, {{"coins_5", 0, "P6", ""}}),
+        {"refused, with an id",
+         true,
+         Answer(PURCHASE_RESPONSE, FAILURE_RESPONSE, 3, {{"coins_5", 0, "P6", ""}}),
          {{"coins_5", 2}}},
-        {"paid without an id", true, Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0}}),
+        {"paid without an id",
+         true,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0}}),
          {{"coins_5", 0}}},
-        {"paid, for nothing the shop has", true,
-         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"gems_9", 0, "P7", ""}}), {}},
-        {"paid, to a game object that does not take it", false,
-         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P8", "gh"}}), {{"coins_5", 0}}},
+        {"paid, for nothing the shop has",
+         true,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"gems_9", 0, "P7", ""}}),
+         {}},
+        {"paid, to a game object that does not take it",
+         false,
+         Answer(PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, {{"coins_5", 0, "P8", "gh"}}),
+         {{"coins_5", 0}}},
     };
     for (const TPaidCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -294,14 +324,13 @@ TEST_F(PaymentGlueTest, AMarkTheServiceCannotNoteIsAFailedSaveOfItsCause) {
         {"noted", "P1", nullptr, 0, ESaveOutcome::kSaved, nullptr, nullptr},
         {"a purchase the service does not hold", "P7", nullptr, 0, ESaveOutcome::kFailed, ": Invalid argument",
          "Invalid argument"},
-        {"the service failing", "P1", "paymentservice_mark_delivery", 0, ESaveOutcome::kFailed,
-         ": Input/output error", "Input/output error"},
+        {"the service failing", "P1", "paymentservice_mark_delivery", 0, ESaveOutcome::kFailed, ": Input/output error",
+         "Input/output error"},
         {"the disk full", "P1", nullptr, ENOSPC, ESaveOutcome::kDiskFull, ": No space left on device",
          "No space left on device"},
         {"the folder not writable", "P1", nullptr, EACCES, ESaveOutcome::kDenied, ": Permission denied",
          "Permission denied"},
-        {"the disk failing", "P1", nullptr, EIO, ESaveOutcome::kFailed, ": Input/output error",
-         "Input/output error"},
+        {"the disk failing", "P1", nullptr, EIO, ESaveOutcome::kFailed, ": Input/output error", "Input/output error"},
         {"no memory", "P1", nullptr, ENOMEM, ESaveOutcome::kNoMemory, " (no memory)", "Cannot allocate memory"},
     };
     const std::string book =
@@ -309,17 +338,8 @@ TEST_F(PaymentGlueTest, AMarkTheServiceCannotNoteIsAFailedSaveOfItsCause) {
     for (const TMarkCase& c : cases) {
         SCOPED_TRACE(c.why);
         std::filesystem::remove(book);
-        platform::TPlatformSettings s = Settings(320, 480);
-        s.payDelayFrames = 0;
-        s.payStorePath = book;
-        platform::UseSettings(s);
-        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
-        ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
-        unsigned int request = 0;
         ::testing::internal::CaptureStderr();
-        ASSERT_EQ(paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g",
-                                                  &request),
-                  PAYMENTSERVICE_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(AskOnePurchaseKeptIn(book));
         if (c.plannedFailure != nullptr) platform::FailNextCall(c.plannedFailure);
         if (c.renameError != 0) FailRenamesFrom(book + ".tmp", c.renameError, 1);
         const TSaveError marked = PaymentMarkDelivery(c.purchaseId, "00ff");
@@ -347,17 +367,8 @@ TEST_F(PaymentGlueTest, FinishingAPurchaseEmptiesTheBookAndAnUnknownOneIsTold) {
     const std::string book =
         (std::filesystem::temp_directory_path() / ("cobble_finish_glue_" + std::to_string(::getpid()))).string();
     std::filesystem::remove(book);
-    platform::TPlatformSettings s = Settings(320, 480);
-    s.payDelayFrames = 0;
-    s.payStorePath = book;
-    platform::UseSettings(s);
-    ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
-    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
-    unsigned int request = 0;
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(
-        paymentservice_purchase_request(nullptr, "coins_5", nullptr, nullptr, nullptr, nullptr, "g", &request),
-        PAYMENTSERVICE_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(AskOnePurchaseKeptIn(book));
     ASSERT_TRUE(std::filesystem::exists(book));
     (void)::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();

@@ -111,6 +111,19 @@ private:
     std::size_t next_ = 0;
 };
 
+// Runs the program taking the steps, one a cycle at most, each cycle a moment apart (time for the X
+// server to map the window and deliver events on a slow machine); the run ends with status 0. What
+// it said on stderr.
+std::string RunTakingSteps(CSteps& steps) {
+    g_testGame.onCycle = [&steps](CTestGame&, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        steps.Run();
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    return ::testing::internal::GetCapturedStderr();
+}
+
 // What a window manager shows of itself and hears, on a connection of the test's own: it can name
 // itself on the root window as the EWMH has a manager do (a window of its own, named on the root
 // and on itself), and it watches the root window's substructure for what a client asks of a
@@ -522,13 +535,7 @@ TEST(X11Window, F11AsksForFullScreenOnlyWhenAWindowManagerRuns) {
         XFlush(client);
         return true;
     });
-    g_testGame.onCycle = [&](CTestGame&, int) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        steps.Run();
-    };
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunProgram(), 0);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = RunTakingSteps(steps);
     XSetErrorHandler(before);
     XCloseDisplay(client);
     ASSERT_TRUE(steps.Done()) << err;
@@ -680,13 +687,7 @@ TEST(X11Window, FullScreenThroughTheWindowManagerGivesTheWindowsSizeBack) {
     steps.Wait(10);
     steps.Add(look("after a state in bytes"));
     steps.Add(press(XK_Escape));
-    g_testGame.onCycle = [&](CTestGame&, int) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        steps.Run();
-    };
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunProgram(), 0);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = RunTakingSteps(steps);
     XCloseDisplay(client);
     ASSERT_TRUE(steps.Done()) << err;
     EXPECT_EQ(seen, (std::vector<std::string>{
