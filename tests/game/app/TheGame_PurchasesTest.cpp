@@ -24,6 +24,7 @@
 #include "platform/Control.h"
 #include "platform/Settings.h"
 #include "shell/PaymentGlue.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/GamePurchases.h"
 #include "testsupport/GlTestGame.h"
 #include "testsupport/MediaTestGame.h"
@@ -37,11 +38,6 @@ namespace {
 using gametest::TBanner;
 using mediatest::ToBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 constexpr const char* kCatalogue =
     "purchase = pile\n blackberry_id = sku_pile\n coins = 1000\nend\n"
@@ -132,7 +128,7 @@ protected:
     // The coins of the player in the player data on the disk; -1 when it does not read.
     int SavedCoins() {
         CApplicationData saved;
-        if (saved.ReadAppDataFromBytes(ReadBytes(saves.Path("global.opt")), "global.opt") != 1 ||
+        if (saved.ReadAppDataFromBytes(ReadFileBytes(saves.Path("global.opt")), "global.opt") != 1 ||
             saved.m_Profiles.count < 1)
             return -1;
         return saved.m_Profiles.data[0]->m_nCoins;
@@ -239,7 +235,7 @@ TEST_F(TheGamePurchases, EachAnswerToAPurchaseGivesItsBannerAndChange) {
         // The player data is saved before the service is asked; coins paid for with money are on
         // the disk at once.
         CApplicationData saved;
-        const Bytes bytes = ReadBytes(opt);
+        const Bytes bytes = ReadFileBytes(opt);
         ASSERT_EQ(saved.ReadAppDataFromBytes(bytes, "global.opt"), 1);
         ASSERT_EQ(saved.m_Profiles.count, 1);
         EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, c.coins);
@@ -303,7 +299,7 @@ TEST_F(TheGamePurchases, APurchaseWhoseSaveFailsIsToldOnceWhateverWasToldBefore)
         EXPECT_EQ(game.SaveAppData(), 1);
         (void)::testing::internal::GetCapturedStderr();
         CApplicationData saved;
-        ASSERT_EQ(saved.ReadAppDataFromBytes(ReadBytes(opt), "global.opt"), 1);
+        ASSERT_EQ(saved.ReadAppDataFromBytes(ReadFileBytes(opt), "global.opt"), 1);
         EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, player->m_nCoins);
     }
 }
@@ -345,7 +341,7 @@ TEST_F(TheGamePurchases, APurchaseIsNotBegunWhileThePlayerDataCannotBeSaved) {
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(player->m_nCoins, 1100);
     CApplicationData saved;
-    ASSERT_EQ(saved.ReadAppDataFromBytes(ReadBytes(opt), "global.opt"), 1);
+    ASSERT_EQ(saved.ReadAppDataFromBytes(ReadFileBytes(opt), "global.opt"), 1);
     EXPECT_EQ(saved.m_Profiles.data[0]->m_nCoins, 1100);
 }
 

@@ -20,6 +20,7 @@
 #include "game/news/NewsManager.h"
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/AwardManager.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/GamePurchases.h"
 #include "testsupport/RecordFileBytes.h"
 #include "testsupport/SaveFaults.h"
@@ -27,11 +28,6 @@
 namespace {
 
 using gametest::TBanner;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class TheGameSaves : public TheGameResume {
 protected:
@@ -265,7 +261,7 @@ TEST_F(TheGameSaves, TheExitNamesARecordThatCouldNotBeMade) {
 // settings, inside the first or the third of three players, inside the high scores.
 TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
     ASSERT_EQ(game.SaveAppData(), 1);
-    const Bytes whole = ReadBytes(saves.Path("global.opt"));
+    const Bytes whole = ReadFileBytes(saves.Path("global.opt"));
     auto nth = [&whole](const std::string& tag, int n) {
         auto at = whole.begin();
         for (int i = 0; i < n && at != whole.end(); ++i)
@@ -352,7 +348,7 @@ TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
         EXPECT_EQ(gametest::QueuedBanners(*started->m_pAchievementsManager, 0),
                   (std::vector<TBanner>{c.damage, c.kept}))
             << "each told once";
-        EXPECT_EQ(ReadBytes(saves.Path("global.opt.damaged.1")), c.file);
+        EXPECT_EQ(ReadFileBytes(saves.Path("global.opt.damaged.1")), c.file);
     }
 }
 
@@ -360,7 +356,7 @@ TEST_F(TheGameSaves, ThePlayerDatasOwnDamageIsToldInTheGame) {
 // aside before its first save, and saves.
 TEST_F(TheGameSaves, DamagedPlayerDataIsKeptAsideWithNoNoticeQueue) {
     ASSERT_EQ(game.SaveAppData(), 1);
-    const Bytes whole = ReadBytes(saves.Path("global.opt"));
+    const Bytes whole = ReadFileBytes(saves.Path("global.opt"));
     const Bytes damaged = Cut(whole, whole.size() - 10);
     std::ofstream(saves.Path("global.opt"), std::ios::binary)
         .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
@@ -371,7 +367,7 @@ TEST_F(TheGameSaves, DamagedPlayerDataIsKeptAsideWithNoNoticeQueue) {
     ASSERT_TRUE(started->LoadOrCreateDefaultAppData());
     EXPECT_EQ(started->SaveAppData(), 1);
     (void)testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ReadBytes(saves.Path("global.opt.damaged.1")), damaged);
+    EXPECT_EQ(ReadFileBytes(saves.Path("global.opt.damaged.1")), damaged);
 }
 
 // Where a damaged file went, in the banner's words: its name in the folder.

@@ -21,6 +21,7 @@
 #include "game/news/NewsManager.h"
 #include "render/DibBitmap.h"
 #include "render/WinDibBitmap.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ImageFixtures.h"
 
 namespace {
@@ -38,11 +39,6 @@ void Parse(CHollowfenNewsManager& news, const std::string& feed) {
     CMemoryFile file;
     (void)file.Attach(block, static_cast<int>(feed.size()));
     ASSERT_TRUE(news.ParseNewsFromFile(&file));
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(NewsFeed, ParsesItemsAndHonoursOnlyForAndNotFor) {
@@ -204,7 +200,7 @@ TEST(NewsCache, WritesTheLayoutAndReadsItBack) {
         b.fade[1] = 6;
         ASSERT_TRUE(news.SerializeData(true));
     }
-    EXPECT_EQ(ReadBytes(game.SavePath("news.fed")), expected.bytes);
+    EXPECT_EQ(ReadFileBytes(game.SavePath("news.fed")), expected.bytes);
 
     CFakeWeb web;
     CHollowfenNewsManager again(&game);
@@ -307,9 +303,9 @@ TEST(NewsCache, HostileCachesAreRefused) {
             << c.why << told;
         EXPECT_NE(told.find("; it is kept as " + kept + " and the news start empty\n"), std::string::npos) << told;
         EXPECT_EQ(told.find('\n'), told.size() - 1) << "one line: " << told;
-        EXPECT_EQ(ReadBytes(kept), c.bytes) << c.why;
+        EXPECT_EQ(ReadFileBytes(kept), c.bytes) << c.why;
         EXPECT_TRUE(news.SerializeData(true)) << c.why;
-        EXPECT_EQ(ReadBytes(kept), c.bytes) << c.why << ": the kept copy is not written over";
+        EXPECT_EQ(ReadFileBytes(kept), c.bytes) << c.why << ": the kept copy is not written over";
         EXPECT_TRUE(news.SerializeData(false)) << c.why << ": the new cache reads";
     }
 }
@@ -343,7 +339,7 @@ TEST(NewsCache, EmptyGarbageOtherVersionsHugeCountsAndTailsAreToldWhereTheReadSt
         EXPECT_FALSE(news.SerializeData(false)) << c.told;
         const std::string told = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        EXPECT_EQ(ReadBytes(game.SavePath("news.fed") + ".damaged.1"), c.bytes) << c.told;
+        EXPECT_EQ(ReadFileBytes(game.SavePath("news.fed") + ".damaged.1"), c.bytes) << c.told;
         EXPECT_FALSE(std::filesystem::exists(game.SavePath("news.fed"))) << c.told;
     }
 }
@@ -403,7 +399,7 @@ TEST(NewsCache, ACacheThatCannotBeReadOrKeptAsideIsNeverSavedOver) {
         Parse(news, "news_item\nnews_id = 7\npictures = a.jpg\nend\n");
         EXPECT_FALSE(news.SerializeData(true)) << "no save takes the place of what could not be read";
         EXPECT_FALSE(news.SerializeData(true)) << "nor a later one";
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(ReadFileBytes(path), c.bytes);
     }
 
     // A folder in the cache's place is told as such.
@@ -892,7 +888,7 @@ TEST(NewsCache, TheDestructionSavesWhatTheExitDidNotAndOnlyOnceInitialised) {
             if (!saved) continue;
             CCacheBytes expected;
             expected.Int(1).Int(2026).Int(3).Int(4).Int(1).Item(12, "u", 0, "");
-            EXPECT_EQ(ReadBytes(game.SavePath("news.fed")), expected.bytes) << "exit " << exit;
+            EXPECT_EQ(ReadFileBytes(game.SavePath("news.fed")), expected.bytes) << "exit " << exit;
         }
     }
 }

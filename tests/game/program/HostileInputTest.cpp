@@ -26,6 +26,7 @@
 
 #include "ReleaseTreeCases.h"
 #include "game/progress/ApplicationData.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/ScratchDir.h"
 
@@ -58,11 +59,6 @@ struct TRun {
     std::string output;
     long peakKb = 0;
 };
-
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -738,7 +734,7 @@ TEST_F(HostilePak, APakWithAnArchiveCommentOrALongNamePlaysAsThePakWithout) {
         EXPECT_EQ(run.status, 0) << run.output;
         if (mode[0] != '\0') ExpectCheckerAgrees(pak, run, mode);
         outputs.push_back(run.output);
-        const Bytes shot = ReadBytes(dir.root / "shots" / "menu.png");
+        const Bytes shot = ReadFileBytes(dir.root / "shots" / "menu.png");
         ASSERT_FALSE(shot.empty()) << run.output;
         shots.emplace_back(shot.begin(), shot.end());
     }
@@ -1167,7 +1163,7 @@ protected:
 
 TEST_F(DamagedSaves, PlayerDataThatCannotBeReadIsLeftByteForByte) {
     ASSERT_EQ(Run().status, 0);
-    const Bytes saved = ReadBytes(opt);
+    const Bytes saved = ReadFileBytes(opt);
     ASSERT_TRUE(Decodes(saved));
     struct TCase {
         const char* why;
@@ -1190,7 +1186,7 @@ TEST_F(DamagedSaves, PlayerDataThatCannotBeReadIsLeftByteForByte) {
         EXPECT_NE(run.output.find("appdata: " + opt.string() + ": cannot be read (" + c.reason + ")"),
                   std::string::npos)
             << run.output;
-        EXPECT_EQ(ReadBytes(opt), saved);
+        EXPECT_EQ(ReadFileBytes(opt), saved);
         EXPECT_EQ(PlayerDataFiles(), std::vector<std::string>{"global.opt"}) << "nothing kept aside or left behind";
     }
 }
@@ -1207,9 +1203,9 @@ TEST_F(DamagedSaves, TwoDamagedFilesInARowAreBothKept) {
     run = Run();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("it is kept as " + opt.string() + ".damaged.2"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadBytes(saves / "global.opt.damaged.1"), first);
-    EXPECT_EQ(ReadBytes(saves / "global.opt.damaged.2"), second);
-    EXPECT_TRUE(Decodes(ReadBytes(opt))) << "the exit saved fresh player data";
+    EXPECT_EQ(ReadFileBytes(saves / "global.opt.damaged.1"), first);
+    EXPECT_EQ(ReadFileBytes(saves / "global.opt.damaged.2"), second);
+    EXPECT_TRUE(Decodes(ReadFileBytes(opt))) << "the exit saved fresh player data";
     EXPECT_EQ(PlayerDataFiles(),
               (std::vector<std::string>{"global.opt", "global.opt.damaged.1", "global.opt.damaged.2"}));
 }
@@ -1223,7 +1219,7 @@ TEST_F(DamagedSaves, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver) {
     fs::permissions(saves, fs::perms::owner_all);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("could not be kept as " + opt.string() + ".damaged.1"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadBytes(opt), damaged);
+    EXPECT_EQ(ReadFileBytes(opt), damaged);
     EXPECT_EQ(PlayerDataFiles(), std::vector<std::string>{"global.opt"});
 }
 
@@ -1267,8 +1263,8 @@ TEST_F(DamagedSaves, ADamagedNewsCacheIsToldOnceAndKeptAside) {
         EXPECT_EQ(Occurrences(run.output, "; it is kept as " + cache.string() + ".damaged.1 and the news start empty"),
                   1)
             << run.output;
-        EXPECT_EQ(ReadBytes(saves / "news.fed.damaged.1"), c.bytes);
-        const Bytes fresh = ReadBytes(cache);
+        EXPECT_EQ(ReadFileBytes(saves / "news.fed.damaged.1"), c.bytes);
+        const Bytes fresh = ReadFileBytes(cache);
         EXPECT_GE(fresh.size(), 20u) << "the exit saved a new cache";
         EXPECT_NE(fresh, c.bytes);
     }

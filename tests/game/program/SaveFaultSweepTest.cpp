@@ -49,6 +49,7 @@
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
 #include "testsupport/FakeFileHost.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RecordFileBytes.h"
 #include "testsupport/ScratchDir.h"
 
@@ -1138,9 +1139,7 @@ TEST(SaveFaultSweep, WhatTheEndsOneMoreTryDidIsSeenBeforeTheGameGoes) {
     CScratchDir root;
     const fs::path base = root.root / "base" / "saves";
     Seed(base);
-    std::ifstream in(base / "global.opt", std::ios::binary);
-    Bytes damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    Bytes damaged = ReadFileBytes(base / "global.opt");
     ASSERT_GT(damaged.size(), 3u);
     damaged.resize(damaged.size() - 3);
     const struct {
@@ -1180,11 +1179,9 @@ TEST(SaveFaultSweep, WhatTheEndsOneMoreTryDidIsSeenBeforeTheGameGoes) {
         EXPECT_EQ(UnseenNotices(out), 0) << out;
         // The disk: the damaged file kept aside byte for byte and new player data in its place, or
         // the damaged file where it was and nothing beside it.
-        std::ifstream opt(saves / "global.opt", std::ios::binary);
-        const Bytes now((std::istreambuf_iterator<char>(opt)), std::istreambuf_iterator<char>());
+        const Bytes now = ReadFileBytes(saves / "global.opt");
         if (c.endKeepsIt) {
-            std::ifstream aside(saves / "global.opt.damaged.1", std::ios::binary);
-            EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), damaged);
+            EXPECT_EQ(ReadFileBytes(saves / "global.opt.damaged.1"), damaged);
             CApplicationData data;
             EXPECT_EQ(data.ReadAppDataFromBytes(now, "global.opt"), 1) << "new player data in its place";
         } else {

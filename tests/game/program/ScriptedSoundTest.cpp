@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(ScriptedSound, TwoRunsOfOneScriptWriteTheSameWavFile) {
     CScratchDir dir;
@@ -47,8 +43,8 @@ TEST(ScriptedSound, TwoRunsOfOneScriptWriteTheSameWavFile) {
                 COBBLE_GAME_PATH "' 2>&1",
             &status);
         ASSERT_EQ(status, 0) << output;
-        sounds.push_back(ReadBytes(wav));
-        frames.push_back(ReadBytes(saves / "end.png"));
+        sounds.push_back(ReadFileBytes(wav));
+        frames.push_back(ReadFileBytes(saves / "end.png"));
     }
     ASSERT_FALSE(frames[0].empty());
     EXPECT_TRUE(frames[0] == frames[1]) << "the frames are the same";
