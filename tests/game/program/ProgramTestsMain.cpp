@@ -1,7 +1,7 @@
 // The program suite's own main: as GoogleTest's, but when each road is to run once in a run of the
 // release and sanitizer trees (COBBLE_ROADS_ONCE=1, as CI sets it), a release run of cases the
 // sanitizer trees run too is skipped (ReleaseTreeCases.h), but never a test registered in the
-// release tree alone (COBBLE_RELEASE_TREE_ONLY=1).
+// release tree alone (COBBLE_RELEASE_ONLY_TEST=1).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const std::string filter = GTEST_FLAG_GET(filter);
     if (programrun::SkippedWhenRoadsRunOnce(filter, cases, std::getenv("COBBLE_ROADS_ONCE"),
-                                            std::getenv("COBBLE_RELEASE_TREE_ONLY"))) {
+                                            std::getenv("COBBLE_RELEASE_ONLY_TEST"))) {
         std::printf(
             "[  SKIPPED ] %s: not among the cases the release tree runs when each road runs once "
             "(COBBLE_ROADS_ONCE=1)\n",

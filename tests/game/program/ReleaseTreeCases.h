@@ -4,7 +4,7 @@
 // and each runs again under the sanitizers, which judge it more strictly. The release tree keeps
 // what the sanitizer trees skip or judge less of; a release run of any other case alone is
 // skipped, saying so. Tests the sanitizer trees do not register at all (the window tests marked
-// RELEASE_TREE in CMakeLists.txt) run with COBBLE_RELEASE_TREE_ONLY=1 and are never skipped.
+// RELEASE_TREE in CMakeLists.txt) run with COBBLE_RELEASE_ONLY_TEST=1 and are never skipped.
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -56,13 +56,13 @@ inline bool FilterTakes(const std::string& filter, const std::string& fullName) 
 }
 
 // Whether the release tree skips a run of the program with this filter, given the environment's
-// COBBLE_ROADS_ONCE and COBBLE_RELEASE_TREE_ONLY (null when unset): when each road runs once
+// COBBLE_ROADS_ONCE and COBBLE_RELEASE_ONLY_TEST (null when unset): when each road runs once
 // ("1"), a run is skipped that takes cases of the suite and none the release tree keeps, unless
 // it is a test registered in the release tree alone ("1").
 inline bool SkippedWhenRoadsRunOnce(const std::string& filter, const std::vector<std::string>& cases,
-                                    const char* roadsOnce, const char* releaseTreeOnly) {
+                                    const char* roadsOnce, const char* releaseOnlyTest) {
     const auto set = [](const char* value) { return value != nullptr && std::string(value) == "1"; };
-    if (!set(roadsOnce) || set(releaseTreeOnly)) return false;
+    if (!set(roadsOnce) || set(releaseOnlyTest)) return false;
     bool takesAny = false;
     for (const std::string& name : cases) {
         if (!FilterTakes(filter, name)) continue;

@@ -52,7 +52,7 @@ TEST(ReleaseTreeCases, OnlyARunOfCasesTheSanitizersRunIsSkipped) {
     struct TCase {
         const char* filter;
         const char* roadsOnce;
-        const char* releaseTreeOnly;
+        const char* releaseOnlyTest;
         bool skipped;
     };
     const TCase cases[] = {
@@ -77,9 +77,9 @@ TEST(ReleaseTreeCases, OnlyARunOfCasesTheSanitizersRunIsSkipped) {
         {"GameWindowX11.*", "yes", nullptr, false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(programrun::SkippedWhenRoadsRunOnce(c.filter, suite, c.roadsOnce, c.releaseTreeOnly), c.skipped)
+        EXPECT_EQ(programrun::SkippedWhenRoadsRunOnce(c.filter, suite, c.roadsOnce, c.releaseOnlyTest), c.skipped)
             << c.filter << " / COBBLE_ROADS_ONCE=" << (c.roadsOnce ? c.roadsOnce : "(unset)")
-            << " / COBBLE_RELEASE_TREE_ONLY=" << (c.releaseTreeOnly ? c.releaseTreeOnly : "(unset)");
+            << " / COBBLE_RELEASE_ONLY_TEST=" << (c.releaseOnlyTest ? c.releaseOnlyTest : "(unset)");
 }
 
 }  // namespace
