@@ -2,10 +2,14 @@
 // and fonts the game is built with, which are credited at the end.
 #include "game/screens/AboutScreen.h"
 
+#ifndef COBBLE_RELEASE_YEAR
+#error "COBBLE_RELEASE_YEAR comes from the release date in the top CMakeLists.txt (game/CMakeLists.txt)"
+#endif
+
 const char* const g_strCreditsText =
     "Cobblebrooks\n"
     "Version " COBBLE_VERSION "\n"
-    "Linux edition, 2024\n"
+    "Linux edition, " COBBLE_RELEASE_YEAR "\n"
     "\n"
     "A Hollowfen Games production\n"
     "\n"

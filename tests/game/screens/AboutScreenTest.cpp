@@ -4,6 +4,7 @@
 
 #include "FrontEndTestGame.h"
 #include "game/screens/AboutScreen.h"
+#include "testsupport/ProjectRelease.h"
 #include "text/BitmapFont.h"
 #include "ui/Widget.h"
 
@@ -105,6 +106,15 @@ TEST(Credits, AboutSixtyPlainLinesEndingWithTheLibrariesWeBuildWith) {
     ASSERT_NE(built, std::string::npos);
     for (const char* name : {"DejaVu", "Bitstream", "FreeType", "libpng", "zlib", "Ogg Vorbis", "Tremor"})
         EXPECT_GT(text.find(name, built), built) << name;
+}
+
+// The heading names the version and the year of its release as the top CMakeLists.txt writes them.
+TEST(Credits, HeadingTellsTheVersionAndTheYearOfItsRelease) {
+    const TProjectRelease release = ReadProjectRelease();
+    ASSERT_FALSE(release.version.empty());
+    ASSERT_EQ(release.date.size(), 10u);
+    const std::string heading = "Cobblebrooks\nVersion " + release.version + "\nLinux edition, " + release.Year() + "\n\n";
+    EXPECT_EQ(std::string(g_strCreditsText).substr(0, heading.size()), heading);
 }
 
 }  // namespace
