@@ -35,14 +35,14 @@ help:
 	@echo "  make bench     the benchmarks against the libraries we measure against"
 	@echo "  make install   build the game and install it into PREFIX: the program, its pak, the desktop's"
 	@echo "                 menu entry, icons, metadata and manual page (DESTDIR stages it below a folder)"
-	@echo "  make uninstall remove what make install installed into PREFIX (and DESTDIR)"
+	@echo "  make uninstall remove what make install installed into PREFIX (and DESTDIR), and the folders it made"
 	@echo "  make deb       build the Debian package build/release/packaging/package/cobblebrooks_<version>_<arch>.deb"
 	@echo "  make mutate FILES=\"a.cpp b.cpp\"  mutation testing: change each statement of the files, rebuild, run"
 	@echo "                 the tests that cover them, list the changes that survived (record: build/mutate/record.txt)"
 	@echo "  make clean     remove build/"
 	@echo "Settings, as make VAR=value:"
 	@echo "  JOBS=n               parallel build and test jobs (now $(JOBS))"
-	@echo "  PREFIX=path          where make install and uninstall put the game (now $(PREFIX))"
+	@echo "  PREFIX=path          where make install and uninstall put the game (now $(PREFIX); relative: from here)"
 	@echo "  DESTDIR=path         a folder the install is staged below, as DESTDIR/PREFIX (now '$(DESTDIR)')"
 	@echo "  FUZZ_SECONDS=n       seconds per fuzz target (now $(FUZZ_SECONDS))"
 	@echo "  FUZZ_HANG_SECONDS=n  an input slower than this is kept as a hang (default 5)"
@@ -116,11 +116,13 @@ run: deps
 
 # The install builds only what it installs (no tests). The installed program finds its pak in
 # PREFIX/share/cobblebrooks/ from its own folder, so a DESTDIR or a tree moved whole still plays.
+# A relative PREFIX or DESTDIR is taken from the folder make runs in, by install and uninstall alike.
 install: deps
 	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
-	DESTDIR='$(DESTDIR)' cmake --install build/release --prefix '$(PREFIX)'
+	@DESTDIR='$(DESTDIR)' cmake -DBUILD_DIR=build/release -DPREFIX='$(PREFIX)' -P packaging/Install.cmake
 
+# Removes the files the install rules install and the folders make install recorded as its own.
 uninstall:
 	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)

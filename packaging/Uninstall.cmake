@@ -1,44 +1,41 @@
-# make uninstall: removes what `cmake --install` of the build tree puts below $DESTDIR<prefix>,
-# then the folders on those paths that are left empty, deepest first (never the prefix itself).
-# What the tree installs is learnt by installing it into a scratch folder, so the list is always
-# the install rules' own, whatever prefix the game was installed with.
+# make uninstall: removes what make install (Install.cmake) put below $DESTDIR<prefix>: every file
+# the build tree's install rules install, then the folders the install recorded as made by it,
+# deepest first, each only once it is empty. A folder that was there before the install is in no
+# record and stays, empty or not; so do all folders when there is no record (an install by another
+# means, or from another build tree), and say so.
 #
-#   DESTDIR=<staging> cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> -P packaging/Uninstall.cmake
-if(NOT BUILD_DIR OR NOT PREFIX)
-  message(FATAL_ERROR "uninstall: usage: cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> -P Uninstall.cmake")
-endif()
-if(NOT IS_ABSOLUTE "${PREFIX}")
-  message(FATAL_ERROR "uninstall: the prefix must be an absolute path, not '${PREFIX}'")
-endif()
-get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
-set(list_dir ${BUILD_DIR}/packaging/uninstall-list)
-file(REMOVE_RECURSE ${list_dir})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DESTDIR ${CMAKE_COMMAND} --install ${BUILD_DIR}
-                        --prefix ${list_dir}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-  file(REMOVE_RECURSE ${list_dir})
-  message(FATAL_ERROR "uninstall: ${BUILD_DIR} cannot tell what it installs: build it first (make install builds it)")
-endif()
-file(GLOB_RECURSE files RELATIVE ${list_dir} LIST_DIRECTORIES false ${list_dir}/*)
-file(GLOB_RECURSE folders RELATIVE ${list_dir} LIST_DIRECTORIES true ${list_dir}/*)
-list(REMOVE_ITEM folders ${files})
-file(REMOVE_RECURSE ${list_dir})
+#   [DESTDIR=<staging>] cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> -P packaging/Uninstall.cmake
+set(action Uninstall)
+include(${CMAKE_CURRENT_LIST_DIR}/InstallCommon.cmake)
 
-string(REGEX REPLACE "/+$" "" root "$ENV{DESTDIR}${PREFIX}")
+cobble_installed_entries(files folders)
 foreach(file IN LISTS files)
-  if(EXISTS ${root}/${file} OR IS_SYMLINK ${root}/${file})
+  if(EXISTS "${root}/${file}" OR IS_SYMLINK "${root}/${file}")
     message(STATUS "Removing: ${root}/${file}")
-    file(REMOVE ${root}/${file})
+    file(REMOVE "${root}/${file}")
   endif()
 endforeach()
+
+if(NOT EXISTS "${folder_record}")
+  message(STATUS "uninstall: no record of folders made by an install into ${root} (${folder_record}): "
+                 "the folders stay")
+  return()
+endif()
+cobble_read_folder_record(made)
 # Deepest first, so that a folder emptied by its sub-folder's going goes too.
-list(SORT folders COMPARE NATURAL ORDER DESCENDING)
-foreach(folder IN LISTS folders)
-  if(IS_DIRECTORY ${root}/${folder} AND NOT IS_SYMLINK ${root}/${folder})
-    file(GLOB left ${root}/${folder}/* ${root}/${folder}/.*)
-    if(NOT left)
-      file(REMOVE_RECURSE ${root}/${folder})
+list(SORT made COMPARE NATURAL ORDER DESCENDING)
+set(kept)
+foreach(dir IN LISTS made)
+  if(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}")
+    file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
+    if(left)
+      message(STATUS "Keeping: ${dir} (not empty)")
+      list(APPEND kept "${dir}")
+    else()
+      message(STATUS "Removing: ${dir}/")
+      file(REMOVE_RECURSE "${dir}")
     endif()
   endif()
 endforeach()
+# A folder kept for what another put in it is still the install's: a later uninstall may take it.
+cobble_write_folder_record("${kept}")

@@ -1,20 +1,28 @@
 // The install rules of the build tree (packaging/CMakeLists.txt) run into temporary prefixes, as
-// `make install` runs them: the tree they leave, file by file, against the list a desktop expects;
-// the desktop's files read by the desktop's own checkers; the installed program played headless
-// from another folder, in place, under a DESTDIR and moved whole; `make uninstall`'s script
-// leaving nothing behind.
+// `make install` runs them (packaging/Install.cmake): the tree they leave, file by file, against
+// the list a desktop expects; the desktop's files read by the desktop's own checkers; the manual
+// page's sections; the installed program played headless from another folder, in place, under a
+// DESTDIR and moved whole; `make uninstall`'s script leaving the prefix as it found it, the
+// folders that were there before (a Debian /usr/local's, empty ones included) kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testsupport/PngRead.h"
+#include "testsupport/ProjectRelease.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/ScratchDir.h"
 
@@ -65,19 +73,76 @@ std::set<std::string> EntriesBelow(const fs::path& root) {
     return entries;
 }
 
-// cmake --install of the build tree into the prefix, below destdir when one is given.
-std::string Install(const fs::path& prefix, const fs::path& destdir, int& status) {
-    return RunCommand((destdir.empty() ? std::string("env -u DESTDIR ") : "env DESTDIR=" + Quoted(destdir) + " ") +
-                          "cmake --install '" COBBLE_BINARY_DIR "' --prefix " + Quoted(prefix) + " 2>&1",
+// One of make's install scripts (packaging/<script>.cmake) for the prefix, below destdir when one
+// is given, run from the folder `from` (make's working folder), the build tree's when none.
+std::string RunInstallScript(const char* script, const fs::path& prefix, const fs::path& destdir, int& status,
+                             const fs::path& from = COBBLE_BINARY_DIR) {
+    return RunCommand("cd " + Quoted(from) + " && " +
+                          (destdir.empty() ? std::string("env -u DESTDIR ") : "env DESTDIR=" + Quoted(destdir) + " ") +
+                          "cmake -DBUILD_DIR='" COBBLE_BINARY_DIR "' -DPREFIX=" + Quoted(prefix) + " -P '" COBBLE_SOURCE_DIR
+                          "/packaging/" + script + ".cmake' 2>&1",
                       &status);
 }
 
-// make uninstall's script for the prefix, below destdir when one is given.
-std::string Uninstall(const fs::path& prefix, const fs::path& destdir, int& status) {
-    return RunCommand((destdir.empty() ? std::string("env -u DESTDIR ") : "env DESTDIR=" + Quoted(destdir) + " ") +
-                          "cmake -DBUILD_DIR='" COBBLE_BINARY_DIR "' -DPREFIX=" + Quoted(prefix) +
-                          " -P '" COBBLE_SOURCE_DIR "/packaging/Uninstall.cmake' 2>&1",
-                      &status);
+// make install's script.
+std::string Install(const fs::path& prefix, const fs::path& destdir, int& status,
+                    const fs::path& from = COBBLE_BINARY_DIR) {
+    return RunInstallScript("Install", prefix, destdir, status, from);
+}
+
+// make uninstall's script.
+std::string Uninstall(const fs::path& prefix, const fs::path& destdir, int& status,
+                      const fs::path& from = COBBLE_BINARY_DIR) {
+    return RunInstallScript("Uninstall", prefix, destdir, status, from);
+}
+
+// Everything below a folder as `find` would list it, links not followed: each entry's kind, its
+// permissions and a link's target, so that a folder taken away or changed shows.
+std::map<std::string, std::string> TreeBelow(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(fs::symlink_status(root))) return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::string what = fs::is_symlink(status)     ? "link -> " + fs::read_symlink(entry.path()).string()
+                           : fs::is_directory(status) ? "folder"
+                                                      : "file";
+        char mode[8];
+        std::snprintf(mode, sizeof mode, " %04o", static_cast<unsigned>(status.permissions()) & 07777u);
+        // Lexically: fs::relative would name a link by the folder it points to.
+        tree[entry.path().lexically_relative(root).string()] = what + (fs::is_symlink(status) ? "" : mode);
+    }
+    return tree;
+}
+
+// A prefix as it was before an install: its folders (made in this order), its links (name,
+// target) and files of others.
+struct TPrefixBefore {
+    const char* name;
+    std::vector<std::string> folders;
+    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::string> files;
+};
+
+void MakePrefix(const fs::path& root, const TPrefixBefore& before) {
+    for (const std::string& folder : before.folders) fs::create_directories(root / folder);
+    for (const auto& [name, target] : before.links) fs::create_directory_symlink(target, root / name);
+    for (const std::string& file : before.files) std::ofstream(root / file) << "someone else's\n";
+}
+
+// The sections of a manual page in order, each with its roff text.
+std::vector<std::pair<std::string, std::string>> ManSections(const std::string& page) {
+    std::vector<std::pair<std::string, std::string>> sections;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(".SH ")) {
+            std::string name = line.substr(4);
+            if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+            sections.emplace_back(name, "");
+        } else if (!sections.empty()) {
+            sections.back().second += line + "\n";
+        }
+    }
+    return sections;
 }
 
 // The program headless from another working folder, as a player starts it: a few frames on the
@@ -191,12 +256,66 @@ TEST(Install, IntoATemporaryPrefixLeavesWhatADesktopExpectsAndPlaysFromThere) {
         ADD_FAILURE() << "appstreamcli is missing: make deps installs appstream";
     }
 
-    // The manual page, made from the program's --help, in the section of games.
+    // The release the top CMakeLists.txt names, in the metadata and the changelog.
+    const TProjectRelease release = ReadProjectRelease();
+    ASSERT_EQ(release.date.size(), 10u);
+    const int month = std::stoi(release.date.substr(5, 2));
+    ASSERT_TRUE(month >= 1 && month <= 12) << release.date;
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const std::string monthName = kMonths[month - 1];
+    std::ifstream metainfoIn(metainfo);
+    const std::string metainfoText{std::istreambuf_iterator<char>(metainfoIn), std::istreambuf_iterator<char>()};
+    EXPECT_NE(metainfoText.find("<release version=\"" + release.version + "\" date=\"" + release.date + "\"/>"),
+              std::string::npos)
+        << metainfoText;
+    const std::string changelog = RunCommand("gzip -dc " + Quoted(prefix / "share/doc/cobblebrooks/changelog.gz"), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(changelog.find("cobblebrooks (" + release.version + ")"), std::string::npos) << changelog;
+    EXPECT_NE(changelog.find(", " + release.date.substr(8, 2) + " " + monthName.substr(0, 3) + " " + release.Year() + " "),
+              std::string::npos)
+        << changelog;
+
+    // The manual page, made from the program's --help, in the section of games and dated by the
+    // release: each heading of the help a section of its own, the program's exit statuses under
+    // EXIT STATUS, and SEE ALSO naming only what the install holds.
     const std::string page = RunCommand("gzip -dc " + Quoted(prefix / "share/man/man6/cobblebrooks.6.gz"), &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(page.find(".TH COBBLEBROOKS \"6\""), std::string::npos) << page.substr(0, 400);
-    for (const char* words : {"\\-\\-version", "COBBLE_SAVE_DIR", "F11", "Exit status"})
-        EXPECT_NE(page.find(words), std::string::npos) << words;
+    EXPECT_NE(page.find(".TH COBBLEBROOKS \"6\" \"" + monthName + " " + release.Year() + "\""), std::string::npos)
+        << page.substr(0, 400);
+    const auto sections = ManSections(page);
+    std::vector<std::string> names;
+    for (const auto& section : sections) names.push_back(section.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS IN THE WINDOW",
+                                               "EXIT STATUS", "ENVIRONMENT", "FILES", "SEE ALSO"}));
+    std::map<std::string, std::string> body(sections.begin(), sections.end());
+    EXPECT_EQ(body["OPTIONS"].find(".SS"), std::string::npos) << body["OPTIONS"];
+    EXPECT_NE(body["OPTIONS"].find("\\-\\-version"), std::string::npos) << body["OPTIONS"];
+    for (const char* key : {"Esc", "F11", "right button"})
+        EXPECT_NE(body["KEYS IN THE WINDOW"].find(key), std::string::npos) << key;
+    EXPECT_NE(body["ENVIRONMENT"].find("COBBLE_SAVE_DIR"), std::string::npos);
+    // The statuses the README gives: the game's end, a failed start or display, a refused command
+    // line, and a second signal's.
+    std::set<std::string> statuses;
+    std::istringstream exitLines(body["EXIT STATUS"]);
+    for (std::string line, item; std::getline(exitLines, line);)
+        if (line == ".TP" && std::getline(exitLines, item)) statuses.insert(item);
+    EXPECT_EQ(statuses, (std::set<std::string>{"0", "1", "2", "128+N"})) << body["EXIT STATUS"];
+    // Every path SEE ALSO names (in italics) is installed: taken from the program's folder, as
+    // the Debian package's /usr, or as a file of the documentation folder.
+    const std::string seeAlso = body["SEE ALSO"];
+    EXPECT_EQ(seeAlso.find("README"), std::string::npos) << seeAlso;
+    const std::regex italic(R"(\\fI([^\\]+)\\fR)");
+    int named = 0;
+    for (auto it = std::sregex_iterator(seeAlso.begin(), seeAlso.end(), italic); it != std::sregex_iterator(); ++it) {
+        const std::string path = (*it)[1];
+        const fs::path installed = path.starts_with("../")    ? prefix / "bin" / path
+                                   : path.starts_with("/usr/") ? prefix / path.substr(5)
+                                                               : prefix / "share/doc/cobblebrooks" / path;
+        EXPECT_TRUE(fs::exists(installed)) << path << " as " << installed;
+        ++named;
+    }
+    EXPECT_GE(named, 2) << seeAlso;
 
     // The installed program, whose folder holds no pak, finds the one in its data folder.
     ExpectItPlays(prefix / "bin/cobblebrooks", scratch.root);
@@ -204,9 +323,10 @@ TEST(Install, IntoATemporaryPrefixLeavesWhatADesktopExpectsAndPlaysFromThere) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(version, "cobblebrooks " COBBLE_VERSION "\n");
 
+    // The install made the prefix itself: the uninstall takes it too.
     const std::string removed = Uninstall(prefix, {}, status);
     EXPECT_EQ(status, 0) << removed;
-    EXPECT_EQ(EntriesBelow(prefix), std::set<std::string>{}) << removed;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(prefix))) << removed;
 }
 
 // Staged below a DESTDIR, as a packager stages it, the tree plays where it lies and again once
@@ -236,6 +356,148 @@ TEST(Install, BelowADestdirPlaysWhereItLiesAndMovedWholeAndUninstallsToNothing) 
     EXPECT_EQ(EntriesBelow(stage), (std::set<std::string>{"usr", "usr/share", "usr/share/applications",
                                                             "usr/share/applications/other.desktop"}))
         << out;
+}
+
+// Debian 12's /usr/local as base-files leaves it: its empty folders and the man link.
+const std::vector<std::string> kDebianUsrLocal = {"bin",  "etc", "games", "include",   "lib", "libexec",
+                                                  "sbin", "share", "share/man", "src"};
+
+std::vector<std::string> With(std::vector<std::string> folders, const std::vector<std::string>& more) {
+    folders.insert(folders.end(), more.begin(), more.end());
+    return folders;
+}
+
+// The prefix an uninstall leaves is the one the install found, entry for entry: every folder that
+// was there before stays, empty or not, every one the install made goes. Each case installs into
+// DESTDIR/usr/local, as a packager stages it.
+TEST(Install, UninstallLeavesThePrefixAsTheInstallFoundIt) {
+    const TPrefixBefore cases[] = {
+        {"Debian's /usr/local", kDebianUsrLocal, {{"man", "share/man"}}, {}},
+        {"Debian's /usr/local with deeper empty folders",
+         With(kDebianUsrLocal, {"share/applications", "share/icons/hicolor/48x48/apps", "share/icons/hicolor/256x256",
+                                "share/man/man1", "share/man/man6", "share/doc", "share/metainfo",
+                                "share/cobblebrooks/app"}),
+         {{"man", "share/man"}},
+         {}},
+        {"others' files beside the game's",
+         With(kDebianUsrLocal, {"share/applications", "share/doc/other", "share/icons/hicolor/16x16/apps"}),
+         {{"man", "share/man"}},
+         {"bin/other", "share/applications/other.desktop", "share/doc/other/copyright",
+          "share/icons/hicolor/16x16/apps/other.png"}},
+        {"nothing, not even the staging folder", {}, {}, {}},
+    };
+    for (const TPrefixBefore& before : cases) {
+        SCOPED_TRACE(before.name);
+        CScratchDir scratch;
+        const fs::path stage = scratch.root / "stage";
+        if (!before.folders.empty()) MakePrefix(stage / "usr/local", before);
+        const auto found = TreeBelow(scratch.root);
+
+        int status = -1;
+        std::string out = Install("/usr/local", stage, status);
+        ASSERT_EQ(status, 0) << out;
+        const std::set<std::string> files = FilesBelow(stage / "usr/local");
+        for (const std::string& file : ExpectedFiles()) EXPECT_TRUE(files.count(file)) << file;
+
+        out = Uninstall("/usr/local", stage, status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+    }
+}
+
+// Installed twice over itself, the tree still uninstalls to what was there before the first: the
+// second install adds to the record of folders made, it does not start it again.
+TEST(Install, TwoInstallsOverEachOtherUninstallToWhatWasThereBefore) {
+    CScratchDir scratch;
+    const fs::path stage = scratch.root / "stage";
+    MakePrefix(stage / "usr/local", {"", kDebianUsrLocal, {{"man", "share/man"}}, {}});
+    const auto found = TreeBelow(scratch.root);
+    int status = -1;
+    for (int round = 0; round < 2; ++round) {
+        const std::string out = Install("/usr/local", stage, status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    const std::string out = Uninstall("/usr/local", stage, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+}
+
+// A folder the install made that another program has put a file in since stays, with that file;
+// it is still the install's own, so the uninstall after that file's going takes it.
+TEST(Install, AFolderTheInstallMadeStaysWhileAnotherFileIsInItAndGoesAfter) {
+    CScratchDir scratch;
+    const fs::path stage = scratch.root / "stage";
+    MakePrefix(stage / "usr/local", {"", kDebianUsrLocal, {{"man", "share/man"}}, {}});
+    const auto found = TreeBelow(scratch.root);
+    int status = -1;
+    std::string out = Install("/usr/local", stage, status);
+    ASSERT_EQ(status, 0) << out;
+    const fs::path other = stage / "usr/local/share/applications/other.desktop";
+    std::ofstream(other) << "[Desktop Entry]\n";
+
+    out = Uninstall("/usr/local", stage, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(EntriesBelow(stage / "usr/local/share/applications"), std::set<std::string>{"other.desktop"}) << out;
+    EXPECT_FALSE(fs::exists(stage / "usr/local/share/cobblebrooks")) << out;
+
+    fs::remove(other);
+    out = Uninstall("/usr/local", stage, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+}
+
+// A tree installed by another means than make install (here cmake --install by hand) left no
+// record of the folders it made: the uninstall takes its files, keeps every folder and says why.
+TEST(Install, WithoutARecordOfFoldersMadeTheUninstallTakesTheFilesAndKeepsTheFolders) {
+    CScratchDir scratch;
+    const fs::path prefix = scratch.root / "prefix";
+    int status = -1;
+    std::string out = RunCommand("env -u DESTDIR cmake --install '" COBBLE_BINARY_DIR "' --prefix " + Quoted(prefix) + " 2>&1",
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    std::set<std::string> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (entry.is_directory()) folders.insert(fs::relative(entry.path(), prefix).string());
+
+    out = Uninstall(prefix, {}, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(EntriesBelow(prefix), folders) << out;
+    EXPECT_NE(out.find("no record of folders made by an install into " + prefix.string()), std::string::npos) << out;
+}
+
+// make install and make uninstall take a relative PREFIX and DESTDIR alike, from the folder make
+// runs in; an empty PREFIX they refuse, naming it.
+TEST(Install, ARelativePrefixIsTakenFromTheWorkingFolderByInstallAndUninstallAlike) {
+    CScratchDir scratch;
+    const fs::path caller = scratch.root / "caller";
+    fs::create_directories(caller);
+    struct TCase {
+        const char* prefix;
+        const char* destdir;
+        fs::path root;  // where the files land
+    } cases[] = {
+        {"games/here", "", caller / "games/here"},
+        {"./games/../here/", "", caller / "here"},
+        {"/usr/local", "stage", caller / "stage/usr/local"},
+        {"opt", "stage", caller / "stage" / caller.relative_path() / "opt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " below '" + c.destdir + "'");
+        int status = -1;
+        std::string out = Install(c.prefix, c.destdir, status, caller);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(FilesBelow(c.root), ExpectedFiles()) << out;
+        out = Uninstall(c.prefix, c.destdir, status, caller);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(EntriesBelow(caller), std::set<std::string>{}) << out;
+    }
+
+    for (const char* script : {"Install", "Uninstall"}) {
+        int status = -1;
+        const std::string out = RunInstallScript(script, "", {}, status, caller);
+        EXPECT_NE(status, 0) << script;
+        EXPECT_NE(out.find("the prefix is empty"), std::string::npos) << out;
+    }
 }
 
 }  // namespace
