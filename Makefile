@@ -128,11 +128,15 @@ uninstall:
 	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
 	@DESTDIR='$(DESTDIR)' cmake -DBUILD_DIR=build/release -DPREFIX='$(PREFIX)' -P packaging/Uninstall.cmake
 
-# The package is made from the same install rules, into /usr (packaging/CMakeLists.txt).
+# The package is made from the same install rules, into /usr (packaging/CMakeLists.txt). Its dates
+# are the commit's, as SOURCE_DATE_EPOCH gives them to CPack (its archives' and files' dates), so
+# two builds of one commit make the same bytes; a SOURCE_DATE_EPOCH already set stands.
 deb: deps
 	@cmake --preset release $(PRESET_ARGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target $(INSTALL_TARGETS)
-	@cd build/release && cpack -G DEB --config CPackConfig.cmake
+	@epoch="$${SOURCE_DATE_EPOCH:-$$(git -C '$(CURDIR)' log -1 --format=%ct 2>/dev/null)}"; \
+	  test -n "$$epoch" || { echo "make deb: no commit to date the package by: set SOURCE_DATE_EPOCH"; exit 2; }; \
+	  cd build/release && SOURCE_DATE_EPOCH="$$epoch" cpack -G DEB --config CPackConfig.cmake
 
 clean:
 	rm -rf build

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/FileBytes.h"
 #include "testsupport/PngRead.h"
 #include "testsupport/ProjectRelease.h"
 #include "testsupport/RunCommand.h"
@@ -498,6 +499,72 @@ TEST(Install, ARelativePrefixIsTakenFromTheWorkingFolderByInstallAndUninstallAli
         EXPECT_NE(status, 0) << script;
         EXPECT_NE(out.find("the prefix is empty"), std::string::npos) << out;
     }
+}
+
+// The members of an ar archive (a Debian package's outer layer) with the date each header holds:
+// 60-byte headers of name (16), date (12), owner (6), group (6), mode (8) and size (10), each
+// member padded to an even length. Empty when the bytes are no ar archive.
+std::vector<std::pair<std::string, long long>> ArMemberDates(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::pair<std::string, long long>> members;
+    const std::string text(bytes.begin(), bytes.end());
+    if (!text.starts_with("!<arch>\n")) return members;
+    for (std::size_t at = 8; at + 60 <= text.size();) {
+        const std::string name = text.substr(at, 16), date = text.substr(at + 16, 12), size = text.substr(at + 48, 10);
+        members.emplace_back(name.substr(0, name.find_last_not_of(' ') + 1), std::stoll(date));
+        at += 60 + std::stoull(size);
+        at += at % 2;
+    }
+    return members;
+}
+
+// The Debian package as make deb makes it, with a date given as SOURCE_DATE_EPOCH: every date in
+// it (of its archive's members, and of the entries of its control and data parts) is that one, so
+// nothing of the build's own time gets in, and two builds, seconds apart, are the same bytes.
+TEST(DebianPackage, EveryDateInItIsSourceDateEpochsAndTwoBuildsAreTheSameBytes) {
+    if (!Have("dpkg-deb") || !Have("cpack")) {
+        ADD_FAILURE() << "dpkg-deb or cpack is missing: make deps installs them";
+        return;
+    }
+    CScratchDir scratch;
+    // 1700000000 seconds after 1970-01-01 00:00 UTC is 2023-11-14 22:13:20 UTC.
+    const std::string epoch = "1700000000", stamp = "2023-11-14 22:13:20";
+    std::vector<std::uint8_t> packages[2];
+    for (int build = 0; build < 2; ++build) {
+        const fs::path out = scratch.root / ("package" + std::to_string(build));
+        int status = -1;
+        const std::string said = RunCommand("cd '" COBBLE_BINARY_DIR "' && SOURCE_DATE_EPOCH=" + epoch +
+                                                " cpack -G DEB --config CPackConfig.cmake -B " + Quoted(out) + " 2>&1",
+                                            &status);
+        ASSERT_EQ(status, 0) << said;
+        fs::path deb;
+        for (const auto& entry : fs::directory_iterator(out))
+            if (entry.path().extension() == ".deb") deb = entry.path();
+        EXPECT_TRUE(deb.filename().string().starts_with("cobblebrooks_" COBBLE_VERSION "_")) << deb;
+        packages[build] = ReadFileBytes(deb);
+        ASSERT_FALSE(packages[build].empty()) << deb << "\n" << said;
+        if (build > 0) continue;
+
+        const auto members = ArMemberDates(packages[build]);
+        std::vector<std::string> names;
+        for (const auto& [name, date] : members) {
+            names.push_back(name);
+            EXPECT_EQ(date, std::stoll(epoch)) << name;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"debian-binary", "control.tar.gz", "data.tar.gz"}));
+        for (const char* part : {"--ctrl-tarfile", "--fsys-tarfile"}) {
+            SCOPED_TRACE(part);
+            const std::string listing = RunCommand(std::string("dpkg-deb ") + part + " " + Quoted(deb) +
+                                                       " | TZ=UTC0 tar -tv --full-time",
+                                                   &status);
+            EXPECT_EQ(status, 0);
+            std::istringstream lines(listing);
+            int entries = 0;
+            for (std::string line; std::getline(lines, line); ++entries)
+                EXPECT_NE(line.find(" " + stamp + " "), std::string::npos) << line;
+            EXPECT_GT(entries, 1) << listing;
+        }
+    }
+    EXPECT_TRUE(packages[0] == packages[1]) << "two builds of one tree differ";
 }
 
 }  // namespace
