@@ -4,7 +4,7 @@
 # there before the install, empty or not, is never recorded. Installing twice adds to the record.
 #
 #   [DESTDIR=<staging>] cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> -P packaging/Install.cmake
-set(action Install)
+set(action install)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallCommon.cmake)
 
 cobble_installed_entries(files folders)

@@ -3,10 +3,10 @@
 #
 # The prefix and DESTDIR may be relative: they are taken from the working folder, which make's is
 # (the folder make was called in), so an install and an uninstall given the same values meet the
-# same tree. Both scripts set `action` (its name in messages) before they include this file.
+# same tree. Both scripts set `action` (their name in messages) before they include this file.
 if(NOT BUILD_DIR OR NOT DEFINED PREFIX)
   message(FATAL_ERROR "${action}: usage: [DESTDIR=<staging>] cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> "
-                      "-P packaging/${action}.cmake")
+                      "-P ${CMAKE_SCRIPT_MODE_FILE}")
 endif()
 if(PREFIX STREQUAL "")
   message(FATAL_ERROR "${action}: the prefix is empty: give PREFIX a folder, such as /usr/local")
@@ -61,11 +61,17 @@ function(cobble_installed_entries out_files out_folders)
   set(${out_folders} "${folders}" PARENT_SCOPE)
 endfunction()
 
-# The folders the record holds (none when there is no record).
+# The folders the record holds that are still there (none when there is no record): one gone
+# since is no longer the install's, whoever makes it again.
 function(cobble_read_folder_record out)
   set(folders)
   if(EXISTS "${folder_record}")
-    file(STRINGS "${folder_record}" folders REGEX "^/")
+    file(STRINGS "${folder_record}" recorded REGEX "^/")
+    foreach(dir IN LISTS recorded)
+      if(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}")
+        list(APPEND folders "${dir}")
+      endif()
+    endforeach()
   endif()
   set(${out} "${folders}" PARENT_SCOPE)
 endfunction()

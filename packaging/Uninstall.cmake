@@ -5,7 +5,7 @@
 # means, or from another build tree), and say so.
 #
 #   [DESTDIR=<staging>] cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> -P packaging/Uninstall.cmake
-set(action Uninstall)
+set(action uninstall)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallCommon.cmake)
 
 cobble_installed_entries(files folders)
@@ -26,14 +26,17 @@ cobble_read_folder_record(made)
 list(SORT made COMPARE NATURAL ORDER DESCENDING)
 set(kept)
 foreach(dir IN LISTS made)
-  if(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}")
-    file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
-    if(left)
-      message(STATUS "Keeping: ${dir} (not empty)")
+  file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
+  if(left)
+    message(STATUS "Keeping: ${dir} (not empty)")
+    list(APPEND kept "${dir}")
+  else()
+    # rmdir, which takes only an empty folder: a file put in since the look stays.
+    message(STATUS "Removing: ${dir}/")
+    execute_process(COMMAND rmdir -- "${dir}" RESULT_VARIABLE removed ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
+    if(NOT removed EQUAL 0)
+      message(WARNING "uninstall: ${dir} stays: ${why}")
       list(APPEND kept "${dir}")
-    else()
-      message(STATUS "Removing: ${dir}/")
-      file(REMOVE_RECURSE "${dir}")
     endif()
   endif()
 endforeach()
