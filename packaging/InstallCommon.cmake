@@ -1,9 +1,9 @@
 # What make install (Install.cmake) and make uninstall (Uninstall.cmake) share: the prefix they
 # take, the list of what the build tree installs, and the record of the folders an install made.
 #
-# The prefix and DESTDIR may be relative: they are taken from the working folder, which make's is
-# (the folder make was called in), so an install and an uninstall given the same values meet the
-# same tree. Both scripts set `action` (their name in messages) before they include this file.
+# The prefix and DESTDIR may be relative: they are taken from the working folder, make's (the
+# folder it was called in, or the one -C names), so an install and an uninstall given the same
+# values meet the same tree. Both scripts set `action` (their name in messages) before they include this file.
 if(NOT BUILD_DIR OR NOT DEFINED PREFIX)
   message(FATAL_ERROR "${action}: usage: [DESTDIR=<staging>] cmake -DBUILD_DIR=<build tree> -DPREFIX=<prefix> "
                       "-P ${CMAKE_SCRIPT_MODE_FILE}")

@@ -368,12 +368,36 @@ std::vector<std::string> With(std::vector<std::string> folders, const std::vecto
     return folders;
 }
 
+// A staging folder for installs below DESTDIR into /usr/local, holding a prefix as it was before
+// them; the tree below it is noted, to hold the uninstall's leavings to.
+struct TStagedUsrLocal {
+    explicit TStagedUsrLocal(const TPrefixBefore& before) {
+        if (!before.folders.empty()) MakePrefix(stage / "usr/local", before);
+        found = TreeBelow(scratch.root);
+    }
+    std::string InstallThere(int& status) const { return Install("/usr/local", stage, status); }
+    std::string UninstallThere(int& status) const { return Uninstall("/usr/local", stage, status); }
+    // The uninstall goes through and leaves the tree entry for entry as it was found.
+    void ExpectTheUninstallLeavesItAsFound() const {
+        int status = -1;
+        const std::string out = UninstallThere(status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+    }
+
+    CScratchDir scratch;
+    fs::path stage = scratch.root / "stage";
+    std::map<std::string, std::string> found;
+};
+
+const TPrefixBefore kDebianUsrLocalBefore = {"Debian's /usr/local", kDebianUsrLocal, {{"man", "share/man"}}, {}};
+
 // The prefix an uninstall leaves is the one the install found, entry for entry: every folder that
 // was there before stays, empty or not, every one the install made goes. Each case installs into
 // DESTDIR/usr/local, as a packager stages it.
 TEST(Install, UninstallLeavesThePrefixAsTheInstallFoundIt) {
     const TPrefixBefore cases[] = {
-        {"Debian's /usr/local", kDebianUsrLocal, {{"man", "share/man"}}, {}},
+        kDebianUsrLocalBefore,
         {"Debian's /usr/local with deeper empty folders",
          With(kDebianUsrLocal, {"share/applications", "share/icons/hicolor/48x48/apps", "share/icons/hicolor/256x256",
                                 "share/man/man1", "share/man/man6", "share/doc", "share/metainfo",
@@ -389,62 +413,45 @@ TEST(Install, UninstallLeavesThePrefixAsTheInstallFoundIt) {
     };
     for (const TPrefixBefore& before : cases) {
         SCOPED_TRACE(before.name);
-        CScratchDir scratch;
-        const fs::path stage = scratch.root / "stage";
-        if (!before.folders.empty()) MakePrefix(stage / "usr/local", before);
-        const auto found = TreeBelow(scratch.root);
-
+        const TStagedUsrLocal staged(before);
         int status = -1;
-        std::string out = Install("/usr/local", stage, status);
+        const std::string out = staged.InstallThere(status);
         ASSERT_EQ(status, 0) << out;
-        const std::set<std::string> files = FilesBelow(stage / "usr/local");
+        const std::set<std::string> files = FilesBelow(staged.stage / "usr/local");
         for (const std::string& file : ExpectedFiles()) EXPECT_TRUE(files.count(file)) << file;
-
-        out = Uninstall("/usr/local", stage, status);
-        EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+        staged.ExpectTheUninstallLeavesItAsFound();
     }
 }
 
 // Installed twice over itself, the tree still uninstalls to what was there before the first: the
 // second install adds to the record of folders made, it does not start it again.
 TEST(Install, TwoInstallsOverEachOtherUninstallToWhatWasThereBefore) {
-    CScratchDir scratch;
-    const fs::path stage = scratch.root / "stage";
-    MakePrefix(stage / "usr/local", {"", kDebianUsrLocal, {{"man", "share/man"}}, {}});
-    const auto found = TreeBelow(scratch.root);
-    int status = -1;
+    const TStagedUsrLocal staged(kDebianUsrLocalBefore);
     for (int round = 0; round < 2; ++round) {
-        const std::string out = Install("/usr/local", stage, status);
+        int status = -1;
+        const std::string out = staged.InstallThere(status);
         ASSERT_EQ(status, 0) << out;
     }
-    const std::string out = Uninstall("/usr/local", stage, status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+    staged.ExpectTheUninstallLeavesItAsFound();
 }
 
 // A folder the install made that another program has put a file in since stays, with that file;
 // it is still the install's own, so the uninstall after that file's going takes it.
 TEST(Install, AFolderTheInstallMadeStaysWhileAnotherFileIsInItAndGoesAfter) {
-    CScratchDir scratch;
-    const fs::path stage = scratch.root / "stage";
-    MakePrefix(stage / "usr/local", {"", kDebianUsrLocal, {{"man", "share/man"}}, {}});
-    const auto found = TreeBelow(scratch.root);
+    const TStagedUsrLocal staged(kDebianUsrLocalBefore);
     int status = -1;
-    std::string out = Install("/usr/local", stage, status);
+    std::string out = staged.InstallThere(status);
     ASSERT_EQ(status, 0) << out;
-    const fs::path other = stage / "usr/local/share/applications/other.desktop";
+    const fs::path other = staged.stage / "usr/local/share/applications/other.desktop";
     std::ofstream(other) << "[Desktop Entry]\n";
 
-    out = Uninstall("/usr/local", stage, status);
+    out = staged.UninstallThere(status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(EntriesBelow(stage / "usr/local/share/applications"), std::set<std::string>{"other.desktop"}) << out;
-    EXPECT_FALSE(fs::exists(stage / "usr/local/share/cobblebrooks")) << out;
+    EXPECT_EQ(EntriesBelow(staged.stage / "usr/local/share/applications"), std::set<std::string>{"other.desktop"}) << out;
+    EXPECT_FALSE(fs::exists(staged.stage / "usr/local/share/cobblebrooks")) << out;
 
     fs::remove(other);
-    out = Uninstall("/usr/local", stage, status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(TreeBelow(scratch.root), found) << out;
+    staged.ExpectTheUninstallLeavesItAsFound();
 }
 
 // A tree installed by another means than make install (here cmake --install by hand) left no
