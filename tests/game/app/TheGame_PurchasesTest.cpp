@@ -22,6 +22,7 @@
 #include "game/progress/UserProfile.h"
 #include "platform/Bps.h"
 #include "platform/Control.h"
+#include "platform/PaymentService.h"
 #include "platform/Settings.h"
 #include "shell/PaymentGlue.h"
 #include "testsupport/FileBytes.h"
@@ -638,6 +639,33 @@ TEST_F(TheGamePurchases, APaidPurchaseOfAProductNoLongerSoldIsToldAndKept) {
     EXPECT_EQ(NextStart(book, told, std::string(kCatalogue) + kMorePacks), 600);
     EXPECT_EQ(told, (std::vector<TBanner>{{kAwardCoins, "500 Coins added!", ""}}));
     EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+}
+
+// The answer to a paid purchase whose product the catalogue does not have, while the wait dialog
+// stands: the dialog goes, the player is told, nothing is credited, and the service is not told
+// it was finished.
+TEST_F(TheGamePurchases, APaidAnswerOfAProductNotSoldTakesTheWaitDialogDownAndIsTold) {
+    ASSERT_NO_FATAL_FAILURE(Platform({platform::PayOutcome::Accept, 0, {}}));
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    game.ShowWaitDialog();
+    ASSERT_NE(WaitDialog(), nullptr);
+    const int from = Queued();
+    (void)platform::TakeCallLog();
+    ::testing::internal::CaptureStderr();
+    platform::PushPaymentAnswer({PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, false, "", {{"sku_gone", 0, "P9", "ab"}}});
+    DrainAnswers();
+    const std::string run = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(WaitDialog() == nullptr || WaitDialog()->IsDestroyPending());
+    EXPECT_EQ(BannersFrom(from), (std::vector<TBanner>{{kAwardPurchaseFailed, "Purchase Not Delivered Yet!",
+                                                        "This Item is No Longer Sold!"}}));
+    EXPECT_EQ(player->m_nCoins, 100);
+    EXPECT_TRUE(game.m_PaidNotOnDisk.empty());
+    EXPECT_NE(run.find("game: purchase P9 of sku_gone was not delivered: the coin shop no longer sells it; the "
+                       "payment service keeps it\n"),
+              std::string::npos)
+        << run;
+    for (const std::string& call : platform::TakeCallLog())
+        EXPECT_EQ(call.find("paymentservice_finish_purchase"), std::string::npos) << call;
 }
 
 struct TRehandCase {
