@@ -373,6 +373,12 @@ TEST(ShopRoad, APurchaseAnsweredAfterTheExitIsCreditedAsThePackBoughtAndOneNotSo
             << output;
         EXPECT_EQ(SavedCoins(saves), kSeedCoins + 150) << "nothing credited";
         EXPECT_EQ(FileLines(book), kept) << "kept in the book as it was";
+        // Its banner stands over the start menu, above Play.
+        const std::string last = "not_sold_" + std::to_string(start) + "_280.png";
+        const TPixelCheck checks[] = {
+            Logical(last.c_str(), 30, 312, 290, 336, BannerWood, 15000, 1 << 30, "the banner"),
+        };
+        ExpectPixels(shots, checks, 768, 1280, output);
     }
 }
 
