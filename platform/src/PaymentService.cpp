@@ -2,6 +2,7 @@
 // the outcome planned by a "pay next" script line or, failing that, the settings. Like a store, it
 // keeps a book of the purchases it took money for until the game finishes them, across runs.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "PlatformState.h"
 #include "platform/PaymentService.h"
+#include "platform/ProductId.h"
 
 using platform::ConsumePlannedFailure;
 using platform::LogCall;
@@ -132,20 +134,41 @@ std::string NewPurchaseId() {
 // An accepted answer's purchase, its id and the book's word on it, or a failure when the book
 // cannot keep it: a store that cannot note a purchase takes no money for it.
 void TakeTheMoney(bps_event_t& ev, const char* sku) {
-    platform::TPurchaseRecord entry{sku, PAYMENTSERVICE_ITEM_STATE_OWNED, NewPurchaseId(), std::string()};
-    Book().push_back(entry);
-    if (!KeepBook()) {
-        Book().pop_back();
+    const auto refuse = [&ev, sku] {
         ev.response = FAILURE_RESPONSE;
         ev.errorId = PAYMENTSERVICE_ERROR_PAYMENT_SERVICE;
         ev.hasErrorText = true;
         ev.errorText = "The store could not note the purchase";
         ev.purchases.push_back({sku, PAYMENTSERVICE_ITEM_STATE_OWNED});
+    };
+    // The book splits its lines at blanks: a SKU that is not one product id would be read back as
+    // another product, or as no line of the book.
+    const std::string fault = platform::ProductIdFault(sku);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "payment: the book cannot note a purchase of \"%s\": the product id %s\n", sku,
+                     fault.c_str());
+        refuse();
+        return;
+    }
+    platform::TPurchaseRecord entry{sku, PAYMENTSERVICE_ITEM_STATE_OWNED, NewPurchaseId(), std::string()};
+    Book().push_back(entry);
+    if (!KeepBook()) {
+        Book().pop_back();
+        refuse();
         return;
     }
     std::fprintf(stderr, "payment: purchase %s of %s paid; the store keeps it until the game finishes it\n",
                  entry.purchaseId.c_str(), sku);
     ev.purchases.push_back(entry);
+}
+
+// A mark the book reads back as written: one word (its reader splits at any white space), and not
+// "-", which its line gives for no mark.
+bool IsBookMark(const char* mark) {
+    if (mark == nullptr || *mark == '\0' || std::strcmp(mark, "-") == 0) return false;
+    for (const char* c = mark; *c != '\0'; ++c)
+        if (std::isspace(static_cast<unsigned char>(*c))) return false;
+    return true;
 }
 
 bool Sells(const char* sku) {
@@ -272,7 +295,7 @@ int paymentservice_mark_delivery(const char* purchaseId, const char* mark) try {
     LogCall(std::string("paymentservice_mark_delivery ") + (purchaseId ? purchaseId : "(null)") + " " +
             (mark ? mark : "(null)"));
     platform::TPurchaseRecord* entry = FindInBook(purchaseId);
-    if (entry == nullptr || mark == nullptr || *mark == '\0' || std::strchr(mark, ' ') != nullptr) {
+    if (entry == nullptr || !IsBookMark(mark)) {
         errno = EINVAL;
         return PAYMENTSERVICE_FAILURE;
     }

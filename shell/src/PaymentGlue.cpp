@@ -41,14 +41,19 @@ void HandlePurchaseAnswer(IInAppPurchaseEvents& target, bps_event_t* event, int 
     }
     const char* sku = paymentservice_event_get_digital_good_sku(event, 0);
     InAppPurchaseDef* item = sku ? target.FindAppDefBasedOnId(sku) : nullptr;
-    if (!item) return;
     // A purchase paid for carries its id: the game finishes it once what it bought is kept.
     const char* id = result == kPurchaseSuccess ? paymentservice_event_get_purchase_id(event, 0) : nullptr;
     if (id != nullptr) {
         const char* mark = paymentservice_event_get_delivery_mark(event, 0);
-        target.InAppPurchasePaid(item, {id, mark != nullptr ? mark : ""});
+        const IInAppPurchaseEvents::TPaidPurchase paid{id, mark != nullptr ? mark : ""};
+        // Paid for, but of a product the shop no longer has: kept by the service, never lost.
+        if (!item)
+            target.InAppPurchasePaidNotSold(sku != nullptr ? sku : "", paid);
+        else
+            target.InAppPurchasePaid(item, paid);
         return;
     }
+    if (!item) return;
     target.InAppPurchaseFinished(item, result);
 }
 

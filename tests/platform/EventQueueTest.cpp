@@ -663,6 +663,65 @@ TEST_F(EventQueueTest, APurchaseTheBookCannotNoteIsRefused) {
     std::filesystem::remove_all(folder);
 }
 
+// The book writes a purchase as one line split at blanks: it notes only a SKU that is a product
+// id, so every purchase it notes reads back, at the next start, as the product it was paid for.
+// Any other SKU is refused with no money taken, told with why, and the book stays as it was.
+TEST_F(EventQueueTest, TheBookNotesOnlyAProductIdAndReadsItBackAsWritten) {
+    const std::string folder = std::string(COBBLE_BINARY_DIR) + "/event_queue_test_product_ids";
+    const TPlatformSettings s = WithEmptyBook(folder);
+    Start(s);
+    const char* const kept[] = {"cobblebrooks_coins_150", "Cobble.Brooks-Coins_500", "cobblebrooks_COINS_150"};
+    const struct {
+        const char* sku;
+        const char* why;  // as stderr gives it after the SKU
+    } refused[] = {
+        {"cobblebrooks_coins_150 ", "has a blank at character 23"},
+        {" cobblebrooks_coins_150", "has a blank at character 1"},
+        {"cobblebrooks coins 500", "has a blank at character 13"},
+        {"coins#150", "has the character '#' at character 6"},
+        {"cobblebrooks_coins_150_cobblebrooks_coins_150_cobblebrooks_coins_", "is 65 characters long"},
+    };
+    unsigned int request = 0;
+    ::testing::internal::CaptureStderr();
+    for (const char* sku : kept) {
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, sku, nullptr, nullptr, nullptr, nullptr, "g", &request),
+                  PAYMENTSERVICE_SUCCESS);
+        EXPECT_EQ(paymentservice_event_get_response_code(Next()), SUCCESS_RESPONSE) << sku;
+    }
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.sku);
+        ASSERT_EQ(paymentservice_purchase_request(nullptr, r.sku, nullptr, nullptr, nullptr, nullptr, "g", &request),
+                  PAYMENTSERVICE_SUCCESS);
+        bps_event_t* ev = Next();
+        EXPECT_EQ(paymentservice_event_get_response_code(ev), FAILURE_RESPONSE);
+        EXPECT_EQ(paymentservice_event_get_error_id(ev), PAYMENTSERVICE_ERROR_PAYMENT_SERVICE);
+        EXPECT_STREQ(paymentservice_event_get_digital_good_sku(ev, 0), r.sku);
+        EXPECT_EQ(paymentservice_event_get_purchase_id(ev, 0), nullptr) << "no money taken";
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    for (const auto& r : refused)
+        EXPECT_EQ(Occurrences(told, std::string("payment: the book cannot note a purchase of \"") + r.sku +
+                                        "\": the product id " + r.why),
+                  1u)
+            << told;
+    EXPECT_EQ(LinesOf(s.payStorePath),
+              (std::vector<std::string>{"cobblebrooks payment stand-in book 1", "purchase P1 cobblebrooks_coins_150 -",
+                                        "purchase P2 Cobble.Brooks-Coins_500 -",
+                                        "purchase P3 cobblebrooks_COINS_150 -"}));
+    // The next start hands each back as the product it was, the case of its letters kept.
+    ::testing::internal::CaptureStderr();
+    Start(s);
+    for (const char* sku : kept) {
+        bps_event_t* ev = Next();
+        EXPECT_STREQ(paymentservice_event_get_digital_good_sku(ev, 0), sku);
+        EXPECT_NE(paymentservice_event_get_purchase_id(ev, 0), nullptr) << sku;
+    }
+    EXPECT_EQ(Next(), nullptr);
+    const std::string again = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(again.find("not a line of the stand-in's book"), std::string::npos) << again;
+    std::filesystem::remove_all(folder);
+}
+
 // What stands in the way of the book's file as a mark is written.
 enum class EBookPlace {
     kAsItIs,
@@ -694,6 +753,10 @@ TEST_F(EventQueueTest, AMarkTheBookCannotTakeIsRefusedWithItsCauseAndTheMarkBefo
         {"a purchase the book does not hold", "P9", "bb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
         {"no purchase id", nullptr, "bb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
         {"a mark of two words", "P1", "b b", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"a mark split by a tab", "P1", "b\tb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"a mark split by a line end", "P1", "b\nb", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"a mark ending in a carriage return", "P1", "bb\r", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
+        {"the book's word for no mark", "P1", "-", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
         {"an empty mark", "P1", "", nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
         {"no mark", "P1", nullptr, nullptr, EBookPlace::kAsItIs, 0, EINVAL, nullptr},
         {"the service failing", "P1", "bb", "paymentservice_mark_delivery", EBookPlace::kAsItIs, 0, EIO, nullptr},

@@ -117,6 +117,11 @@ void CTestGame::InAppPurchaseFinished(InAppPurchaseDef* item, int result) {
     g_record.purchases.emplace_back(item ? item->sku : "-", result);
 }
 
+void CTestGame::InAppPurchasePaidNotSold(const char* sku, const TPaidPurchase& paid) {
+    g_record.purchases.emplace_back(
+        "not sold " + std::string(sku) + " " + paid.id + " " + (paid.mark.empty() ? "-" : paid.mark), 0);
+}
+
 void CTestGame::InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) {
     if (!config_.recordsPaid) {
         IInAppPurchaseEvents::InAppPurchasePaid(item, paid);

@@ -93,6 +93,8 @@ public:
     bool IsConsumable(InAppPurchaseDef* item) override;
     void InAppPurchaseFinished(InAppPurchaseDef* item, int result) override;
     void InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) override;
+    // Recorded as ("not sold <sku> <id> <mark, or - for none>", 0).
+    void InAppPurchasePaidNotSold(const char* sku, const TPaidPurchase& paid) override;
 
 private:
     TTestGameConfig config_;

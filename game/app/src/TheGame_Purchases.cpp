@@ -48,6 +48,11 @@ constexpr TRestoreBanner kRestoreBanners[] = {
     {kRestoreCompleted, kAwardInfo, "Restore Transactions", "successfully completed!"},
 };
 
+// A paid purchase of a product the catalogue no longer has: the money is kept by the service, the
+// purchase handed again at every start.
+constexpr const char* kNotSoldTitle = "Purchase Not Delivered Yet!";
+constexpr const char* kNotSoldText = "This Item is No Longer Sold!";
+
 // Where a like of the game is made; fictional, as the game has no page of its own.
 constexpr const char* kSocialPageUrl = "https://social.cobblebrooks.example/";
 
@@ -125,6 +130,17 @@ void CTheGame::InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& pa
         return;
     }
     ApplyPurchase(item, kPurchaseSuccess, &paid);
+}
+
+void CTheGame::InAppPurchasePaidNotSold(const char* sku, const TPaidPurchase& paid) {
+    HideWaitDialog();
+    std::fprintf(stderr,
+                 "game: purchase %s of %s was not delivered: the coin shop no longer sells it; the payment "
+                 "service keeps it\n",
+                 paid.id.c_str(), sku);
+    if (m_pAchievementsManager != nullptr)
+        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardPurchaseFailed, CommonString(kNotSoldTitle),
+                                                           CommonString(kNotSoldText));
 }
 
 void CTheGame::ApplyPurchase(InAppPurchaseDef* item, int result, const TPaidPurchase* paid) {

@@ -3,11 +3,13 @@
 
 #include <climits>
 #include <new>
+#include <string>
 
 #include "app/GameBase.h"
 #include "core/Parser.h"
 #include "game/progress/DataFile.h"
 #include "game/progress/ProgressHost.h"
+#include "platform/ProductId.h"
 
 namespace {
 
@@ -120,11 +122,20 @@ void CInAppPurchaseManager::ReadDefProperty(const CommonStringRS<50>& key, const
             break;
         }
     }
-    // A purchase's answer names the product by this id: two entries of one id would leave which
-    // one a purchase credits to the order of the file.
+    // A purchase's answer names the product by this id, read back from the payment service's book:
+    // an id the book cannot hold would come back as another product or as none, and two entries of
+    // one id would leave which one a purchase credits to the order of the file. An empty id is
+    // CheckTable's to tell.
     if (key.IsEqual("blackberry_id")) {
         def.skuLine = m_Reader.Line();
-        if (m_Skus.Add(def.blackberry_id, def.skuLine) == CTwinCheck::EAdd::Twin)
+        const std::string fault = def.blackberry_id.Length() > 0
+                                      ? platform::ProductIdFault(def.blackberry_id.GetDataConst())
+                                      : std::string();
+        if (!fault.empty())
+            (void)m_Reader.Refuse(key, value, "the product id \"%s\" of the purchase %s %s",
+                                  CDataFileReader::Shown(def.blackberry_id.GetDataConst(), 80).c_str(),
+                                  def.entryName.GetDataConst(), fault.c_str());
+        else if (m_Skus.Add(def.blackberry_id, def.skuLine) == CTwinCheck::EAdd::Twin)
             (void)m_Reader.Refuse(key, value, "%s",
                                   DescribeTwin("product id", def.blackberry_id.GetDataConst(), m_Skus.FirstPlace(),
                                                def.skuLine)

@@ -6,7 +6,8 @@
 // Like a store, it takes the money for an accepted purchase and notes it in its book (the file
 // settings.payStorePath, outside the save folder; memory only when that is empty) under a purchase
 // id, until the game finishes it (paymentservice_finish_purchase) once what it bought is on the
-// game's disk; a purchase the book cannot note is refused instead (no money taken). Every purchase
+// game's disk; a purchase the book cannot note (its SKU no product id by platform/ProductId.h, or
+// the book's file not written) is refused instead (no money taken). Every purchase
 // not finished is answered again whenever the program asks for the payment events, in this run or
 // a later one, with the mark the game last gave it (paymentservice_mark_delivery): the game's own
 // word on where it delivered the purchase, by which it knows a purchase it already delivered.
@@ -73,8 +74,8 @@ int paymentservice_event_get_item_state(bps_event_t* event, int index);
 // the mark the game gave it (null when none).
 const char* paymentservice_event_get_purchase_id(bps_event_t* event, int index);
 const char* paymentservice_event_get_delivery_mark(bps_event_t* event, int index);
-// Notes the game's mark (a word without blanks) on a purchase not finished: fails for a purchase
-// the book does not hold or a mark not one word (errno EINVAL), or when the book cannot be written
+// Notes the game's mark (a word without white space, not "-") on a purchase not finished: fails
+// for a purchase the book does not hold or a mark it cannot read back (errno EINVAL), or when the book cannot be written
 // (errno the cause: that of the call on the book's file that failed, ENOMEM when there was no
 // memory for it); the mark before then stays.
 int paymentservice_mark_delivery(const char* purchaseId, const char* mark);

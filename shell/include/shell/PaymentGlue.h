@@ -48,6 +48,10 @@ public:
         (void)paid;
         InAppPurchaseFinished(item, kPurchaseSuccess);
     }
+    // A purchase the service took the money for whose SKU no catalogue entry has (the shop no
+    // longer sells it): nothing can be delivered, so the game must not finish it; the service keeps
+    // it and hands it again at every start. The game tells the player.
+    virtual void InAppPurchasePaidNotSold(const char* sku, const TPaidPurchase& paid) = 0;
 };
 
 // Translations of the service's error ids.

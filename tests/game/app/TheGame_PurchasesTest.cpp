@@ -22,6 +22,7 @@
 #include "game/progress/UserProfile.h"
 #include "platform/Bps.h"
 #include "platform/Control.h"
+#include "platform/PaymentService.h"
 #include "platform/Settings.h"
 #include "shell/PaymentGlue.h"
 #include "testsupport/FileBytes.h"
@@ -137,11 +138,12 @@ protected:
     // from the disk, the play screen, the payment events asked for as the game asks at a start, the
     // answers handed on, and the game left without its exit's saves. The banners it queued, and the
     // coins on the disk after it.
-    int NextStart(const std::string& book, std::vector<TBanner>& banners) {
+    // `catalogue` is the next start's Data\addcoins.txt.
+    int NextStart(const std::string& book, std::vector<TBanner>& banners, const std::string& catalogue = kCatalogue) {
         CShopGame next;
         mediatest::SetCommonPak(next, dir.Path("shop.pak"),
                                 {{"ui\\ui_iphone\\ui_main.txt", ToBytes(kTemplate)},
-                                 {"Data\\addcoins.txt", ToBytes(kCatalogue)}});
+                                 {"Data\\addcoins.txt", ToBytes(catalogue)}});
         EXPECT_NE(MakeGlTestScreen(&next, 320, 480), nullptr);
         next.m_pAchievementsManager = new CAchievementsManager(&next);
         EXPECT_EQ(next.m_pAchievementsManager->PostConstruct(), 1);
@@ -160,15 +162,17 @@ protected:
         return SavedCoins();
     }
     // A run of its own, as each case is: a new book, nothing of an earlier purchase waiting, 100
-    // coins. The pile is bought; the service's calls named then fail once each, and the disk
-    // refuses the player data from then on when `diskFull`. The answer is not drained yet.
+    // coins. The pile (or the entry named) is bought; the service's calls named then fail once
+    // each, and the disk refuses the player data from then on when `diskFull`. The answer is not
+    // drained yet.
     void BeginPaidPurchase(const std::string& book, const std::vector<const char*>& serviceFails, bool diskFull,
-                           int bookError = 0) {
+                           int bookError = 0, const char* entry = "pile") {
         std::filesystem::remove(book);
         game.m_PaidNotOnDisk.clear();
         player->m_nCoins = 100;
         ASSERT_TRUE(StartWithBook(book, {platform::PayOutcome::Accept, 0, {}}));
-        game.InAppPurchaseCalled(Entry("pile"));
+        ASSERT_NE(Entry(entry), nullptr) << entry;
+        game.InAppPurchaseCalled(Entry(entry));
         for (const char* call : serviceFails) platform::FailNextCall(call);
         if (diskFull) FailRenamesFrom(saves.Path("global.opt") + ".tmp", ENOSPC, -1);
         // The purchase is in the book already: the next write of the book is the mark's.
@@ -555,6 +559,113 @@ TEST_F(TheGamePurchases, APurchasePaidWithNoPlayerIsKeptForTheNextStart) {
     EXPECT_EQ(NextStart(book, told), 1100);
     EXPECT_EQ(told, (std::vector<TBanner>{{kAwardCoins, "1,000 Coins added!", ""}}));
     EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+}
+
+// Packs whose product ids use every kind of character an id may have, and differ from the pile's
+// and from each other only where a book that split or compared ids loosely would mix them up.
+constexpr const char* kMorePacks =
+    "purchase = sack\n blackberry_id = Sku.Pile-2\n coins = 500\nend\n"
+    "purchase = chest\n blackberry_id = sku_pile_2\n coins = 20\nend\n"
+    "purchase = crate\n blackberry_id = SKU_PILE\n coins = 7\nend\n";
+
+// The running game's catalogue with kMorePacks read after it (a second read adds to it).
+void AddMorePacks(CInAppPurchaseManager& manager) {
+    TParseInput input = ParseInputOf({kMorePacks, std::strlen(kMorePacks)}, "Data\\addcoins.txt");
+    ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
+}
+
+// The lines of the payment service's book.
+std::vector<std::string> BookLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A purchase paid for in a run that ends before its answer comes is in the service's book: the
+// next start credits the pack that was bought, no other, and finishes it; the start after that
+// credits nothing more.
+TEST_F(TheGamePurchases, APurchaseAnsweredAfterTheExitIsCreditedAsThePackBoughtAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(AddMorePacks(*game.m_pPurchaseManager));
+    const std::string catalogue = std::string(kCatalogue) + kMorePacks;
+    const struct {
+        const char* entry;
+        int coins;
+        const char* banner;
+    } cases[] = {
+        {"pile", 1000, "1,000 Coins added!"},
+        {"sack", 500, "500 Coins added!"},
+        {"chest", 20, "20 Coins added!"},
+        {"crate", 7, "7 Coins added!"},
+    };
+    const std::string book = dir.Path("payments.book");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ::testing::internal::CaptureStderr();
+        ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {}, false, 0, c.entry));
+        // The run ends here, its answer not drained: the next start forgets the platform.
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SavedCoins(), 100);
+        ASSERT_TRUE(std::filesystem::exists(book)) << "the service keeps the purchase";
+        std::vector<TBanner> told;
+        EXPECT_EQ(NextStart(book, told, catalogue), 100 + c.coins);
+        EXPECT_EQ(told, (std::vector<TBanner>{{kAwardCoins, c.banner, ""}}));
+        EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+        EXPECT_EQ(NextStart(book, told, catalogue), 100 + c.coins);
+        EXPECT_TRUE(told.empty());
+    }
+}
+
+// A purchase paid for whose product a later catalogue no longer sells cannot be delivered: every
+// start tells the player so, credits nothing and keeps the purchase in the service's book as it
+// was; a start whose catalogue sells the product again delivers it once.
+TEST_F(TheGamePurchases, APaidPurchaseOfAProductNoLongerSoldIsToldAndKept) {
+    ASSERT_NO_FATAL_FAILURE(AddMorePacks(*game.m_pPurchaseManager));
+    const std::string book = dir.Path("payments.book");
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(BeginPaidPurchase(book, {}, false, 0, "sack"));
+    (void)::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> kept = {"cobblebrooks payment stand-in book 1", "purchase P1 Sku.Pile-2 -"};
+    ASSERT_EQ(BookLines(book), kept);
+    const TBanner notSold{kAwardPurchaseFailed, "Purchase Not Delivered Yet!", "This Item is No Longer Sold!"};
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        std::vector<TBanner> told;
+        EXPECT_EQ(NextStart(book, told), 100) << "nothing credited";
+        EXPECT_EQ(told, (std::vector<TBanner>{notSold}));
+        EXPECT_EQ(BookLines(book), kept) << "the purchase stays in the book, as it was";
+    }
+    std::vector<TBanner> told;
+    EXPECT_EQ(NextStart(book, told, std::string(kCatalogue) + kMorePacks), 600);
+    EXPECT_EQ(told, (std::vector<TBanner>{{kAwardCoins, "500 Coins added!", ""}}));
+    EXPECT_FALSE(std::filesystem::exists(book)) << "finished";
+}
+
+// The answer to a paid purchase whose product the catalogue does not have, while the wait dialog
+// stands: the dialog goes, the player is told, nothing is credited, and the service is not told
+// it was finished.
+TEST_F(TheGamePurchases, APaidAnswerOfAProductNotSoldTakesTheWaitDialogDownAndIsTold) {
+    ASSERT_NO_FATAL_FAILURE(Platform({platform::PayOutcome::Accept, 0, {}}));
+    ASSERT_EQ(paymentservice_request_events(0), PAYMENTSERVICE_SUCCESS);
+    game.ShowWaitDialog();
+    ASSERT_NE(WaitDialog(), nullptr);
+    const int from = Queued();
+    (void)platform::TakeCallLog();
+    ::testing::internal::CaptureStderr();
+    platform::PushPaymentAnswer({PURCHASE_RESPONSE, SUCCESS_RESPONSE, 0, false, "", {{"sku_gone", 0, "P9", "ab"}}});
+    DrainAnswers();
+    const std::string run = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(WaitDialog() == nullptr || WaitDialog()->IsDestroyPending());
+    EXPECT_EQ(BannersFrom(from), (std::vector<TBanner>{{kAwardPurchaseFailed, "Purchase Not Delivered Yet!",
+                                                        "This Item is No Longer Sold!"}}));
+    EXPECT_EQ(player->m_nCoins, 100);
+    EXPECT_TRUE(game.m_PaidNotOnDisk.empty());
+    EXPECT_NE(run.find("game: purchase P9 of sku_gone was not delivered: the coin shop no longer sells it; the "
+                       "payment service keeps it\n"),
+              std::string::npos)
+        << run;
+    for (const std::string& call : platform::TakeCallLog())
+        EXPECT_EQ(call.find("paymentservice_finish_purchase"), std::string::npos) << call;
 }
 
 struct TRehandCase {

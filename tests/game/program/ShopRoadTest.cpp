@@ -292,4 +292,94 @@ TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
     }
 }
 
+// The lines of a text file; none when it is missing.
+std::vector<std::string> FileLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The coins of the one player a run left in saves; -1 when they cannot be read.
+int SavedCoins(const fs::path& saves) {
+    CApplicationData data;
+    ReadSavedPlayerData(saves, data);
+    return data.m_Profiles.count == 1 ? data.m_Profiles.data[0]->m_nCoins : -1;
+}
+
+// In the real program, with the payment stand-in's book beside the save folder: a pouch bought in a
+// run that exits before the store answers is credited at the next start as the pouch (150 coins)
+// and finished. A purchase in the book of a product the pak does not sell is told at every start,
+// credits nothing and stays in the book as it was.
+TEST(ShopRoad, APurchaseAnsweredAfterTheExitIsCreditedAsThePackBoughtAndOneNotSoldIsKept) {
+    const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "shop-road-book";
+    fs::remove_all(shots);
+    const fs::path saves = shots / "saves";
+    // The stand-in's book: the save folder's path with ".payments" added.
+    const fs::path book = shots / "saves.payments";
+    programrun::WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        ada.m_nCoins = kSeedCoins;
+        ada.m_bCoinShopButtonShown = true;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    TScript s;
+    s.Tap(200, kMenuPlay[0], kMenuPlay[1]);
+    s.Tap(265, kPlayCoins[0], kPlayCoins[1]);
+    s.Tap(315, kPouchBuy[0], kPouchBuy[1]);
+    s.Line(320, "nav exit");
+    const fs::path script = shots / "buy.script";
+    std::ofstream(script) << s.text;
+    int status = -1;
+    // The store answers long after the exit.
+    std::string output = programrun::RunHeadless(
+        COBBLE_GAME_PATH, shots, saves,
+        "COBBLE_FRAMES=3000 COBBLE_PAY=accept COBBLE_PAY_DELAY=100000 COBBLE_SCRIPT='" + script.string() + "'",
+        &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("payment: purchase P1 of cobblebrooks_coins_150 paid"), std::string::npos) << output;
+    EXPECT_EQ(SavedCoins(saves), kSeedCoins) << output;
+    EXPECT_EQ(FileLines(book), (std::vector<std::string>{"cobblebrooks payment stand-in book 1",
+                                                         "purchase P1 cobblebrooks_coins_150 -"}));
+
+    output = programrun::RunHeadless(COBBLE_GAME_PATH, shots, saves, "COBBLE_FRAMES=300", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(SavedCoins(saves), kSeedCoins + 150) << output;
+    EXPECT_FALSE(fs::exists(book)) << "finished: " << output;
+
+    // A product the pak does not sell (its packs are of 150, 500, 1500 and 5000 coins).
+    const std::vector<std::string> kept = {"cobblebrooks payment stand-in book 1",
+                                           "purchase P4 cobblebrooks_coins_250 -"};
+    {
+        std::ofstream out(book);
+        for (const std::string& line : kept) out << line << "\n";
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        // Pictures of the start to look at, as the banner comes.
+        TScript shot;
+        for (const int frame : {200, 240, 280}) {
+            const std::string name = "not_sold_" + std::to_string(start) + "_" + std::to_string(frame) + ".png";
+            shot.Dump(frame, name.c_str());
+        }
+        const fs::path shotScript = shots / "shot.script";
+        std::ofstream(shotScript) << shot.text;
+        output = programrun::RunHeadless(COBBLE_GAME_PATH, shots, saves,
+                                         "COBBLE_FRAMES=300 COBBLE_SCRIPT='" + shotScript.string() + "'", &status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("game: purchase P4 of cobblebrooks_coins_250 was not delivered: the coin shop no "
+                              "longer sells it; the payment service keeps it\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(SavedCoins(saves), kSeedCoins + 150) << "nothing credited";
+        EXPECT_EQ(FileLines(book), kept) << "kept in the book as it was";
+        // Its banner stands over the start menu, above Play.
+        const std::string last = "not_sold_" + std::to_string(start) + "_280.png";
+        const TPixelCheck checks[] = {
+            Logical(last.c_str(), 30, 312, 290, 336, BannerWood, 15000, 1 << 30, "the banner"),
+        };
+        ExpectPixels(shots, checks, 768, 1280, output);
+    }
+}
+
 }  // namespace

@@ -383,6 +383,61 @@ TEST(PurchaseCheck, TheCatalogueMustHoldWhatTheShopsSellWithBoundedCoins) {
     }
 }
 
+// A product id comes back from the payment service's book, which splits a purchase's line at
+// blanks and compares ids byte for byte: the catalogue holds only ids that come back as written,
+// one word of letters, digits, '_', '.' and '-', of at most 64 characters. The sack's record is
+// lines 7 to 12, its id on line 10.
+TEST(PurchaseCheck, AProductIdIsOneWordTheBookCanHold) {
+    const std::string longest = std::string(64, 'k');
+    const struct {
+        std::string id;    // the sack's blackberry_id value as the file gives it
+        std::string fault;  // what follows "Data\addcoins.txt:10: blackberry_id = <id>: "; empty: passes
+        const char* why;
+    } cases[] = {
+        {"\"Sku.Sack-2_x\"", "", "every character a store takes"},
+        {"SKU_POUCH", "", "the pouch's id in capitals is another id"},
+        {longest, "", "as long as an id may be"},
+        {"\"sku_sack \"",
+         "the product id \"sku_sack \" of the purchase sack has a blank at character 9: a store's product id is one "
+         "word",
+         "a trailing blank"},
+        {"\" sku_sack\"", "the product id \" sku_sack\" of the purchase sack has a blank at character 1",
+         "a leading blank"},
+        {"\"sku big sack\"", "the product id \"sku big sack\" of the purchase sack has a blank at character 4",
+         "blanks inside"},
+        {"sku big sack", "the product id \"sku big sack\" of the purchase sack has a blank at character 4",
+         "blanks inside, unquoted"},
+        {"\"sku_pouch \"", "the product id \"sku_pouch \" of the purchase sack has a blank at character 10",
+         "the pouch's id with a blank: no other id to the game, the pouch's to the book"},
+        {"\"sku#sack\"",
+         "the product id \"sku#sack\" of the purchase sack has the character '#' at character 4: a store's product "
+         "id has only letters, digits, '_', '.' and '-'",
+         "a character a store does not take"},
+        {longest + "k",
+         "the product id \"" + longest + "k\" of the purchase sack is 65 characters long: a store's product id has "
+         "at most 64",
+         "one character too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string table = Pack("pouch") + Pack("sack", "  blackberry_id = " + c.id + "\n") + kBoosts;
+        TParseInput input = ParseInputOf(table, "addcoins");
+        CInAppPurchaseManager manager(nullptr);
+        ASSERT_EQ(manager.ReadInAppPurchaseDefsFromInput(input), 1);
+        CommonString failure;
+        const bool passes = c.fault.empty();
+        EXPECT_EQ(manager.CheckTable(failure), passes);
+        if (passes) {
+            EXPECT_EQ(Str(failure), "");
+            continue;
+        }
+        // The value as a refusal shows it: its first 40 characters.
+        const std::string expected = "Data\\addcoins.txt:10: blackberry_id = " + c.id.substr(0, 40) +
+                                     (c.id.size() > 40 ? "..." : "") + ": " + c.fault;
+        EXPECT_EQ(Str(failure).substr(0, expected.size()), expected);
+    }
+}
+
 // A second read adds to the catalogue: its names and product ids are held to the first read's
 // (the boosts' id on line 2 of the first read, the pouch's name on line 5 and its id on line 8).
 TEST(PurchaseCheck, ASecondReadIsHeldToTheNamesAndIdsOfTheFirst) {

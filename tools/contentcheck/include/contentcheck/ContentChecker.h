@@ -12,7 +12,7 @@
 //
 // A rule whose breach the game would play wrong is the game's own, in its start-up (a value of the
 // wrong type or range, a name or a key given twice, a reference to nothing, a product id of two
-// coin packs, a listed pack of no coins, an object two quests ask for, an object for sale that
+// coin packs or one the payment book cannot hold, a listed pack of no coins, an object two quests ask for, an object for sale that
 // cannot be moved, a first arena locked, a text in UTF-8, a frame past its sprite set...), or is
 // met when a round or a yard opens (the sets of its group, the objects' sprites and effects,
 // which the checker loads as the game will). The rules below are the checker's alone: rules of

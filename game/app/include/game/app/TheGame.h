@@ -143,6 +143,9 @@ public:
     // A purchase the payment service took the money for (new, or handed again at a start): see
     // the order at the top of TheGame_Purchases.cpp.
     void InAppPurchasePaid(InAppPurchaseDef* item, const TPaidPurchase& paid) override;
+    // The wait dialog goes and banner 9 "Purchase Not Delivered Yet!" tells the player; nothing is
+    // credited or finished, so the service hands it again at the next start.
+    void InAppPurchasePaidNotSold(const char* sku, const TPaidPurchase& paid) override;
     // A store result: above 0 an outcome without an entry, 0 the entry of that product id,
     // negative nothing.
     void OnBillingResult(int result, CommonString productId) override;

@@ -68,7 +68,8 @@ public:
     // Whether the catalogue read is one the game can sell from: every value of a type and range
     // the game can use (whole numbers; 0 to 1,000,000 coins); read to the end of its last entry
     // (not cut short inside one), 1 to 64 entries (the read refuses the 65th at once, and a name, a
-    // key or a SKU given twice), each with a name and a SKU, the listed ones with a title, a price
+    // key or a SKU given twice, and a SKU that is no store's product id by platform/ProductId.h),
+    // each with a name and a SKU, the listed ones with a title, a price
     // and at least a coin, and the boosts screen's "inapp_upgrade_points" entry among them;
     // and, when the tests are given, every sprite_id a sprite set and every text key (name, desc,
     // desc2, buttonText_id) a text the game has. Else false with the member and what is wrong
