@@ -198,7 +198,6 @@ void Quorvan_jpeg_error_exit(j_common_ptr cinfo) {
 // faults and stay quiet.
 void FailOnWarning(j_common_ptr cinfo, int msgLevel) {
     if (msgLevel >= 0) return;
-    ++cinfo->err->num_warnings;
     Quorvan_jpeg_error_exit(cinfo);
 }
 
