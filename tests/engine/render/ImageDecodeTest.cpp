@@ -222,6 +222,22 @@ TEST(ImageDecodeTest, PngWarningsFailThePictureWhereThePixelsWouldBeWrong) {
             EXPECT_EQ(img.alpha[i], left ? 0 : 255) << i;
         }
     }
+    // A critical chunk libpng passes over with a warning is refused as well: a truecolour picture's
+    // suggested palette of a length no whole number of entries.
+    std::vector<std::uint8_t> rgb = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::vector<std::uint8_t> row = {0, 10, 20, 30};
+    std::vector<std::uint8_t> idat(compressBound(static_cast<uLong>(row.size())));
+    uLongf idatSize = static_cast<uLongf>(idat.size());
+    ASSERT_EQ(compress(idat.data(), &idatSize, row.data(), static_cast<uLong>(row.size())), Z_OK);
+    idat.resize(idatSize);
+    for (const auto& chunk : {PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}),
+                              PngChunk("PLTE", {1, 2, 3, 4}), PngChunk("IDAT", idat), PngChunk("IEND", {})})
+        rgb.insert(rgb.end(), chunk.begin(), chunk.end());
+    CDecodedImage img;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(DecodePng(rgb, "rgb.png", o, &img));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "image: rgb.png: PNG error: PLTE: invalid\n");
+
     // libpng's own reader, going on past the broken transparency, draws the red opaque.
     png_image reference;
     std::memset(&reference, 0, sizeof reference);
