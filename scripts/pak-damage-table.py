@@ -60,6 +60,8 @@ ENGINE_ROWS = [
     ('Sound_BB\\startmenu.ogg', 'remove'), ('Sound_BB\\startmenu.ogg', 'empty'), ('Sound_BB\\startmenu.ogg', 'cut'),
     ('Sound_BB\\startmenu.ogg', 'garble'), ('Sound_BB\\startmenu.ogg', 'deflate'), ('Sound_BB\\startmenu.ogg', 'twin'),
     ('Sound_BB\\gameplay1.ogg', 'cut'),
+    ('i_vga\\fonts\\sans_b16_rgba.png', 'remove'),
+    ('i_vga\\sprites\\ui\\bg_menu.png', 'pngcheck'), ('i_vga\\sprites\\ui\\bg_menu.png', 'pngnote'),
     ('', 'comment'),
 ]
 

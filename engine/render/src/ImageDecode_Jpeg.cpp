@@ -192,9 +192,14 @@ void Quorvan_jpeg_error_exit(j_common_ptr cinfo) {
     siglongjmp(err->jump, 1);
 }
 
-// Warnings (extraneous bytes before a marker and the like) are expected on damaged files and
-// leave a whole image; stay quiet. Data that ends early is an error (FillInputBuffer).
-void QuietOutputMessage(j_common_ptr) {}
+// A warning is libjpeg going on past data it found corrupt (a scan of Huffman codes read as
+// arithmetic ones, bytes lost before a marker, a bad restart): it draws a flat grey or shifted
+// picture, so it fails the decode as an error does. Trace messages (levels 0 and up) are not
+// faults and stay quiet.
+void FailOnWarning(j_common_ptr cinfo, int msgLevel) {
+    if (msgLevel >= 0) return;
+    Quorvan_jpeg_error_exit(cinfo);
+}
 
 // libjpeg source manager reading 4096 bytes at a time from an IFile or from a span.
 struct CJpgStreamReader {
@@ -282,7 +287,7 @@ bool Decode(CJpgStreamReader& source, const char* name, const TDecodeOptions& op
     if (!d->reader.buffer) return false;
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = Quorvan_jpeg_error_exit;
-    d->err.pub.output_message = QuietOutputMessage;
+    d->err.pub.emit_message = FailOnWarning;
     d->err.lastError = szJPGLastError;
     if (sigsetjmp(d->err.jump, 0)) {
         std::fprintf(stderr, "image: %s: JPEG error: %s\n", name, szJPGLastError);

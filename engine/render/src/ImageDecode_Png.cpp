@@ -52,7 +52,19 @@ void PngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+// libpng warns and goes on past a chunk that is damaged or out of place. A chunk whose name
+// starts lower case is ancillary: the decode uses none of them but the transparency (tRNS), so a
+// damaged text, time or colour profile leaves the pixels as written and is kept quiet. A warning
+// about the image data (zlib's check, data past the image), the header, the palette or the
+// transparency means pixels drawn wrong or see-through ones drawn opaque: it fails the decode as
+// an error does.
+void PngWarning(png_structp png, png_const_charp message) {
+    constexpr png_uint_32 kAncillaryBit = 1u << 29;  // bit 5 of the name's first letter
+    constexpr png_uint_32 kTrns = 0x74524E53u;       // 'tRNS'
+    const png_uint_32 chunk = png_get_io_chunk_type(png);
+    if ((chunk & kAncillaryBit) != 0 && chunk != kTrns) return;
+    PngError(png, message);
+}
 
 // Everything a decode allocates, so a longjmp out of libpng can free it from one place.
 struct TPngBuffers {

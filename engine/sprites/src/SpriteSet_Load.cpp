@@ -288,8 +288,14 @@ int CSpriteSet::LoadSpriteSetFromTextureAtlas(CSpriteSet* textureSet) {
         const CommonString itemName = FormatSpritePattern(m_AtlasItemPattern.GetDataConst(), m_nFirstItem + i);
         CSpriteSetTextureAtlasItem* item = textureSet->FindAtlasItem(itemName.GetDataConst());
         if (item == nullptr) {
-            m_LoadFailure = CommonString("its atlas item ") + itemName + CommonString(" is not in the atlas data of ") +
-                            m_AtlasTextureSet;
+            // Told with the atlas file the item is missing from: the member a fix goes in.
+            const CommonString data = textureSet->m_bHasAtlasData
+                                          ? m_pGame->GetImagesDirectory() + textureSet->m_AtlasDataFile +
+                                                CommonString(", the atlas data of its atlas texture set ") +
+                                                m_AtlasTextureSet
+                                          : CommonString("the atlas data of its atlas texture set ") +
+                                                m_AtlasTextureSet + CommonString(", which names none (atlas_data)");
+            m_LoadFailure = CommonString("its atlas item ") + itemName + CommonString(" is not in ") + data;
             return FailLoad();
         }
         IDibBitmap* frame = m_pGame->CreateBitmapObject();

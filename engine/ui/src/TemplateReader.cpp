@@ -64,6 +64,11 @@ int WidgetKindOfTypeWord(const CommonStringRS<50>& word) {
 
 int CTemplateReader::IsAWidgetType(const CommonStringRS<50>& word) { return WidgetKindOfTypeWord(word) >= 0 ? 1 : 0; }
 
+void CTemplateReader::OpenRecord() {
+    m_RecordKeys.Open();
+    m_Bindings.Clear();
+}
+
 void CTemplateReader::Reset() {
     m_nState = kOutside;
     m_bInChildList = false;
@@ -191,7 +196,7 @@ void CTemplateReader::ReadTemplateLine(const Text& line) {
             record->kind = static_cast<signed char>(kind);
             record->name = NameOf(value);
             record->line = m_Values.Line();
-            m_RecordKeys.Open();
+            OpenRecord();
             if (typeKind < 0)
                 m_pTemplate->strays.push_back({m_Values.Line(), CommonString(key.GetData()), record->name});
         }
@@ -236,7 +241,7 @@ TWidget* CTemplateReader::ReadWidgetFromBytes(std::span<const char> bytes, const
             if (record == nullptr) return false;
             record->kind = static_cast<signed char>(kind);
             record->name = NameOf(value);
-            m_RecordKeys.Open();
+            OpenRecord();
             return true;
         },
         [this, &record](Text& key, Text& value) { SetWidgetProperty(key, value, record); });

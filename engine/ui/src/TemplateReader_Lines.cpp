@@ -188,8 +188,17 @@ void CTemplateReader::SetActionListEntry(TDialog* record, Text& key, Text& value
     int count = 0;
     Parser::GetSubStringsArrayVar(value, 2, parts, count);
     if (count < 2) return;
+    const CommonString widgetId = NameOf(parts[0]);
+    // A root runs the first binding of a widget: a second would be dropped without a word.
+    if (m_Bindings.Add(widgetId, m_Values.Line()) == CTwinCheck::EAdd::Twin) {
+        (void)m_Values.Refuse(
+            key, value, "%s",
+            DescribeTwin("command of the widget", widgetId.GetDataConst(), m_Bindings.FirstPlace(), m_Values.Line())
+                .c_str());
+        return;
+    }
     ChildAction* binding = new ChildAction();
-    binding->widgetId = NameOf(parts[0]);
+    binding->widgetId = widgetId;
     binding->action = NameOf(parts[1]);
     binding->event = kBindingEventClick;
     (void)AddToTemplateList(record->group.actions, binding, 1);

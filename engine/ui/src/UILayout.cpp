@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "TemplateText.h"
+#include "core/MemFile.h"
 #include "core/SafeFormat.h"
+#include "render/ImageLoaders.h"
 #include "render/RenderHost.h"
 #include "text/BitmapFont.h"
 #include "ui/UIConfig.h"
@@ -152,6 +155,25 @@ bool CUILayout::ReadLine(const CommonStringRS<50>& line) {
     return true;
 }
 
+CommonString CUILayout::FontFailure(const CommonString& path) const {
+    // The font reader takes its metrics from PATH.fdb or, as the style tables name them, from the
+    // path less its ending with ".fdb"; its glyph image from the path less its ending with "_rgba".
+    const std::string file = path.GetDataConst();
+    const std::string base = file.size() >= 4 ? file.substr(0, file.size() - 4) : std::string();
+    const std::string metrics = base + ".fdb";
+    const auto held = [this](const std::string& member) {
+        CMemoryFile probe;
+        return probe.Open(m_pGame, member.c_str(), FileMode::Read | FileMode::Exist) != 0;
+    };
+    if (!held(file + ".fdb") && !held(metrics)) return CommonString(("the paks hold no font file " + metrics).c_str());
+    // Without a colour glyph image, a font takes its glyphs' coverage from the JPEG at the path.
+    std::string image = ImageMemberOf(m_pGame, (base + "_rgba").c_str());
+    if (image.empty()) image = ImageMemberOf(m_pGame, file.c_str());
+    if (image.empty())
+        return CommonString(("the paks hold no glyph image " + base + "_rgba (no .png or .jpg of it)").c_str());
+    return CommonString(("the font file " + metrics + " with its glyph image " + image + " does not load").c_str());
+}
+
 int CUILayout::LoadRecordFont(int i, const CommonString& path) {
     UILayout_FontData* record = GetFontAt(i);
     if (record == nullptr || m_pGame == nullptr) return 0;
@@ -160,8 +182,10 @@ int CUILayout::LoadRecordFont(int i, const CommonString& path) {
         std::fprintf(stderr, "ui: font %s: cannot load %s\n",
                      record->id.GetData() != nullptr ? record->id.GetData() : "",
                      path.GetData() != nullptr ? path.GetData() : "");
+        record->loadFailure = FontFailure(path);
         return 0;
     }
+    record->loadFailure = CommonString();
     font->m_nLetterSpacing = record->add_width;
     if (record->add_height != 0) font->m_nHeightAdjustment = record->add_height;
     delete record->font;
@@ -206,6 +230,13 @@ CommonString CUILayout::DescribeFontRecord(int i) const {
     const UILayout_FontData* record = GetFontAt(i);
     return CommonString("the font ") + (record != nullptr ? record->id : CommonString()) + CommonString(" (") +
            (record != nullptr ? record->file : CommonString()) + CommonString(")");
+}
+
+CommonString CUILayout::DescribeFontFailure(int i) const {
+    const UILayout_FontData* record = GetFontAt(i);
+    if (record == nullptr) return DescribeFontRecord(i);
+    const CommonString why = record->loadFailure.Length() > 0 ? record->loadFailure : CommonString("it does not load");
+    return SafeFormat("%s:%d: ", {m_Values.Member(), record->line}) + DescribeFontRecord(i) + CommonString(": ") + why;
 }
 
 UILayout_StyleData* CUILayout::GetStyleAt(int i) const { return i >= 0 && i < m_nStyleCount ? m_Styles[i] : nullptr; }

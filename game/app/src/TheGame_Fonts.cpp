@@ -86,7 +86,7 @@ bool CTheGame::ReLoadFonts() {
     }
     if (m_pUILayout == nullptr) return false;
     if (!LoadFont(kStartUpFont)) {
-        m_StartUpFailure = m_pUILayout->DescribeFontRecord(kStartUpFont);
+        m_StartUpFailure = m_pUILayout->DescribeFontFailure(kStartUpFont);
         return false;
     }
     m_pUILayout->PrepareFontPointersForStyles();

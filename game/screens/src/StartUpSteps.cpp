@@ -43,7 +43,7 @@ bool CStartUpSteps::Prepare(IDibBitmap*& logo, IDibBitmap*& flare) {
     }
     // The loader writes before the other fonts exist.
     if (!LoaderHostOf(game)->LoadFont(kStartUpFontRecord)) {
-        m_Failure = styles->DescribeFontRecord(kStartUpFontRecord);
+        m_Failure = styles->DescribeFontFailure(kStartUpFontRecord);
         return false;
     }
     styles->PrepareFontPointersForStyles();
@@ -137,7 +137,7 @@ bool CStartUpSteps::FontStep(int font) {
     if (font == fonts) return LoaderHostOf(m_pGame)->CheckContentReferences(m_Failure);
     if (font > fonts) return true;
     if (!LoaderHostOf(m_pGame)->LoadFont(font)) {
-        m_Failure = styles->DescribeFontRecord(font);
+        m_Failure = styles->DescribeFontFailure(font);
         return false;
     }
     if (font == fonts - 1 && !LoaderHostOf(m_pGame)->ReLoadFontsLastStep()) {

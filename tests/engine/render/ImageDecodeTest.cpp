@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <span>
@@ -137,6 +138,116 @@ TEST(ImageDecodeTest, BrokenPngsFailCleanly) {
     o.halve = true;
     CDecodedImage img;
     EXPECT_FALSE(DecodePng(MakeSolidPng(1, 5, 1, 2, 3), "thin.png", o, &img)) << "nothing left after halving";
+}
+
+// A PNG put together chunk by chunk, so each chunk can be damaged on its own.
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& body, bool breakCrc = false) {
+    std::vector<std::uint8_t> out;
+    const auto put32 = [&out](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    put32(static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(body.size() + 4)));
+    put32(breakCrc ? crc ^ 1u : crc);
+    return out;
+}
+
+// The parts of a 4 x 2 palette PNG: red see-through (entry 0) in the left half, opaque blue
+// (entry 1) in the right; a text chunk before the image data and a time chunk after it.
+struct TPalettePng {
+    bool textCrcBroken = false, timeCrcBroken = false, transparencyCrcBroken = false, checkBroken = false,
+         extraData = false;
+
+    std::vector<std::uint8_t> Bytes() const {
+        std::vector<std::uint8_t> raw;
+        for (int y = 0; y < 2; ++y) raw.insert(raw.end(), {0, 0, 0, 1, 1});  // filter byte, then 4 indices
+        if (extraData) raw.insert(raw.end(), {0, 1, 1, 1, 1});
+        std::vector<std::uint8_t> idat(compressBound(static_cast<uLong>(raw.size())));
+        uLongf size = static_cast<uLongf>(idat.size());
+        EXPECT_EQ(compress(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+        idat.resize(size);
+        if (checkBroken) idat.back() ^= 0x01;  // zlib's Adler-32 of the rows, its last byte
+        std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        for (const auto& chunk :
+             {PngChunk("IHDR", {0, 0, 0, 4, 0, 0, 0, 2, 8, 3, 0, 0, 0}), PngChunk("PLTE", {255, 0, 0, 0, 0, 255}),
+              PngChunk("tRNS", {0}, transparencyCrcBroken),
+              PngChunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'b', 'g'}, textCrcBroken), PngChunk("IDAT", idat),
+              PngChunk("tIME", {7, 234, 12, 14, 6, 0, 0}, timeCrcBroken), PngChunk("IEND", {})})
+            png.insert(png.end(), chunk.begin(), chunk.end());
+        return png;
+    }
+};
+
+// libpng warns and goes on past a damaged chunk. A damaged chunk the decode does not use (a text,
+// a time) leaves the picture as written and is no fault; damaged image data or transparency would
+// draw wrong pixels and fail the decode, told with libpng's words and the picture's name.
+TEST(ImageDecodeTest, PngWarningsFailThePictureWhereThePixelsWouldBeWrong) {
+    const struct {
+        TPalettePng png;
+        const char* told;  // empty: decoded as written
+        const char* why;
+    } cases[] = {
+        {TPalettePng{}, "", "as written"},
+        {TPalettePng{.textCrcBroken = true}, "", "a text chunk's CRC broken: the text is not used"},
+        {TPalettePng{.timeCrcBroken = true}, "", "a time chunk after the image broken: not used"},
+        {TPalettePng{.transparencyCrcBroken = true}, "image: pal.png: PNG error: tRNS: CRC error\n",
+         "the transparency's CRC broken: the see-through red would be drawn opaque"},
+        {TPalettePng{.checkBroken = true}, "image: pal.png: PNG error: IDAT: incorrect data check\n",
+         "the image data's own check broken"},
+        {TPalettePng{.extraData = true}, "image: pal.png: PNG error: IDAT: Too much image data\n",
+         "more image data than the picture holds"},
+    };
+    TDecodeOptions o;
+    o.wantAlpha = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<std::uint8_t> bytes = c.png.Bytes();
+        CDecodedImage img;
+        ::testing::internal::CaptureStderr();
+        const bool decoded = DecodePng(bytes, "pal.png", o, &img);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told);
+        ASSERT_EQ(decoded, c.told[0] == '\0');
+        if (!decoded) {
+            EXPECT_EQ(img.pixels, nullptr);
+            EXPECT_EQ(img.alpha, nullptr);
+            continue;
+        }
+        ASSERT_EQ(img.width, 4);
+        ASSERT_EQ(img.height, 2);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const bool left = i % 4 < 2;
+            EXPECT_EQ(Pixel16(img, i), left ? Rgb565(255, 0, 0) : Rgb565(0, 0, 255)) << i;
+            EXPECT_EQ(img.alpha[i], left ? 0 : 255) << i;
+        }
+    }
+    // A critical chunk libpng passes over with a warning is refused as well: a truecolour picture's
+    // suggested palette of a length no whole number of entries.
+    std::vector<std::uint8_t> rgb = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::vector<std::uint8_t> row = {0, 10, 20, 30};
+    std::vector<std::uint8_t> idat(compressBound(static_cast<uLong>(row.size())));
+    uLongf idatSize = static_cast<uLongf>(idat.size());
+    ASSERT_EQ(compress(idat.data(), &idatSize, row.data(), static_cast<uLong>(row.size())), Z_OK);
+    idat.resize(idatSize);
+    for (const auto& chunk : {PngChunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}),
+                              PngChunk("PLTE", {1, 2, 3, 4}), PngChunk("IDAT", idat), PngChunk("IEND", {})})
+        rgb.insert(rgb.end(), chunk.begin(), chunk.end());
+    CDecodedImage img;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(DecodePng(rgb, "rgb.png", o, &img));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "image: rgb.png: PNG error: PLTE: invalid\n");
+
+    // libpng's own reader, going on past the broken transparency, draws the red opaque.
+    png_image reference;
+    std::memset(&reference, 0, sizeof reference);
+    reference.version = PNG_IMAGE_VERSION;
+    const std::vector<std::uint8_t> broken = TPalettePng{.transparencyCrcBroken = true}.Bytes();
+    ASSERT_NE(png_image_begin_read_from_memory(&reference, broken.data(), broken.size()), 0);
+    reference.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(reference));
+    ASSERT_NE(png_image_finish_read(&reference, nullptr, rgba.data(), 0, nullptr), 0);
+    EXPECT_EQ(rgba[3], 255) << "the see-through pixel drawn opaque";
 }
 
 // The game's largest pictures are 624 x 476 and 24 x 720: 2048 x 2048 pixels is the most any

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -178,6 +179,41 @@ TEST(JpegDecode, TurnedPlanesMatchLibjpegWhateverTheLastBandHolds) {
     }
 }
 
+// The ways of decoding a picture's rows the decoder has: straight into the plane, into a turned
+// plane, with an alpha plane, halved.
+std::vector<std::pair<const char*, TDecodeOptions>> DecodeWays() {
+    TDecodeOptions turned, withAlpha, halved;
+    turned.orientation = 1;
+    withAlpha.wantAlpha = true;
+    halved.halve = true;
+    return {{"rows straight into the plane", {}},
+            {"a turned plane", turned},
+            {"with an alpha plane", withAlpha},
+            {"halved", halved}};
+}
+
+// The picture fails every way and through both entry points, leaving no plane, and is told once.
+void ExpectFailedEveryWay(const std::vector<std::uint8_t>& bytes, const char* name, const std::string& told) {
+    for (const auto& [way, options] : DecodeWays()) {
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << way << (stream ? ", from a stream" : ", from bytes"));
+            CDecodedImage img;
+            ::testing::internal::CaptureStderr();
+            bool decoded;
+            if (stream) {
+                std::unique_ptr<CMemoryFile> file(MemoryFileOver(bytes));
+                decoded = DecodeJpegStream(file.get(), name, options, &img);
+            } else {
+                decoded = DecodeJpeg(bytes, name, options, &img);
+            }
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), told);
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(img.pixels, nullptr);
+            EXPECT_EQ(img.alpha, nullptr);
+        }
+    }
+}
+
 // The stream entry point reads through the file 4096 bytes at a time, the byte entry point hands
 // libjpeg the whole span; both must give the same planes.
 TEST(JpegDecode, StreamAndBytesGiveTheSamePlanes) {
@@ -209,43 +245,104 @@ TEST(JpegDecode, DataThatEndsEarlyIsAFailedPicture) {
     ASSERT_LT(scan, jpeg.size() / 4) << "a photograph is mostly scan data";
     ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
     ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
-    TDecodeOptions turned, withAlpha, halved;
-    turned.orientation = 1;
-    withAlpha.wantAlpha = true;
-    halved.halve = true;
-    const struct {
-        const char* why;
-        TDecodeOptions options;
-    } ways[] = {{"rows straight into the plane", {}},
-                {"a turned plane", turned},
-                {"with an alpha plane", withAlpha},
-                {"halved", halved}};
     for (const std::size_t keep : {jpeg.size() / 2, jpeg.size() * 6 / 10, jpeg.size() - 2}) {
+        SCOPED_TRACE(::testing::Message() << keep << " of " << jpeg.size() << " bytes");
         const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<long>(keep));
-        for (const auto& way : ways) {
-            for (const bool stream : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << keep << " of " << jpeg.size() << " bytes, " << way.why
-                                                  << (stream ? ", from a stream" : ", from bytes"));
-                CDecodedImage img;
-                ::testing::internal::CaptureStderr();
-                bool decoded;
-                if (stream) {
-                    std::unique_ptr<CMemoryFile> file(MemoryFileOver(cut));
-                    decoded = DecodeJpegStream(file.get(), "cut.jpg", way.options, &img);
-                } else {
-                    decoded = DecodeJpeg(cut, "cut.jpg", way.options, &img);
-                }
-                const std::string told = ::testing::internal::GetCapturedStderr();
-                EXPECT_FALSE(decoded);
-                EXPECT_EQ(img.pixels, nullptr);
-                EXPECT_EQ(img.alpha, nullptr);
-                EXPECT_EQ(told, "image: cut.jpg: JPEG error: Premature end of input file\n");
-            }
-        }
+        ExpectFailedEveryWay(cut, "cut.jpg", "image: cut.jpg: JPEG error: Premature end of input file\n");
     }
     // The whole picture decodes, every way.
-    for (const auto& way : ways) {
+    for (const auto& [way, options] : DecodeWays()) {
         CDecodedImage img;
-        EXPECT_TRUE(DecodeJpeg(jpeg, "whole.jpg", way.options, &img)) << way.why;
+        EXPECT_TRUE(DecodeJpeg(jpeg, "whole.jpg", options, &img)) << way;
+    }
+}
+
+namespace {
+
+struct TWarnError {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    int warnings = 0;
+    char first[JMSG_LENGTH_MAX] = {};
+};
+
+// libjpeg's own decode of the whole picture with its default error manager's rules (a warning is
+// counted and the decode goes on), giving the first warning's text; empty when it warns of none.
+std::string ReferenceFirstWarning(const std::vector<std::uint8_t>& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    TWarnError err{};
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = [](j_common_ptr c) { longjmp(reinterpret_cast<TWarnError*>(c->err)->jump, 1); };
+    err.pub.emit_message = [](j_common_ptr c, int level) {
+        auto* e = reinterpret_cast<TWarnError*>(c->err);
+        if (level >= 0) return;
+        if (e->warnings++ == 0) (*c->err->format_message)(c, e->first);
+    };
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return "error";
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    // A row of no object with a destructor: an error jumps back past everything made after setjmp.
+    static JSAMPLE row[1024 * 3];
+    if (cinfo.output_width * static_cast<unsigned>(cinfo.output_components) > sizeof row) longjmp(err.jump, 1);
+    JSAMPROW rows[1] = {row};
+    while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, rows, 1);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return err.warnings > 0 ? std::string(err.first) : std::string();
+}
+
+// The offset of the first marker 0xFF `code` in the picture; 0 when there is none.
+std::size_t MarkerAt(const std::vector<std::uint8_t>& jpeg, std::uint8_t code) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == code) return i;
+    return 0;
+}
+
+}  // namespace
+
+// A picture libjpeg decodes only with a warning of corrupt data is a failed picture, told with
+// libjpeg's own words, through both entry points and every way of decoding its rows: libjpeg would
+// go on and draw it flat grey or shifted. Whether and what libjpeg warns is taken from its own
+// decode with its default rules.
+TEST(JpegDecode, DataLibjpegWarnsOfIsAFailedPicture) {
+    const std::vector<std::uint8_t> jpeg = MakeJpeg(96, 64, PhotoLike(96, 64), 3, 85);
+    ASSERT_EQ(ReferenceFirstWarning(jpeg), "") << "the picture as written decodes without a warning";
+    const std::size_t frame = MarkerAt(jpeg, 0xC0), table = MarkerAt(jpeg, 0xC4), sos = MarkerAt(jpeg, 0xDA);
+    ASSERT_GT(frame, 0u);
+    ASSERT_GT(table, 0u);
+    ASSERT_GT(sos, 0u);
+    const std::size_t scan = sos + 2 + (jpeg[sos + 2] << 8 | jpeg[sos + 3]);
+
+    std::vector<std::uint8_t> arithmetic = jpeg;
+    arithmetic[frame + 1] = 0xC9;  // a frame header of arithmetic coding over Huffman-coded data
+    // Three scan bytes flipped: not every flip breaks a code, so the first place from the 40th
+    // byte of the scan where one does, by libjpeg's own decode.
+    std::vector<std::uint8_t> flipped;
+    for (std::size_t at = scan + 40; at + 3 < jpeg.size() - 2 && flipped.empty(); ++at) {
+        std::vector<std::uint8_t> tried = jpeg;
+        for (std::size_t k = at; k < at + 3; ++k) tried[k] ^= 0x5A;
+        const std::string warning = ReferenceFirstWarning(tried);
+        if (!warning.empty() && warning != "error") flipped = tried;
+    }
+    std::vector<std::uint8_t> extraneous = jpeg;
+    extraneous.insert(extraneous.begin() + static_cast<long>(table), {0x12, 0x34, 0x56});
+
+    const struct {
+        const std::vector<std::uint8_t>& bytes;
+        const char* why;
+    } cases[] = {{arithmetic, "arithmetic coding claimed over Huffman data"},
+                 {flipped, "three scan bytes flipped"},
+                 {extraneous, "three bytes before a marker"}};
+    for (const auto& c : cases) {
+        const std::string warning = ReferenceFirstWarning(c.bytes);
+        SCOPED_TRACE(::testing::Message() << c.why << ": libjpeg warns \"" << warning << "\"");
+        ASSERT_NE(warning, "");
+        ASSERT_NE(warning, "error") << "libjpeg decodes it whole, with a warning";
+        ExpectFailedEveryWay(c.bytes, "i_vga\\bad.jpg", "image: i_vga\\bad.jpg: JPEG error: " + warning + "\n");
     }
 }

@@ -288,8 +288,13 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
         "set = huge\nfile = whole.png, 5000, 50\nend\n"
         "set = sub\natlas_texture = nowhere\natlas_indexes = i%d, 0, 2\nend\n"
         "set = bare\nfile = small, 64, 8\nend\n"
-        "set = odd\nfile = whole.png, 3, 3\nend\n";
+        "set = odd\nfile = whole.png, 3, 3\nend\n"
+        "set = sheet\nfile = sheet.png\natlas_data = sheet.txt\nend\n"
+        "set = short\natlas_texture = sheet\natlas_indexes = i%d, 0, 2\nend\n"
+        "set = plain\natlas_texture = whole\natlas_indexes = i%d, 0, 1\nend\n";
     game.SetPak({{"ui\\round_sprites.txt", ToBytes(table)},
+                 {"Images\\sheet.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
+                 {"Images\\sheet.txt", ToBytes("1\ni0\n0\n0\n2\n2\n")},
                  {"Images\\whole.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
                  {"Images\\gone1.png", EncodePng(MakeImage(4, 4, {1, 2, 3, 255}))},
                  {"Images\\junk.png", ToBytes("this is no picture")},
@@ -304,18 +309,28 @@ TEST_F(SpriteSetManagerTest, AFailedSetIsDescribedWithItsTableLineAndWhatIsWrong
          "or .jpg of it, 1x or 2x)"},
         {"garbage", "the sprite set garbage (ui\\round_sprites.txt:9): its image Images\\junk.png does not load"},
         {"strip",
-         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png is 4 x 4 pixels, which do not cut "
+         "the sprite set strip (ui\\round_sprites.txt:12): its image Images\\small.png is 4 x 4 pixels, which do not "
+         "cut "
          "into 64 frames of 8 a row (8 rows) of whole cells"},
-        {"huge", "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
+        {"huge",
+         "the sprite set huge (ui\\round_sprites.txt:15): its 5000 frames are more than the 4096 a set may have"},
         {"sub", "the sprite set sub (ui\\round_sprites.txt:18): its atlas texture set nowhere is not declared"},
         // The table names the picture without its ending; the message names the member.
         {"bare",
-         "the sprite set bare (ui\\round_sprites.txt:22): its image Images\\small.png is 4 x 4 pixels, which do not cut "
+         "the sprite set bare (ui\\round_sprites.txt:22): its image Images\\small.png is 4 x 4 pixels, which do not "
+         "cut "
          "into 64 frames of 8 a row (8 rows) of whole cells"},
         // Cut into thirds, each frame would take a shard of its neighbour.
         {"odd",
          "the sprite set odd (ui\\round_sprites.txt:25): its image Images\\whole.png is 4 x 4 pixels, which do not cut "
          "into 3 frames of 3 a row (1 row) of whole cells"},
+        // The atlas file lacks the item: it is the member to mend, named with the set it serves.
+        {"short",
+         "the sprite set short (ui\\round_sprites.txt:32): its atlas item i1 is not in Images\\sheet.txt, the atlas "
+         "data of its atlas texture set sheet"},
+        {"plain",
+         "the sprite set plain (ui\\round_sprites.txt:36): its atlas item i0 is not in the atlas data of its atlas "
+         "texture set whole, which names none (atlas_data)"},
     };
     EXPECT_STREQ(manager.GetSpriteSetNamed("whole")->m_Source.GetDataConst(), "ui\\round_sprites.txt:2");
     ASSERT_EQ(manager.AddSpriteSetRef("whole"), 1);

@@ -211,20 +211,57 @@ TEST(TemplateReaderTest, CommandBindings) {
         " actions\n"
         "  onCommand = \"btn_play\", \"acn_play\"\n"
         "  onCommand = btn_back actionBack\n"
-        "  onCommand = btn_play, acn_other\n"
         "  onCommand = btn_lonely\n"
         "  onClick = btn_x, acn_x\n"
         " end\n"
         "end\n");
     auto* r = Record<TRoot>(*t, "r");
-    ASSERT_EQ(r->group.actions.count, 3);
+    ASSERT_EQ(r->group.actions.count, 2);
     const ChildAction* play = r->group.GetChildAction(CommonString("btn_play"), 600);
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(S(play->action), "acn_play") << "the first binding of an id wins";
+    EXPECT_EQ(S(play->action), "acn_play");
     EXPECT_EQ(play->event, 600);
     EXPECT_EQ(S(r->group.GetChildAction(CommonString("btn_back"), 600)->action), gc_strBackActionId);
     EXPECT_EQ(r->group.GetChildAction(CommonString("btn_play"), 601), nullptr);
     EXPECT_EQ(r->group.GetChildAction(CommonString("btn_lonely"), 600), nullptr);
+}
+
+// A record runs the first command a widget is bound to: a second binding of it in the same record,
+// in one actions list or another, is refused as a key given twice is, naming both lines, and is
+// not added. Another record may bind the same widget.
+TEST(TemplateReaderTest, AWidgetBoundTwiceInOneRecordIsRefusedNamingBothLines) {
+    const struct {
+        const char* text;
+        const char* fault;
+        const char* why;
+    } cases[] = {
+        {"root = r\n actions\n  onCommand = btn_stats, acn_stats\n  onCommand = btn_news, acn_news\n"
+         "  onCommand = btn_stats, \"acn_news\"\n end\nend\n",
+         "test.txt:5: onCommand = btn_stats, \"acn_news\": the command of the widget btn_stats is given twice, on "
+         "lines 3 and 5",
+         "the Stats button bound to the statistics and to the news"},
+        {"dialog = d\n actions\n  onCommand = b, go\n  onCommand = \"b\", go\n end\nend\n",
+         "test.txt:4: onCommand = \"b\", go: the command of the widget b is given twice, on lines 3 and 4",
+         "one binding written twice, once quoted"},
+        {"root = r\n actions\n  onCommand = b, go\n end\n size = 1, 1\n actions\n  onCommand = b, stop\n end\nend\n",
+         "test.txt:7: onCommand = b, stop: the command of the widget b is given twice, on lines 3 and 7",
+         "a second actions list of the same record"},
+        {"root = r\n actions\n  onCommand = b, go\n end\nend\nroot = s\n actions\n  onCommand = b, stop\n end\nend\n",
+         "", "two roots may each bind the widget"},
+        {"root = r\n actions\n  onCommand = b, go\n  onCommand = c, go\n  onCommand = B, go\n end\nend\n", "",
+         "two widgets bound to one command; ids differ by case"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(templatetest::ValueFault(c.text), c.fault);
+    }
+    auto t = Parse(cases[0].text);
+    auto* r = Record<TRoot>(*t, "r");
+    ASSERT_EQ(r->group.actions.count, 2) << "the refused binding is not added";
+    EXPECT_EQ(S(r->group.GetChildAction(CommonString("btn_stats"), 600)->action), "acn_stats");
+    EXPECT_EQ(S(r->group.GetChildAction(CommonString("btn_news"), 600)->action), "acn_news");
+    auto two = Parse(cases[3].text);
+    EXPECT_EQ(S(Record<TRoot>(*two, "s")->group.GetChildAction(CommonString("b"), 600)->action), "stop");
 }
 
 TEST(TemplateReaderTest, LongListsGrowByDoublingAndReadEveryLineInOrder) {

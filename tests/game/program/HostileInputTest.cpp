@@ -328,7 +328,9 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
           "): its 2000000000 frames are more than the 4096 a set may have"},
          "a sprite set claims 2,000,000,000 frames"},
         {"crc",
-         {"pak: " + pakPath + ": i_vga\\fonts\\sans_b13_rgba.png: CRC-32 mismatch", "failed: the font FontSmall"},
+         {"pak: " + pakPath + ": i_vga\\fonts\\sans_b13_rgba.png: CRC-32 mismatch",
+          "failed: ui\\ui_iphone\\game_styles.txt:7: the font FontSmall (fonts\\sans_b13.fdb): the font file "
+          "i_vga\\fonts\\sans_b13.fdb with its glyph image"},
          "a font's glyph image has a bad CRC"},
         {"truncate",
          {"game: start-up failed: the resource pak " + pakPath +
@@ -464,16 +466,21 @@ TEST_F(HostilePak, DamagedFontsAndTextsEndWithStatusOneNamingTheMember) {
         {"cut 'i_vga\\fonts\\sans_b16.fdb'",
          {"font: i_vga\\fonts\\sans_b16.fdb is damaged: its width table ends after 1346 of its 2688 bytes (112 of "
           "the 224 codes whole): the file is cut short",
-          " failed: the font FontCoins (fonts\\sans_b16.fdb)"},
+          " failed: ui\\ui_iphone\\game_styles.txt:24: the font FontCoins (fonts\\sans_b16.fdb): the font file "
+          "i_vga\\fonts\\sans_b16.fdb with its glyph image i_vga\\fonts\\sans_b16_rgba.png does not load"},
          "a font's metrics cut in half"},
         {"garble 'i_vga\\fonts\\sans_b13.fdb'",
          {"font: i_vga\\fonts\\sans_b13.fdb is damaged: its width table ends after 112 of its 2688 bytes",
-          " failed: the font FontSmall (fonts\\sans_b13.fdb)"},
+          " failed: ui\\ui_iphone\\game_styles.txt:7: the font FontSmall (fonts\\sans_b13.fdb): the font file "
+          "i_vga\\fonts\\sans_b13.fdb with its glyph image "
+          "i_vga\\fonts\\sans_b13_rgba.png does not load"},
          "a font's metrics are garbage"},
         {"fdbinset 'i_vga\\fonts\\sans_b13.fdb'",
          {"font: i_vga\\fonts\\sans_b13.fdb is damaged: its vertical inset is 2000000000 quarter pixels, beyond the "
           "1000 a line may have",
-          " failed: the font FontSmall (fonts\\sans_b13.fdb)"},
+          " failed: ui\\ui_iphone\\game_styles.txt:7: the font FontSmall (fonts\\sans_b13.fdb): the font file "
+          "i_vga\\fonts\\sans_b13.fdb with its glyph image "
+          "i_vga\\fonts\\sans_b13_rgba.png does not load"},
          "a font's metrics claim an absurd line height"},
         {"replace 'Lang\\texts.csv' '\"Phew, that was close!\"' '\"Phew, that was close!'",
          {"game: start-up failed: Lang\\texts.csv is damaged: the quoted cell opened on line ",
@@ -528,7 +535,10 @@ TEST_F(HostilePak, ContentThatDoesNotHoldTogetherEndsWithStatusOneNamingTheMembe
     const std::string kTemplate = "'ui\\ui_iphone\\ui_main.txt'";
     const std::string kTemplateRefused = " failed: ui\\ui_iphone\\ui_main.txt cannot be read";
     const std::string kMenu = "'dialog = \"dlg_StartMenuRoot\"\\n    child = \"btn_sm_quit\"'";
-    const std::string kFont = " failed: the font FontSmall (fonts\\sans_b13.fdb)";
+    const std::string kFont =
+        " failed: ui\\ui_iphone\\game_styles.txt:7: the font FontSmall (fonts\\sans_b13.fdb): the font file "
+        "i_vga\\fonts\\sans_b13.fdb with its glyph image "
+        "i_vga\\fonts\\sans_b13_rgba.png does not load";
     const std::string kLogo = "'Effects\\startmenulogo.pfd'";
     const std::string kLogoRefused = " failed: the effect Effects\\startmenulogo.pfd";
     const THostileCase cases[] = {

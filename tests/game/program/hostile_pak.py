@@ -33,6 +33,12 @@ hostile_pak.py SOURCE DEST bom MEMBER          a UTF-8 byte-order mark before th
 hostile_pak.py SOURCE DEST add MEMBER TEXT     one more member, of that name, holding TEXT (Python escapes)
 hostile_pak.py SOURCE DEST jpeg MEMBER W H     the member, a PNG, becomes a grey baseline JPEG of W x H pixels
                                            of the same name but .jpg (the PNG left out)
+hostile_pak.py SOURCE DEST arith MEMBER         the JPEG's frame header claims arithmetic coding (SOF9) over its
+                                           Huffman-coded scan
+hostile_pak.py SOURCE DEST scanflip MEMBER      three bytes of the JPEG's scan data, from its 100th, flipped (XOR 0x5A)
+hostile_pak.py SOURCE DEST pngcheck MEMBER      the PNG's image data fails zlib's check (its Adler-32 flipped, the
+                                           chunk's CRC made anew)
+hostile_pak.py SOURCE DEST pngnote MEMBER       the PNG gains a text chunk, before its end, whose CRC is wrong
 
 Damages joined by a '+' argument are applied one after the other:
 hostile_pak.py SOURCE DEST replace MEMBER OLD NEW + add MEMBER TEXT
@@ -149,10 +155,59 @@ def ogg_rate(data, rate):
     return bytes(page) + data[length:]
 
 
+def jpeg_damage(mode, data):
+    """A JPEG's bytes with its frame header made arithmetic or three scan bytes flipped; None when the
+    bytes hold no baseline frame header or no scan."""
+    if mode == 'arith':
+        at = data.find(b'\xff\xc0')
+        return data[:at + 1] + b'\xc9' + data[at + 2:] if at >= 0 else None
+    at = data.find(b'\xff\xda')
+    if at < 0:
+        return None
+    scan = at + 2 + struct.unpack_from('>H', data, at + 2)[0] + 100
+    if scan + 3 > len(data) - 2:
+        return None
+    return data[:scan] + bytes(b ^ 0x5A for b in data[scan:scan + 3]) + data[scan + 3:]
+
+
+def png_chunks(data):
+    """The PNG's chunks as (type, body) pairs; None when it is no PNG."""
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        return None
+    chunks, at = [], 8
+    while at + 8 <= len(data):
+        length = struct.unpack_from('>I', data, at)[0]
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return chunks
+
+
+def png_damage(mode, data):
+    """The PNG with its image data's zlib check broken, or with a text chunk of a wrong CRC."""
+    chunks = png_chunks(data)
+    if not chunks:
+        return None
+    def chunk(kind, body, crc_xor=0):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) ^ crc_xor)
+    out = b'\x89PNG\r\n\x1a\n'
+    last_idat = max(i for i, (kind, _) in enumerate(chunks) if kind == b'IDAT')
+    for i, (kind, body) in enumerate(chunks):
+        if kind == b'IEND' and mode == 'pngnote':
+            out += chunk(b'tEXt', b'Comment\x00made by a tool', 1)
+        if i == last_idat and mode == 'pngcheck':
+            body = body[:-1] + bytes([body[-1] ^ 0x01])
+        out += chunk(kind, body)
+    return out
+
+
 def damage_bytes(mode, data, args):
     """The member's bytes after a damage that keeps it in its place; None when it does not apply."""
     if mode == 'empty':
         return b''
+    if mode in ('arith', 'scanflip'):
+        return jpeg_damage(mode, data)
+    if mode in ('pngcheck', 'pngnote'):
+        return png_damage(mode, data)
     if mode == 'records':
         return more_records(data, int(args[0]))
     if mode == 'wavrate':
@@ -305,7 +360,8 @@ def damage(source, dest, words):
         if changed is None:
             sys.exit('the start menu was not found')
         copy_with(source, dest, {template: changed})
-    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero', 'records', 'wavrate', 'oggrate', 'bom'):
+    elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero', 'records', 'wavrate', 'oggrate', 'bom',
+                  'arith', 'scanflip', 'pngcheck', 'pngnote'):
         member = sys.argv[4]
         src = zipfile.ZipFile(source)
         if member not in src.namelist():

@@ -59,7 +59,7 @@ public:
 [[nodiscard]] bool DecodePng(std::span<const std::uint8_t> bytes, const char* nameForLog, const TDecodeOptions& options,
                              CDecodedImage* out);
 // Grey (1 component) and colour (3 components) JPEGs; other component counts are refused. An
-// empty input fails; a truncated one decodes what it has (libjpeg fills the rest).
+// empty or truncated input fails, and so does one libjpeg warns of as corrupt (its message told).
 [[nodiscard]] bool DecodeJpeg(std::span<const std::uint8_t> bytes, const char* nameForLog,
                               const TDecodeOptions& options, CDecodedImage* out);
 // The same over an open file read in 4096-byte steps (the stream reader of the news pictures).

@@ -12,8 +12,9 @@
 //
 // The byte reader takes the block structure as it finds it: an unknown top-level key opens a root
 // record, unknown keys are ignored and a missing "end" only keeps later lines in the open block.
-// A key a record or a placement gives twice is refused as a value is, naming both lines (one of
-// the two values would be lost without a word); child, binding and step lines add to their lists.
+// A key a record or a placement gives twice, or a widget a record binds to two commands, is
+// refused as a value is, naming both lines (one of the two would be lost without a word); child,
+// binding and step lines add to their lists.
 // The values are another matter: each number goes through the typed reads of the data-file reader
 // in the range its key declares (ui/UIConfig.h), a step line gives every value of its key, and a
 // value refused leaves its field as it was and is kept, with the member and line, as the reader's
@@ -111,6 +112,8 @@ private:
 
     // Clears the block state and both list flags.
     void Reset();
+    // A widget record begins: none of its keys or bindings is given yet.
+    void OpenRecord();
     // Every line of a whole-file read, from the start of bytes; name is the member for messages.
     void ReadTemplateLines(std::span<const char> bytes, const char* name);
     // One line of a whole-file read.
@@ -129,6 +132,7 @@ private:
     CDataFileReader m_Values;  // the typed reads of the reading under way: its member, line and fault
     CRecordKeys m_RecordKeys;     // the keys of the record being read: each given once
     CRecordKeys m_PlacementKeys;  // the keys of the child placement being read: each given once
+    CTwinCheck m_Bindings;        // the widgets the record being read binds to a command: each once
 };
 
 // The kind of a type word, or -1 when the word is none of the 11.

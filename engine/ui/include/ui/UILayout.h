@@ -48,6 +48,7 @@ struct UILayout_FontData {
     signed char add_height = 0;       // the font's height adjustment once loaded, when not 0
     int line = 0;                     // where its block opens in the table read; 0: not read
     CBitmapFontText* font = nullptr;  // owned; null until loaded
+    CommonString loadFailure;         // what the last load that failed lacked; empty after one loads
 };
 
 // One text style.
@@ -133,14 +134,20 @@ public:
     int GetStyleCount() const { return m_nStyleCount; }
     // Record i, or null out of range.
     UILayout_FontData* GetFontAt(int i) const;
-    // "the font ID (FILE)" of record i, as a font that does not load is told.
+    // "the font ID (FILE)" of record i.
     CommonString DescribeFontRecord(int i) const;
+    // A font that does not load, told where its record names it and with the member at fault:
+    // "MEMBER:LINE: the font ID (FILE): the paks hold no font file PATH" (or no glyph image, or
+    // what of it does not load).
+    CommonString DescribeFontFailure(int i) const;
     UILayout_StyleData* GetStyleAt(int i) const;
     IRenderHost* GetGame() const { return m_pGame; }
 
 private:
     // One line of the file; false when the read must stop (a ninth record).
     bool ReadLine(const CommonStringRS<50>& line);
+    // What a font at path that did not load lacks: its font file, its glyph image, or neither.
+    CommonString FontFailure(const CommonString& path) const;
 
     UILayout_FontData* m_Fonts[kMaxFonts] = {};
     int m_nFontCount = 0;
