@@ -20,6 +20,7 @@
 #include "game/screens/RoundStatsDialog.h"
 #include "game/screens/StartMenu.h"
 #include "game/screens/UpgradesScreen.h"
+#include "game/widgets/BackKeySight.h"
 #include "game/widgets/GameRoot.h"
 #include "game/widgets/ScoreValue.h"
 #include "game/widgets/TiledBGTutorial.h"
@@ -195,15 +196,16 @@ int CTheGame::OnGraffitiChar(int code) {
         {m_pQuestsScreen, "btn_quests_ok", nullptr},
         {m_pUpgradesScreen, "btn_boosts_menu", m_pUpgradesScreen != nullptr ? m_pUpgradesScreen->GetHint() : nullptr},
     };
-    // Over a dialog, the dialog closes back to what was under it; else a hint over the screen
-    // closes as its close button closes it, one level at a time; else the screen's close button.
+    // The key goes to the topmost layer the player sees, one level at a time: the hint, drawn over
+    // the screen's dialogs, closes as its close button closes it; else a dialog closes back to what
+    // was under it; else the screen's close button. A layer still on its way in is passed over.
     for (const TBackKeyRow& row : rows) {
         if (row.screen == nullptr) continue;
-        if (row.screen->FindModalChild() != nullptr) {
-            row.screen->DoBackAction();
+        if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
+        if (XWidget* dialog = TopSightedDialog(row.screen)) {
+            if (SightOfDialog(dialog) == ESight::Seen) row.screen->DoBackAction();
             return 1;
         }
-        if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
         return Press(row.screen, this, row.button);
     }
     // The loader screens ignore the back key.
