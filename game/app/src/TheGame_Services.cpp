@@ -165,15 +165,20 @@ int CTheGame::OnGraffitiChar(int code) {
     if (m_pStartMenu != nullptr) {
         CXStartMenu2* menu = m_pStartMenu;
         const bool menuRoot = menu->FindChildWithWidgetId("dlg_StartMenuRoot") != nullptr;
-        if (menuRoot && menu->FindChildWithWidgetId("dlg_QuitConfirm") != nullptr) {
+        XWidget* quit = menuRoot ? menu->FindChildWithWidgetId("dlg_QuitConfirm") : nullptr;
+        if (quit != nullptr && SightOfDialog(quit) == ESight::Seen) {
             // A second back key on the quit question leaves the game: keep what was played.
             (void)SaveAppData();
             return 0;
         }
+        // A question on its way in has not been read yet, and one on its way out was answered:
+        // neither leaves the game, and the menu under it has nothing else to ask.
+        if (quit != nullptr) return 1;
         if (menuRoot) {
             (void)menu->DoAction(CommonString("ui_main.txt"), CommonString("acnConfirmQuit"));
         } else if (XWidget* name = menu->FindChildWithWidgetId("dlg_EnterName")) {
-            (void)Press(name, this, "btn_BkSpace");
+            // As a typed key: nothing while the entry comes or goes (its buttons take no finger then).
+            if (!name->IsFadingThisOrParentNow()) (void)Press(name, this, "btn_BkSpace");
         } else {
             menu->DoBackAction();
         }
