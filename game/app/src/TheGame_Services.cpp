@@ -142,15 +142,19 @@ int CTheGame::OnGraffitiChar(int code) {
     if (m_pTutorialScreen != nullptr) return Press(m_pTutorialScreen, this, "btn_tutorial_back");
     if (m_pGameplayScreen != nullptr) {
         CXGameplaySurvival* round = m_pGameplayScreen;
-        // The topmost dialog answers: the pause dialog with its menu button, the round's
-        // statistics with their continue button, any other (the sound settings over the pause, a
-        // purchase question) closes as its own close button would, back to what was under it.
-        CXElement* top = round->FindModalChild();
+        // The topmost dialog the player sees answers: the pause dialog with its menu button, the
+        // round's statistics with their continue button, any other (the sound settings over the
+        // pause, a purchase question) closes as its own close button would, back to what was under
+        // it. The pause or the statistics on their way in or out hold the key: the round under
+        // them is already pausing, over or resuming.
+        XWidget* top = TopSightedDialog(round);
+        const auto answers = [top](XWidget* dialog) { return dialog != nullptr && (top == nullptr || top == dialog); };
         XWidget* pause = round->FindChildWithWidgetId("dlg_pause");
         if (pause == nullptr) pause = round->FindChildWithWidgetId("dlg_pause_withads");
-        if (pause != nullptr && (top == nullptr || top == pause)) return Press(round, this, "btn_pause_menu");
+        if (answers(pause)) return SightOfDialog(pause) == ESight::Seen ? Press(round, this, "btn_pause_menu") : 1;
         XWidget* failed = round->FindChildWithWidgetId("dlg_level_failed2");
-        if (failed != nullptr && (top == nullptr || top == failed)) {
+        if (answers(failed)) {
+            if (SightOfDialog(failed) != ESight::Seen) return 1;
             // The gift-coins hint over the statistics closes first, as its close button closes it.
             const auto* stats = dynamic_cast<CXRoundStatsDialog*>(failed);
             if (stats != nullptr && AnswerBackKeyOverHint(stats->GetTutorial(), GetCurrentProfile())) return 1;
@@ -158,7 +162,7 @@ int CTheGame::OnGraffitiChar(int code) {
         }
         if (top == nullptr)
             round->Pause();
-        else
+        else if (SightOfDialog(top) == ESight::Seen)
             round->DoBackAction();
         return 1;
     }
