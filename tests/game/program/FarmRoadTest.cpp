@@ -374,7 +374,7 @@ TEST(FarmRoad, AVisitOfTheYardIsKeptAcrossLeavingItAndEndingTheProgram) {
 // one leaves. What each key did is read from the watcher's report (TourWatchMain.cpp): the
 // screens and the hint's phases by frame.
 //
-// The screenshots stay in build/<preset>/screens/yard-back-key/.
+// The screenshots and the watcher's report stay in build/<preset>/screens/yard-back-key/.
 
 // The watcher's lines of one kind ("tour" or "hint") by the frame from which each stood.
 std::map<int, std::string> ReportLines(const std::string& output, const std::string& kind) {
@@ -443,6 +443,7 @@ TEST(FarmRoad, TheBackKeyInTheYardGoesToWhatThePlayerSees) {
     const std::string output =
         RunHeadless(COBBLE_TOUR_PATH, shots, shots / "saves",
                     "COBBLE_FRAMES=1500 COBBLE_SCRIPT='" + (shots / "road.script").string() + "'", &status);
+    std::ofstream(shots / "report.txt") << output;  // kept beside the pictures, to be looked at
     ASSERT_EQ(status, 0) << output;
     const std::map<int, std::string> screens = ReportLines(output, "tour"), hints = ReportLines(output, "hint");
     const std::string quests = "root_quests dlg_quests_tab_control dlg_quests_scroll";
