@@ -225,7 +225,7 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
 // The key goes to the dialog the player sees: the last dialog of each row is set fading, and one
 // waiting for its fade-in or less than half way in is passed over (the key goes to what is under
 // it, or waits where that is the pause or the statistics it brings), one fading out holds the key.
-enum class EFade { WaitingIn, JustIn, Out };
+enum class EFade { WaitingIn, JustIn, Out, Hidden };
 
 TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
     const auto round = [](CTheGame& g) { return g.RunGamePlaySurvival(); };
@@ -254,6 +254,8 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
           {"dlg_modal"},
           {"click btn_arenas_menu"}},
          EFade::WaitingIn},
+        {{"a hidden dialog over the yard: the yard is left", yard, {"dlg_modal"}, {"click btn_CloseShop"}},
+         EFade::Hidden},
         {{"a dialog going over the quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {}},
          EFade::Out},
     };
@@ -267,9 +269,10 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
         if (fade == EFade::WaitingIn) last->SheduleCreateWithEffect(kTenSeconds, kTenSeconds);
         if (fade == EFade::JustIn) last->SheduleCreateWithEffect(0, kTenSeconds);
         if (fade == EFade::Out) last->SheduleDestroyWithEffect(0, kTenSeconds);
+        if (fade == EFade::Hidden) last->Hide();
         game.RunProcess();
         ASSERT_EQ(last->IsFadingOut(), fade == EFade::Out);
-        if (fade != EFade::Out) {
+        if (fade == EFade::WaitingIn || fade == EFade::JustIn) {
             ASSERT_LT(last->GetOpacity(), kOpacityFull / 2) << "less than half way in";
         }
         EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);

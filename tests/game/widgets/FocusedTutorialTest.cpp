@@ -240,6 +240,8 @@ TEST_F(FocusedTutorialTest, TheBackKeyMeetsAHintOnceItIsHalfWayIn) {
         EXPECT_EQ(hint.IsShown(), wasShown && !c.closedByKey) << "a hint passed over stays as it was";
     }
     EXPECT_EQ(SightOfHint(nullptr), ESight::Unseen);
+    EXPECT_EQ(SightOfDialog(nullptr), ESight::Unseen);
+    EXPECT_EQ(TopSightedDialog(nullptr), nullptr);
 }
 
 }  // namespace
