@@ -20,6 +20,7 @@
 #include "game/screens/RoundStatsDialog.h"
 #include "game/screens/StartMenu.h"
 #include "game/screens/UpgradesScreen.h"
+#include "game/widgets/BackKeySight.h"
 #include "game/widgets/GameRoot.h"
 #include "game/widgets/ScoreValue.h"
 #include "game/widgets/TiledBGTutorial.h"
@@ -141,15 +142,19 @@ int CTheGame::OnGraffitiChar(int code) {
     if (m_pTutorialScreen != nullptr) return Press(m_pTutorialScreen, this, "btn_tutorial_back");
     if (m_pGameplayScreen != nullptr) {
         CXGameplaySurvival* round = m_pGameplayScreen;
-        // The topmost dialog answers: the pause dialog with its menu button, the round's
-        // statistics with their continue button, any other (the sound settings over the pause, a
-        // purchase question) closes as its own close button would, back to what was under it.
-        CXElement* top = round->FindModalChild();
+        // The topmost dialog the player sees answers: the pause dialog with its menu button, the
+        // round's statistics with their continue button, any other (the sound settings over the
+        // pause, a purchase question) closes as its own close button would, back to what was under
+        // it. The pause or the statistics on their way in or out hold the key: the round under
+        // them is already pausing, over or resuming.
+        XWidget* top = TopSightedDialog(round);
+        const auto answers = [top](XWidget* dialog) { return dialog != nullptr && (top == nullptr || top == dialog); };
         XWidget* pause = round->FindChildWithWidgetId("dlg_pause");
         if (pause == nullptr) pause = round->FindChildWithWidgetId("dlg_pause_withads");
-        if (pause != nullptr && (top == nullptr || top == pause)) return Press(round, this, "btn_pause_menu");
+        if (answers(pause)) return SightOfDialog(pause) == ESight::Seen ? Press(round, this, "btn_pause_menu") : 1;
         XWidget* failed = round->FindChildWithWidgetId("dlg_level_failed2");
-        if (failed != nullptr && (top == nullptr || top == failed)) {
+        if (answers(failed)) {
+            if (SightOfDialog(failed) != ESight::Seen) return 1;
             // The gift-coins hint over the statistics closes first, as its close button closes it.
             const auto* stats = dynamic_cast<CXRoundStatsDialog*>(failed);
             if (stats != nullptr && AnswerBackKeyOverHint(stats->GetTutorial(), GetCurrentProfile())) return 1;
@@ -157,22 +162,27 @@ int CTheGame::OnGraffitiChar(int code) {
         }
         if (top == nullptr)
             round->Pause();
-        else
+        else if (SightOfDialog(top) == ESight::Seen)
             round->DoBackAction();
         return 1;
     }
     if (m_pStartMenu != nullptr) {
         CXStartMenu2* menu = m_pStartMenu;
         const bool menuRoot = menu->FindChildWithWidgetId("dlg_StartMenuRoot") != nullptr;
-        if (menuRoot && menu->FindChildWithWidgetId("dlg_QuitConfirm") != nullptr) {
+        XWidget* quit = menuRoot ? menu->FindChildWithWidgetId("dlg_QuitConfirm") : nullptr;
+        if (quit != nullptr && SightOfDialog(quit) == ESight::Seen) {
             // A second back key on the quit question leaves the game: keep what was played.
             (void)SaveAppData();
             return 0;
         }
+        // A question on its way in has not been read yet, and one on its way out was answered:
+        // neither leaves the game, and the menu under it has nothing else to ask.
+        if (quit != nullptr) return 1;
         if (menuRoot) {
             (void)menu->DoAction(CommonString("ui_main.txt"), CommonString("acnConfirmQuit"));
         } else if (XWidget* name = menu->FindChildWithWidgetId("dlg_EnterName")) {
-            (void)Press(name, this, "btn_BkSpace");
+            // As a typed key: nothing while the entry comes or goes (its buttons take no finger then).
+            if (!name->IsFadingThisOrParentNow()) (void)Press(name, this, "btn_BkSpace");
         } else {
             menu->DoBackAction();
         }
@@ -195,15 +205,16 @@ int CTheGame::OnGraffitiChar(int code) {
         {m_pQuestsScreen, "btn_quests_ok", nullptr},
         {m_pUpgradesScreen, "btn_boosts_menu", m_pUpgradesScreen != nullptr ? m_pUpgradesScreen->GetHint() : nullptr},
     };
-    // Over a dialog, the dialog closes back to what was under it; else a hint over the screen
-    // closes as its close button closes it, one level at a time; else the screen's close button.
+    // The key goes to the topmost layer the player sees, one level at a time: the hint, drawn over
+    // the screen's dialogs, closes as its close button closes it; else a dialog closes back to what
+    // was under it; else the screen's close button. A layer still on its way in is passed over.
     for (const TBackKeyRow& row : rows) {
         if (row.screen == nullptr) continue;
-        if (row.screen->FindModalChild() != nullptr) {
-            row.screen->DoBackAction();
+        if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
+        if (XWidget* dialog = TopSightedDialog(row.screen)) {
+            if (SightOfDialog(dialog) == ESight::Seen) row.screen->DoBackAction();
             return 1;
         }
-        if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
         return Press(row.screen, this, row.button);
     }
     // The loader screens ignore the back key.

@@ -8,6 +8,7 @@
 #include "app/GameBase.h"
 #include "game/progress/ProgressHost.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/BackKeySight.h"
 #include "render/DibBitmap.h"
 #include "render/DrawingHelpers.h"
 #include "render/ImageRotatorScaler.h"
@@ -127,7 +128,8 @@ void CloseHintAsSeen(CFocusedTutorial& hint, TUserProfile* profile) {
 }
 
 bool AnswerBackKeyOverHint(CFocusedTutorial* hint, TUserProfile* profile) {
-    if (hint == nullptr) return false;
-    if (hint->IsShown()) CloseHintAsSeen(*hint, profile);
+    const ESight sight = SightOfHint(hint);
+    if (sight == ESight::Unseen) return false;
+    if (sight == ESight::Seen) CloseHintAsSeen(*hint, profile);
     return true;
 }

@@ -222,6 +222,64 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
     }
 }
 
+// The key goes to the dialog the player sees: the last dialog of each row is set fading, and one
+// waiting for its fade-in or less than half way in is passed over (the key goes to what is under
+// it, or waits where that is the pause or the statistics it brings), one fading out holds the key.
+enum class EFade { WaitingIn, JustIn, Out, Hidden };
+
+TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
+    const auto round = [](CTheGame& g) { return g.RunGamePlaySurvival(); };
+    const auto yard = [](CTheGame& g) { return g.RunFarmWindowScreen(); };
+    const struct {
+        TBackCase c;
+        EFade fade;  // of the last dialog opened
+    } cases[] = {
+        {{"the pause coming: the round is pausing", round, {"dlg_pause"}, {}}, EFade::JustIn},
+        {{"the pause going: the round resumes", round, {"dlg_pause"}, {}}, EFade::Out},
+        {{"the statistics coming", round, {"dlg_level_failed2"}, {}}, EFade::JustIn},
+        {{"the statistics going", round, {"dlg_level_failed2"}, {}}, EFade::Out},
+        {{"a dialog coming over the pause: the pause answers",
+          round,
+          {"dlg_pause", "dlg_modal"},
+          {"click btn_pause_menu"}},
+         EFade::JustIn},
+        {{"a dialog going over the pause", round, {"dlg_pause", "dlg_modal"}, {}}, EFade::Out},
+        {{"a dialog waiting to come over the round: the round pauses", round, {"dlg_modal"}, {"pause"}},
+         EFade::WaitingIn},
+        {{"a dialog coming over the yard: the yard is left", yard, {"dlg_modal"}, {"click btn_CloseShop"}},
+         EFade::JustIn},
+        {{"a dialog going over the yard", yard, {"dlg_modal"}, {}}, EFade::Out},
+        {{"a dialog waiting over the play screen",
+          [](CTheGame& g) { return g.RunPlayScreen(); },
+          {"dlg_modal"},
+          {"click btn_arenas_menu"}},
+         EFade::WaitingIn},
+        {{"a hidden dialog over the yard: the yard is left", yard, {"dlg_modal"}, {"click btn_CloseShop"}},
+         EFade::Hidden},
+        {{"a dialog going over the quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {}},
+         EFade::Out},
+    };
+    constexpr FIXED_FLOAT kTenSeconds = 10 * 256;
+    for (const auto& [c, fade] : cases) {
+        SCOPED_TRACE(c.why);
+        XGameRoot* screen = Open(c);
+        ASSERT_NE(screen, nullptr);
+        XWidget* last = screen->FindChildWithWidgetId(c.dialogs.back());
+        ASSERT_NE(last, nullptr);
+        if (fade == EFade::WaitingIn) last->SheduleCreateWithEffect(kTenSeconds, kTenSeconds);
+        if (fade == EFade::JustIn) last->SheduleCreateWithEffect(0, kTenSeconds);
+        if (fade == EFade::Out) last->SheduleDestroyWithEffect(0, kTenSeconds);
+        if (fade == EFade::Hidden) last->Hide();
+        game.RunProcess();
+        ASSERT_EQ(last->IsFadingOut(), fade == EFade::Out);
+        if (fade == EFade::WaitingIn || fade == EFade::JustIn) {
+            ASSERT_LT(last->GetOpacity(), kOpacityFull / 2) << "less than half way in";
+        }
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        EXPECT_EQ(g_Log, c.log);
+    }
+}
+
 TEST_F(TheGameBackKey, TheCreditsGoBackToTheOptionsTheyWereOpenedFrom) {
     ASSERT_TRUE(game.CreateApplicationData());
     ASSERT_NE(Open({"", [](CTheGame& g) { return g.RunAboutScreen(); }, {}, {}}), nullptr);

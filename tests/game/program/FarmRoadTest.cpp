@@ -5,12 +5,13 @@
 // back in the yard with it placed. The run ends with the navigator's exit; the saves (the player
 // data and the yard's record) and a few pixels of the frames dumped on the way are checked. A
 // second road takes the same visit, leaves the yard, comes back and ends the program with the yard
-// open; a second run opens it again, and every opening shows what was saved before it.
+// open; a second run opens it again, and every opening shows what was saved before it. A third
+// road presses the back key in the yard as its first-run hint comes (see below).
 //
 // The yard places bought objects at random spots; a scripted run draws the same random numbers
 // every time, so the objects the script touches stand where it expects them.
 //
-// The screenshots stay in build/<preset>/screens/farm-road/ and yard-road/.
+// The screenshots stay in build/<preset>/screens/farm-road/, yard-road/ and yard-back-key/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "RunChecks.h"
 #include "game/progress/ApplicationData.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/FocusedTutorial.h"
 
 namespace {
 
@@ -360,6 +364,128 @@ TEST(FarmRoad, AVisitOfTheYardIsKeptAcrossLeavingItAndEndingTheProgram) {
         EXPECT_NE(std::find(kept.begin(), kept.end(), id), kept.end()) << id;
     EXPECT_EQ(std::find(kept.begin(), kept.end(), "daisy_patch"), kept.end()) << "sold";
     EXPECT_EQ(IdsInRecord(after, ids), kept);
+}
+
+// The back key in the yard goes to what the player sees. A first visit: the hen bought, the
+// quests opened before the progress hint has come (it waits some hundred frames into a visit),
+// the back key there, and again in the yard just as the hint begins to fade in: the yard, which
+// is all the player sees, is left by that key. The yard opened once more, the hint comes again
+// (it was never seen) and, once it stands, the back key closes it and the yard stays; the next
+// one leaves. What each key did is read from the watcher's report (TourWatchMain.cpp): the
+// screens and the hint's phases by frame.
+//
+// The screenshots and the watcher's report stay in build/<preset>/screens/yard-back-key/.
+
+// The watcher's lines of one kind ("tour" or "hint") by the frame from which each stood.
+std::map<int, std::string> ReportLines(const std::string& output, const std::string& kind) {
+    std::map<int, std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    const std::string head = kind + ": ";
+    while (std::getline(in, line)) {
+        if (line.rfind(head, 0) != 0) continue;
+        std::istringstream words(line.substr(head.size()));
+        int frame = -1;
+        std::string rest;
+        if (!(words >> frame)) continue;
+        std::getline(words >> std::ws, rest);
+        lines[frame] = rest;
+    }
+    return lines;
+}
+
+// What stood at a frame: the last line from that frame or before it.
+std::string At(const std::map<int, std::string>& lines, int frame, const char* before = "none") {
+    auto it = lines.upper_bound(frame);
+    return it == lines.begin() ? before : std::prev(it)->second;
+}
+
+// The first frame after `from` at which `what` stood, or -1.
+int FirstAfter(const std::map<int, std::string>& lines, int from, const std::string& what) {
+    for (auto it = lines.upper_bound(from); it != lines.end(); ++it)
+        if (it->second == what) return it->first;
+    return -1;
+}
+
+TEST(FarmRoad, TheBackKeyInTheYardGoesToWhatThePlayerSees) {
+    const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "yard-back-key";
+    fs::remove_all(shots);
+    // A first visit of the yard: every hint seen but the yard's own.
+    WriteSeededPlayer(shots / "saves", [](TUserProfile& ada) {
+        ada.m_nCoins = 400;
+        ada.m_CurrentYard = "yard1";
+        for (bool& seen : ada.m_HintFlags) seen = true;
+        for (const int kind : {kHintYardPurchase, kHintYardProgress, kHintYardQuests}) ada.m_HintFlags[kind] = false;
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // The frames of the keys: in the quests; in the yard as the progress hint has begun to fade in
+    // (it is made 116 frames after the yard stands, the yard standing again at 666); on the second
+    // visit once the hint stands, and after it.
+    constexpr int kBackInQuests = 650, kBackAsHintBegins = 785, kReopen = 850, kBackOnHint = 1080, kBackInYard = 1130,
+                  kEnd = 1200;
+    TScript s;
+    s.Tap(200, kPlay[0], kPlay[1]);
+    s.Tap(270, kFirstYard[0], kFirstYard[1]);
+    s.Tap(420, kYardBuy[0], kYardBuy[1]);
+    s.Tap(470, kRowButtonX, kFirstRowButtonY);  // the hen
+    s.Tap(500, kYes[0], kYes[1]);
+    s.Tap(580, kYardQuests[0], kYardQuests[1]);
+    for (const int frame : {kBackInQuests, kBackAsHintBegins, kBackOnHint, kBackInYard}) {
+        s.Dump(frame - 1, ("before_" + std::to_string(frame) + ".png").c_str());
+        s.Line(frame, "key back");
+        s.Dump(frame + 25, ("after_" + std::to_string(frame) + ".png").c_str());
+    }
+    s.Tap(kReopen, kFirstYard[0], kFirstYard[1]);
+    s.Line(kEnd, "nav exit");
+    std::ofstream(shots / "road.script") << s.text;
+    int status = -1;
+    const std::string output =
+        RunHeadless(COBBLE_TOUR_PATH, shots, shots / "saves",
+                    "COBBLE_FRAMES=1500 COBBLE_SCRIPT='" + (shots / "road.script").string() + "'", &status);
+    std::ofstream(shots / "report.txt") << output;  // kept beside the pictures, to be looked at
+    ASSERT_EQ(status, 0) << output;
+    const std::map<int, std::string> screens = ReportLines(output, "tour"), hints = ReportLines(output, "hint");
+    const std::string quests = "root_quests dlg_quests_tab_control dlg_quests_scroll";
+    const int progressHint = kHintYardProgress;
+    const std::string rising = std::to_string(progressHint) + " rising",
+                      shown = std::to_string(progressHint) + " shown", going = std::to_string(progressHint) + " going";
+
+    // The first key closes the quests, back to the yard, where no hint is made yet.
+    EXPECT_EQ(At(screens, kBackInQuests - 1), quests) << output;
+    EXPECT_EQ(At(screens, kBackInQuests + 30), "root_yard") << output;
+    EXPECT_EQ(At(hints, kBackInQuests + 30), "none") << output;
+
+    // The second key comes while the hint has just begun to fade in, less than half way: the
+    // player sees the yard, and the yard is left by this key.
+    const int risingFrom = FirstAfter(hints, kBackInQuests, rising);
+    ASSERT_GT(risingFrom, 0) << "the progress hint began to fade in\n" << output;
+    ASSERT_EQ(At(hints, kBackAsHintBegins - 1), rising) << output;
+    const int framesToHalf = static_cast<int>(kTutorialMaxAlpha / 2 / kTutorialFadeInStep);
+    ASSERT_LT(kBackAsHintBegins - risingFrom, framesToHalf) << "the key comes before the hint is half way in";
+    EXPECT_EQ(At(screens, kBackAsHintBegins + 30), "root_play") << "the yard left by the second key\n" << output;
+    EXPECT_GT(FirstAfter(hints, risingFrom, shown), kReopen) << "the hint went with the yard, never standing\n"
+                                                             << output;
+
+    // Opened again, the yard brings the hint again (the first one was never seen); once it stands,
+    // the key closes it and the yard stays; the next key leaves the yard.
+    ASSERT_EQ(At(hints, kBackOnHint - 1), shown) << output;
+    EXPECT_EQ(At(screens, kBackOnHint - 1), "root_yard") << output;
+    EXPECT_EQ(FirstAfter(hints, kBackOnHint - 1, going), kBackOnHint) << "the key closes the hint\n" << output;
+    EXPECT_EQ(At(hints, kBackInYard - 1), "none") << output;
+    EXPECT_EQ(At(screens, kBackInYard - 1), "root_yard") << "the yard stays under the closed hint\n" << output;
+    EXPECT_EQ(At(screens, kBackInYard + 30), "root_play") << "the next key leaves the yard\n" << output;
+
+    // The player data the exit saved: the hint closed by the key is seen; the quests button was
+    // pressed; the hen is bought.
+    CApplicationData data;
+    runchecks::ReadSavedPlayerData(shots / "saves", data);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(data.m_Profiles.count, 1);
+    TUserProfile& ada = *data.m_Profiles.data[0];
+    EXPECT_TRUE(ada.m_HintFlags[kHintYardProgress]);
+    EXPECT_TRUE(ada.m_HintFlags[kHintYardQuests]);
+    EXPECT_EQ(ada.GetNumFarmObjectPurchased(CommonString("yard1"), CommonString("bird1")), 1);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 //                                          loader, which has none) and the ids of the dialogs
 //                                          standing directly on it, fading out ones left out
 //   tour: <frame> widget <id> failed       a widget whose set-up failed and was dropped
+//   hint: <frame> <kind> <how>             whenever the first-run hint over the open screen changes
+//                                          how it stands: "waiting" (made, not drawn yet), "rising"
+//                                          (fading in), "shown" (at full strength), "going" (fading
+//                                          out); "hint: <frame> none" once it is gone
 //   tour: end <frame> finished <0|1> <code>  once, when the game object goes: whether its finished
 //                                          flag was raised, and the finish code
 //   notice: <frame> <title> | <text>       each award banner as it comes into sight: what the
@@ -25,9 +29,16 @@
 #include <string>
 
 #include "game/app/TheGame.h"
+#include "game/farm/FarmWindow.h"
+#include "game/gameplay/GameplaySurvival.h"
 #include "game/progress/AchievementsManager.h"
 #include "game/progress/AwardManager.h"
+#include "game/screens/PlayScreen.h"
+#include "game/screens/RoundStatsDialog.h"
+#include "game/screens/UpgradesScreen.h"
+#include "game/widgets/FocusedTutorial.h"
 #include "game/widgets/GameRoot.h"
+#include "game/widgets/TiledBGTutorial.h"
 #include "platform/EglSurface.h"
 #include "shell/Program.h"
 #include "ui/Widget.h"
@@ -86,6 +97,7 @@ public:
     void Draw() override {
         CTheGame::Draw();
         ReportNotice();
+        ReportHint();
         CXElement* screen = GetActiveObjectPtr();
         std::string state = "(none)";
         if (screen != nullptr) {
@@ -120,7 +132,35 @@ private:
         m_bNoticeShown = shown;
     }
 
+    // The hint of whichever screen is open: at most one stands at a time.
+    CFocusedTutorial* OpenHint() const {
+        if (m_pFarmWindow != nullptr) return m_pFarmWindow->GetHint();
+        if (m_pPlayScreen != nullptr) return m_pPlayScreen->GetHint();
+        if (m_pUpgradesScreen != nullptr) return m_pUpgradesScreen->GetHint();
+        const auto* stats = m_pGameplayScreen != nullptr
+                                ? dynamic_cast<CXRoundStatsDialog*>(m_pGameplayScreen->m_pRoundStatsDialog)
+                                : nullptr;
+        return stats != nullptr ? stats->GetTutorial() : nullptr;
+    }
+
+    void ReportHint() {
+        const CFocusedTutorial* hint = OpenHint();
+        std::string how = "none";
+        if (hint != nullptr) {
+            const char* phase = hint->IsFading()                       ? "going"
+                                : hint->GetAlpha() <= 0                ? "waiting"
+                                : hint->GetAlpha() < kTutorialMaxAlpha ? "rising"
+                                                                       : "shown";
+            how = std::to_string(hint->GetKind()) + " " + phase;
+        }
+        if (how == m_LastHint) return;
+        m_LastHint = how;
+        std::printf("hint: %d %s\n", platform::PresentedFrameCount(), how.c_str());
+        std::fflush(stdout);
+    }
+
     std::string m_LastState;
+    std::string m_LastHint = "none";
     bool m_bLayout = false;
     bool m_bNoticeShown = false;
 };

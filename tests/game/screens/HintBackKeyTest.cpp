@@ -2,11 +2,13 @@
 // first-run hints, the yard's three, the boosts' and the round statistics' gift-coins hint. The
 // button closes its hint as the finger goes down on it; the key closes the hint as the button does
 // (it fades out, and its own flag alone is set), the screen stays, a second key while it fades
-// waits, and once it is gone the key is the screen's again.
+// waits, and once it is gone the key is the screen's again. In the yard the key goes to the
+// topmost of the hint and the sale's question that the player sees, passing over one on its way in.
 // Pictures of the yard's and the boosts' hints before and after the key are kept in
 // build/<preset>/screens/hint-back-key/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -180,14 +182,13 @@ TEST_F(HintBackKeyTest, EveryHintClosesOnTheBackKeyAsOnItsCloseButtonAndTheScree
             CXElement* screen = game.GetActiveObjectPtr();
             TFlags expected = Flags();
             if (c.kind < kHintFlagCount) expected[c.kind] = true;
+            // Both close a hint the player sees: one that has faded in.
+            Ticks(30);
             if (backKey) {
-                if (c.pictures != nullptr) {
-                    Ticks(30);
+                if (c.pictures != nullptr)
                     KeepPicture(Frame(), "hint-back-key", std::string(c.pictures) + "_1_before.png");
-                }
                 EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
             } else {
-                Ticks(30);
                 // The finger going down on the button closes the hint; the lift only ends the touch.
                 const int cx = static_cast<int>(hint->GetCloseX()), cy = static_cast<int>(hint->GetCloseY());
                 Touch(XPOINTER_PRESS, cx, cy);
@@ -211,6 +212,113 @@ TEST_F(HintBackKeyTest, EveryHintClosesOnTheBackKeyAsOnItsCloseButtonAndTheScree
                 KeepPicture(Frame(), "hint-back-key", std::string(c.pictures) + "_2_after_back_key.png");
             EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
             EXPECT_FALSE(game.posts.empty()) << "then the screen goes back";
+        }
+    }
+}
+
+// The back key in the yard goes to the topmost layer the player sees: the progress hint (drawn
+// over the yard's dialogs) and the sale's question come with fades, and one that is not yet half
+// way in is passed over. Each row sets the layers up in order: the question opened (and standing)
+// before the hint is made; the hint's frames of fade-in (10 of 220 a frame), closed or not; the
+// question opened after it, with some ticks of its fade; the question closed. Then one key.
+enum class EYardKey { Leaves, ClosesHint, ClosesQuestion, Waits };
+
+TEST_F(HintBackKeyTest, TheBackKeyInTheYardGoesToTheTopmostLayerThePlayerSees) {
+    constexpr int kNone = -1;
+    const struct {
+        const char* why;
+        bool hint;               // the progress hint is due in this visit
+        bool questionBefore;     // the sale's question stands before the hint is made
+        int hintFrames;          // frames of the hint's fade-in before the rest (kNone: no hint made yet)
+        bool hintClosed;         // then closed by its button
+        int questionAfterTicks;  // the question opened after that, and these ticks of its fade (kNone: not)
+        bool questionClosed;     // then closed by its No
+        EYardKey expected;
+    } cases[] = {
+        {"nothing over the yard", false, false, kNone, false, kNone, false, EYardKey::Leaves},
+        {"the hint made, not drawn yet", true, false, 0, false, kNone, false, EYardKey::Leaves},
+        {"the hint a quarter in", true, false, 5, false, kNone, false, EYardKey::Leaves},
+        {"the hint one frame short of half way", true, false, 10, false, kNone, false, EYardKey::Leaves},
+        {"the hint half way in", true, false, 11, false, kNone, false, EYardKey::ClosesHint},
+        {"the hint standing", true, false, 30, false, kNone, false, EYardKey::ClosesHint},
+        {"the hint fading out", true, false, 30, true, kNone, false, EYardKey::Waits},
+        {"the question just opening", false, false, kNone, false, 1, false, EYardKey::Leaves},
+        {"the question standing", false, false, kNone, false, 30, false, EYardKey::ClosesQuestion},
+        {"the question fading out", false, false, kNone, false, 30, true, EYardKey::Waits},
+        {"the question standing, the hint coming over it", true, true, 3, false, kNone, false,
+         EYardKey::ClosesQuestion},
+        {"the question standing, the hint standing over it", true, true, 30, false, kNone, false, EYardKey::ClosesHint},
+        {"the hint standing, the question just opening", true, false, 30, false, 1, false, EYardKey::ClosesHint},
+        {"the hint gone, the question standing", true, false, 30, true, 30, false, EYardKey::ClosesQuestion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.hint) {
+            Seen({kHintYardPurchase}, 100);
+            game.m_PendingPurchaseName = CommonString("bird2");
+        } else {
+            Seen({kHintYardPurchase, kHintYardProgress, kHintYardQuests}, 100);
+        }
+        OpenScreen([](CTheGame& g) { return g.RunFarmWindowScreen(); });
+        if (HasFatalFailure()) return;
+        CXFarmWindow* yard = game.m_pFarmWindow;
+        ASSERT_NE(yard, nullptr);
+        const auto openQuestion = [&] {
+            ASSERT_EQ(yard->OnMessage(yard, XMSG_CLICK, XIdParam("btn_SellItem"), 0), 1);
+            ASSERT_NE(yard->FindChildWithWidgetId("dlg_confirm_sell"), nullptr);
+        };
+        if (c.questionBefore) {
+            openQuestion();
+            Ticks(30);
+        }
+        if (c.hintFrames != kNone) {
+            // The hint is made some hundred frames into the visit, and starts from nothing.
+            for (int i = 0; i < 200 && YardHint(game) == nullptr; ++i) Ticks(1);
+            ASSERT_NE(YardHint(game), nullptr);
+            ASSERT_EQ(YardHint(game)->GetAlpha(), 0.0);
+            Ticks(c.hintFrames);
+            ASSERT_EQ(YardHint(game)->GetAlpha(), std::min(10.0 * c.hintFrames, kTutorialMaxAlpha));
+            if (c.hintClosed) {
+                CloseHintAsSeen(*YardHint(game), &Player());
+                Ticks(1);
+            }
+            if (c.hintClosed && c.questionAfterTicks != kNone) Ticks(20);  // gone
+        }
+        XWidget* question = nullptr;
+        if (c.questionAfterTicks != kNone) {
+            openQuestion();
+            Ticks(c.questionAfterTicks);
+        }
+        question = yard->FindChildWithWidgetId("dlg_confirm_sell");
+        if (question != nullptr && c.questionAfterTicks == 1) {
+            ASSERT_LT(question->GetOpacity(), kOpacityFull / 2) << "the question is less than half way in";
+        }
+        if (c.questionClosed) {
+            ASSERT_NE(question, nullptr);
+            ASSERT_EQ(yard->OnMessage(question, XMSG_CLICK, XIdParam("btn_confirm_buy_no"), 0), 1);
+            Ticks(1);
+            ASSERT_TRUE(question->IsFadingOut());
+        }
+        CFocusedTutorial* hint = YardHint(game);
+        const bool hintShown = hint != nullptr && hint->IsShown();
+        const bool questionFading = question != nullptr && question->IsFadingOut();
+        const TFlags flags = Flags();
+        game.posts.clear();
+
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+
+        const bool left = !game.posts.empty();
+        const bool hintClosed = hintShown && YardHint(game) == hint && !hint->IsShown();
+        const bool questionClosed =
+            question != nullptr && !questionFading &&
+            (yard->FindChildWithWidgetId("dlg_confirm_sell") == nullptr || question->IsFadingOut());
+        EXPECT_EQ(left, c.expected == EYardKey::Leaves) << "the yard left";
+        EXPECT_EQ(hintClosed, c.expected == EYardKey::ClosesHint) << "the hint closed";
+        EXPECT_EQ(questionClosed, c.expected == EYardKey::ClosesQuestion) << "the question closed";
+        if (c.expected == EYardKey::ClosesHint) {
+            EXPECT_TRUE(Player().m_HintFlags[kHintYardProgress]);
+        } else {
+            EXPECT_EQ(Flags(), flags) << "no hint marked seen";
         }
     }
 }

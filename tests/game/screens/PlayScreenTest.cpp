@@ -364,10 +364,11 @@ TEST_F(PlayScreenCases, ClosingAHintMarksOnlyItsOwnKindSeen) {
             Ticks(1);
             ASSERT_NE(screen->m_pHint, nullptr);
             ASSERT_EQ(screen->m_pHint->GetKind(), c.kind);
+            // Both close a hint the player sees: one that has faded in.
+            Ticks(30);
             if (backKey) {
                 EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
             } else {
-                Ticks(30);
                 Tap(static_cast<int>(screen->m_pHint->GetCloseX()), static_cast<int>(screen->m_pHint->GetCloseY()));
             }
             EXPECT_EQ(game.m_pPlayScreen, screen);

@@ -324,6 +324,58 @@ TEST_F(StartMenuTest, QuitYesFinishesTheGameWithTheQuitCode) {
     EXPECT_EQ(game.GetFinishCode(), kFinishQuitButton);
 }
 
+// The back key on the menu asks "Leave?" and leaves only from a question the player sees: one
+// still less than half way in has not been read (the key waits, nothing asked twice), one fading
+// out after No was answered (the key waits, the game stays); once it is gone the key asks again.
+TEST_F(StartMenuTest, TheBackKeyLeavesOnlyFromAQuitQuestionThePlayerSees) {
+    const struct {
+        const char* why;
+        int ticksAsked;   // ticks after the key asked the question
+        bool answeredNo;  // then No, and ticks after it
+        int ticksAfterNo;
+        bool below;       // the question is then less than half way in (or out)
+        int result;       // of the next key: 0 leaves the game
+        bool askedAgain;  // a new question stands after the key
+    } cases[] = {
+        {"the question just asked", 1, false, 0, true, 1, false},
+        {"the question standing", 40, false, 0, false, 0, false},
+        {"answered No, the question fading out", 40, true, 1, false, 1, false},
+        {"answered No, the question gone", 40, true, 40, true, 1, true},
+    };
+    AddPlayer("Sam");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CXStartMenu2* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        Ticks(40);
+        ASSERT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        Ticks(c.ticksAsked);
+        XWidget* question = menu->FindChildWithWidgetId("dlg_QuitConfirm");
+        ASSERT_NE(question, nullptr) << "the first key asks";
+        if (c.answeredNo) {
+            ASSERT_EQ(Click(menu, "btn_QuitNo"), 1);
+            Ticks(c.ticksAfterNo);
+        }
+        question = menu->FindChildWithWidgetId("dlg_QuitConfirm");
+        if (question != nullptr) {
+            EXPECT_EQ(question->GetOpacity() < kOpacityFull / 2, c.below) << "how much of it shows";
+        }
+        const bool fadingOut = question != nullptr && question->IsFadingOut();
+
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), c.result);
+
+        XWidget* after = menu->FindChildWithWidgetId("dlg_QuitConfirm");
+        if (c.result == 1 && !c.askedAgain) {
+            EXPECT_EQ(after, question) << "the same question, coming or going";
+            EXPECT_EQ(after != nullptr && after->IsFadingOut(), fadingOut);
+        }
+        if (c.askedAgain) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_FALSE(after->IsFadingOut());
+        }
+    }
+}
+
 TEST_F(StartMenuTest, MusicFollowsItsSliderLiveAndEffectsChangeOnRelease) {
     AddPlayer("Sam");
     CXStartMenu2* menu = OpenMenu();

@@ -11,6 +11,7 @@
 
 #include "OverlayTestGame.h"
 #include "game/progress/UserProfile.h"
+#include "game/widgets/BackKeySight.h"
 #include "game/widgets/FullScreenTutorial.h"
 #include "game/widgets/TiledBGTutorial.h"
 
@@ -161,6 +162,8 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
             CFocusedTutorial hint(&game, c.kind, 10, 10, "Tap here", nullptr);
             ASSERT_EQ(hint.PostConstruct(), 1);
             const std::vector<unsigned char> before = BytesOf(profile);
+            // The key is the hint's once the player sees it: faded all the way in.
+            Frames(hint, 22);
             if (backKey)
                 EXPECT_TRUE(AnswerBackKeyOverHint(&hint, &profile));
             else
@@ -185,6 +188,7 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
     TUserProfile profile;
     CFocusedTutorial hint(&game, 2, 10, 10, "Tap here", nullptr);
     ASSERT_EQ(hint.PostConstruct(), 1);
+    Frames(hint, 22);
     CloseHintAsSeen(hint, nullptr);
     EXPECT_TRUE(hint.IsFading()) << "closed without a profile";
     EXPECT_FALSE(AnswerBackKeyOverHint(nullptr, &profile)) << "no hint: the key goes on";
@@ -192,6 +196,52 @@ TEST_F(FocusedTutorialTest, ClosingMarksOnlyItsOwnFlagAndTheBackKeyClosesAlike) 
     EXPECT_TRUE(AnswerBackKeyOverHint(&hint, &profile));
     EXPECT_TRUE(hint.IsFading());
     EXPECT_FALSE(profile.m_HintFlags[2]);
+}
+
+// The back key meets a hint by what the player sees of it. Fading in by 10 a frame towards 220,
+// it is passed over (the key is the screen's) until it is half way in, 110, on its 11th frame,
+// and from then closes as its close button does. Fading out (32 a frame) it takes the key and is
+// left alone until it is gone; a finished hint is passed over again.
+TEST_F(FocusedTutorialTest, TheBackKeyMeetsAHintOnceItIsHalfWayIn) {
+    if (!SetUpArt()) GTEST_SKIP() << "no headless EGL / GLES1 here";
+    const struct {
+        const char* why;
+        int framesIn;   // frames of fade-in before the key
+        int framesOut;  // then closed by its button and that many frames of fade-out; -1: not closed
+        ESight sight;
+        bool takesKey;
+        bool closedByKey;  // the key set its flag
+    } cases[] = {
+        {"made, not drawn yet", 0, -1, ESight::Unseen, false, false},
+        {"the first frame of its fade", 1, -1, ESight::Unseen, false, false},
+        {"one frame short of half way", 10, -1, ESight::Unseen, false, false},
+        {"half way in", 11, -1, ESight::Seen, true, true},
+        {"most of the way", 15, -1, ESight::Seen, true, true},
+        {"standing", 40, -1, ESight::Seen, true, true},
+        {"closed, not yet faded", 40, 0, ESight::Leaving, true, false},
+        {"closed, almost gone", 40, 6, ESight::Leaving, true, false},
+        {"closed and gone", 40, 7, ESight::Unseen, false, false},
+        {"closed while coming in, gone", 3, 1, ESight::Unseen, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TUserProfile profile;
+        CFocusedTutorial hint(&game, 1, 10, 10, "Tap here", nullptr);
+        ASSERT_EQ(hint.PostConstruct(), 1);
+        Frames(hint, c.framesIn);
+        if (c.framesOut >= 0) {
+            CloseHintAsSeen(hint, nullptr);
+            Frames(hint, c.framesOut);
+        }
+        EXPECT_EQ(SightOfHint(&hint), c.sight);
+        const bool wasShown = hint.IsShown();
+        EXPECT_EQ(AnswerBackKeyOverHint(&hint, &profile), c.takesKey);
+        EXPECT_EQ(profile.m_HintFlags[1], c.closedByKey);
+        EXPECT_EQ(hint.IsShown(), wasShown && !c.closedByKey) << "a hint passed over stays as it was";
+    }
+    EXPECT_EQ(SightOfHint(nullptr), ESight::Unseen);
+    EXPECT_EQ(SightOfDialog(nullptr), ESight::Unseen);
+    EXPECT_EQ(TopSightedDialog(nullptr), nullptr);
 }
 
 }  // namespace

@@ -132,12 +132,12 @@ public:
     bool IsDestroyPending() const { return m_bDestroyPending; }
     // Set for a widget made from a record read for it alone: the destructor then deletes it.
     void SetOwnsRecord(bool owns) { m_bOwnsRecord = owns; }
+    // Waiting for a delayed fade-in: pending and its start not reached.
+    bool IsWaitingToFadeIn() const { return m_bFadeInPending && m_nTickCounter < m_nFadeInStart; }
 
 protected:
     // The parent as a widget, or null when it is none.
     XWidget* ParentWidget() const;
-    // Waiting for a delayed fade-in: pending and its start not reached.
-    bool IsWaitingToFadeIn() const { return m_bFadeInPending && m_nTickCounter < m_nFadeInStart; }
 
     TTemplate* m_pTemplate;
     TWidget* m_pRecord;

@@ -136,7 +136,8 @@ protected:
 // and, when its kind is one of the profile's hint flags, that flag alone is set, so the hint is
 // not shown again (profile may be null; other kinds mark nothing).
 void CloseHintAsSeen(CFocusedTutorial& hint, TUserProfile* profile);
-// The back key over a host's hint (null: none, false: the key is the host's). A shown hint
-// closes as its close button closes it; one already fading takes the key and waits. True when
-// the hint took the key.
+// The back key over a host's hint (null: none, false: the key is the host's), by what the player
+// sees of it (SightOfHint, BackKeySight.h): a hint on screen closes as its close button closes it;
+// one already fading out takes the key and waits; one not yet half way in leaves the key to what
+// lies under it. True when the hint took the key.
 bool AnswerBackKeyOverHint(CFocusedTutorial* hint, TUserProfile* profile);
