@@ -5,6 +5,9 @@ FUZZ_SECONDS ?= 20
 # ON makes every compiler warning an error (CI sets it, .ci/run); OFF for a developer's own build.
 COBBLE_WERROR ?= OFF
 PRESET_ARGS := -DCOBBLE_WERROR=$(COBBLE_WERROR)
+# A build folder whose pak, stage and window icon make sanitize takes instead of generating them
+# again (.ci/run hands it the release tree's); empty: the sanitizer tree builds its own.
+COBBLE_CONTENT_FROM ?=
 # intercept_tls_get_addr=0: GCC 12's leak checker, hooked into __tls_get_addr, takes the 16 bytes
 # before a dynamic thread-local block that starts 16 bytes into a page for a header of old C
 # libraries, reads a range from the allocator's chunk header there and faults while scanning it
@@ -47,6 +50,8 @@ help:
 	@echo "  FUZZ_SECONDS=n       seconds per fuzz target (now $(FUZZ_SECONDS))"
 	@echo "  FUZZ_HANG_SECONDS=n  an input slower than this is kept as a hang (default 5)"
 	@echo "  COBBLE_WERROR=ON     compiler warnings stop the build, as in CI (now $(COBBLE_WERROR))"
+	@echo "  COBBLE_CONTENT_FROM=path  make sanitize takes the pak, its stage and icon from this build folder"
+	@echo "                       instead of generating them (now '$(COBBLE_CONTENT_FROM)')"
 	@echo "  FILES=\"...\"          the sources make mutate changes (globs; required)"
 	@echo "  MUTATE_ARGS=\"...\"    options of scripts/mutate.py, e.g. --workers 3 --tests prog:filter (--help)"
 	@echo "  DEPS_LOCK_WAIT=n     whole seconds make deps waits for another package manager's apt lock (default 600)"
@@ -79,7 +84,7 @@ test: deps build
 	ctest --test-dir build/release --output-on-failure -j $(JOBS)
 
 sanitize: deps
-	@cmake --preset asan $(PRESET_ARGS) >/dev/null
+	@cmake --preset asan $(PRESET_ARGS) -DCOBBLE_CONTENT_FROM='$(COBBLE_CONTENT_FROM)' >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 	@cmake --preset tsan $(PRESET_ARGS) >/dev/null

@@ -21,6 +21,9 @@ set(COBBLE_PAK_STAGE ${COBBLE_CONTENT_DIR}/stage)
 set(COBBLE_PAK_OUTPUT ${CMAKE_BINARY_DIR}/app/native/assets/_game_bb.pak)
 # The content phase this tree delivers; the checker skips code references of later phases.
 set(COBBLE_CONTENT_PHASE D CACHE STRING "Content phase the pak is complete for (A, B, C or D)")
+# A build folder (or a copy of its content/stage and app/native) whose pak, stage and window icon
+# this tree takes instead of generating its own from the same sources (content/CMakeLists.txt).
+set(COBBLE_CONTENT_FROM "" CACHE PATH "Take the pak, its stage and the window icon from this build folder")
 
 # cobble_pak_content(<name> COMMAND <cmd> [COMMAND <cmd> ...] DEPENDS <files or targets...>)
 # Runs the commands (which write below ${COBBLE_PAK_STAGE}) whenever a dependency changes; the

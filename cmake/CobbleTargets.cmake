@@ -37,6 +37,11 @@ function(cobble_batch_sources name)
   endif()
 endfunction()
 
+# The exit status of a test program whose every case skipped, saying why: each registration of a
+# test program gives it to CTest (SKIP_RETURN_CODE), which reports the test skipped, not passed.
+# 77, as automake's test drivers read it.
+set(COBBLE_TEST_SKIPPED_STATUS 77)
+
 # cobble_test(<name> SOURCES ... [DEPS ...] [THREADED] [EACH_CASE] [LABELS ...] [COST n])
 # A GoogleTest executable whose cases CTest discovers, each run in a process of its own; with
 # COBBLE_TEST_WHOLE_PROGRAMS (the sanitizer trees) the program is one CTest test that runs all
@@ -57,7 +62,7 @@ function(cobble_test name)
   else()
     add_executable(${name} ${A_SOURCES})
   endif()
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest cobble_gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE COBBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              COBBLE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # The suite's own sources only (the top CMakeLists.txt tells why); what it links keeps its level.
@@ -76,7 +81,9 @@ function(cobble_test name)
   endif()
   # No test writes into the user's own save folder: a test that saves and reads back points the
   # game at a scratch folder of its own; this only catches the saves nobody looks at.
-  set(properties ENVIRONMENT "COBBLE_SAVE_DIR=${CMAKE_BINARY_DIR}/test-saves")
+  # A run whose every case skipped ends with COBBLE_TEST_SKIPPED_STATUS (the programs' main,
+  # cobble_gtest_main), which CTest then reports skipped; one that selected no case fails.
+  set(properties ENVIRONMENT "COBBLE_SAVE_DIR=${CMAKE_BINARY_DIR}/test-saves" SKIP_RETURN_CODE ${COBBLE_TEST_SKIPPED_STATUS})
   if(A_COST)
     list(APPEND properties COST ${A_COST})
   endif()

@@ -94,10 +94,9 @@ TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
     EXPECT_TRUE(real.Await(0)) << "the real clock does not wait for anyone";
 }
 
-// A turn that is never ended holds each move for the turn limit and no longer, and that is said
-// on stderr once. "No longer" is held at half the default limit, which a move that kept to the
-// default instead of the limit set would wait: seconds more than a machine at load 20 adds to a
-// wake-up.
+// A turn that is never ended holds each move for the turn limit, the one set (the words on
+// stderr name the limit the moves wait for), and that is said on stderr once; each move then goes
+// on without the turn.
 TEST_F(ClockTurnTest, ATurnNeverEndedHoldsEachMoveForTheLimitAndIsToldOnce) {
     ClockSetTurnLimitMs(150);
     std::atomic<bool> ready{false}, stop{false};
@@ -114,7 +113,7 @@ TEST_F(ClockTurnTest, ATurnNeverEndedHoldsEachMoveForTheLimitAndIsToldOnce) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(ms, 140) << "move " << move;
-        EXPECT_LT(ms, kClockTurnLimitMs / 2) << "move " << move;
+        EXPECT_EQ(ClockNowUs(), 1000 * (move + 1)) << "the clock moved on without the turn, move " << move;
     }
     const std::string told = ::testing::internal::GetCapturedStderr();
     stop = true;

@@ -281,15 +281,14 @@ TEST(AudioThread, UnderTheVirtualClockAResumedSinkBeginsOnTheNextMoveWithAFreshM
 }
 
 // A mixer opened and closed with no move of the virtual clock between (a start-up that fails
-// early): its thread, still waiting for its first turn, ends at once, and the sink is given
-// nothing. "At once" is held at 5 s, half the clock's turn limit: seconds more than a machine at
-// load 20 adds to the thread's wake-ups, and less than a thread that waited out the limit for its
-// first turn before it looked at the stop request would take.
-TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEndsAtOnce) {
+// early): its thread, still waiting for its first turn, ends, and the sink is given nothing. No
+// move comes while it waits, so a thread that did not look at the stop request between its waits
+// for a turn would never end, and the close would never return.
+TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEnds) {
     const std::string out = WriteTempFile("virtual_never_moved.wav", {});
     platform::ClockUse(platform::ClockKind::Virtual);
     platform::PcmUseBackend(platform::PcmBackendKind::Wav, out);
-    const auto before = std::chrono::steady_clock::now();
+    const std::int64_t virtualStart = platform::ClockNowUs();
     {
         CTestGame game;
         game.m_pSoundSystem = game.CreateSoundSystemObject();
@@ -297,10 +296,8 @@ TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEndsAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         game.m_pSoundSystem->Shutdown();
     }
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(platform::ClockNowUs(), virtualStart) << "nothing moved the clock: no turn was given";
     platform::ClockUse(platform::ClockKind::Real);
-    EXPECT_LT(tookMs, platform::kClockTurnLimitMs / 2);
     int channels = 0, rate = 0;
     EXPECT_TRUE(ReadWavSamples(out, &channels, &rate).empty());
 }

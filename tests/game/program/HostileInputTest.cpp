@@ -259,6 +259,8 @@ std::vector<std::string> WithoutPermissionOverride() {
 
 class HostilePak : public ::testing::Test {
 protected:
+    // Each run's peak memory is held to a bound the sanitizers' own memory hides.
+    void SetUp() override { COBBLE_LEFT_TO_THE_RELEASE_TREE("the release tree measures each hostile run's peak memory"); }
     // The program beside a pak made by the script in `mode` ("" for no pak at all).
     void Prepare(const std::string& mode) {
         fs::create_directories(assets);
@@ -1061,6 +1063,8 @@ std::string RowName(const ::testing::TestParamInfo<TTableRow>& info) {
 
 class HostilePakTable : public HostilePak, public ::testing::WithParamInterface<TTableRow> {
 protected:
+    // Each row says for itself which tree runs it.
+    void SetUp() override {}
     // A new player "Ada", then Play; then the first arena and the tutorial's Play, or the first yard
     // (the first arena's hint holds every other button until its cross closes it). The touches are
     // placed on the game's own display, 768 x 1280.
@@ -1100,6 +1104,7 @@ TEST_P(HostilePakTable, EachSideDoesWhatTheTableSays) {
     ASSERT_EQ(row.checker == "refused", !row.found.empty()) << "a refusal says what is found, a pass nothing";
     ASSERT_EQ(row.game == "start-up" || road, !row.told.empty()) << "a refusal says what is told, play nothing";
     if (!kPlayRowsRun && (road || plays)) COBBLE_LEFT_TO_THE_RELEASE_TREE("the release tree plays the rows that play");
+    if (!road && !plays) COBBLE_LEFT_TO_THE_SANITIZER_TREES("a row the start-up refuses");
 
     fs::remove_all(dir.root);
     Prepare(row.damage);

@@ -1,7 +1,8 @@
 // The program suite's own main: as GoogleTest's, but when each road is to run once in a run of the
 // release and sanitizer trees (COBBLE_ROADS_ONCE=1, as CI sets it), a release run of cases the
 // sanitizer trees run too is skipped (ReleaseTreeCases.h), but never a test registered in the
-// release tree alone (COBBLE_RELEASE_ONLY_TEST=1).
+// release tree alone (COBBLE_RELEASE_ONLY_TEST=1). A skipped run ends with the skip status, and
+// the run's status is otherwise the other test programs' (testsupport/TestRunStatus.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ReleaseTreeCases.h"
+#include "testsupport/TestRunStatus.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -28,8 +30,8 @@ int main(int argc, char** argv) {
             "[  SKIPPED ] %s: not among the cases the release tree runs when each road runs once "
             "(COBBLE_ROADS_ONCE=1)\n",
             filter.c_str());
-        return 0;
+        return testsupport::kTestRunSkipped;
     }
 #endif
-    return RUN_ALL_TESTS();
+    return testsupport::RunTestsWithStatus();
 }

@@ -9,6 +9,7 @@
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,20 @@ inline constexpr const char* kReleaseTreeCases[] = {
     "SaveFaultSweep.APouchPaidWithMoneyIsKeptOnceWhateverTheDisk",
     "SaveFaultSweep.NoMemoryForTheExitsRecordAndTwoSignalsAtTheExit",
     "SaveFaultSweep.EveryOperationOfEachSave",
-    // The memory a hostile run peaks at is measured here alone, and the damage table's rows that
-    // play are played here alone.
+    // The memory a hostile run peaks at is measured here alone (a sanitizer's shadow and
+    // quarantine hide it), so the sanitizer trees leave the hostile paks' cases here; the damage
+    // table's rows that play are played here alone, and its rows the start-up refuses run under
+    // the sanitizers alone, which judge the readers' refusals more strictly
+    // (COBBLE_LEFT_TO_THE_SANITIZER_TREES).
     "HostilePak.*",
     "Rows/HostilePakTable.*",
 };
+
+// Whether each road is to run once in the run of both trees (COBBLE_ROADS_ONCE=1).
+inline bool RoadsRunOnce() {
+    const char* value = std::getenv("COBBLE_ROADS_ONCE");
+    return value != nullptr && std::string(value) == "1";
+}
 
 inline bool RunsInTheReleaseTree(const std::string& fullName) {
     for (const char* pattern : kReleaseTreeCases)
@@ -92,4 +102,16 @@ inline std::string CurrentCaseName() {
     } while (false)
 #else
 #define COBBLE_LEFT_TO_THE_RELEASE_TREE(message) static_cast<void>(0)
+#endif
+
+// Skips a case of a program the release tree runs (kReleaseTreeCases) when each road runs once:
+// the sanitizer trees run it, and find what the release tree would.
+#ifdef COBBLE_SANITIZED_BUILD
+#define COBBLE_LEFT_TO_THE_SANITIZER_TREES(message) static_cast<void>(0)
+#else
+#define COBBLE_LEFT_TO_THE_SANITIZER_TREES(message)                                         \
+    do {                                                                                    \
+        if (::programrun::RoadsRunOnce())                                                   \
+            GTEST_SKIP() << message << " (the sanitizer trees run it; COBBLE_ROADS_ONCE=1)"; \
+    } while (false)
 #endif
