@@ -401,7 +401,10 @@ TEST_F(ProgramTest, WindowStateWithoutSoundSystemStillPauses) {
 
 TEST_F(ProgramTest, FailedInitDeletesTheGameBeforeTheWindowGoes) {
     g_testGame.initResult = false;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(), 1);
+    // The test game fails without a word: a start never ends unexplained.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "main: the game could not start (no step said why)\n");
     EXPECT_TRUE(g_record.initCalled);
     EXPECT_TRUE(g_record.deleted);
     EXPECT_TRUE(g_record.windowAliveAtDeletion);
@@ -448,7 +451,9 @@ TEST_F(ProgramTest, StartUpFailuresPrintTheirMessageAndTearDownWithoutInit) {
 
 TEST_F(ProgramTest, NoGameObjectEndsBeforeTheWindowIsMade) {
     g_testGame.create = false;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "main: the game object could not be made: out of memory\n");
     const std::vector<std::string> log = platform::TakeCallLog();
     EXPECT_EQ(Find(log, "screen_create_window"), -1);
     EXPECT_GE(Find(log, "screen_destroy_context"), 0);

@@ -1,8 +1,8 @@
 // The game object's start-up: the engine's numbered start-up wrapped by the game's own steps,
 // the declarations of the resources the loader screen loads later, the frame rate that the
 // particle systems follow, and the logical resolution chosen for a device.
-#include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/GlobalConstants.h"
 #include "audio/SoundManager.h"
@@ -13,6 +13,7 @@
 #include "game/screens/MenuMusic.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemManager.h"
+#include "platform/StartFailure.h"
 #include "render/DibBitmap.h"
 #include "render/GlesRotatorPath.h"
 #include "render/ImageRotatorScaler.h"
@@ -82,9 +83,10 @@ constexpr const char* kOtherSpriteFiles[] = {"game_sprites.txt", "chicken_sprite
 constexpr int kRotatorTableEntries = 36000;
 constexpr int kRotatorQualityHighest = 2;
 
-// One line on stderr naming the start-up step that failed; false, for the caller to return.
+// The start-up step that failed, told as a failed start is (on stderr, and in a window run where
+// the player sees it); false, for the caller to return.
 bool StartUpFailed(const char* step) {
-    std::fprintf(stderr, "game: start-up failed: %s\n", step);
+    platform::ReportStartFailure(std::string("game: start-up failed: ") + step);
     return false;
 }
 
@@ -142,10 +144,7 @@ bool CTheGame::Init(int width, int height) {
     if (!InitSaveResumeStorage()) return StartUpFailed("the resume storage");
     // The floating texts of a round centre on the screen actually built, whatever the table said.
     if (m_Screen.m_pBackBuffer != nullptr) GC.m_nTextCenterX = m_Screen.m_pBackBuffer->m_Width / 2;
-    if (!RunLoader()) {
-        std::fprintf(stderr, "game: start-up failed: the loader: %s\n", FailedScreenText().GetDataConst());
-        return false;
-    }
+    if (!RunLoader()) return StartUpFailed((std::string("the loader: ") + FailedScreenText().GetDataConst()).c_str());
     m_bInitCompleted = true;
     return true;
 }
