@@ -13,6 +13,7 @@
 #include "game/screens/MenuMusic.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemManager.h"
+#include "platform/GamePaths.h"
 #include "platform/StartFailure.h"
 #include "render/DibBitmap.h"
 #include "render/GlesRotatorPath.h"
@@ -83,6 +84,15 @@ constexpr const char* kOtherSpriteFiles[] = {"game_sprites.txt", "chicken_sprite
 constexpr int kRotatorTableEntries = 36000;
 constexpr int kRotatorQualityHighest = 2;
 
+// What mends a pak that is missing or damaged, for whoever started this program: the developer of
+// a build tree is told what makes it; the player of an installed game has no build tree, and can
+// only install the game again.
+std::string PakRemedy() {
+    return platform::RunsFromBuildTree(platform::ProgramDirectory())
+               ? "; `make build` makes it and `make install` installs it"
+               : "; the game's installation is incomplete: installing it again puts the pak back";
+}
+
 // The start-up step that failed, told as a failed start is (on stderr, and in a window run where
 // the player sees it); false, for the caller to return.
 bool StartUpFailed(const char* step) {
@@ -111,9 +121,9 @@ bool CTheGame::CreateRotator() {
 
 CommonString CTheGame::EngineStartUpFailure() const {
     if (m_FailedPakPath.Length() > 0)
-        return SafeFormat("the resource pak %s %s; `make build` makes it and `make install` installs it",
-                          {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason
-                                                                            : CommonString("cannot be opened")});
+        return SafeFormat(
+            "the resource pak %s %s",
+            {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason : CommonString("cannot be opened")});
     if (m_StartUpFailure.Length() > 0) return m_StartUpFailure;
     return SafeFormat("engine stage %d", {m_nFailingStage});
 }
@@ -138,7 +148,10 @@ bool CTheGame::DeclareStartUpContent(CommonString& failure) {
 bool CTheGame::Init(int width, int height) {
     m_bInitCompleted = false;
     if (!CreateRotator()) return StartUpFailed("the image rotator");
-    if (!CGameBase::Init(width, height)) return StartUpFailed(EngineStartUpFailure().GetDataConst());
+    if (!CGameBase::Init(width, height))
+        return StartUpFailed(
+            (EngineStartUpFailure().GetDataConst() + (m_FailedPakPath.Length() > 0 ? PakRemedy() : std::string()))
+                .c_str());
     CommonString failure;
     if (!DeclareStartUpContent(failure)) return StartUpFailed(failure.GetDataConst());
     if (!InitSaveResumeStorage()) return StartUpFailed("the resume storage");

@@ -58,6 +58,12 @@ void ReleaseSaveFolder();
 // cannot be locked is told on stderr and the run goes on (true).
 [[nodiscard]] bool ClaimSaveFolderAtStart();
 
+// Whether a program in this folder runs from a CMake build tree (the folder, or one above it,
+// holds the CMakeCache.txt of a configured build) rather than from an installed tree: a failure
+// told to the developer of a build tree may say what to build, one told to the player of an
+// installed game may not.
+[[nodiscard]] bool RunsFromBuildTree(std::string_view programDirectory);
+
 // The data folder of an installed tree, relative to the program's folder: the program lies in
 // <prefix>/bin/ and its resources in <prefix>/share/cobblebrooks/.
 inline constexpr std::string_view kInstalledDataFolder = "../share/cobblebrooks/";
