@@ -104,7 +104,9 @@ TEST(PakSearch, APakFoundNowhereIsToldWithEveryPlaceInOrder) {
             "/share/cobblebrooks/app/native/assets/_game_bb.pak; " + c.remedy + "\n";
         EXPECT_NE(out.find(told), std::string::npos) << out;
         EXPECT_EQ(out.find(told), out.rfind(told)) << "told once: " << out;
-        if (!c.buildTree) EXPECT_EQ(out.find("`make "), std::string::npos) << "nothing to build: " << out;
+        if (!c.buildTree) {
+            EXPECT_EQ(out.find("`make "), std::string::npos) << "nothing to build: " << out;
+        }
     }
 }
 

@@ -133,30 +133,49 @@ bool WindowShows(Display* client, const std::vector<std::string>& messages, cons
         },
         10);
     EXPECT_TRUE(platform::WriteRgbaPng((shots / (name + ".png")).string(), shown.width, shown.height, shown.rgba));
-    if (!same)
+    if (!same) {
         EXPECT_TRUE(platform::WriteRgbaPng((shots / (name + "_expected.png")).string(), expected.width,
                                            expected.height, expected.rgba));
+    }
     EXPECT_TRUE(same) << "the window shows " << shown.width << " x " << shown.height << ", not the "
                       << expected.width << " x " << expected.height << " expected (" << shots.string() << ")";
     return same;
 }
 
-// Closes the window as a player would: a key, or a click on its Close button.
-void CloseAsAPlayer(Display* client, Window window, const TCapture& shown, bool byKey) {
+// The window of the run shows `messages` and waits for the player; a key (byKey) or a click on its
+// Close button closes it, and the program then ends with status 1.
+void ExpectShownUntilThePlayerClosesIt(TBackgroundRun& run, Display* client, const std::vector<std::string>& messages,
+                                       const fs::path& shots, const std::string& name, const fs::path& output,
+                                       bool byKey) {
+    Window window = 0;
+    TCapture shown;
+    WindowShows(client, messages, shots, name, output, window, shown);
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(run.Ended(0)) << "it waits for the player";
     if (byKey) {
         xtest::SendKey(client, window, XK_space);
     } else {
         xtest::SendButton(client, window, ButtonPress, shown.width / 2, shown.height - 28);
     }
     XFlush(client);
+    ASSERT_TRUE(run.Ended(5)) << (byKey ? "the key" : "the click") << " closed the window and the program ended";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+// The test's own connection to the virtual X server; the errors of asking after windows that have
+// just gone are expected, and left quiet.
+Display* ClientConnection() {
+    Display* client = XOpenDisplay(nullptr);
+    if (client != nullptr) XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return client;
 }
 
 TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
     if (std::getenv("COBBLE_UNDER_XVFB_1080") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window";
-    Display* client = XOpenDisplay(nullptr);
+    Display* client = ClientConnection();
     ASSERT_NE(client, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     CScratchDir dir;
     const fs::path saves = dir.root / "saves";
     fs::create_directories(saves);
@@ -179,15 +198,8 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
         TBackgroundRun copy("exec timeout 60 env COBBLE_DISPLAY=x11 COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
                             saves.string() + "' '" COBBLE_GAME_PATH "' >'" + out.string() + "' 2>&1");
         ASSERT_GT(copy.pid, 0);
-        Window window = 0;
-        TCapture expected;
-        WindowShows(client, {message}, shots, std::string("window_") + closedBy, out, window, expected);
-        ASSERT_NE(window, 0u);
-        EXPECT_FALSE(copy.Ended(0)) << "it waits for the player";
-        CloseAsAPlayer(client, window, expected, std::string(closedBy) == "key");
-        ASSERT_TRUE(copy.Ended(5)) << "the " << closedBy << " closed the window and the copy ended";
-        ASSERT_TRUE(WIFEXITED(copy.status));
-        EXPECT_EQ(WEXITSTATUS(copy.status), 1);
+        ExpectShownUntilThePlayerClosesIt(copy, client, {message}, shots, std::string("window_") + closedBy, out,
+                                          std::string(closedBy) == "key");
         EXPECT_EQ(ReadText(out), waiting + "\n" + message + "\n") << "the wait, then the message, on stderr";
     }
     ::close(holder);
@@ -216,9 +228,8 @@ fs::path ProgramInATree(const fs::path& root, bool cutPak) {
 TEST(GameWindowX11, AFailedStartShowsWhyInAWindowUntilThePlayerClosesIt) {
     if (std::getenv("COBBLE_UNDER_XVFB_1080") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window";
-    Display* client = XOpenDisplay(nullptr);
+    Display* client = ClientConnection();
     ASSERT_NE(client, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "failed-start-window";
     fs::remove_all(shots);
     fs::create_directories(shots);
@@ -274,15 +285,7 @@ TEST(GameWindowX11, AFailedStartShowsWhyInAWindowUntilThePlayerClosesIt) {
                            " COBBLE_SAVE_DIR='" + (dir.root / "saves").string() + "' '" + program.string() + "' >'" +
                            out.string() + "' 2>&1");
         ASSERT_GT(run.pid, 0);
-        Window window = 0;
-        TCapture expected;
-        WindowShows(client, {message}, shots, c.name, out, window, expected);
-        ASSERT_NE(window, 0u);
-        EXPECT_FALSE(run.Ended(0)) << "it waits for the player";
-        CloseAsAPlayer(client, window, expected, c.byKey);
-        ASSERT_TRUE(run.Ended(5)) << "closing the window ended the program";
-        ASSERT_TRUE(WIFEXITED(run.status));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        ExpectShownUntilThePlayerClosesIt(run, client, {message}, shots, c.name, out, c.byKey);
         const std::string err = ReadText(out);
         if (c.program == TCase::kNoGlDriver) {
             // Mesa's loader says what it missed in lines of its own; ours is told once, last.
@@ -301,9 +304,8 @@ TEST(GameWindowX11, AFailedStartShowsWhyInAWindowUntilThePlayerClosesIt) {
 TEST(GameWindowX11, AFailedStartWaitsForNoOneHeadlessOrScripted) {
     if (std::getenv("COBBLE_UNDER_XVFB_1080") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run on a 1920 x 1080 screen, as ctest's game_program_window";
-    Display* client = XOpenDisplay(nullptr);
+    Display* client = ClientConnection();
     ASSERT_NE(client, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     struct TCase {
         const char* settings;
         bool windowShown;
