@@ -55,11 +55,13 @@ public:
         m_bHeld = false;
     }
     // The folder held again for a last save, when no other copy took it meanwhile (never waits);
-    // true also for a run that never claimed it.
+    // true also for a run that never claimed it, and for a folder that cannot be locked at all,
+    // which the run went on without from its start.
     bool TakeAgain() {
         if (!m_bClaimed || m_bHeld) return true;
-        m_bHeld = platform::ClaimSaveFolder().state == platform::ESaveFolderClaim::kHeld;
-        return m_bHeld;
+        const platform::ESaveFolderClaim state = platform::ClaimSaveFolder().state;
+        m_bHeld = state == platform::ESaveFolderClaim::kHeld;
+        return state != platform::ESaveFolderClaim::kInUse;
     }
     ~CSaveFolderClaim() { Release(); }
 

@@ -6,11 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,6 +171,28 @@ TEST_F(ProgramTest, ARunThatNeverClaimedTheSaveFolderTriesAgainWithoutIt) {
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_record.exit, (std::vector<std::string>{"exit saves", "end's try"}));
     EXPECT_FALSE(std::filesystem::exists(dir.root / "never"));
+}
+
+// A save folder that cannot be locked at all (a file stands where its parent folder would be) was
+// run on unguarded from the start: no other copy holds it, so the end tries again what the exit
+// could not save, and nothing says another copy took it.
+TEST_F(ProgramTest, AFolderThatCannotBeLockedIsTriedAgainAtTheEndAsAtTheStart) {
+    CScratchDir dir;
+    std::ofstream(dir.root / "file") << "not a folder\n";
+    platform::TPlatformSettings settings = Settings(768, 1280);
+    settings.saveDir = dir.root.string() + "/file/saves/";
+    platform::UseSettings(settings);
+    SetSaveFolderClaimedAtStart(true);
+    g_testGame.exitSaved = false;
+    g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    SetSaveFolderClaimedAtStart(false);
+    EXPECT_EQ(g_record.exit, (std::vector<std::string>{"exit saves", "end's try"}));
+    EXPECT_NE(told.find("could not be locked (" + std::string(std::strerror(ENOTDIR)) + ")"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("another copy"), std::string::npos) << told;
 }
 
 // The exit's notices show for at most 1200 frames; a second exit, or an event service that fails,
