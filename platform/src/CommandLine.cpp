@@ -131,7 +131,6 @@ namespace {
 // FinishStandardOutput, told the system's reason for a write already seen to fail (0: none seen):
 // once a write has failed, the stream keeps only its error flag, not the reason.
 int FinishStandardOutputAfter(int status, int failedWriteError) {
-    errno = 0;
     const bool failedBefore = std::ferror(stdout) != 0;
     const bool failedNow = std::fflush(stdout) != 0;
     if (!failedBefore && !failedNow) return status;
@@ -152,7 +151,6 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const TCommandLine answer = ReadCommandLine(args);
     if (answer.run) return std::nullopt;
-    errno = 0;
     const int failedWriteError = std::fputs(answer.out.c_str(), stdout) < 0 ? errno : 0;
     std::fputs(answer.err.c_str(), stderr);
     return FinishStandardOutputAfter(answer.status, failedWriteError);

@@ -125,8 +125,10 @@ struct TChildRun {
 };
 
 // Writes `bytes` on stdout and ends with FinishStandardOutput(status) in a child process whose
-// stdout is `target` (null: closed), so that the test's own stdout is never touched.
-TChildRun FinishInChild(const char* target, std::size_t bytes, int status) {
+// stdout is `target` (null: closed), so that the test's own stdout is never touched; with an
+// `argument`, the child answers that command line instead (AnswerCommandLine) and ends with its
+// status.
+TChildRun FinishInChild(const char* target, std::size_t bytes, int status, const char* argument = nullptr) {
     int errPipe[2];
     EXPECT_EQ(::pipe(errPipe), 0);
     std::fflush(nullptr);
@@ -141,6 +143,10 @@ TChildRun FinishInChild(const char* target, std::size_t bytes, int status) {
             ::dup2(fd, STDOUT_FILENO);
         }
         std::clearerr(stdout);
+        if (argument != nullptr) {
+            const char* argv[] = {"cobblebrooks", argument};
+            ::_exit(platform::AnswerCommandLine(2, argv).value_or(99));
+        }
         const std::string text(bytes, 'x');
         std::fputs(text.c_str(), stdout);
         ::_exit(platform::FinishStandardOutput(status));
@@ -187,6 +193,31 @@ TEST(CommandLine, OutputThatCannotBeWrittenEndsWithStatus1AndSaysWhy) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         const TChildRun run = FinishInChild(c.target, c.bytes, c.status);
+        EXPECT_EQ(run.status, c.expectedStatus);
+        EXPECT_EQ(run.err, c.expectedErr);
+    }
+}
+
+// main's answer: the help is longer than stdout's buffer, so its write fails while it is written,
+// and the reason is kept from there; the version fails at the flush. A refusal writes nothing on
+// stdout, and ends with status 2 even where stdout cannot be written.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenIsToldWithTheSystemsReason) {
+    const std::string full = std::string("cobblebrooks: write error on standard output: ") + std::strerror(ENOSPC) + "\n";
+    struct TCase {
+        const char* target;
+        const char* argument;
+        int expectedStatus;
+        std::string expectedErr;
+    };
+    const TCase cases[] = {
+        {"/dev/full", "--help", 1, full},
+        {"/dev/full", "--version", 1, full},
+        {"/dev/null", "--help", 0, ""},
+        {"/dev/full", "-x", 2, "cobblebrooks: unknown option '-x'\n" + kTry},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.argument);
+        const TChildRun run = FinishInChild(c.target, 0, 0, c.argument);
         EXPECT_EQ(run.status, c.expectedStatus);
         EXPECT_EQ(run.err, c.expectedErr);
     }
