@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Settings.h"
 
@@ -134,8 +135,7 @@ std::vector<std::string> StartFailureLines(const std::vector<std::string>& reaso
 }
 
 void ShowStartFailures() {
-    const std::vector<std::string> reasons = std::move(g_startFailures);
-    g_startFailures.clear();
+    const std::vector<std::string> reasons = std::exchange(g_startFailures, {});
     if (reasons.empty()) return;
     const TPlatformSettings& settings = CurrentSettings();
     if (settings.mode != DisplayMode::X11) return;

@@ -84,6 +84,11 @@ TEST(StartFailureLines, ReasonsAreCutAtBlanksWithABlankLineBetweenAndCappedAtThe
          3,
          {"aa bb cc", "dd ee ff", "(the rest is on stderr)"},
          "past the limit the last line sends the reader to stderr"},
+        {{"aa bb cc dd ee ff gg hh ii jj kk"}, 1, {"(the rest is on stderr)"}, "a limit of one line"},
+        {{"aa bb cc dd ee ff gg hh ii jj kk"},
+         0,
+         {"aa bb cc", "dd ee ff", "gg hh ii", "jj kk"},
+         "no limit: every line"},
         {{}, 40, {}, "no reason, no line"},
     };
     for (const TCase& c : cases) {

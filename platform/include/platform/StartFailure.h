@@ -34,7 +34,7 @@ void ShowStartFailures();
 // The lines the window shows for these reasons: each cut into lines of at most `columns`
 // characters at blanks (a word longer than a line is cut where the line ends), a blank line
 // between two reasons, at most maxLines lines in all (the last then says the rest is on
-// stderr).
+// stderr; 0: no limit).
 std::vector<std::string> StartFailureLines(const std::vector<std::string>& reasons, std::size_t columns,
                                            std::size_t maxLines);
 
