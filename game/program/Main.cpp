@@ -1,6 +1,7 @@
 // The game program: the shell's start-up, event loop and shut-down around the game object.
 // Settings come from the environment (README.md, "Platform settings"); the command line only
-// answers --help and --version.
+// answers --help and --version. What the run wrote on stdout must have been written, or the status
+// says it was not.
 #include <new>
 
 #include "game/app/TheGame.h"
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
     });
     // One running game per save folder: a second start on a folder in use ends at once.
     SetSaveFolderClaimedAtStart(true);
-    return RunProgram();
+    return platform::FinishStandardOutput(RunProgram());
 }

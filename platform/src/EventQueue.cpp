@@ -15,6 +15,7 @@
 #include "platform/EglSurface.h"
 #include "platform/FrameDump.h"
 #include "platform/Navigator.h"
+#include "platform/StartFailure.h"
 
 namespace platform {
 namespace {
@@ -229,7 +230,7 @@ using platform::State;
 int bps_initialize() {
     platform::LogCall("bps_initialize");
     if (platform::ConsumePlannedFailure("bps_initialize")) {
-        std::fprintf(stderr, "platform: the event service cannot start: %s\n", std::strerror(errno));
+        platform::ReportStartFailure(std::string("platform: the event service cannot start: ") + std::strerror(errno));
         return BPS_FAILURE;
     }
     platform::TPlatformState& s = State();
@@ -237,7 +238,7 @@ int bps_initialize() {
     if (!path.empty()) {
         platform::TInputScript script = platform::LoadInputScript(path);
         if (!script.ok) {
-            std::fprintf(stderr, "platform: %s\n", script.error.c_str());
+            platform::ReportStartFailure("platform: " + script.error);
             return BPS_FAILURE;
         }
         s.script = std::move(script.lines);

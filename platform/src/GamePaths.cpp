@@ -69,6 +69,19 @@ bool FindResource(std::string_view path, std::string& found) {
     return false;
 }
 
+bool RunsFromBuildTree(std::string_view programDirectory) {
+    std::error_code ignored;
+    // The game's program lies at the top of its build tree, the test programs in folders below.
+    std::filesystem::path folder = std::filesystem::path(programDirectory).lexically_normal();
+    while (!folder.empty()) {
+        if (std::filesystem::is_regular_file(folder / "CMakeCache.txt", ignored)) return true;
+        std::filesystem::path parent = folder.parent_path();
+        if (parent == folder) break;
+        folder = std::move(parent);
+    }
+    return false;
+}
+
 std::string ResolveResourcePath(std::string_view path) {
     std::string found;
     if (FindResource(path, found)) return found;

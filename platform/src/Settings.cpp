@@ -4,11 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "PlatformState.h"
 #include "WholeNumber.h"
 #include "platform/GamePaths.h"
+#include "platform/StartFailure.h"
 
 namespace platform {
 namespace {
@@ -181,8 +183,9 @@ int ReadStartAngle() {
         Complain("ORIENTATION", v, "a whole number");
         return 0;
     }
+    // The caller refuses to start on it: told as a start that fails.
     if (angle % 90 != 0 || angle < 0 || angle > 270)
-        std::fprintf(stderr, "platform: ORIENTATION='%s' is not 0, 90, 180 or 270\n", v);
+        ReportStartFailure(std::string("platform: ORIENTATION='") + v + "' is not 0, 90, 180 or 270");
     return angle;
 }
 

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/EglSurface.h"
 #include "platform/Settings.h"
+#include "platform/StartFailure.h"
 #include "render/GlesGlobals.h"
 
 int g_screen_resolution[2] = {0, 0};
@@ -39,9 +41,20 @@ static_assert(std::size(kEglErrorTexts) == 16, "one text per code 0x3000..0x300E
 
 constexpr int kWindowUsage = SCREEN_USAGE_OPENGL_ES1 | SCREEN_USAGE_ROTATION;  // 0x210
 
-void ScreenPerror(const char* call) { std::fprintf(stderr, "%s: %s\n", call, std::strerror(errno)); }
+std::string ScreenFailureText(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
-int FailInit() {
+void ScreenPerror(const char* call) { std::fprintf(stderr, "%s\n", ScreenFailureText(call).c_str()); }
+
+std::string EglFailureText(const char* call) { return std::string(call) + ": " + bbutil_egl_error_text(eglGetError()); }
+
+// What a player can do when EGL cannot start on the display: its driver comes with the system.
+constexpr const char* kGlDriverHint =
+    " (the display's GL driver is missing or cannot be loaded: Mesa's drivers come with the package "
+    "libgl1-mesa-dri)";
+
+// The window's start failed: told as a failed start (platform/StartFailure.h), with what made it.
+int FailInit(const std::string& why) {
+    platform::ReportStartFailure(why);
     bbutil_terminate();
     return 1;
 }
@@ -84,72 +97,59 @@ const char* bbutil_egl_error_text(EGLint code) {
     return kEglErrorTexts[index];
 }
 
-void bbutil_egl_perror(const char* msg) { std::fprintf(stderr, "%s: %s\n", msg, bbutil_egl_error_text(eglGetError())); }
+void bbutil_egl_perror(const char* msg) { std::fprintf(stderr, "%s\n", EglFailureText(msg).c_str()); }
 
 int bbutil_init_egl(screen_context_t ctx) {
     g_bb.screen_ctx = ctx;
 
     g_bb.egl_disp = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (g_bb.egl_disp == EGL_NO_DISPLAY) {
-        bbutil_egl_perror("eglGetDisplay");
-        return FailInit();
+        return FailInit(EglFailureText("eglGetDisplay") + kGlDriverHint);
     }
     if (!eglInitialize(g_bb.egl_disp, nullptr, nullptr)) {
-        bbutil_egl_perror("eglInitialize");
-        return FailInit();
+        return FailInit(EglFailureText("eglInitialize") + kGlDriverHint);
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        bbutil_egl_perror("eglBindApi");
-        return FailInit();
+        return FailInit(EglFailureText("eglBindApi"));
     }
     if (!ChooseExactConfig(g_bb.egl_disp, g_bb.egl_conf)) {
-        std::fprintf(stderr, "eglChooseConfig: the driver has no config of 8 bits each of red, green and blue\n");
-        return FailInit();
+        return FailInit("eglChooseConfig: the driver has no config of 8 bits each of red, green and blue");
     }
     g_bb.egl_ctx = eglCreateContext(g_bb.egl_disp, g_bb.egl_conf, EGL_NO_CONTEXT, nullptr);
     if (g_bb.egl_ctx == EGL_NO_CONTEXT) {
-        bbutil_egl_perror("eglCreateContext");
-        return FailInit();
+        return FailInit(EglFailureText("eglCreateContext"));
     }
 
     if (screen_create_window(&g_bb.screen_win, ctx) != 0) {
         g_bb.screen_win = nullptr;
-        ScreenPerror("screen_create_window");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_create_window"));
     }
     if (screen_create_window_group(g_bb.screen_win, g_window_group_name) != 0) {
-        ScreenPerror("screen_create_window_group");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_create_window_group"));
     }
     const int format = SCREEN_FORMAT_RGBX8888;
     if (screen_set_window_property_iv(g_bb.screen_win, SCREEN_PROPERTY_FORMAT, &format) != 0) {
-        ScreenPerror("screen_set_window_property_iv(SCREEN_PROPERTY_FORMAT)");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_set_window_property_iv(SCREEN_PROPERTY_FORMAT)"));
     }
     if (screen_set_window_property_iv(g_bb.screen_win, SCREEN_PROPERTY_USAGE, &kWindowUsage) != 0) {
-        ScreenPerror("screen_set_window_property_iv(SCREEN_PROPERTY_USAGE)");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_set_window_property_iv(SCREEN_PROPERTY_USAGE)"));
     }
 
     if (screen_get_window_property_pv(g_bb.screen_win, SCREEN_PROPERTY_DISPLAY,
                                       reinterpret_cast<void**>(&g_bb.screen_disp)) != 0) {
-        ScreenPerror("screen_get_window_property_pv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_get_window_property_pv"));
     }
     if (screen_get_display_property_iv(g_bb.screen_disp, SCREEN_PROPERTY_SIZE, g_screen_resolution) != 0) {
-        ScreenPerror("screen_get_display_property_iv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_get_display_property_iv"));
     }
     screen_display_mode_t* mode = nullptr;
     if (screen_get_display_property_pv(g_bb.screen_disp, SCREEN_PROPERTY_MODE, reinterpret_cast<void**>(&mode)) != 0 ||
         !mode) {
-        ScreenPerror("screen_get_display_property_pv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_get_display_property_pv"));
     }
     int size[2] = {0, 0};
     if (screen_get_window_property_iv(g_bb.screen_win, SCREEN_PROPERTY_BUFFER_SIZE, size) != 0) {
-        ScreenPerror("screen_get_window_property_iv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_get_window_property_iv"));
     }
 
     const int angle = platform::ReadStartAngle();
@@ -162,36 +162,31 @@ int bbutil_init_egl(screen_context_t ctx) {
     } else if (angle == 90 || angle == 270) {
         if ((modeWide && bufferWide) || (modeTall && bufferTall)) std::swap(size[0], size[1]);
     } else {
-        // The settings have named the value and why it cannot be used.
-        return FailInit();
+        // The settings have reported the value and why it cannot be used.
+        bbutil_terminate();
+        return 1;
     }
 
     if (screen_set_window_property_iv(g_bb.screen_win, SCREEN_PROPERTY_BUFFER_SIZE, size) != 0) {
-        ScreenPerror("screen_set_window_property_iv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_set_window_property_iv"));
     }
     if (screen_set_window_property_iv(g_bb.screen_win, SCREEN_PROPERTY_ROTATION, &angle) != 0) {
-        ScreenPerror("screen_set_window_property_iv");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_set_window_property_iv"));
     }
     if (screen_create_window_buffers(g_bb.screen_win, 2) != 0) {
-        ScreenPerror("screen_create_window_buffers");
-        return FailInit();
+        return FailInit(ScreenFailureText("screen_create_window_buffers"));
     }
 
     g_bb.egl_surf = platform::EglCreateSurface(g_bb.egl_disp, g_bb.egl_conf, g_bb.screen_win);
     if (g_bb.egl_surf == EGL_NO_SURFACE) {
-        bbutil_egl_perror("eglCreateWindowSurface");
-        return FailInit();
+        return FailInit(EglFailureText("eglCreateWindowSurface"));
     }
     if (!eglMakeCurrent(g_bb.egl_disp, g_bb.egl_surf, g_bb.egl_surf, g_bb.egl_ctx)) {
-        bbutil_egl_perror("eglMakeCurrent");
-        return FailInit();
+        return FailInit(EglFailureText("eglMakeCurrent"));
     }
     platform::EglSurfaceCurrent(g_bb.egl_disp);
     if (!eglSwapInterval(g_bb.egl_disp, 1)) {
-        bbutil_egl_perror("eglSwapInterval");
-        return FailInit();
+        return FailInit(EglFailureText("eglSwapInterval"));
     }
     // A new context starts with GL's defaults: the renderer's cache must not remember an older
     // one. The engine's back buffer presents through bbutil_swap from now on.

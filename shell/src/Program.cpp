@@ -14,6 +14,7 @@
 #include "platform/Navigator.h"
 #include "platform/PaymentService.h"
 #include "platform/Settings.h"
+#include "platform/StartFailure.h"
 #include "render/GlesGlobals.h"
 #include "shell/BbUtil.h"
 #include "shell/PaymentGlue.h"
@@ -32,6 +33,7 @@ void ResetShellGlobals() {
     g_prefer_GL_NEAREST = GL_NEAREST;
     screen_cxt = nullptr;
     g_screen_resolution[0] = g_screen_resolution[1] = 0;
+    platform::ForgetStartFailures();
 }
 
 constexpr int kExitFailed = 1;
@@ -53,11 +55,13 @@ public:
         m_bHeld = false;
     }
     // The folder held again for a last save, when no other copy took it meanwhile (never waits);
-    // true also for a run that never claimed it.
+    // true also for a run that never claimed it, and for a folder that cannot be locked at all,
+    // which the run went on without from its start.
     bool TakeAgain() {
         if (!m_bClaimed || m_bHeld) return true;
-        m_bHeld = platform::ClaimSaveFolder().state == platform::ESaveFolderClaim::kHeld;
-        return m_bHeld;
+        const platform::ESaveFolderClaim state = platform::ClaimSaveFolder().state;
+        m_bHeld = state == platform::ESaveFolderClaim::kHeld;
+        return state != platform::ESaveFolderClaim::kInUse;
     }
     ~CSaveFolderClaim() { Release(); }
 
@@ -66,13 +70,24 @@ private:
     bool m_bHeld = false;
 };
 
-// The start-up failure exit: the window and EGL first, then the screen context. The process
-// status says the program did not run, so a script or a service manager can tell.
+// Every failed start ends here, its reasons reported (StartFailure.h) where they happened: they are
+// shown once the game's window is gone, so that a player who started the game from a menu, with
+// no terminal, sees why. The process status says the program did not run, so a script or a
+// service manager can tell.
+int EndFailedStart() {
+    // A failure that no step told is still told: a start must never end unexplained.
+    if (platform::ReportedStartFailures().empty())
+        platform::ReportStartFailure("main: the game could not start (no step said why)");
+    platform::ShowStartFailures();
+    return kExitFailed;
+}
+
+// The start-up failure exit: the window and EGL first, then the screen context.
 int FailStartUp() {
     bbutil_terminate();
     screen_destroy_context(screen_cxt);
     screen_cxt = nullptr;
-    return kExitFailed;
+    return EndFailedStart();
 }
 
 // Runs every pending event (with `input` false, the touches and keys are dropped: the game is
@@ -123,7 +138,7 @@ void SetSaveFolderClaimedAtStart(bool claimed) { g_claimSaveFolder = claimed; }
 int RunProgram() {
     ResetShellGlobals();
     CSaveFolderClaim saveFolder;
-    if (g_claimSaveFolder && !saveFolder.Take()) return kExitFailed;
+    if (g_claimSaveFolder && !saveFolder.Take()) return EndFailedStart();
     platform::KeepFreedHeapForReuse();
 
     screen_create_context(&screen_cxt, 0);
@@ -132,7 +147,10 @@ int RunProgram() {
     if (bps_initialize() != BPS_SUCCESS) return FailStartUp();
 
     if (!g_pGame) g_pGame = CreateGameObject();
-    if (!g_pGame) return FailStartUp();
+    if (!g_pGame) {
+        platform::ReportStartFailure("main: the game object could not be made: out of memory");
+        return FailStartUp();
+    }
     g_pGame->SetGamePtr(g_pGame);
     // A scripted run repeats exactly, so its seed is fixed; any other run draws from the time.
     if (unsigned int seed = 0; platform::FixedRandomSeed(seed))
@@ -143,16 +161,16 @@ int RunProgram() {
 
     if (bbutil_init_egl(screen_cxt) != 0) return FailStartUp();
     if (screen_request_events(screen_cxt) != 0) {
-        std::fprintf(stderr, "screen_request_events failed\n");
+        platform::ReportStartFailure("screen_request_events failed");
         return FailStartUp();
     }
     if (navigator_request_events(0) != NAVIGATOR_SUCCESS) {
-        std::fprintf(stderr, "navigator_request_events failed\n");
+        platform::ReportStartFailure("navigator_request_events failed");
         return FailStartUp();
     }
     // Unlocked: the navigator asks about every turn and handleNavigatorEvent answers.
     if (navigator_rotation_lock(false) != NAVIGATOR_SUCCESS) {
-        std::fprintf(stderr, "navigator_rotation_lock failed\n");
+        platform::ReportStartFailure("navigator_rotation_lock failed");
         return FailStartUp();
     }
 
@@ -218,8 +236,9 @@ int RunProgram() {
             // after all) is shown as the exit's own notices were.
             ShowTheExitNotices();
         } else if (!saved) {
-            std::fprintf(stderr, "main: another copy of the game holds the save folder now; what the exit could not "
-                                 "save is not tried again\n");
+            std::fprintf(stderr,
+                         "main: another copy of the game holds the save folder now; what the exit could not "
+                         "save is not tried again\n");
         }
     }
     screen_stop_events(screen_cxt);
@@ -230,5 +249,8 @@ int RunProgram() {
     bbutil_terminate();
     screen_destroy_context(screen_cxt);
     screen_cxt = nullptr;
+    // A start whose loading failed after the window opened is told as any failed start; a run
+    // that failed later (the event service, the display gone) reported no start failure.
+    if (failed) platform::ShowStartFailures();
     return failed ? kExitFailed : 0;
 }

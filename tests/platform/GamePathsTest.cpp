@@ -173,6 +173,43 @@ TEST_F(GamePathsTest, AResourceIsFoundInTheFirstPlaceThatHoldsIt) {
     std::filesystem::remove(installed.parent_path(), ignored);
 }
 
+// A program runs from a build tree when its folder, or one above it, holds a CMakeCache.txt file:
+// trees laid out by hand under the temporary folder, which lies in no build tree.
+TEST(GamePaths, AProgramRunsFromABuildTreeWhenAFolderAboveItHoldsCMakesCache) {
+    const CScratchDir scratch;
+    const std::filesystem::path root = scratch.root;
+    const auto put = [](const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "CMAKE_PROJECT_NAME:STATIC=x\n";
+    };
+    put(root / "build/release/CMakeCache.txt");
+    std::filesystem::create_directories(root / "build/release/tests/platform");
+    std::filesystem::create_directories(root / "usr/games");
+    std::filesystem::create_directories(root / "odd/CMakeCache.txt");  // a folder of that name
+    std::filesystem::create_directories(root / "odd/bin");
+    struct TCase {
+        std::string folder;
+        bool buildTree;
+        const char* why;
+    };
+    const std::string r = root.string();
+    const TCase cases[] = {
+        {r + "/build/release/", true, "the game's program at the top of its build tree"},
+        {r + "/build/release", true, "the same without the final slash"},
+        {r + "/build/release/tests/platform/", true, "a test program in a folder below the top"},
+        {r + "/build/release/tests/../tests/platform/", true, "a path with a dot-dot in it"},
+        {r + "/build/", false, "above the build tree: the cache is not looked for below"},
+        {r + "/usr/games/", false, "an installed program: no cache on its way up"},
+        {r + "/odd/bin/", false, "a folder named CMakeCache.txt is no cache"},
+        {r + "/missing/bin/", false, "a folder that is not there"},
+        {"", false, "a program whose folder is unknown"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(platform::RunsFromBuildTree(c.folder), c.buildTree) << c.folder;
+    }
+}
+
 // Whether another open file of `folder` can take the lock the claim uses: the test's own look,
 // through a descriptor of its own, as a second copy of the game would take it.
 bool LockableElsewhere(const std::string& folder) {

@@ -6,11 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,6 +171,28 @@ TEST_F(ProgramTest, ARunThatNeverClaimedTheSaveFolderTriesAgainWithoutIt) {
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_record.exit, (std::vector<std::string>{"exit saves", "end's try"}));
     EXPECT_FALSE(std::filesystem::exists(dir.root / "never"));
+}
+
+// A save folder that cannot be locked at all (a file stands where its parent folder would be) was
+// run on unguarded from the start: no other copy holds it, so the end tries again what the exit
+// could not save, and nothing says another copy took it.
+TEST_F(ProgramTest, AFolderThatCannotBeLockedIsTriedAgainAtTheEndAsAtTheStart) {
+    CScratchDir dir;
+    std::ofstream(dir.root / "file") << "not a folder\n";
+    platform::TPlatformSettings settings = Settings(768, 1280);
+    settings.saveDir = dir.root.string() + "/file/saves/";
+    platform::UseSettings(settings);
+    SetSaveFolderClaimedAtStart(true);
+    g_testGame.exitSaved = false;
+    g_testGame.onInit = [](CTestGame&) { PushNavigatorEvent(NAVIGATOR_EXIT); };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    SetSaveFolderClaimedAtStart(false);
+    EXPECT_EQ(g_record.exit, (std::vector<std::string>{"exit saves", "end's try"}));
+    EXPECT_NE(told.find("could not be locked (" + std::string(std::strerror(ENOTDIR)) + ")"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("another copy"), std::string::npos) << told;
 }
 
 // The exit's notices show for at most 1200 frames; a second exit, or an event service that fails,
@@ -401,7 +426,10 @@ TEST_F(ProgramTest, WindowStateWithoutSoundSystemStillPauses) {
 
 TEST_F(ProgramTest, FailedInitDeletesTheGameBeforeTheWindowGoes) {
     g_testGame.initResult = false;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(), 1);
+    // The test game fails without a word: a start never ends unexplained.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "main: the game could not start (no step said why)\n");
     EXPECT_TRUE(g_record.initCalled);
     EXPECT_TRUE(g_record.deleted);
     EXPECT_TRUE(g_record.windowAliveAtDeletion);
@@ -448,7 +476,9 @@ TEST_F(ProgramTest, StartUpFailuresPrintTheirMessageAndTearDownWithoutInit) {
 
 TEST_F(ProgramTest, NoGameObjectEndsBeforeTheWindowIsMade) {
     g_testGame.create = false;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "main: the game object could not be made: out of memory\n");
     const std::vector<std::string> log = platform::TakeCallLog();
     EXPECT_EQ(Find(log, "screen_create_window"), -1);
     EXPECT_GE(Find(log, "screen_destroy_context"), 0);

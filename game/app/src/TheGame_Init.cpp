@@ -1,8 +1,8 @@
 // The game object's start-up: the engine's numbered start-up wrapped by the game's own steps,
 // the declarations of the resources the loader screen loads later, the frame rate that the
 // particle systems follow, and the logical resolution chosen for a device.
-#include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/GlobalConstants.h"
 #include "audio/SoundManager.h"
@@ -13,6 +13,8 @@
 #include "game/screens/MenuMusic.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemManager.h"
+#include "platform/GamePaths.h"
+#include "platform/StartFailure.h"
 #include "render/DibBitmap.h"
 #include "render/GlesRotatorPath.h"
 #include "render/ImageRotatorScaler.h"
@@ -82,9 +84,19 @@ constexpr const char* kOtherSpriteFiles[] = {"game_sprites.txt", "chicken_sprite
 constexpr int kRotatorTableEntries = 36000;
 constexpr int kRotatorQualityHighest = 2;
 
-// One line on stderr naming the start-up step that failed; false, for the caller to return.
+// What mends a pak that is missing or damaged, for whoever started this program: the developer of
+// a build tree is told what makes it; the player of an installed game has no build tree, and can
+// only install the game again.
+std::string PakRemedy() {
+    return platform::RunsFromBuildTree(platform::ProgramDirectory())
+               ? "; `make build` makes it and `make install` installs it"
+               : "; the game's installation is incomplete: installing it again puts the pak back";
+}
+
+// The start-up step that failed, told as a failed start is (on stderr, and in a window run where
+// the player sees it); false, for the caller to return.
 bool StartUpFailed(const char* step) {
-    std::fprintf(stderr, "game: start-up failed: %s\n", step);
+    platform::ReportStartFailure(std::string("game: start-up failed: ") + step);
     return false;
 }
 
@@ -109,9 +121,9 @@ bool CTheGame::CreateRotator() {
 
 CommonString CTheGame::EngineStartUpFailure() const {
     if (m_FailedPakPath.Length() > 0)
-        return SafeFormat("the resource pak %s %s; `make build` makes it and `make install` installs it",
-                          {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason
-                                                                            : CommonString("cannot be opened")});
+        return SafeFormat(
+            "the resource pak %s %s",
+            {m_FailedPakPath, m_FailedPakReason.Length() > 0 ? m_FailedPakReason : CommonString("cannot be opened")});
     if (m_StartUpFailure.Length() > 0) return m_StartUpFailure;
     return SafeFormat("engine stage %d", {m_nFailingStage});
 }
@@ -136,16 +148,16 @@ bool CTheGame::DeclareStartUpContent(CommonString& failure) {
 bool CTheGame::Init(int width, int height) {
     m_bInitCompleted = false;
     if (!CreateRotator()) return StartUpFailed("the image rotator");
-    if (!CGameBase::Init(width, height)) return StartUpFailed(EngineStartUpFailure().GetDataConst());
+    if (!CGameBase::Init(width, height))
+        return StartUpFailed(
+            (EngineStartUpFailure().GetDataConst() + (m_FailedPakPath.Length() > 0 ? PakRemedy() : std::string()))
+                .c_str());
     CommonString failure;
     if (!DeclareStartUpContent(failure)) return StartUpFailed(failure.GetDataConst());
     if (!InitSaveResumeStorage()) return StartUpFailed("the resume storage");
     // The floating texts of a round centre on the screen actually built, whatever the table said.
     if (m_Screen.m_pBackBuffer != nullptr) GC.m_nTextCenterX = m_Screen.m_pBackBuffer->m_Width / 2;
-    if (!RunLoader()) {
-        std::fprintf(stderr, "game: start-up failed: the loader: %s\n", FailedScreenText().GetDataConst());
-        return false;
-    }
+    if (!RunLoader()) return StartUpFailed((std::string("the loader: ") + FailedScreenText().GetDataConst()).c_str());
     m_bInitCompleted = true;
     return true;
 }

@@ -172,7 +172,7 @@ void CXGroupSetLoader::RunProcess() {
         for (;;) {
             if (!ProcessLoadingStep(m_nCurrentStep)) {
                 ReportFailedLoadingStep(game, "group loader", m_nCurrentStep, m_nTotalSteps,
-                                        DescribeStep(*this, m_nCurrentStep), m_nReportedStep);
+                                        DescribeStep(*this, m_nCurrentStep), m_nReportedStep, false);
                 return;
             }
             ++m_nCurrentStep;

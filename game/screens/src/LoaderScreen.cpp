@@ -194,8 +194,8 @@ bool CXLoaderScreen::RunLoadingSteps() {
 }
 
 void CXLoaderScreen::StepFailed(int step) {
-    ReportFailedLoadingStep(ScreensGameOf(this), "start-up loader", step, m_nTotalSteps, m_LastFailure,
-                            m_nReportedStep);
+    ReportFailedLoadingStep(ScreensGameOf(this), "start-up loader", step, m_nTotalSteps, m_LastFailure, m_nReportedStep,
+                            true);
 }
 
 bool CXLoaderScreen::ProcessLoadingStep(int step) {

@@ -5,17 +5,26 @@
 // shut-down, with the failure status.
 
 #include <cstdio>
+#include <string>
 
 #include "app/GameBase.h"
 #include "core/CommonString.h"
+#include "platform/StartFailure.h"
 
-// reportedStep keeps the last step told, so that its retries stay quiet.
+// reportedStep keeps the last step told, so that its retries stay quiet. A step of the start-up's
+// loader fails the start: it is told as a failed start is (platform/StartFailure.h), which a player
+// with no terminal sees too.
 inline void ReportFailedLoadingStep(CGameBase* game, const char* loader, int step, int total, const CommonString& what,
-                                    int& reportedStep) {
+                                    int& reportedStep, bool failsTheStart) {
     if (reportedStep != step) {
         reportedStep = step;
-        std::fprintf(stderr, "game: %s: loading step %d of %d failed: %s\n", loader, step, total,
-                     what.Length() > 0 ? what.GetDataConst() : "(no detail)");
+        const std::string line = "game: " + std::string(loader) + ": loading step " + std::to_string(step) + " of " +
+                                 std::to_string(total) +
+                                 " failed: " + (what.Length() > 0 ? what.GetDataConst() : "(no detail)");
+        if (failsTheStart)
+            platform::ReportStartFailure(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (game == nullptr) return;
     game->SetRunFailed();

@@ -53,16 +53,16 @@ inline constexpr int kSaveFolderWaitMs = 5000;
 // Gives the claim up; nothing when none is held.
 void ReleaseSaveFolder();
 
-// The program's claim at start: false, told through TellStartRefused with the folder's name, when
-// another running copy still holds it after kSaveFolderWaitMs; a folder that cannot be locked is
-// told on stderr and the run goes on (true).
+// The program's claim at start: false, told through ReportStartFailure (StartFailure.h) with the
+// folder's name, when another running copy still holds it after kSaveFolderWaitMs; a folder that
+// cannot be locked is told on stderr and the run goes on (true).
 [[nodiscard]] bool ClaimSaveFolderAtStart();
 
-// Tells why the program does not start: on stderr, and, in a window run (COBBLE_DISPLAY=x11 or
-// auto with an X server answering), in a small window of its own that says how to close it (a
-// click, its Close button or any key) and stays until it is closed so (in a scripted run, one with
-// COBBLE_SCRIPT or COBBLE_FRAMES, a moment after it is drawn).
-void TellStartRefused(const std::string& message);
+// Whether a program in this folder runs from a CMake build tree (the folder, or one above it,
+// holds the CMakeCache.txt of a configured build) rather than from an installed tree: a failure
+// told to the developer of a build tree may say what to build, one told to the player of an
+// installed game may not.
+[[nodiscard]] bool RunsFromBuildTree(std::string_view programDirectory);
 
 // The data folder of an installed tree, relative to the program's folder: the program lies in
 // <prefix>/bin/ and its resources in <prefix>/share/cobblebrooks/.

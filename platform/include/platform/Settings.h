@@ -42,7 +42,7 @@ struct TPlatformSettings {
     // beside it; else in memory only (PayStorePath()).
     std::string payStorePath;
     bool payStoreBesideSaves = false;
-    bool verbose = false;                // COBBLE_VERBOSE=1: the stand-ins' expected notices too
+    bool verbose = false;  // COBBLE_VERBOSE=1: the stand-ins' expected notices too
 };
 
 // The payment stand-in's book file in force (see payStorePath); empty: memory only.
@@ -79,7 +79,8 @@ const char* GetEnvironmentText(const char* name);
 
 // The navigator's starting angle from ORIENTATION, read when called: 0 when unset, and 0 with
 // a "platform:" line naming the variable when it is not a whole number. Any other number is
-// returned as it is; one that is not 0, 90, 180 or 270 is also reported, for the caller to refuse.
+// returned as it is; one that is not 0, 90, 180 or 270 is also reported as a start that fails
+// (ReportStartFailure), for the caller to refuse.
 int ReadStartAngle();
 
 }  // namespace platform

@@ -516,7 +516,8 @@ TEST_F(TheGameInit, AFirstStartKeepsNothingAside) {
 }
 
 // What stopped the start-up, in the words the failure screen and stderr give: the pak with what
-// is wrong with it and how to make it, else a step's own words, else the engine stage.
+// is wrong with it (what mends it depends on where the program lies, and is added by the start:
+// PakSearch's tests), else a step's own words, else the engine stage.
 TEST(TheGameStartUpFailure, NamesThePakTheStepOrTheStage) {
     const struct {
         const char* pak;
@@ -526,11 +527,8 @@ TEST(TheGameStartUpFailure, NamesThePakTheStepOrTheStage) {
         const char* told;
     } cases[] = {
         {"/opt/g/_game_bb.pak", "is truncated: 12 of 40 bytes", "", 8,
-         "the resource pak /opt/g/_game_bb.pak is truncated: 12 of 40 bytes; `make build` makes it and `make "
-         "install` installs it"},
-        {"/opt/g/_game_bb.pak", "", "", 8,
-         "the resource pak /opt/g/_game_bb.pak cannot be opened; `make build` makes it and `make install` "
-         "installs it"},
+         "the resource pak /opt/g/_game_bb.pak is truncated: 12 of 40 bytes"},
+        {"/opt/g/_game_bb.pak", "", "", 8, "the resource pak /opt/g/_game_bb.pak cannot be opened"},
         {"", "", "the fonts could not be made", 0, "the fonts could not be made"},
         {"", "", "", 7, "engine stage 7"},
     };

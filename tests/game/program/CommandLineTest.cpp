@@ -1,7 +1,8 @@
 // The real program's command line: --help and --version answer on stdout and end with status 0,
 // anything else is refused with status 2 and named on stderr, and in no case does the game start
 // (it would make its save folder first, and its input script, a file that is not there, would stop
-// it with status 1). The help lists every setting of README.md's table.
+// it with status 1); "--" alone ends the options and the game starts. An answer that cannot be
+// written ends with status 1 and says so. The help lists every setting of README.md's table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,20 +24,23 @@ struct TAnswer {
     std::string out, err;
 };
 
-// The program with these arguments (already quoted for the shell), in a setting where a start
-// would leave a trace: a save folder not made yet and a script that is not there.
-TAnswer Ask(const std::string& args) {
+// The program with these arguments (already quoted for the shell, redirections allowed), in a
+// setting where a start would leave a trace: a save folder not made yet and a script that is not
+// there (`script` is set to its path). Whether the game started is held to `starts`.
+TAnswer Ask(const std::string& args, bool starts = false, std::string* script = nullptr) {
     CScratchDir scratch;
     const fs::path saves = scratch.root / "saves", errors = scratch.root / "err.txt";
+    if (script != nullptr) *script = (scratch.root / "no.script").string();
     TAnswer answer;
-    answer.out = RunCommand("timeout 60 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_SOUND=null COBBLE_FRAMES=5 "
-                            "COBBLE_SCRIPT='" +
-                                (scratch.root / "no.script").string() + "' COBBLE_SAVE_DIR='" + saves.string() +
-                                "' '" COBBLE_GAME_PATH "' " + args + " 2>'" + errors.string() + "'",
-                            &answer.status);
+    answer.out = RunCommand(
+        "timeout 60 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_SOUND=null COBBLE_FRAMES=5 "
+        "COBBLE_SCRIPT='" +
+            (scratch.root / "no.script").string() + "' COBBLE_SAVE_DIR='" + saves.string() +
+            "' '" COBBLE_GAME_PATH "' " + args + " 2>'" + errors.string() + "'",
+        &answer.status);
     std::ifstream in(errors);
     answer.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(fs::exists(saves)) << args << ": the game started";
+    EXPECT_EQ(fs::exists(saves), starts) << args << (starts ? ": the game did not start" : ": the game started");
     return answer;
 }
 
@@ -87,7 +91,8 @@ TEST(CommandLine, AnythingElseIsRefusedWithStatus2NamingIt) {
         {"--fullscreen", "cobblebrooks: unknown option '--fullscreen'\n"},
         {"-v", "cobblebrooks: unknown option '-v'\n"},
         {"--help=all", "cobblebrooks: unknown option '--help=all'\n"},
-        {"--", "cobblebrooks: unknown option '--'\n"},
+        {"-- play", "cobblebrooks: unexpected argument 'play'\n"},
+        {"-- --help", "cobblebrooks: unexpected argument '--help'\n"},
         {"'--no-such-option' --help", "cobblebrooks: unknown option '--no-such-option'\n"},
         {"play", "cobblebrooks: unexpected argument 'play'\n"},
         {"''", "cobblebrooks: unexpected argument ''\n"},
@@ -98,6 +103,42 @@ TEST(CommandLine, AnythingElseIsRefusedWithStatus2NamingIt) {
         EXPECT_EQ(a.status, 2);
         EXPECT_EQ(a.out, "");
         EXPECT_EQ(a.err, std::string(c.told) + "Try 'cobblebrooks --help' for what it takes.\n");
+    }
+}
+
+// "--" ends the options, as for every GNU program: alone, the game starts (and stops at once on its
+// script, which is not there, as any start would).
+TEST(CommandLine, TheEndOfTheOptionsAloneStartsTheGame) {
+    std::string script;
+    const TAnswer a = Ask("--", true, &script);
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(a.out, "");
+    EXPECT_NE(a.err.find("platform: " + script + ": cannot open the input script: No such file or directory\n"),
+              std::string::npos)
+        << a.err;
+}
+
+// An answer written where it cannot be (a full disk: /dev/full) is lost, and the program says so
+// and ends with status 1 instead of 0; a refusal writes nothing on stdout and keeps its 2.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithStatus1) {
+    struct TCase {
+        const char* args;
+        int status;
+        const char* err;
+    };
+    const TCase cases[] = {
+        {"--version >/dev/full", 1, "cobblebrooks: write error on standard output: No space left on device\n"},
+        {"--help >/dev/full", 1, "cobblebrooks: write error on standard output: No space left on device\n"},
+        {"-h >/dev/full", 1, "cobblebrooks: write error on standard output: No space left on device\n"},
+        {"--version >/dev/null", 0, ""},
+        {"--fullscreen >/dev/full", 2,
+         "cobblebrooks: unknown option '--fullscreen'\nTry 'cobblebrooks --help' for what it takes.\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.args);
+        const TAnswer a = Ask(c.args);
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_EQ(a.err, c.err);
     }
 }
 

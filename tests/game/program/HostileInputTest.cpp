@@ -336,8 +336,7 @@ TEST_F(HostilePak, EachEndsWithStatusOneAndNamesTheMemberOrThePakAndWhy) {
          "a font's glyph image has a bad CRC"},
         {"truncate",
          {"game: start-up failed: the resource pak " + pakPath +
-          " is truncated or no pak: its last 22 bytes are no zip end record; `make build` makes it and `make install` "
-          "installs it"},
+          " is truncated or no pak: its last 22 bytes are no zip end record"},
          "the pak is cut in half"},
         // The step numbers of the loader grow with the content: the member and its fault are what count.
         {"garble 'Data\\bird_sounds.txt'",

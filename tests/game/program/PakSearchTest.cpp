@@ -76,20 +76,38 @@ TEST(PakSearch, BesideTheProgramFirstThenTheInstalledDataFolder) {
     }
 }
 
+// What the player is told to do fits where the program lies: a build tree (a CMakeCache.txt at its
+// top) tells its developer what to make; an installed tree, as a package installs it, has nothing
+// to build, and is told that its installation is incomplete.
 TEST(PakSearch, APakFoundNowhereIsToldWithEveryPlaceInOrder) {
-    const TTree tree;
-    int status = -1;
-    const std::string out = tree.Run(status);
-    EXPECT_EQ(status, 1) << out;
-    // The program knows its folder with every link resolved.
-    const std::string root = fs::canonical(tree.scratch.root / "tree").string();
-    EXPECT_NE(out.find("game: start-up failed: the resource pak app/native/assets/_game_bb.pak is in none of the "
-                       "places searched, in order: " +
-                       root + "/bin/app/native/assets/_game_bb.pak, " + root +
-                       "/share/cobblebrooks/app/native/assets/_game_bb.pak; `make build` makes it and `make install` "
-                       "installs it"),
-              std::string::npos)
-        << out;
+    struct TCase {
+        bool buildTree;
+        const char* remedy;
+    };
+    const TCase cases[] = {
+        {true, "`make build` makes it and `make install` installs it"},
+        {false, "the game's installation is incomplete: installing it again puts the pak back"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.buildTree ? "a build tree" : "an installed tree");
+        const TTree tree;
+        if (c.buildTree) std::ofstream(tree.scratch.root / "tree" / "CMakeCache.txt") << "# a configured build\n";
+        int status = -1;
+        const std::string out = tree.Run(status);
+        EXPECT_EQ(status, 1) << out;
+        // The program knows its folder with every link resolved.
+        const std::string root = fs::canonical(tree.scratch.root / "tree").string();
+        const std::string told =
+            "game: start-up failed: the resource pak app/native/assets/_game_bb.pak is in none of "
+            "the places searched, in order: " +
+            root + "/bin/app/native/assets/_game_bb.pak, " + root +
+            "/share/cobblebrooks/app/native/assets/_game_bb.pak; " + c.remedy + "\n";
+        EXPECT_NE(out.find(told), std::string::npos) << out;
+        EXPECT_EQ(out.find(told), out.rfind(told)) << "told once: " << out;
+        if (!c.buildTree) {
+            EXPECT_EQ(out.find("`make "), std::string::npos) << "nothing to build: " << out;
+        }
+    }
 }
 
 }  // namespace

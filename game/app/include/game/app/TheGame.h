@@ -276,8 +276,9 @@ public:
     // tells their failures in. The rotator and scaler (its table and the hardware path); false
     // when either cannot be made.
     bool CreateRotator();
-    // What the engine's start-up failed on: the pak ("the resource pak <path> <why>; `make build`
-    // makes it"), a game step's m_StartUpFailure, or the engine stage's number.
+    // What the engine's start-up failed on: the pak ("the resource pak <path> <why>"; the start-up
+    // adds what mends it, which depends on where the program lies), a game step's m_StartUpFailure,
+    // or the engine stage's number.
     CommonString EngineStartUpFailure() const;
     // What the start-up declares before its loader runs: the UI sprite sets, the particle effects,
     // the sound table and the birds' calls. False at the first that fails, with `failure` as the
