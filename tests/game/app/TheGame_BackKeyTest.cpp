@@ -225,7 +225,7 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
 // The key goes to the dialog the player sees: the last dialog of each row is set fading, and one
 // waiting for its fade-in or less than half way in is passed over (the key goes to what is under
 // it, or waits where that is the pause or the statistics it brings), one fading out holds the key.
-enum class EFade { WaitingIn, JustIn, Out, Hidden };
+enum class EFade { WaitingIn, JustIn, HalfIn, MostlyIn, FaintStanding, Out, Hidden };
 
 TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
     const auto round = [](CTheGame& g) { return g.RunGamePlaySurvival(); };
@@ -254,6 +254,9 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
           {"dlg_modal"},
           {"click btn_arenas_menu"}},
          EFade::WaitingIn},
+        {{"a dialog half way in over the yard: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::HalfIn},
+        {{"a dialog most of the way in over the yard: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::MostlyIn},
+        {{"a dialog standing faint, not fading: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::FaintStanding},
         {{"a hidden dialog over the yard: the yard is left", yard, {"dlg_modal"}, {"click btn_CloseShop"}},
          EFade::Hidden},
         {{"a dialog going over the quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {}},
@@ -270,7 +273,15 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
         if (fade == EFade::JustIn) last->SheduleCreateWithEffect(0, kTenSeconds);
         if (fade == EFade::Out) last->SheduleDestroyWithEffect(0, kTenSeconds);
         if (fade == EFade::Hidden) last->Hide();
+        if (fade == EFade::HalfIn || fade == EFade::MostlyIn) last->SheduleCreateWithEffect(0, kTenSeconds);
         game.RunProcess();
+        // Set after the tick, which would move a fade on.
+        if (fade == EFade::HalfIn) last->ApplyOpacity(kOpacityFull / 2);
+        if (fade == EFade::MostlyIn) last->ApplyOpacity(kOpacityFull * 3 / 4);
+        if (fade == EFade::FaintStanding) last->ApplyOpacity(kOpacityFull / 4);
+        if (fade == EFade::HalfIn || fade == EFade::MostlyIn) {
+            ASSERT_TRUE(last->IsFadingIn());
+        }
         ASSERT_EQ(last->IsFadingOut(), fade == EFade::Out);
         if (fade == EFade::WaitingIn || fade == EFade::JustIn) {
             ASSERT_LT(last->GetOpacity(), kOpacityFull / 2) << "less than half way in";
