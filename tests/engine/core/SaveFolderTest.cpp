@@ -290,6 +290,10 @@ TEST(SaveFolder, AFileNotReadIsMissingUnreadableOrWithoutMemoryByTheFailedCall) 
     const std::string file = dir.Path("global.opt");
     ASSERT_TRUE(WriteFile(file, Bytes{1, 2, 3}));
     const std::string absent = dir.Path("saveresume.dat");
+    // Two links to each other: there is something at the name, which no open gets through.
+    const std::string loop = dir.Path("news.fed");
+    std::filesystem::create_symlink(dir.Path("news.fed.other"), loop);
+    std::filesystem::create_symlink(loop, dir.Path("news.fed.other"));
     const struct {
         const char* why;
         std::string path;
@@ -302,6 +306,8 @@ TEST(SaveFolder, AFileNotReadIsMissingUnreadableOrWithoutMemoryByTheFailedCall) 
         {"there, no memory for its read", file, ENOMEM, ESaveRead::kNoMemory, "Cannot allocate memory"},
         {"there, a read that failed and passed", file, EIO, ESaveRead::kCannotRead, "Input/output error"},
         {"a folder in its place", dir.root.string(), 0, ESaveRead::kCannotRead, "Is a directory"},
+        {"a loop of links, the failed call's reason of another kind", loop, EIO, ESaveRead::kCannotRead,
+         "Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
