@@ -48,6 +48,8 @@ struct TAllocFaults {
 
 TAllocFaults g_faults;
 
+using TFopen = std::FILE* (*)(const char*, const char*);
+
 // Whole numbers only: the environment is read before anything may be allocated.
 long ReadLong(const char* text, long fallback) {
     if (text == nullptr || *text == '\0') return fallback;
@@ -97,7 +99,6 @@ void EndCounting() {
     g_faults.counting = false;
     g_faults.ended = true;
     if (g_faults.log == nullptr) return;
-    using TFopen = std::FILE* (*)(const char*, const char*);
     static const auto realFopen = reinterpret_cast<TFopen>(dlsym(RTLD_NEXT, "fopen"));
     if (std::FILE* out = realFopen(g_faults.log, "w")) {
         std::fprintf(out, "%ld\n", g_faults.counted);
@@ -173,22 +174,26 @@ extern "C" void* realloc(void* block, std::size_t size) {
     return __libc_realloc(block, size);
 }
 
-extern "C" std::FILE* fopen(const char* path, const char* mode) {
-    using TFopen = std::FILE* (*)(const char*, const char*);
-    static const auto real = reinterpret_cast<TFopen>(dlsym(RTLD_NEXT, "fopen"));
+namespace {
+
+// An opening through the C library's `real` open, counted.
+std::FILE* OpenCounted(TFopen real, const char* path, const char* mode) {
     Opening(path);
     std::FILE* stream = real(path, mode);
     if (path != nullptr && g_faults.from != nullptr && std::strcmp(path, g_faults.from) == 0) Opened(stream);
     return stream;
 }
 
+}  // namespace
+
+extern "C" std::FILE* fopen(const char* path, const char* mode) {
+    static const auto real = reinterpret_cast<TFopen>(dlsym(RTLD_NEXT, "fopen"));
+    return OpenCounted(real, path, mode);
+}
+
 extern "C" std::FILE* fopen64(const char* path, const char* mode) {
-    using TFopen = std::FILE* (*)(const char*, const char*);
     static const auto real = reinterpret_cast<TFopen>(dlsym(RTLD_NEXT, "fopen64"));
-    Opening(path);
-    std::FILE* stream = real(path, mode);
-    if (path != nullptr && g_faults.from != nullptr && std::strcmp(path, g_faults.from) == 0) Opened(stream);
-    return stream;
+    return OpenCounted(real, path, mode);
 }
 
 extern "C" int fclose(std::FILE* stream) {

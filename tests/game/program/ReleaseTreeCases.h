@@ -23,6 +23,9 @@ inline constexpr const char* kReleaseTreeCases[] = {
     "SaveFaultSweep.APouchPaidWithMoneyIsKeptOnceWhateverTheDisk",
     "SaveFaultSweep.NoMemoryForTheExitsRecordAndTwoSignalsAtTheExit",
     "SaveFaultSweep.EveryOperationOfEachSave",
+    "SaveFaultSweep.AStartWithNoMemoryForItsReadingOfTheSaves",
+    // The sanitizer trees run it without its row of no memory.
+    "DamagedSaves.PlayerDataThatCannotBeReadIsLeftByteForByte",
     // The memory a hostile run peaks at is measured here alone, and the damage table's rows that
     // play are played here alone.
     "HostilePak.*",

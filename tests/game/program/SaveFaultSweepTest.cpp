@@ -2022,7 +2022,8 @@ struct TStartRun {
     bool notRead = false;  // stderr says the file was not read for want of memory
     int changed = 0;       // save files neither as found nor as the clean start left them
     int keptAside = 0;     // names beside them (a damaged copy kept aside, a file left over)
-    std::string told;      // the notices of the saves, seen and unseen
+    std::string told;      // the notices the player saw
+    std::string unseen;    // those of the saves still queued when the game went
     std::string why;
 };
 
@@ -2077,7 +2078,7 @@ public:
         for (const TNotice& n : Notices(out)) r.told += (r.told.empty() ? "" : "; ") + n.title + " | " + n.text;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("unseen: ")) r.told += (r.told.empty() ? "" : "; ") + line;
+            if (line.starts_with("unseen: ")) r.unseen += (r.unseen.empty() ? "" : "; ") + line;
         const std::string name = std::string(reading.file) + ", block " + std::to_string(skip + 1) + " refused: ";
         if (r.status != 0 && r.status != 1) r.why += name + "status " + std::to_string(r.status) + "\n";
         // The block after the reading may be the next file's: a start that cannot go on names it.
@@ -2085,8 +2086,9 @@ public:
             r.why += name + "status 1 without a word of why\n";
         if (r.changed != 0) r.why += name + std::to_string(r.changed) + " save files changed\n";
         if (r.keptAside != 0) r.why += name + "left beside the saves: " + others.front() + "\n";
-        if (Contains(r.told, "Unreadable") || Contains(r.told, "Damaged") || Contains(r.told, "Afresh"))
-            r.why += name + "told as damage: " + r.told + "\n";
+        for (const std::string& said : {r.told, r.unseen})
+            if (Contains(said, "Unreadable") || Contains(said, "Damaged") || Contains(said, "Afresh"))
+                r.why += name + "told as damage: " + said + "\n";
         // What was not read is told to the player as what it is, and seen: the progress at its first
         // save once there is a player (the exit here, as the name is asked first, comes before).
         if (r.notRead && reading.title != nullptr &&
@@ -2125,9 +2127,12 @@ std::vector<long> StartBlocks(long blocks, bool full, long head = 6, long spread
 TEST(SaveFaultSweep, AStartWithNoMemoryForItsReadingOfTheSaves) {
     const char* mode = std::getenv("COBBLE_SAVE_SWEEP");
     const bool full = mode != nullptr && std::string(mode) == "full";
+    // COBBLE_SWEEP_ONLY names one file whose reading is swept alone.
+    const char* only = std::getenv("COBBLE_SWEEP_ONLY");
     CStartSweep sweep;
     ASSERT_TRUE(sweep.Prepare());
     for (const TStartReading& reading : kStartReadings) {
+        if (only != nullptr && *only != '\0' && std::string(only) != reading.file) continue;
         SCOPED_TRACE(reading.file);
         const long blocks = sweep.Blocks(reading);
         ASSERT_GT(blocks, 2) << "the reading asked for no memory the shim saw";
@@ -2143,7 +2148,8 @@ TEST(SaveFaultSweep, AStartWithNoMemoryForItsReadingOfTheSaves) {
             kept += r.keptAside;
             aborted += r.status != 0 && r.status != 1 ? 1 : 0;
             notRead += r.notRead ? 1 : 0;
-            ++told[r.notRead ? (r.told.empty() ? "nothing" : r.told) : "(read) " + (r.told.empty() ? "nothing" : r.told)];
+            const std::string said = (r.told.empty() ? "nothing" : r.told) + (r.unseen.empty() ? "" : "; " + r.unseen);
+            ++told[(r.notRead ? "" : "(read) ") + said];
         }
         std::printf("[ start    ] %s: %zu of %ld blocks refused in turn, %d left it unread: %d files changed, %d kept "
                     "aside, %d aborts\n",
