@@ -13,10 +13,12 @@
 # what it is there for (no round kept and resumed, no hen bought, no bush sold, no pouch paid).
 # COBBLE_SWEEP_ONLY='yard move and sale' (a scenario's name as printed, or 'record too large')
 # sweeps that one alone; COBBLE_SWEEP_KINDS='nomem,nomem+,2 sigs' (kinds as printed, comma
-# separated; 'too large' for the full yards) runs those kinds of fault alone.
+# separated; 'too large' for the full yards) runs those kinds of fault alone. Then a start is
+# run with each block of memory its reading of each save file asks for refused in turn
+# (SaveFaultSweep.AStartWithNoMemoryForItsReadingOfTheSaves; `make test` refuses a few of each).
 # Usage: scripts/save-fault-sweep.sh [build dir, default build/release]
 set -euo pipefail
 build=${1:-build/release}
 cmake --build "$build" --target game_program_tests cobblebrooks cobblebrooks_tour cobble_read_fault_shim cobble_alloc_fault_shim game_pak
 COBBLE_SAVE_SWEEP=full "$build/tests/game/program/game_program_tests" \
-  --gtest_filter='SaveFaultSweep.EveryOperationOfEachSave'
+  --gtest_filter='SaveFaultSweep.EveryOperationOfEachSave:SaveFaultSweep.AStartWithNoMemoryForItsReadingOfTheSaves'

@@ -40,10 +40,17 @@ bool AttachCopy(CMemoryFile& file, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// Why a file that did not open or arrive whole failed: absent, or there but not readable; error is
-// the errno of the call that failed.
+// Why a file that did not open or arrive whole failed: absent, there but not readable, or no
+// memory to read it; error is the errno of the call that failed.
 EAppDataLoad ClassifyFailedOpen(const char* path, std::string& reason, int error) {
-    return SaveFileCannotBeRead(path, reason, error) ? kAppDataCannotRead : kAppDataMissing;
+    switch (WhyNotRead(path, reason, error)) {
+        case ESaveRead::kMissing:
+            return kAppDataMissing;
+        case ESaveRead::kNoMemory:
+            return kAppDataNoMemory;
+        default:
+            return kAppDataCannotRead;
+    }
 }
 
 void TellCannotRead(const CommonString& path, const std::string& reason) {
@@ -51,6 +58,11 @@ void TellCannotRead(const CommonString& path, const std::string& reason) {
                  "appdata: %s: cannot be read (%s); the game runs on the defaults and saves nothing over it "
                  "in this run\n",
                  path.GetData(), reason.c_str());
+}
+
+// A file that is there and was not read is told; a missing one is a first start.
+void TellIfNotRead(EAppDataLoad load, const CommonString& path, const std::string& reason) {
+    if (load == kAppDataCannotRead || load == kAppDataNoMemory) TellCannotRead(path, reason);
 }
 
 }  // namespace
@@ -73,14 +85,15 @@ int CBasicApplicationData::ReadAppData(CGameBase* game) {
         const int error = errno;
         std::string reason;
         m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
-        if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
+        TellIfNotRead(m_eLastLoad, path, reason);
         return 0;
     }
     file->Seek(0, FileSeek::Start);
-    const int ok = ReadAppData(file.get());
+    const ESaveRead found = DecodeSaved([&] { return ReadAppData(file.get()) != 0; });
     file->Close();
-    m_eLastLoad = ok ? kAppDataLoaded : kAppDataDamaged;
-    return ok;
+    m_eLastLoad = found == ESaveRead::kRead ? kAppDataLoaded : found == ESaveRead::kNoMemory ? kAppDataNoMemory : kAppDataDamaged;
+    if (m_eLastLoad == kAppDataNoMemory) TellCannotRead(path, std::strerror(ENOMEM));
+    return found == ESaveRead::kRead ? 1 : 0;
 }
 
 int CBasicApplicationData::WriteAppData(CGameBase* game) {
@@ -124,7 +137,7 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
         const int error = errno;
         std::string reason;
         m_eLastLoad = ClassifyFailedOpen(path.GetData(), reason, error);
-        if (m_eLastLoad == kAppDataCannotRead) TellCannotRead(path, reason);
+        TellIfNotRead(m_eLastLoad, path, reason);
         return 0;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(file->GetBuffer());
@@ -132,6 +145,11 @@ int CBasicApplicationData::ReadAppData_Method2(CGameBase* game) {
     m_uOnDisk = Fingerprint(whole);
     m_bOnDiskKnown = true;
     const int ok = ReadAppDataFromBytes(whole, path.GetData());
+    if (m_eLastDecode == ESaveRead::kNoMemory) {
+        m_eLastLoad = kAppDataNoMemory;
+        TellCannotRead(path, std::strerror(ENOMEM));
+        return 0;
+    }
     m_eLastLoad = !ok ? kAppDataDamaged : m_LastReadCorrections.empty() ? kAppDataLoaded : kAppDataHeldValues;
     return ok;
 }
@@ -142,10 +160,19 @@ int CBasicApplicationData::ReadAppDataFromBytes(std::span<const std::uint8_t> by
     // A private copy: the serializer reads through a memory file, which owns its buffer.
     CMemoryFile file;
     m_LastReadCorrections.clear();
-    if (!AttachCopy(file, bytes)) return 0;
     (void)TakeHeldCorrections();  // what an earlier reader left is not this file's
-    const int ok = Serialize(&file, false);
-    std::string corrections = TakeHeldCorrections();
+    std::string corrections;
+    m_eLastDecode = DecodeSaved([&] {
+        if (!AttachCopy(file, bytes)) return false;
+        const bool decoded = Serialize(&file, false) != 0;
+        corrections = TakeHeldCorrections();
+        return decoded;
+    });
+    if (m_eLastDecode == ESaveRead::kNoMemory) {
+        (void)TakeHeldCorrections();
+        return 0;
+    }
+    const int ok = m_eLastDecode == ESaveRead::kRead ? 1 : 0;
     if (!ok) {
         std::fprintf(stderr, "appdata: %s: damaged near byte %d of %zu\n", name ? name : "", file.GetCurPos(),
                      bytes.size());

@@ -1,6 +1,7 @@
 // The application object's side of the player data: the start-up load, the save, and the sound
 // settings kept in the data's settings block.
 #include <cstdio>
+#include <string>
 
 #include "app/BasicApplicationData.h"
 #include "app/GameBase.h"
@@ -30,12 +31,18 @@ int CGameBase::SaveAppData() {
     // A file that is there but could not be read may be whole: the player's progress is in it,
     // and the defaults of this run must not take its place. Nor may they take the place of a
     // file no load ever looked at.
-    if (m_eAppDataLoad == kAppDataCannotRead || m_eAppDataLoad == kAppDataNotRead) {
+    if (m_eAppDataLoad == kAppDataCannotRead || m_eAppDataLoad == kAppDataNotRead ||
+        m_eAppDataLoad == kAppDataNoMemory) {
+        const bool noMemory = m_eAppDataLoad == kAppDataNoMemory;
+        const char* why = noMemory ? "there was no memory to read it at start"
+                          : m_eAppDataLoad == kAppDataCannotRead ? "it could not be read at start"
+                                                                 : "it was never read";
         std::fprintf(stderr, "appdata: %s: not saved: %s, and nothing is written over it in this run\n",
-                     CBasicApplicationData::FilePath(this).GetData(),
-                     m_eAppDataLoad == kAppDataCannotRead ? "it could not be read at start" : "it was never read");
-        m_AppDataSaveError = SaveFailure(ESaveOutcome::kUnreadable,
-                                         "it could not be read at start, and is not written over");
+                     CBasicApplicationData::FilePath(this).GetData(), why);
+        m_AppDataSaveError = SaveFailure(noMemory ? ESaveOutcome::kNoMemory : ESaveOutcome::kUnreadable,
+                                         std::string(noMemory ? "there was no memory to read it at start"
+                                                              : "it could not be read at start") +
+                                             ", and is not written over");
         return 0;
     }
     // A damaged file is still the player's only copy of their progress: keep it aside before the

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kCrcChunk = 4096;
+// Why a file had no memory to be read: short enough to be made without asking for any.
+constexpr const char* kNoMemory = "no memory";
 
 unsigned short FileCRC(IFile* file, IFileHost* game, const char* path) {
     if (file == nullptr) return 0;
@@ -86,10 +88,11 @@ void QuorvanRecordSet::RefuseMismatch(const std::string& what, const std::string
     CannotRead(what);
 }
 
-void QuorvanRecordSet::CannotRead(const std::string& what) {
+void QuorvanRecordSet::CannotRead(const std::string& what, bool noMemory) {
     TRecordFileReport& r = Report();
     r.state = ERecordFileState::kCannotRead;
     r.problem = what;
+    r.noMemory = noMemory;
     keepAsideAtSave = false;
 }
 
@@ -110,11 +113,17 @@ int QuorvanRecordSet::OpenFile(const char* filePath) {
     if (!file->Open(m_pGame, filePath, FileMode::Read)) {
         const int error = errno;
         std::string reason;
-        if (SaveFileCannotBeRead(filePath, reason, error)) CannotRead(reason);
+        const ESaveRead found = WhyNotRead(filePath, reason, error);
+        if (found != ESaveRead::kMissing) CannotRead(reason, found == ESaveRead::kNoMemory);
         return 1;
     }
     Report().state = ERecordFileState::kWhole;
-    ReadTable();
+    try {
+        ReadTable();
+    } catch (const std::bad_alloc&) {
+        // A message's text had no memory: what was read of the table cannot be trusted.
+        CannotRead(kNoMemory, true);
+    }
     if (Report().state == ERecordFileState::kCannotRead) {
         Clear();
         file->Close();
@@ -155,7 +164,7 @@ void QuorvanRecordSet::ReadTable() {
             continue;
         }
         auto* record = new (std::nothrow) QuorvanRecordInfo();
-        if (record == nullptr) return CannotRead("no memory for its table");
+        if (record == nullptr) return CannotRead(kNoMemory, true);
         record->offset = offset;
         record->size = size;
         records[count++] = record;

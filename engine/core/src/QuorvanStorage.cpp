@@ -57,7 +57,9 @@ void CQuorvanStorage::SetPathAndCRC(const char* newPath, unsigned short* newCrc)
     crc = newCrc;
 }
 
-void CQuorvanStorage::TellCannotRead(const char* why) {
+void CQuorvanStorage::TellCannotRead(const char* why, ESaveRead found) {
+    if (!m_bCannotRead) m_eCannotRead = found;
+    m_bCannotRead = true;
     if (m_bToldCannotRead) return;
     m_bToldCannotRead = true;
     std::fprintf(stderr,
@@ -97,8 +99,7 @@ int CQuorvanStorage::Open() {
         return 0;
     }
     if (report.state == ERecordFileState::kCannotRead) {
-        m_bCannotRead = true;
-        TellCannotRead(report.problem.c_str());
+        TellCannotRead(report.problem.c_str(), report.noMemory ? ESaveRead::kNoMemory : ESaveRead::kCannotRead);
         file->CloseWithoutSaving();
         delete file;
         file = nullptr;
@@ -116,22 +117,27 @@ bool CQuorvanStorage::HoldFileAsFound() {
     m_bFoundTaken = true;
     const std::unique_ptr<IFile> disk(file->CreateDiskFile());
     if (!disk) return true;  // no disk files: nothing was found, and nothing will be saved
-    auto unreadable = [this](const std::string& why) {
-        m_bCannotRead = true;
-        TellCannotRead(why.c_str());
-        m_Found.clear();
+    auto unreadable = [this](const std::string& why, ESaveRead found = ESaveRead::kCannotRead) {
+        TellCannotRead(why.c_str(), found);
+        std::vector<unsigned char>().swap(m_Found);
         return false;
     };
     errno = 0;
     if (!disk->Open(m_pGame, path.GetDataConst(), FileMode::Read)) {
         const int error = errno;
         std::string reason;
-        return SaveFileCannotBeRead(path.GetDataConst(), reason, error) ? unreadable(reason) : true;
+        const ESaveRead found = WhyNotRead(path.GetDataConst(), reason, error);
+        return found == ESaveRead::kMissing ? true : unreadable(reason, found);
     }
     errno = 0;
     const int size = disk->GetSize();
     if (size < 0) return unreadable("its size cannot be told (" + ReadFailure(path.GetDataConst(), errno) + ")");
-    m_Found.assign(static_cast<std::size_t>(size), 0);
+    try {
+        m_Found.assign(static_cast<std::size_t>(size), 0);
+    } catch (const std::bad_alloc&) {
+        // The file as found could not be held: a record refused later could not be kept as it was.
+        return unreadable(std::strerror(ENOMEM), ESaveRead::kNoMemory);
+    }
     errno = 0;
     if (size > 0 && disk->ReadData(m_Found.data(), size) != size)
         return unreadable("a read error (" + ReadFailure(path.GetDataConst(), errno) + ")");
@@ -181,10 +187,8 @@ int CQuorvanStorage::CloseAndTell(const char* what, TSaveError* error) {
     }
     if (report.newFileWaits) m_bNewFileWaits = true;
     // A read that failed during the operation makes the file unreadable for the rest of the run.
-    if (report.state == ERecordFileState::kCannotRead) {
-        m_bCannotRead = true;
-        TellCannotRead(report.problem.c_str());
-    }
+    if (report.state == ERecordFileState::kCannotRead)
+        TellCannotRead(report.problem.c_str(), report.noMemory ? ESaveRead::kNoMemory : ESaveRead::kCannotRead);
     delete file;
     file = nullptr;
     return saved;
@@ -359,9 +363,15 @@ CQuorvanStorage::EWaiting CQuorvanStorage::AdoptWaitingFile(TSaveError& why) {
     // The only moment a complete new file waits with nothing under the name is after a damaged
     // file was kept aside: a temporary file that reads whole is that file.
     CQuorvanMultiRecordFile check(m_pGame);
-    const bool whole =
-        check.OpenMultiRecordFile(temp.c_str(), nullptr) && check.report.state == ERecordFileState::kWhole;
+    const bool opened = check.OpenMultiRecordFile(temp.c_str(), nullptr) != 0;
+    const bool whole = opened && check.report.state == ERecordFileState::kWhole;
+    // No memory to look at it tells nothing of it: it may be the only whole copy, and it waits.
+    const bool noMemory = !opened || check.report.noMemory;
     check.CloseWithoutSaving();
+    if (noMemory) {
+        why = SaveFailure(ESaveOutcome::kNoMemory, "there was no memory to read it");
+        return EWaiting::kStillWaiting;
+    }
     if (!whole) return removed(EWaiting::kRemovedNotWhole);
     // It stays when it cannot take the name: it is the only whole copy of the records.
     return ReplaceFileDurably(temp.c_str(), target.c_str(), why, true) ? EWaiting::kAdopted : EWaiting::kStillWaiting;
@@ -391,6 +401,18 @@ bool CQuorvanStorage::PutWaitingFileInPlace() {
 }
 
 void CQuorvanStorage::RecoverAtStart() {
+    try {
+        RecoverFilesAtStart();
+    } catch (const std::bad_alloc&) {
+        // Whatever the start had looked at, nothing of it is known whole: the file stays as it is.
+        if (file != nullptr) file->CloseWithoutSaving();
+        delete file;
+        file = nullptr;
+        TellCannotRead(std::strerror(ENOMEM), ESaveRead::kNoMemory);
+    }
+}
+
+void CQuorvanStorage::RecoverFilesAtStart() {
     const std::string target = path.GetDataConst() != nullptr ? path.GetDataConst() : "";
     const std::string temp = target + "2";
     TSaveError why;
@@ -451,7 +473,11 @@ std::string CQuorvanStorage::OtherPendingNames(int id) const {
 
 TSaveError CQuorvanStorage::OpenFailure() const {
     if (m_bCannotRead)
-        return SaveFailure(ESaveOutcome::kUnreadable, "the file could not be read in this run, and is not written over");
+        return SaveFailure(NotReadOutcome(m_eCannotRead), m_eCannotRead == ESaveRead::kNoMemory
+                                                               ? "there was no memory to read the file in this run, "
+                                                                 "and it is not written over"
+                                                               : "the file could not be read in this run, and is "
+                                                                 "not written over");
     if (m_bNewFileWaits)
         return SaveFailure(m_WaitingError.outcome,
                            "the new file that holds the records could not be put in place yet (" + m_WaitingError.why +

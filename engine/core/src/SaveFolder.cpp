@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -108,16 +109,22 @@ bool ReplaceFileDurably(const char* temp, const char* path, TSaveError& error, b
     return true;
 }
 
-bool SaveFileCannotBeRead(const char* path, std::string& reason, int failed) {
-    if (path == nullptr) return false;
+ESaveRead WhyNotRead(const char* path, std::string& reason, int failed) {
+    if (path == nullptr) return ESaveRead::kMissing;
+    // No memory is no fault of the file: another look would only ask for more.
+    if (failed == ENOMEM) {
+        reason = std::strerror(ENOMEM);
+        return ESaveRead::kNoMemory;
+    }
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return false;
+    if (status.type() == std::filesystem::file_type::not_found) return ESaveRead::kMissing;
     errno = 0;
     std::FILE* probe = std::fopen(path, "rb");
     if (probe == nullptr) {
-        reason = std::strerror(errno != 0 ? errno : EIO);
-        return true;
+        const int code = errno != 0 ? errno : EIO;
+        reason = std::strerror(code);
+        return code == ENOMEM ? ESaveRead::kNoMemory : ESaveRead::kCannotRead;
     }
     char block[4096];
     errno = 0;
@@ -129,7 +136,18 @@ bool SaveFileCannotBeRead(const char* path, std::string& reason, int failed) {
              : failed != 0  ? std::strerror(failed)
              : error        ? error.message()
                             : "a read error";
-    return true;
+    return readError == ENOMEM ? ESaveRead::kNoMemory : ESaveRead::kCannotRead;
+}
+
+ESaveRead DecodedOutcome(bool decoded) {
+    // A block refused on the way may have been passed over (a name read as empty): what was read
+    // is not what the file holds, even when the decoder answered that it decoded.
+    if (errno == ENOMEM) return ESaveRead::kNoMemory;
+    return decoded ? ESaveRead::kRead : ESaveRead::kDamaged;
+}
+
+ESaveOutcome NotReadOutcome(ESaveRead found) {
+    return found == ESaveRead::kNoMemory ? ESaveOutcome::kNoMemory : ESaveOutcome::kUnreadable;
 }
 
 TSaveError CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size) {

@@ -313,9 +313,12 @@ void CTheGame::TellRecordsDamage() {
     if (m_pAchievementsManager == nullptr || m_pSaveResumeStorage == nullptr) return;
     if (!m_bToldRecordsUnreadable && m_pSaveResumeStorage->IsUnreadableThisRun()) {
         m_bToldRecordsUnreadable = true;
-        m_pAchievementsManager->PlaceAwardedMessageToQueue(kAwardSaveFailed,
-                                                           CommonString("Yards & Rounds Unreadable!"),
-                                                           CommonString("Left on the Disk as They Are"));
+        // No memory to read them is no fault of the file: told as what it is.
+        const bool noMemory = m_pSaveResumeStorage->UnreadableThisRun() == ESaveRead::kNoMemory;
+        m_pAchievementsManager->PlaceAwardedMessageToQueue(
+            kAwardSaveFailed, CommonString(noMemory ? "Yards & Rounds Not Read!" : "Yards & Rounds Unreadable!"),
+            CommonString(noMemory ? SaveOutcomeText(ESaveOutcome::kNoMemory, ESaveSubject::kYard)
+                                  : "Left on the Disk as They Are"));
     }
     const std::vector<TRecordDamage>& damage = m_pSaveResumeStorage->DamageFound();
     for (; m_nRecordDamageTold < damage.size(); ++m_nRecordDamageTold) {

@@ -104,7 +104,7 @@ void CHollowfenNewsManager::SetAsideUnreadableCache(const CommonString& path, in
     std::string reason;
     if (readTo < 0) {
         // Nothing there is the first start, before any news arrived.
-        if (!SaveFileCannotBeRead(path.GetData(), reason, error)) return;
+        if (WhyNotRead(path.GetData(), reason, error) == ESaveRead::kMissing) return;
         m_bCacheKept = true;
         std::fprintf(stderr, "news: %s cannot be read (%s); the news start empty and nothing is saved over it\n",
                      path.GetData(), reason.c_str());
@@ -141,10 +141,14 @@ bool CHollowfenNewsManager::SerializeData(bool save) {
         // No cache before the first news arrived: its absence is the normal first start.
         errno = 0;
         const bool opened = file->OpenOnDisk(m_pGame, path.GetData(), FileMode::Read) != 0;
-        const int error = errno;
-        ok = opened && Serialize(file, false);
+        int error = errno;
+        const ESaveRead found = opened ? DecodeSaved([&] { return Serialize(file, false); }) : ESaveRead::kCannotRead;
+        ok = found == ESaveRead::kRead;
+        // A decode that had no memory read nothing of the file: it is told as one not read.
+        const bool read = opened && found != ESaveRead::kNoMemory;
+        if (found == ESaveRead::kNoMemory) error = ENOMEM;
         if (!ok) {
-            SetAsideUnreadableCache(path, error, opened ? file->GetCurPos() : -1, opened ? file->GetSize() : 0);
+            SetAsideUnreadableCache(path, error, read ? file->GetCurPos() : -1, read ? file->GetSize() : 0);
             std::lock_guard<std::mutex> lock(m_Lock);
             m_LastUpdate[0] = m_LastUpdate[1] = m_LastUpdate[2] = 0;
             m_nLocalCount = 0;

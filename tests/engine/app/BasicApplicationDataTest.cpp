@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,12 @@ public:
     int Serialize(IFile* file, bool writing) override {
         if (!CBasicApplicationData::Serialize(file, writing)) return 0;
         if (failSerialize) return 0;
+        // A decoder's block refused: the C allocators leave ENOMEM and answer null; new throws.
+        if (!writing && noMemory == ENOMEM) {
+            errno = ENOMEM;
+            return 0;
+        }
+        if (!writing && noMemory == -1) throw std::bad_alloc();
         int count = static_cast<int>(extra.size());
         if (writing) return file->WriteInt(count) == 4 && file->WriteData(extra.data(), count) == count;
         if (file->ReadInt(&count) != 4 || count < 0 || count > file->GetSize()) return 0;
@@ -227,11 +234,13 @@ public:
     }
     Bytes extra;
     bool failSerialize = false;
+    int noMemory = 0;  // ENOMEM: a read finds no memory for a block; -1: a std::bad_alloc; 0: none
 };
 
 // How reading one file of the disk goes wrong.
 // kOpenFailsWithNoReason: the open fails and sets no errno, and the file reads whole when asked why.
-enum class EReadFault { kNone, kPermissionDenied, kReadError, kOpenFailsWithNoReason };
+// kNoMemory: the open finds no memory for its stream (ENOMEM).
+enum class EReadFault { kNone, kPermissionDenied, kReadError, kOpenFailsWithNoReason, kNoMemory };
 
 // A disk file that cannot open, or cannot read, the one file at `target`; every other file is the
 // real disk's.
@@ -245,6 +254,10 @@ public:
             return 0;
         }
         if (m_bTarget && m_Fault == EReadFault::kOpenFailsWithNoReason) return 0;
+        if (m_bTarget && m_Fault == EReadFault::kNoMemory) {
+            errno = ENOMEM;
+            return 0;
+        }
         return CiPhoneFile::Open(game, name, mode);
     }
     int ReadData(void* buffer, int count) override {
@@ -340,11 +353,26 @@ TEST_F(AppDataFileTest, MissingOrDamagedFileLoadsAsFreshDefaults) {
     EXPECT_NE(log.find("appdata: " + path + ": damaged near byte"), std::string::npos) << log;
 }
 
+// A file there that the start could not read (refused, a read error, no memory for its open or
+// for a block its decoder asked for, whether the allocator answered null or new threw): the run
+// goes on with the defaults, saves nothing over it, keeps nothing aside, and a want of memory is
+// the saves' outcome, never damage.
 TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun) {
+    const char* const unreadable = "it could not be read at start, and is not written over";
+    const char* const noMemory = "there was no memory to read it at start, and is not written over";
     const struct {
         EReadFault fault;
+        int decoderNoMemory;
         const char* why;
-    } cases[] = {{EReadFault::kPermissionDenied, "permission denied"}, {EReadFault::kReadError, "a read error"}};
+        const char* saveError;
+        ESaveOutcome outcome;
+    } cases[] = {
+        {EReadFault::kPermissionDenied, 0, "permission denied", unreadable, ESaveOutcome::kUnreadable},
+        {EReadFault::kReadError, 0, "a read error", unreadable, ESaveOutcome::kUnreadable},
+        {EReadFault::kNoMemory, 0, "no memory for the open", noMemory, ESaveOutcome::kNoMemory},
+        {EReadFault::kNone, ENOMEM, "no memory for a decoder's block", noMemory, ESaveOutcome::kNoMemory},
+        {EReadFault::kNone, -1, "a std::bad_alloc in the decoder", noMemory, ESaveOutcome::kNoMemory},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Save(20, {9, 9});
@@ -352,6 +380,8 @@ TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun
         {
             CSaveGame game(saveDir);
             game.readFault = c.fault;
+            ASSERT_TRUE(game.CreateApplicationData());
+            game.data->noMemory = c.decoderNoMemory;
             ::testing::internal::CaptureStderr();
             ASSERT_TRUE(game.LoadOrCreateDefaultAppData());
             const std::string log = ::testing::internal::GetCapturedStderr();
@@ -361,7 +391,9 @@ TEST_F(AppDataFileTest, AFileThatIsThereButCannotBeReadIsNeverSavedOverInThatRun
             game.data->m_nEffectsVolume = 90;
             EXPECT_EQ(game.SaveAppData(), 0);
             EXPECT_EQ(game.SaveAppData(), 0) << "nor at a later save of the same run";
-            EXPECT_EQ(game.LastAppDataSaveError().why, "it could not be read at start, and is not written over");
+            EXPECT_EQ(game.LastAppDataSaveError().why, c.saveError);
+            EXPECT_EQ(game.LastAppDataSaveError().outcome, c.outcome);
+            EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
         }
         EXPECT_EQ(ReadAll(path), previous);
         for (const auto& entry : std::filesystem::directory_iterator(saveDir))
@@ -607,6 +639,8 @@ TEST_F(AppDataFileTest, EachLoadTellsWhatItFound) {
          "cannot be read (Permission denied)"},
         {"an open that fails with no reason", EReadFault::kOpenFailsWithNoReason, true, 0, kAppDataCannotRead,
          "cannot be read (a read error)"},
+        {"no memory for the open", EReadFault::kNoMemory, true, 0, kAppDataNoMemory,
+         "cannot be read (Cannot allocate memory)"},
     };
     for (const bool raw : {true, false}) {
         for (const TCase& c : cases) {

@@ -739,9 +739,16 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         int atOpen = 0;
         bool sizeFails = false;
         const char* told = "";  // the reason given
+        bool noMemory = false;  // not read for want of memory: no fault of the file
     };
     const TCase cases[] = {
         {.why = "permission denied", .openErrno = EACCES, .told = "Permission denied"},
+        {.why = "no memory for the open", .openErrno = ENOMEM, .told = "Cannot allocate memory", .noMemory = true},
+        {.why = "no memory for the open that would hold the file as found",
+         .openErrno = ENOMEM,
+         .atOpen = 2,
+         .told = "Cannot allocate memory",
+         .noMemory = true},
         {.why = "an I/O error at open", .openErrno = EIO, .told = "Input/output error"},
         {.why = "a read error in the count", .readBudget = 2, .told = "a read error (Input/output error)"},
         {.why = "a read error in the table", .readBudget = 9, .told = "a read error (Input/output error)"},
@@ -792,6 +799,8 @@ TEST_F(StorageTest, AFileThatCannotBeReadRunsEmptyAndIsNeverWrittenOverInThatRun
         // The disk mends, the run goes on: still nothing is written over the file.
         faults = TReadFaults{};
         EXPECT_EQ(storage.WriteRecord(3, Source("a round").get(), "three"), 0);
+        EXPECT_EQ(storage.UnreadableThisRun(), c.noMemory ? ESaveRead::kNoMemory : ESaveRead::kCannotRead);
+        EXPECT_EQ(storage.LastSaveError().outcome, c.noMemory ? ESaveOutcome::kNoMemory : ESaveOutcome::kUnreadable);
         storage.DeleteRecord(1);
         EXPECT_EQ(Text(storage.ReadRecord(1)), "<null>");
         const std::string log = testing::internal::GetCapturedStderr();

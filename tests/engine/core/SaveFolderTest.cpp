@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -276,6 +277,86 @@ TEST(SaveFolder, ACopyPassesOverANameTakenJustBeforeItsOpen) {
     EXPECT_EQ(ReadFile(kept), bytes);
     EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.1"));
     EXPECT_FALSE(std::filesystem::exists(nowhere)) << "nothing was written through the link";
+}
+
+}  // namespace
+
+namespace {
+
+// What a reader makes of a save file it could not read whole, by what is at the path and the
+// errno of the call that failed: no memory is never the file's fault, and never looked at again.
+TEST(SaveFolder, AFileNotReadIsMissingUnreadableOrWithoutMemoryByTheFailedCall) {
+    CScratchDir dir;
+    const std::string file = dir.Path("global.opt");
+    ASSERT_TRUE(WriteFile(file, Bytes{1, 2, 3}));
+    const std::string absent = dir.Path("saveresume.dat");
+    // Two links to each other: there is something at the name, which no open gets through.
+    const std::string loop = dir.Path("news.fed");
+    std::filesystem::create_symlink(dir.Path("news.fed.other"), loop);
+    std::filesystem::create_symlink(loop, dir.Path("news.fed.other"));
+    const struct {
+        const char* why;
+        std::string path;
+        int error;
+        ESaveRead found;
+        const char* reason;  // null: left as it was
+    } cases[] = {
+        {"nothing there", absent, EIO, ESaveRead::kMissing, nullptr},
+        {"nothing there, no memory for the open", absent, ENOMEM, ESaveRead::kNoMemory, "Cannot allocate memory"},
+        {"there, no memory for its read", file, ENOMEM, ESaveRead::kNoMemory, "Cannot allocate memory"},
+        {"there, a read that failed and passed", file, EIO, ESaveRead::kCannotRead, "Input/output error"},
+        {"a folder in its place", dir.root.string(), 0, ESaveRead::kCannotRead, "Is a directory"},
+        {"a loop of links, the failed call's reason of another kind", loop, EIO, ESaveRead::kCannotRead,
+         "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string reason = "as it was";
+        EXPECT_EQ(WhyNotRead(c.path.c_str(), reason, c.error), c.found);
+        EXPECT_EQ(reason, c.reason != nullptr ? c.reason : "as it was");
+    }
+    std::string reason;
+    EXPECT_EQ(WhyNotRead(nullptr, reason, ENOMEM), ESaveRead::kMissing) << "no path names no file";
+}
+
+// A decode is damage only when it failed with every block it asked for given: a refusal (errno
+// ENOMEM, as the C allocators leave it, or a std::bad_alloc) makes it no memory, even when the
+// decoder went on and answered that it decoded; an errno of another failure does not.
+TEST(SaveFolder, ADecodeThatHadNoMemoryIsNeverDamage) {
+    const struct {
+        const char* why;
+        bool decoded;
+        int errnoLeft;
+        bool throws;
+        ESaveRead found;
+    } cases[] = {
+        {"decoded", true, 0, false, ESaveRead::kRead},
+        {"refused bytes", false, 0, false, ESaveRead::kDamaged},
+        {"refused bytes, errno of another call", false, EIO, false, ESaveRead::kDamaged},
+        {"decoded, errno of another call", true, ENOENT, false, ESaveRead::kRead},
+        {"a block refused, the decode stopped", false, ENOMEM, false, ESaveRead::kNoMemory},
+        {"a block refused, the decode went on", true, ENOMEM, false, ESaveRead::kNoMemory},
+        {"a std::bad_alloc", true, 0, true, ESaveRead::kNoMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        errno = ENOMEM;  // an earlier refusal is not the decode's
+        int calls = 0;
+        const ESaveRead found = DecodeSaved([&] {
+            ++calls;
+            if (c.throws) throw std::bad_alloc();
+            errno = c.errnoLeft;
+            return c.decoded;
+        });
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+// What a save refused for a file not read tells.
+TEST(SaveFolder, AFileNotReadForWantOfMemoryRefusesItsSavesAsNoMemory) {
+    EXPECT_EQ(NotReadOutcome(ESaveRead::kNoMemory), ESaveOutcome::kNoMemory);
+    EXPECT_EQ(NotReadOutcome(ESaveRead::kCannotRead), ESaveOutcome::kUnreadable);
 }
 
 }  // namespace

@@ -1179,18 +1179,29 @@ TEST_F(DamagedSaves, PlayerDataThatCannotBeReadIsLeftByteForByte) {
     ASSERT_EQ(Run().status, 0);
     const Bytes saved = ReadFileBytes(opt);
     ASSERT_TRUE(Decodes(saved));
+    enum class EFault { kDenied, kReadError, kNoMemory };
     struct TCase {
         const char* why;
         const char* reason;
-        bool denied;  // else a read error
-    } const cases[] = {{"permission denied", "Permission denied", true}, {"a read error", "Input/output error", false}};
+        EFault fault;
+    };
+    std::vector<TCase> cases = {{"permission denied", "Permission denied", EFault::kDenied},
+                                {"a read error", "Input/output error", EFault::kReadError}};
+#ifndef COBBLE_SANITIZED_BUILD
+    // The allocation shim (not for a sanitizer's allocator) refuses the read's fourth block, the
+    // private copy the decoder reads from: no damage, and not read.
+    cases.push_back({"no memory for its copy", "Cannot allocate memory", EFault::kNoMemory});
+#endif
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.why);
         TRun run;
-        if (c.denied) {
+        if (c.fault == EFault::kDenied) {
             fs::permissions(opt, fs::perms::none);
             run = Run(WithoutPermissionOverride());
             fs::permissions(opt, fs::perms::owner_read | fs::perms::owner_write);
+        } else if (c.fault == EFault::kNoMemory) {
+            run = Run({}, {"LD_PRELOAD=" COBBLE_ALLOC_FAULT_SHIM, "COBBLE_FAULT_ALLOC_FROM=" + opt.string(),
+                           "COBBLE_FAULT_ALLOC_SKIP=3"});
         } else {
             run = Run({}, {"LD_PRELOAD=" COBBLE_READ_FAULT_SHIM, "COBBLE_FAULT_EIO_PATH=" + opt.string(),
                            std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +

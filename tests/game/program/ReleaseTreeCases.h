@@ -24,6 +24,9 @@ inline constexpr const char* kReleaseTreeCases[] = {
     "SaveFaultSweep.APouchPaidWithMoneyIsKeptOnceWhateverTheDisk",
     "SaveFaultSweep.NoMemoryForTheExitsRecordAndTwoSignalsAtTheExit",
     "SaveFaultSweep.EveryOperationOfEachSave",
+    "SaveFaultSweep.AStartWithNoMemoryForItsReadingOfTheSaves",
+    // The sanitizer trees run it without its row of no memory.
+    "DamagedSaves.PlayerDataThatCannotBeReadIsLeftByteForByte",
     // The memory a hostile run peaks at is measured here alone (a sanitizer's shadow and
     // quarantine hide it), so the sanitizer trees leave the hostile paks' cases here; the damage
     // table's rows that play are played here alone, and its rows the start-up refuses run under

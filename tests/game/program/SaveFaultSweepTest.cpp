@@ -881,9 +881,9 @@ private:
 
 void Expect(const TOutcome& o) { EXPECT_TRUE(o.why.empty()) << o.fault << ": " << o.why; }
 
-// Runs the faults on `workers` runs at once; the outcomes in the faults' order.
-std::vector<TOutcome> RunFaults(CSweep& sweep, const std::vector<TFault>& faults, int workers) {
-    std::vector<TOutcome> outcomes(faults.size());
+// Runs `run(i, slot)` for every i below `count` on `workers` runs at once, each worker in a slot
+// of its own.
+void RunEach(std::size_t count, int workers, const std::function<void(std::size_t, int)>& run) {
     std::vector<std::future<void>> running;
     std::size_t next = 0;
     std::mutex lock;
@@ -893,13 +893,19 @@ std::vector<TOutcome> RunFaults(CSweep& sweep, const std::vector<TFault>& faults
                 std::size_t i;
                 {
                     std::lock_guard<std::mutex> hold(lock);
-                    if (next >= faults.size()) return;
+                    if (next >= count) return;
                     i = next++;
                 }
-                outcomes[i] = sweep.Fault(faults[i], w);
+                run(i, w);
             }
         }));
     for (auto& r : running) r.get();
+}
+
+// Runs the faults on `workers` runs at once; the outcomes in the faults' order.
+std::vector<TOutcome> RunFaults(CSweep& sweep, const std::vector<TFault>& faults, int workers) {
+    std::vector<TOutcome> outcomes(faults.size());
+    RunEach(faults.size(), workers, [&](std::size_t i, int w) { outcomes[i] = sweep.Fault(faults[i], w); });
     return outcomes;
 }
 
@@ -1951,5 +1957,207 @@ TEST(SaveNoticesShown, SavesBeforeTheDiskMoneyAndTheExitOnTheRealProgram) {
         EXPECT_EQ(said.find("in use by another running copy"), std::string::npos) << said;
     }
 }
+
+#ifndef COBBLE_SANITIZED_BUILD
+// ---- A start with no memory for its reading of the save files (a sanitizer's allocator does not
+// take the allocation shim, so these run in the release tree).
+
+// The files a start reads, each reading counted by the allocation shim from the reader's first
+// opening of the file: to its next opening of another file, which takes in the decoding that
+// follows the read (`untilClose` false), or to its last close of the file (the record file, whose
+// next opening is many thousand blocks of the loader away; the news cache, the same). `twin`: the
+// records wait whole as saveresume.dat2 with no saveresume.dat, as a save leaves them after a
+// damaged file went aside.
+struct TStartReading {
+    const char* file;
+    bool untilClose;
+    bool twin;
+    // What the player is told when the reading had no memory (null: nothing, as of the news).
+    const char* title;
+};
+constexpr TStartReading kStartReadings[] = {
+    {"global.opt", false, false, "Progress"},
+    {"saveresume.dat", true, false, "Yards & Rounds Not Read!"},
+    {"saveresume.dat2", false, true, "Yards & Rounds Not Read!"},
+    {"news.fed", true, false, nullptr},
+};
+constexpr const char* kSaveFiles[] = {"global.opt", "saveresume.dat", "saveresume.dat2", "news.fed"};
+
+// Ada, a kept round's record (its bytes only read at the round's start, never by the start) and a
+// news cache as a first run leaves it; the records moved to their twin's name for a twin.
+void SeedForTheStart(const fs::path& saves, const fs::path& newsFrom, bool twin) {
+    Seed(saves);
+    const Bytes records = HandRecordFile({{201, "arena_arena1", std::string("a round as a save keeps it")}});
+    std::ofstream(saves / (twin ? "saveresume.dat2" : "saveresume.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
+    fs::copy_file(newsFrom, saves / "news.fed", fs::copy_options::overwrite_existing);
+}
+
+// The save files of a folder by name (absent ones empty), and the other names in it.
+std::map<std::string, Bytes> SaveFilesIn(const fs::path& saves, std::vector<std::string>* others = nullptr) {
+    std::map<std::string, Bytes> files;
+    for (const char* name : kSaveFiles)
+        files[name] = fs::exists(saves / name) ? ReadFileBytes(saves / name) : Bytes();
+    if (others != nullptr)
+        for (const auto& entry : fs::directory_iterator(saves)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(std::begin(kSaveFiles), std::end(kSaveFiles), name) == std::end(kSaveFiles))
+                others->push_back(name);
+        }
+    return files;
+}
+
+// The allocation shim counting the reading's blocks, `skip` of them given, then one refused (none
+// with skip -1); the number counted goes to `log`.
+std::string StartReadingShim(const fs::path& saves, const TStartReading& reading, long skip, const fs::path& log) {
+    return " LD_PRELOAD='" COBBLE_ALLOC_FAULT_SHIM "' COBBLE_FAULT_ALLOC_FROM='" + (saves / reading.file).string() +
+           "' COBBLE_FAULT_ALLOC_UNTIL=" + (reading.untilClose ? "close" : "open") +
+           " COBBLE_FAULT_ALLOC_SKIP=" + std::to_string(std::max(skip, 0L)) +
+           " COBBLE_FAULT_ALLOC_TIMES=" + (skip < 0 ? "0" : "1") + " COBBLE_FAULT_ALLOC_LOG='" + log.string() + "'";
+}
+
+// One start with a block of its reading refused: what it left and told.
+struct TStartRun {
+    int status = -1;
+    bool notRead = false;  // stderr says the file was not read for want of memory
+    int changed = 0;       // save files neither as found nor as the clean start left them
+    int keptAside = 0;     // names beside them (a damaged copy kept aside, a file left over)
+    std::string told;      // the notices the player saw
+    std::string unseen;    // those of the saves still queued when the game went
+    std::string why;
+};
+
+// The sweep of a start's readings: a block refused in turn, the files compared byte for byte with
+// those found and those the clean start left, and what the player was told.
+class CStartSweep {
+public:
+    // The news cache a first run leaves, and the clean start of each reading (its count of blocks).
+    bool Prepare() {
+        const fs::path first = m_Root.root / "first" / "saves";
+        Seed(first);
+        int status = -1;
+        const std::string out = Run(first.parent_path(), first, Exit(), "", 2000, &status);
+        EXPECT_EQ(status, 0) << out;
+        m_News = first / "news.fed";
+        EXPECT_TRUE(fs::exists(m_News)) << "the first run kept no news cache\n" << out;
+        return status == 0 && fs::exists(m_News);
+    }
+
+    // The blocks of the reading, and the files the clean start leaves.
+    long Blocks(const TStartReading& reading) {
+        const fs::path dir = m_Root.root / (std::string("clean-") + reading.file);
+        const fs::path saves = dir / "saves";
+        SeedForTheStart(saves, m_News, reading.twin);
+        int status = -1;
+        const std::string out =
+            Run(dir, saves, Exit(), StartReadingShim(saves, reading, -1, dir / "count"), 2000, &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_TRUE(Notices(out).empty()) << "the clean start told something\n" << out;
+        m_Clean[reading.file] = SaveFilesIn(saves);
+        std::ifstream in(dir / "count");
+        long blocks = 0;
+        in >> blocks;
+        return blocks;
+    }
+
+    TStartRun Refuse(const TStartReading& reading, long skip, int slot) {
+        const fs::path dir = m_Root.root / ("run" + std::to_string(slot));
+        fs::remove_all(dir);
+        const fs::path saves = dir / "saves";
+        SeedForTheStart(saves, m_News, reading.twin);
+        const std::map<std::string, Bytes> found = SaveFilesIn(saves);
+        TStartRun r;
+        const std::string out =
+            Run(dir, saves, Exit(), StartReadingShim(saves, reading, skip, dir / "count"), 2000, &r.status);
+        std::vector<std::string> others;
+        const std::map<std::string, Bytes> after = SaveFilesIn(saves, &others);
+        for (const auto& [name, bytes] : after)
+            r.changed += bytes != found.at(name) && bytes != m_Clean[reading.file].at(name) ? 1 : 0;
+        r.keptAside = static_cast<int>(others.size());
+        r.notRead = Contains(out, "cannot be read (Cannot allocate memory)") || Contains(out, "cannot be read (no memory)");
+        for (const TNotice& n : Notices(out)) r.told += (r.told.empty() ? "" : "; ") + n.title + " | " + n.text;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("unseen: ")) r.unseen += (r.unseen.empty() ? "" : "; ") + line;
+        const std::string name = std::string(reading.file) + ", block " + std::to_string(skip + 1) + " refused: ";
+        if (r.status != 0 && r.status != 1) r.why += name + "status " + std::to_string(r.status) + "\n";
+        // The block after the reading may be the next file's: a start that cannot go on names it.
+        if (r.status == 1 && (!Contains(out, "start-up failed: ") || !Contains(out, "memory")))
+            r.why += name + "status 1 without a word of why\n";
+        if (r.changed != 0) r.why += name + std::to_string(r.changed) + " save files changed\n";
+        if (r.keptAside != 0) r.why += name + "left beside the saves: " + others.front() + "\n";
+        for (const std::string& said : {r.told, r.unseen})
+            if (Contains(said, "Unreadable") || Contains(said, "Damaged") || Contains(said, "Afresh"))
+                r.why += name + "told as damage: " + said + "\n";
+        // What was not read is told to the player as what it is, and seen: the progress at its first
+        // save once there is a player (the exit here, as the name is asked first, comes before).
+        if (r.notRead && reading.title != nullptr &&
+            !(Contains(r.told, reading.title) && Contains(r.told, "Out of Memory!")))
+            r.why += name + "not told as no memory: " + r.told + "\n";
+        if (!r.why.empty()) r.why += out;
+        return r;
+    }
+
+private:
+    // The menu, then the exit, which saves everything.
+    static std::string Exit() {
+        TScript s;
+        s.Line(250, "nav exit");
+        return s.text;
+    }
+
+    CScratchDir m_Root;
+    fs::path m_News;
+    std::map<std::string, std::map<std::string, Bytes>> m_Clean;
+};
+
+// The blocks refused: every one with COBBLE_SAVE_SWEEP=full; else the first `head` and a few spread
+// over the rest, the last among them.
+std::vector<long> StartBlocks(long blocks, bool full, long head = 6, long spread = 4) {
+    std::vector<long> picked;
+    for (long k = 0; k < blocks; ++k)
+        if (full || k < head || (k - head + 1) % std::max(1L, (blocks - head) / spread) == 0 || k == blocks - 1)
+            picked.push_back(k);
+    return picked;
+}
+
+// A start whose reading of a save file finds no memory, at each block of it in turn: nothing is
+// changed or kept aside, the program never aborts, and what could not be read is told as no memory,
+// never as damage. The counts and what was told, by file, are printed.
+TEST(SaveFaultSweep, AStartWithNoMemoryForItsReadingOfTheSaves) {
+    const char* mode = std::getenv("COBBLE_SAVE_SWEEP");
+    const bool full = mode != nullptr && std::string(mode) == "full";
+    // COBBLE_SWEEP_ONLY names one file whose reading is swept alone.
+    const char* only = std::getenv("COBBLE_SWEEP_ONLY");
+    CStartSweep sweep;
+    ASSERT_TRUE(sweep.Prepare());
+    for (const TStartReading& reading : kStartReadings) {
+        if (only != nullptr && *only != '\0' && std::string(only) != reading.file) continue;
+        SCOPED_TRACE(reading.file);
+        const long blocks = sweep.Blocks(reading);
+        ASSERT_GT(blocks, 2) << "the reading asked for no memory the shim saw";
+        const std::vector<long> picked = StartBlocks(blocks, full);
+        std::vector<TStartRun> runs(picked.size());
+        RunEach(picked.size(), Workers(3),
+                [&](std::size_t i, int slot) { runs[i] = sweep.Refuse(reading, picked[i], slot); });
+        int changed = 0, kept = 0, aborted = 0, notRead = 0;
+        std::map<std::string, int> told;
+        for (const TStartRun& r : runs) {
+            EXPECT_TRUE(r.why.empty()) << r.why;
+            changed += r.changed;
+            kept += r.keptAside;
+            aborted += r.status != 0 && r.status != 1 ? 1 : 0;
+            notRead += r.notRead ? 1 : 0;
+            const std::string said = (r.told.empty() ? "nothing" : r.told) + (r.unseen.empty() ? "" : "; " + r.unseen);
+            ++told[(r.notRead ? "" : "(read) ") + said];
+        }
+        std::printf("[ start    ] %s: %zu of %ld blocks refused in turn, %d left it unread: %d files changed, %d kept "
+                    "aside, %d aborts\n",
+                    reading.file, picked.size(), blocks, notRead, changed, kept, aborted);
+        for (const auto& [what, n] : told) std::printf("[ start    ]   %4d told: %s\n", n, what.c_str());
+        EXPECT_GT(notRead, 0) << "no refusal left the file unread: the sweep refused nothing of its reading";
+    }
+}
+#endif
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "core/CommonString.h"
+#include "core/SaveFolder.h"
 #include "core/SaveOutcome.h"
 #include "core/ToldOnce.h"
 
@@ -36,6 +37,9 @@ enum EAppDataLoad : int {
     // (core/HeldValues.h; told on stderr): the file is kept aside, as a damaged one, before the
     // first save takes its name.
     kAppDataHeldValues = 5,
+    // There, but the memory to read or decode it could not be had: not damage, and not read, so
+    // nothing is saved over it in this run.
+    kAppDataNoMemory = 6,
 };
 
 // The first four characters of text packed into an int, the first in the lowest byte, so that
@@ -75,8 +79,8 @@ public:
 
     // ---- Whole-file operations ------------------------------------------------------------------
     // Loads the save directory's "global.opt" by the serialize method: 1, or 0 when the file is
-    // missing, cannot be read or cannot be decoded (a failed decode may leave part of the file in
-    // the object). LastLoad() tells which.
+    // missing, cannot be read, had no memory to be read or decoded, or cannot be decoded (a failed
+    // decode may leave part of the file in the object). LastLoad() tells which.
     virtual int ReadAppData(CGameBase* game);
     // Saves it by the serialize method: 1 only when the data was serialised, written to the
     // temporary file and renamed over "global.opt"; 0 otherwise (told on stderr with the file and
@@ -110,8 +114,10 @@ public:
 
     // The decoding half of the serializer load: the whole saved file as bytes; name is used in the
     // one line logged on failure, or on success when values were held (LastReadCorrections). 1/0
-    // as Serialize.
+    // as Serialize; a decode that had no memory answers 0 and LastDecode() says so.
     [[nodiscard]] int ReadAppDataFromBytes(std::span<const std::uint8_t> bytes, const char* name);
+    // What the last ReadAppDataFromBytes found: kRead, kDamaged, or kNoMemory (never damage).
+    ESaveRead LastDecode() const { return m_eLastDecode; }
     // What the last ReadAppDataFromBytes that succeeded held to its range (core/HeldValues.h), as
     // told on stderr; empty when it held nothing (or failed).
     const std::string& LastReadCorrections() const { return m_LastReadCorrections; }
@@ -142,6 +148,7 @@ private:
     TSaveError m_LastSaveError;
     CToldOnce m_ToldSaveFailure;  // the save failure last told on stderr, until a save goes through
     std::string m_LastReadCorrections;
+    ESaveRead m_eLastDecode = ESaveRead::kRead;
     std::string m_KeptAside;
     bool m_bOnDiskKnown = false;
     std::uint64_t m_uOnDisk = 0;

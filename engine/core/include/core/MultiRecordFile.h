@@ -37,6 +37,7 @@ enum class ERecordFileState { kWhole, kMissing, kCannotRead, kDamaged };
 struct TRecordFileReport {
     ERecordFileState state = ERecordFileState::kMissing;
     std::string problem;     // why it cannot be read, or what is damaged
+    bool noMemory = false;   // kCannotRead for want of memory: nothing is known of the file
     int recordsDropped = 0;  // records of a damaged file that could not be read whole
     std::string keptAs;      // where the last save kept the damaged file; empty when it did not
     std::string keptAtOpen;  // where the open kept a file whose check sum did not match
@@ -110,7 +111,7 @@ private:
     // Reads the table and the blocks' heads of the open file, dropping what breaks the rules.
     void ReadTable();
     void Damaged(const std::string& what);
-    void CannotRead(const std::string& what);
+    void CannotRead(const std::string& what, bool noMemory = false);
     TRecordFileReport& Report();
     CQuorvanMultiRecordFile* owner;
 };
@@ -125,7 +126,8 @@ public:
 
     // Opens the file at `path`, first keeping it aside when `crc` is given and the file's check
     // sum differs (see the top of this file). 0 only when the record set or a disk file object
-    // cannot be made.
+    // cannot be made (no memory). No memory for the table opens it as one that cannot be read,
+    // with report.noMemory set.
     int OpenMultiRecordFile(const char* path, unsigned short* crc);
     // Saves when modified and closes; then stores the file's new check sum in *crc when given.
     // 1, or 0 when the save failed (the old file is kept).

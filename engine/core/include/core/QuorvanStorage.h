@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/CommonString.h"
+#include "core/SaveFolder.h"
 #include "core/SaveOutcome.h"
 #include "core/ToldOnce.h"
 
@@ -90,7 +91,8 @@ public:
     // missing and it reads whole, as happens after a damaged file was kept aside, and left there,
     // with nothing written over it, while it cannot be; else removed),
     // then opens and closes the file once so that an unreadable or damaged file is told and
-    // handled before the game reads its first record.
+    // handled before the game reads its first record. No memory for any of it leaves the files as
+    // they are and makes the file unreadable for the run (UnreadableThisRun: kNoMemory).
     void RecoverAtStart();
     // A record its reader refused: told with its name and why, the file kept aside as
     // "<path>.damaged.N", then the record deleted. The copy kept is the file as this run found it
@@ -103,6 +105,9 @@ public:
     // True once the file was found unreadable in this run: nothing is written over it until the
     // run ends.
     bool IsUnreadableThisRun() const { return m_bCannotRead; }
+    // Why, once it is: kCannotRead, or kNoMemory when there was no memory to read it (which is no
+    // damage of the file); kRead before.
+    ESaveRead UnreadableThisRun() const { return m_bCannotRead ? m_eCannotRead : ESaveRead::kRead; }
 
 protected:
     // The multi-record file each operation opens. Tests put one on a failing disk in its place.
@@ -128,8 +133,9 @@ private:
     std::string OtherPendingNames(int id) const;
     // Notes damage of the file itself found at this open (once a run), and where it went.
     void NoteFileDamage(const std::string& problem, int unreadable, const std::string& keptAs);
-    // Tells, once a run, that the file cannot be read.
-    void TellCannotRead(const char* why);
+    // Makes the file unreadable for the rest of the run, for `found` (kCannotRead or kNoMemory),
+    // and tells it once a run.
+    void TellCannotRead(const char* why, ESaveRead found = ESaveRead::kCannotRead);
     // At the first open of the run: holds the bytes of the file as found. False (the file then
     // counts as unreadable for the run) when it is there but cannot be read whole.
     bool HoldFileAsFound();
@@ -143,12 +149,15 @@ private:
     EWaiting AdoptWaitingFile(TSaveError& why);
     // The new file a failed save left waiting, put in place: false (told once) while it cannot be.
     bool PutWaitingFileInPlace();
+    // RecoverAtStart's work, which may meet a std::bad_alloc.
+    void RecoverFilesAtStart();
 
     IFileHost* m_pGame;
     CQuorvanMultiRecordFile* file = nullptr;
     CommonString path;
     unsigned short* crc = nullptr;
     bool m_bCannotRead = false;
+    ESaveRead m_eCannotRead = ESaveRead::kCannotRead;
     bool m_bToldCannotRead = false;
     // A failed save left the whole new file waiting under the temporary name, nothing under the
     // file's own: every operation first tries to put it in place.

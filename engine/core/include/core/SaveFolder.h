@@ -4,6 +4,8 @@
 // damaged one under a name of its own, so that no save ever takes its place unseen.
 #pragma once
 
+#include <cerrno>
+#include <new>
 #include <span>
 #include <string>
 
@@ -37,11 +39,31 @@ class IFileHost;
 // (the system's reason when it does not open; a disk that kept less than it took is kFailed).
 [[nodiscard]] TSaveError CheckWritten(IFile* file, IFileHost* game, const std::string& temp, long long size);
 
-// Asked after a save file did not open or did not read whole: false when nothing is at `path`
-// (a missing file, or a link to nothing), true when something is there but cannot be read whole;
-// `reason` then holds the system's reason, asked again of the path, or, when the path now reads
-// whole (a failure that passed), the reason of the call that failed (`error`, its errno).
-[[nodiscard]] bool SaveFileCannotBeRead(const char* path, std::string& reason, int error = 0);
+// What a reading of a save file found: the one answer every reader of a save file (the player
+// data, the record file and its temporary twin, the news cache) gives. Only bytes read whole that
+// do not decode are damage, kept aside before a save takes their place; a file there but not
+// readable, or one there was no memory to read or decode, is the player's and is never saved over
+// in that run, and no memory is told as such.
+enum class ESaveRead { kRead, kMissing, kCannotRead, kNoMemory, kDamaged };
+
+// Asked after a save file did not open or did not read whole: kMissing when nothing is at `path`
+// (a missing file, or a link to nothing); kNoMemory when the call that failed had no memory
+// (`error` ENOMEM), or the look at the file finds none; else kCannotRead. `reason` then holds the
+// system's reason, asked again of the path, or, when the path now reads whole (a failure that
+// passed), the reason of the call that failed (`error`, its errno).
+[[nodiscard]] ESaveRead WhyNotRead(const char* path, std::string& reason, int error = 0);
+
+// Runs `decode` over bytes read whole (it answers true when they decoded): kRead, kDamaged, or
+// kNoMemory when an allocation was refused during it (errno ENOMEM, as the C allocators leave it,
+// or a std::bad_alloc, which stops here), whatever the decoder made of the refusal: a block
+// passed over may have left a value read as empty. Part of what was read may stay behind.
+template <class TDecode>
+[[nodiscard]] ESaveRead DecodeSaved(TDecode&& decode);
+// What a decode that answered `decoded` found, errno as it left it.
+[[nodiscard]] ESaveRead DecodedOutcome(bool decoded);
+
+// What a save refused for a file not read gives: kNoMemory for kNoMemory, else kUnreadable.
+[[nodiscard]] ESaveOutcome NotReadOutcome(ESaveRead found);
 
 // Why a read of the save file at `path` failed, in the system's words: a folder in the file's
 // place says so; else the reason of the call that failed (`error`, its errno; 0 counts as EIO).
@@ -65,3 +87,15 @@ class IFileHost;
 // `reason`, and nothing left behind.
 [[nodiscard]] bool KeepCopyAside(const char* path, std::span<const unsigned char> bytes, std::string& kept,
                                  std::string& reason);
+
+// Asks for nothing itself: the decode's own blocks are the only ones it may be refused.
+template <class TDecode>
+ESaveRead DecodeSaved(TDecode&& decode) {
+    errno = 0;
+    try {
+        const bool decoded = decode();
+        return DecodedOutcome(decoded);
+    } catch (const std::bad_alloc&) {
+        return ESaveRead::kNoMemory;
+    }
+}
