@@ -33,6 +33,7 @@ TEST(ProductId, OneWordOfTheStoresCharactersUpToItsLengthIsAnId) {
         {"a^", "has the character '^' at character 2", "the one before '_'"},
         {"a\x7f", "has the character byte 0x7f at character 2", "delete, past the printable ones"},
         {"a!", "has the character '!' at character 2", "the first printable after the blank"},
+        {"a~", "has the character '~' at character 2", "the last printable"},
         {longest, "", "exactly as long as an id may be"},
         {longest + "b", "is 65 characters long: a store's product id has at most 64", "one past the length"},
         {std::string(300, 'z'), "is 300 characters long", "far past the length"},
