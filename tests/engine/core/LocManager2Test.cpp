@@ -280,6 +280,7 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "a text one past the bound, told before a later row's undrawable byte"},
         {",enUS\n,English\nID_A,  \t" + std::string(8480, 'i') + " \t \n", "",
          "the blanks the reader trims are not drawn and do not count"},
+        {",enUS\n,English\nID_A, \t  \nID_B,\t\n", "", "a text of blanks only is an empty text"},
         {",enUS\n,English\nID_A,\"" + std::string(8478, 'i') + "\\n\"\n", "",
          "an escaped line break counts as the two characters it becomes"},
         {",enUS\n,English\nID_A,\"" + std::string(8479, 'i') + "\\n\"\n",
