@@ -141,6 +141,10 @@ TEST(TemplateCheck, TheWidgetsARecordBuildsAreBound) {
     const std::string told = "ui_main.txt:1: the dialog root_menu builds more than 336 widgets, itself and all it "
                              "places (a dialog placed twice counts twice): more than any screen shows";
     EXPECT_EQ(Join(FaultsOf(Keyboard(335))), told + "\n") << "one past, the dialog itself at the bound";
+    EXPECT_EQ(Join(FaultsOf("button = \"btn_first\"\nend\n" + Keyboard(335))),
+              "ui_main.txt:3: the dialog root_menu builds more than 336 widgets, itself and all it places (a dialog "
+              "placed twice counts twice): more than any screen shows\n")
+        << "found past a record within the bound";
     EXPECT_EQ(Join(FaultsOf(Keyboard(20000))), told + "\n")
         << "the first record past the bound in file order only, not the dialog after it";
     // Twenty dialogs each placing the next twice: 2^21 widgets from a template of a few lines,
