@@ -54,6 +54,7 @@ ENGINE_ROWS = [
     ('Lang\\texts.csv', 'replace', '"Phew, that was close!"', '"Phew, that was close!'),
     ('Lang\\texts.csv', 'replace', 'ID_LevelNum,', 'ID_LevelNumber,'),
     ('Lang\\texts.csv', 'replace', 'ID_UI_PLAY,', 'ID_UI_PLAYING,'),
+    ('Lang\\texts.csv', 'longtext', 'ID_UI_PLAY', '8481'), ('Lang\\texts.csv', 'longtext', 'ID_UI_PLAY', '1048576'),
     ('Sound_BB\\sfx_pop.wav', 'remove'), ('Sound_BB\\sfx_pop.wav', 'empty'), ('Sound_BB\\sfx_pop.wav', 'cut'),
     ('Sound_BB\\sfx_pop.wav', 'garble'), ('Sound_BB\\sfx_pop.wav', 'wavclaim'), ('Sound_BB\\sfx_pop.wav', 'twin'),
     ('Sound_BB\\Birds\\cluck1.wav', 'wavclaim'),

@@ -14,6 +14,9 @@
 // machine it was measured on. The round and yard benchmarks with crowded scenes
 // (gameplay/RoundBench.cpp, YardFrameBench.cpp) are stress scenes with goals of their own.
 //
+// The start menu is measured a second time with its Play button's caption as long as the text
+// table admits (kLocMaxTextLength letters): the most text one caption can make a frame draw.
+//
 // A scene is added as one more row of kRuns: a script and its window.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "RatioTimer.h"
+#include "core/LocManager2.h"
 
 extern char** environ;
 
@@ -46,6 +50,9 @@ struct TScriptedRun {
     // that misses a button would otherwise measure some other screen without a word.
     const char* savedFile;
     const char* savedText;
+    // hostile_pak.py's damage of the pak the program runs beside (a copy of each), or empty for
+    // the program and the pak as built.
+    std::string pakChange;
 };
 
 // The first start: intro, loading, the name entry of a first profile ("Ada" on the keyboard's
@@ -76,14 +83,31 @@ const std::string kYardScript = std::string(kToStartMenu) + kToYard;
 
 // The round and the yard are saved as the game in progress when the program ends in them.
 const TScriptedRun kRuns[] = {
-    {"start_menu", kToStartMenu, 300, 450, 0.4, "global.opt", "Ada"},
-    {"round", kRoundScript.c_str(), 600, 750, 0.4, "saveresume.dat", "arena_arena1"},
-    {"yard", kYardScript.c_str(), 560, 710, 0.4, "saveresume.dat", "yard_yard1"},
+    {"start_menu", kToStartMenu, 300, 450, 0.4, "global.opt", "Ada", ""},
+    {"start_menu_caption_at_bound", kToStartMenu, 300, 450, 0.4, "global.opt", "Ada",
+     "longtext 'Lang\\texts.csv' ID_UI_PLAY " + std::to_string(kLocMaxTextLength)},
+    {"round", kRoundScript.c_str(), 600, 750, 0.4, "saveresume.dat", "arena_arena1", ""},
+    {"yard", kYardScript.c_str(), 560, 710, 0.4, "saveresume.dat", "yard_yard1", ""},
 };
+
+// The program the run starts: the built one, or a copy beside a pak changed as the run says (made
+// once per benchmark); empty when the pak cannot be made.
+std::string ProgramFor(const std::filesystem::path& work, const TScriptedRun& run) {
+    if (run.pakChange.empty()) return COBBLE_GAME_PATH;
+    const std::filesystem::path program = work / "beside" / "cobblebrooks";
+    const std::filesystem::path pak = work / "beside" / "app" / "native" / "assets" / "_game_bb.pak";
+    std::filesystem::remove_all(work / "beside");
+    std::filesystem::create_directories(pak.parent_path());
+    std::filesystem::copy_file(COBBLE_GAME_PATH, program);
+    const std::string command = "'" COBBLE_PYTHON "' '" COBBLE_HOSTILE_PAK_SCRIPT "' '" COBBLE_BUILT_PAK "' '" +
+                                pak.string() + "' " + run.pakChange;
+    return std::system(command.c_str()) == 0 ? program.string() : std::string();
+}
 
 // The program's CPU time (user and system, every thread) for a run ending after `frames` frames;
 // -2 when its saves do not show it reached its scene, -1 when it failed.
-double RunProgramCpuSeconds(const std::filesystem::path& work, const TScriptedRun& run, int frames) {
+double RunProgramCpuSeconds(const std::filesystem::path& work, const std::string& program, const TScriptedRun& run,
+                             int frames) {
     const std::filesystem::path saves = work / ("saves_" + std::to_string(frames));
     std::filesystem::remove_all(saves);
     std::filesystem::create_directories(saves);
@@ -103,8 +127,8 @@ double RunProgramCpuSeconds(const std::filesystem::path& work, const TScriptedRu
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = COBBLE_GAME_PATH;
-    char* argv[] = {program.data(), nullptr};
+    std::string argv0 = program;
+    char* argv[] = {argv0.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -126,6 +150,11 @@ void BM_FrameCpu_of_Budget(benchmark::State& state, const TScriptedRun& run) {
     const std::filesystem::path work = std::filesystem::path(COBBLE_BINARY_DIR) / "bench-frames" / run.name;
     std::filesystem::create_directories(work);
     std::ofstream(work / "run.script") << run.script;
+    const std::string program = ProgramFor(work, run);
+    if (program.empty()) {
+        state.SkipWithError("the changed pak could not be made (run hostile_pak.py with the run's damage to see why)");
+        return;
+    }
     std::vector<double> shares;
     double frameSeconds = 0;
     bool longFirst = false;
@@ -134,7 +163,7 @@ void BM_FrameCpu_of_Budget(benchmark::State& state, const TScriptedRun& run) {
             double cpu[2] = {0, 0};
             for (int pass = 0; pass < 2; ++pass) {
                 const bool isLong = (pass == 0) == longFirst;
-                cpu[isLong ? 1 : 0] = RunProgramCpuSeconds(work, run, isLong ? run.to : run.from);
+                cpu[isLong ? 1 : 0] = RunProgramCpuSeconds(work, program, run, isLong ? run.to : run.from);
             }
             longFirst = !longFirst;
             if (cpu[0] == -2 || cpu[1] == -2) {
@@ -155,8 +184,8 @@ void BM_FrameCpu_of_Budget(benchmark::State& state, const TScriptedRun& run) {
 }
 
 const bool kRegistered = [] {
-    bench::NoteRows("BM_FrameCpu_of_Budget/start_menu",
-                    "bound by llvmpipe's fill of the picture it must draw; on " + bench::MachineText());
+    for (const char* menu : {"BM_FrameCpu_of_Budget/start_menu", "BM_FrameCpu_of_Budget/start_menu_caption_at_bound"})
+        bench::NoteRows(menu, "bound by llvmpipe's fill of the picture it must draw; on " + bench::MachineText());
     for (const TScriptedRun& run : kRuns) {
         benchmark::RegisterBenchmark((std::string("BM_FrameCpu_of_Budget/") + run.name).c_str(), BM_FrameCpu_of_Budget,
                                      run)

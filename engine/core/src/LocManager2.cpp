@@ -22,6 +22,19 @@ constexpr int kIdRow = 0;
 constexpr int kNameRow = 1;
 constexpr int kFirstTextRow = 2;
 
+// A row as a message names it: by its key, or as the language names' row.
+std::string RowNamed(int row, const std::string& key) {
+    return row == kNameRow ? std::string("the row of the language names") : "the row of " + CDataFileReader::Shown(key.c_str());
+}
+
+// The length of the text without leading and trailing spaces and TABs, as the reader keeps it.
+std::size_t TrimmedLength(const char* text, std::size_t length) {
+    std::size_t first = 0;
+    while (first < length && IsBlank(text[first])) ++first;
+    while (length > first && IsBlank(text[length - 1])) --length;
+    return length - first;
+}
+
 // The length of the UTF-8 sequence of two to four bytes starting at text[0], or 0 when none does.
 std::size_t Utf8SequenceAt(const unsigned char* text, std::size_t length) {
     const unsigned char lead = text[0];
@@ -158,6 +171,10 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         // The first drawn cell that holds what the fonts cannot draw as written, and its row.
         std::string undrawable, undrawableKey;
         int undrawableRow = -1, undrawableLine = 0;
+        // The first drawn cell longer than any screen shows, its row and its length.
+        std::string longKey;
+        int longRow = -1, longLine = 0;
+        std::size_t longLength = 0;
         // The cells of the row being read, and the first row with fewer than a cell per language.
         int cells = 0;
         int shortRow = -1, shortLine = 0, shortCells = 0;
@@ -180,12 +197,21 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
                     twinFirst = keyLines.FirstPlace();
                     twinSecond = rowLine;
                 }
-            } else if ((row == kNameRow || (row > kNameRow && !key.empty())) && undrawableRow < 0) {
-                undrawable = UndrawableIn(text, length);
-                if (!undrawable.empty()) {
-                    undrawableRow = row;
-                    undrawableLine = rowLine;
-                    undrawableKey = key;
+            } else if (row == kNameRow || (row > kNameRow && !key.empty())) {
+                if (undrawableRow < 0) {
+                    undrawable = UndrawableIn(text, length);
+                    if (!undrawable.empty()) {
+                        undrawableRow = row;
+                        undrawableLine = rowLine;
+                        undrawableKey = key;
+                    }
+                }
+                const std::size_t drawn = TrimmedLength(text, length);
+                if (longRow < 0 && drawn > kLocMaxTextLength) {
+                    longRow = row;
+                    longLine = rowLine;
+                    longKey = key;
+                    longLength = drawn;
                 }
             }
             return true;
@@ -250,8 +276,7 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         return CommonString("its last row ends without a line break: the file is cut short");
     // A language without its text in a row would show that caption empty in that language.
     if (sink.shortRow >= 0) {
-        const std::string row = sink.shortRow == kNameRow ? std::string("the row of the language names")
-                                                           : "the row of " + CDataFileReader::Shown(sink.shortKey.c_str());
+        const std::string row = RowNamed(sink.shortRow, sink.shortKey);
         const std::string what = row + " (line " + std::to_string(sink.shortLine) + ") has texts for " +
                                  std::to_string(sink.shortCells > 0 ? sink.shortCells - 1 : 0) + " of the table's " +
                                  std::to_string(sink.languages) + " languages";
@@ -260,10 +285,15 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     if (!sink.twinKey.empty()) {
         return CommonString(DescribeTwin("key", sink.twinKey.c_str(), sink.twinFirst, sink.twinSecond).c_str());
     }
+    if (sink.longRow >= 0) {
+        const std::string row = RowNamed(sink.longRow, sink.longKey);
+        return CommonString((row + " (line " + std::to_string(sink.longLine) + ") holds a text of " +
+                             std::to_string(sink.longLength) + " characters, more than the " +
+                             std::to_string(kLocMaxTextLength) + " a screen can show")
+                                .c_str());
+    }
     if (sink.undrawableRow >= 0) {
-        const std::string row = sink.undrawableRow == kNameRow
-                                    ? std::string("the row of the language names")
-                                    : "the row of " + CDataFileReader::Shown(sink.undrawableKey.c_str());
+        const std::string row = RowNamed(sink.undrawableRow, sink.undrawableKey);
         return CommonString((row + " (line " + std::to_string(sink.undrawableLine) + ") holds " + sink.undrawable)
                                 .c_str());
     }

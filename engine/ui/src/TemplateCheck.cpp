@@ -42,7 +42,8 @@ public:
         m_Edges.assign(static_cast<std::size_t>(n), {});
         for (int i = 0; i < n; ++i) LinkRecord(i, m_Dangling);
         CheckActions(m_Dangling);
-        if (!FindCycle(faults)) CheckDepth(faults);
+        // A chain too deep builds too many widgets too: it is told once, as too deep.
+        if (!FindCycle(faults) && CheckDepth(faults)) CheckBuilt(faults);
     }
     const std::vector<std::string>& References() const { return m_Dangling; }
 
@@ -130,6 +131,7 @@ private:
                 const std::vector<int>& edges = m_Edges[static_cast<std::size_t>(at)];
                 if (next == edges.size()) {
                     state[static_cast<std::size_t>(at)] = kDone;
+                    m_Finished.push_back(at);
                     for (const int to : edges)
                         m_Depth[static_cast<std::size_t>(at)] =
                             std::max(m_Depth[static_cast<std::size_t>(at)], m_Depth[static_cast<std::size_t>(to)] + 1);
@@ -155,12 +157,13 @@ private:
         return false;
     }
 
-    void CheckDepth(std::vector<std::string>& faults) const {
+    // True when no record nests too deep; else the deepest is told.
+    bool CheckDepth(std::vector<std::string>& faults) const {
         int deepest = -1;
         for (int i = 0; i < m_Templ.widgets.count; ++i)
             if (deepest < 0 || m_Depth[static_cast<std::size_t>(i)] > m_Depth[static_cast<std::size_t>(deepest)])
                 deepest = i;
-        if (deepest < 0 || m_Depth[static_cast<std::size_t>(deepest)] <= kMaxTemplateNesting) return;
+        if (deepest < 0 || m_Depth[static_cast<std::size_t>(deepest)] <= kMaxTemplateNesting) return true;
         std::vector<int> chain{deepest};
         for (int at = deepest; m_Depth[static_cast<std::size_t>(at)] > 1;) {
             for (const int to : m_Edges[static_cast<std::size_t>(at)]) {
@@ -174,6 +177,26 @@ private:
                          std::to_string(m_Depth[static_cast<std::size_t>(deepest)]) + " records deep (" +
                          ChainText(m_Templ, chain) + "), more than the " + std::to_string(kMaxTemplateNesting) +
                          " a template may nest");
+        return false;
+    }
+
+    // The widgets each record builds, counted once per placement and saturated past the bound,
+    // taken in the order FindCycle finished the records (each after every record it builds); the
+    // first record past the bound in file order is told.
+    void CheckBuilt(std::vector<std::string>& faults) const {
+        std::vector<long long> built(static_cast<std::size_t>(m_Templ.widgets.count), 1);
+        for (const int at : m_Finished)
+            for (const int to : m_Edges[static_cast<std::size_t>(at)])
+                built[static_cast<std::size_t>(at)] = std::min<long long>(
+                    built[static_cast<std::size_t>(at)] + built[static_cast<std::size_t>(to)], kMaxBuiltWidgets + 1LL);
+        for (int i = 0; i < m_Templ.widgets.count; ++i) {
+            if (built[static_cast<std::size_t>(i)] <= kMaxBuiltWidgets) continue;
+            faults.push_back(At(m_Member, Record(i).line) + "the dialog " + Shown(Record(i).name) + " builds more than " +
+                             std::to_string(kMaxBuiltWidgets) +
+                             " widgets, itself and all it places (a dialog placed twice counts twice): more than any "
+                             "screen shows");
+            return;
+        }
     }
 
     const TTemplate& m_Templ;
@@ -182,6 +205,7 @@ private:
     CTwinCheck m_Actions;                   // name -> first action of that name
     std::vector<std::vector<int>> m_Edges;  // record -> the records it builds inside itself
     std::vector<int> m_Depth;
+    std::vector<int> m_Finished;  // the records in the order FindCycle finished them
     std::vector<std::string> m_Dangling;  // references that name nothing, in record order
 };
 

@@ -4,6 +4,7 @@
 // for a number only where its key declares it: any other value is refused (kept as the reader's
 // fault, the field left as it was).
 #include "TemplateText.h"
+#include "core/LocManager2.h"
 #include "ui/TemplateRecords.h"
 #include "ui/UIConfig.h"
 
@@ -38,7 +39,13 @@ constexpr TWordNumber kAlignYNumbers[] = {{"top", 0}, {"center", 1}, {"bottom", 
 
 int TextDesc::SetProperty(Text& key, Text& value, CDataFileReader& values) {
     if (Is(key, "caption")) {
-        caption = NameOf(value);
+        // The same bound as a text of the text table: no screen shows more.
+        const CommonString given = NameOf(value);
+        if (static_cast<std::size_t>(given.Length()) <= kLocMaxTextLength)
+            caption = given;
+        else
+            (void)values.Refuse(key, value, "a text of %d characters, more than the %zu a screen can show",
+                                given.Length(), kLocMaxTextLength);
     } else if (Is(key, "style")) {
         style = NameOf(value);
     } else if (Is(key, "color")) {

@@ -21,6 +21,10 @@ constexpr int kMaxYards = 64;
 constexpr int kMostStars = 3;
 constexpr int kMaxPixels = 4096;
 constexpr int kMaxShapeNumbers = 20;
+// The points of one object's effect shape, over all its lines: the emitter walks the shape's
+// segments for every particle it places (up to 64 a frame). Ten lines of the most a line gives;
+// the game's own shapes have at most 3 points.
+constexpr int kMaxShapePoints = 10 * kMaxShapeNumbers / 2;
 constexpr int kMinScale = kFixed16One / 16;            // 1/16 in 16.16
 constexpr int kMaxScale = 16 * kFixed16One;            // 16 times
 constexpr int kMaxWindSpeed = kFixed16One;             // a whole sway a frame, either way (16.16)
@@ -66,6 +70,8 @@ bool AppendShapePoints(CDataFileReader& reader, FarmObjectDef& def, const Text& 
     Parser::GetSubStringsArrayVar(value, kMaxShapeNumbers + 1, parts, count);
     if (count < 2 || count > kMaxShapeNumbers || count % 2 != 0)
         return reader.Refuse(key, value, "%d numbers where pairs of 2 to %d are expected", count, kMaxShapeNumbers);
+    if (def.effectShape.count + count / 2 > kMaxShapePoints)
+        return reader.Refuse(key, value, "more than the %d shape points an object may have", kMaxShapePoints);
     int numbers[kMaxShapeNumbers];
     for (int i = 0; i < count; ++i)
         if (!reader.ReadIntPart(key, value, parts[i], -kMaxPixels, kMaxPixels, numbers[i])) return false;

@@ -29,6 +29,8 @@ NewsRecord::NewsRecord() : url(kPlaceholderUrl) {
     }
 }
 
+bool IsNewsTextWithinBound(const CommonString& text) { return text.Length() <= kMaxNewsTextLength; }
+
 void CopyNews(NewsRecord& to, const NewsRecord& from) {
     to.url = from.url;
     to.id = from.id;

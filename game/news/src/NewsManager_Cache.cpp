@@ -48,10 +48,18 @@ void Walk(SerializeHelper2& s, int* lastUpdate, int& count, NewsRecord* items, b
             return;
         }
         s.Serialize(item.url);
+        if (!IsNewsTextWithinBound(item.url)) {
+            sane = false;
+            return;
+        }
         s.Serialize(item.showCount);
         s.Serialize(item.shown);
         for (int p = 0; p < item.pictureCount; ++p) {
             s.Serialize(item.pictureURL[p]);
+            if (!IsNewsTextWithinBound(item.pictureURL[p])) {
+                sane = false;
+                return;
+            }
             s.Serialize(item.localName[p]);
             s.Serialize(item.time[p]);
             s.Serialize(item.fade[p]);

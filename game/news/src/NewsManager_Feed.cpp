@@ -1,4 +1,5 @@
 // The feed: its download, its text and the merge into the kept items.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,14 @@ void ReadIntList(const Text& value, int* out) {
     for (int i = 0; i < count; ++i) out[i] = Parser::AToI(parts[i].GetData());
 }
 
+// Tells on stderr that the feed's item is left out for a text past kMaxNewsTextLength.
+void TellLongText(const char* key, const CommonString& text) {
+    std::fprintf(stderr,
+                 "news: news.txt: an item's %s holds %d characters, more than the %d an address may have: the item is "
+                 "left out\n",
+                 key, text.Length(), kMaxNewsTextLength);
+}
+
 }  // namespace
 
 bool CHollowfenNewsManager::ParseNewsFromFile(IFile* file) {
@@ -62,15 +71,32 @@ bool CHollowfenNewsManager::ParseNewsFromFile(IFile* file) {
         Parser::ReadPropertyFromString(line, key, value);
         if (key.Length() == 0) continue;
         if (key.IsEqual("url")) {
-            item->url = Parser::ExtractName(value).GetData();
+            // A text past the bound never enters the slot: a later item there keeps what it had.
+            const CommonString url(Parser::ExtractName(value).GetData());
+            if (IsNewsTextWithinBound(url)) {
+                item->url = url;
+            } else {
+                TellLongText("url", url);
+                skip = true;
+            }
         } else if (key.IsEqual("news_id")) {
             item->id = Parser::AToI(value.GetData());
         } else if (key.IsEqual("pictures")) {
             Text parts[kMaxNewsPictures];
             int count = 0;
             Parser::GetSubStringsArrayVar(value, kMaxNewsPictures, parts, count);
-            if (count > 0) item->pictureCount = count;
-            for (int i = 0; i < count; ++i) item->pictureURL[i] = Parser::ExtractName(parts[i]).GetData();
+            CommonString addresses[kMaxNewsPictures];
+            bool within = true;
+            for (int i = 0; i < count && within; ++i) {
+                addresses[i] = Parser::ExtractName(parts[i]).GetData();
+                if (!IsNewsTextWithinBound(addresses[i])) {
+                    TellLongText("pictures", addresses[i]);
+                    within = false;
+                }
+            }
+            skip = skip || !within;
+            if (within && count > 0) item->pictureCount = count;
+            for (int i = 0; i < count && within; ++i) item->pictureURL[i] = addresses[i];
         } else if (key.IsEqual("picture_times")) {
             ReadIntList(value, item->time);
         } else if (key.IsEqual("picture_fades")) {

@@ -125,6 +125,40 @@ TEST(TemplateCheck, NestingIsBoundAtTheDeepestATemplateMayHold) {
               "dlg_2 > dlg_3 > dlg_4 > ... (18 more) > btn_end), more than the 24 a template may nest");
 }
 
+// A root placing a dialog that places a button `placements` times.
+std::string Keyboard(int placements) {
+    std::string text = "root = \"root_menu\"\n    child = \"dlg_keys\"\n    end\nend\ndialog = \"dlg_keys\"\n";
+    for (int i = 0; i < placements; ++i) text += "    child = \"btn_key\"\n        position = 0, 0\n    end\n";
+    return text + "end\nbutton = \"btn_key\"\nend\n";
+}
+
+// A record builds at most 336 widgets, itself and all below it as often as each is placed: a
+// screen of the widest and tallest sides (480 x 800) filled with the name keyboard's keys, 29
+// pixels apart in rows 38 apart, holds 16 x 21.
+TEST(TemplateCheck, TheWidgetsARecordBuildsAreBound) {
+    // The root, the dialog and 334 keys: 336.
+    EXPECT_EQ(Join(FaultsOf(Keyboard(334))), "");
+    const std::string told = "ui_main.txt:1: the dialog root_menu builds more than 336 widgets, itself and all it "
+                             "places (a dialog placed twice counts twice): more than any screen shows";
+    EXPECT_EQ(Join(FaultsOf(Keyboard(335))), told + "\n") << "one past, the dialog itself at the bound";
+    EXPECT_EQ(Join(FaultsOf("button = \"btn_first\"\nend\n" + Keyboard(335))),
+              "ui_main.txt:3: the dialog root_menu builds more than 336 widgets, itself and all it places (a dialog "
+              "placed twice counts twice): more than any screen shows\n")
+        << "found past a record within the bound";
+    EXPECT_EQ(Join(FaultsOf(Keyboard(20000))), told + "\n")
+        << "the first record past the bound in file order only, not the dialog after it";
+    // Twenty dialogs each placing the next twice: 2^21 widgets from a template of a few lines,
+    // counted without overflow.
+    std::string doubling = "root = \"root_menu\"\n    child = \"dlg_0\"\n    end\nend\n";
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = i + 1 < 20 ? "dlg_" + std::to_string(i + 1) : std::string("btn_key");
+        doubling += "dialog = \"dlg_" + std::to_string(i) + "\"\n    child = \"" + next +
+                    "\"\n    end\n    child = \"" + next + "\"\n    end\nend\n";
+    }
+    doubling += "button = \"btn_key\"\nend\n";
+    EXPECT_EQ(Join(FaultsOf(doubling)), told + "\n");
+}
+
 // The chain told goes from each record to its first child one level less deep, in the order the
 // children are placed: a shallower child before it is passed by, and so is a child after it that
 // is one level less deep again (which would skip a level).

@@ -21,9 +21,9 @@ using templatetest::ValueFault;
 // One record block and what its fields must hold afterwards.
 struct TKeyCase {
     const char* why;
-    const char* block;  // the whole block, opening line to "end"
+    std::string block;  // the whole block, opening line to "end"
     std::function<void(TTemplate&)> check;
-    const char* fault = "";  // the reader's fault, "test.txt:line: key = value: why"; "" for none
+    std::string fault = "";  // the reader's fault, "test.txt:line: key = value: why"; "" for none
 };
 
 void RunCases(const std::vector<TKeyCase>& cases) {
@@ -51,6 +51,8 @@ TEST(TemplateRecordsTest, KeysOfEveryRecordAndOfTexts) {
              EXPECT_EQ(r->width, 0);
              EXPECT_EQ(r->height, 800);
          }},
+        {"a caption as long as a screen shows", "text = x\n caption = \"" + std::string(8480, 'i') + "\"\nend",
+         [](TTemplate& t) { EXPECT_EQ(S(Record<TWText>(t, "x")->text.caption), std::string(8480, 'i')); }},
         {"caption and style lose their quotes", "text = x\n caption = \"Hi, there\"\n style = \"Big\"\nend",
          [](TTemplate& t) {
              auto* r = Record<TWText>(t, "x");
@@ -523,6 +525,16 @@ TEST(TemplateRecordsTest, ValuesAKeyDoesNotTakeAreRefusedNamingTheLine) {
         {"alignBg as a word of the other axis", "root = r\n alignBg = bottom\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TRoot>(t, "r")->alignBg, 0); },
          "test.txt:2: alignBg = bottom: \"bottom\" is none of left, center, right, nor a whole number from 0 to 2"},
+        // A caption is bounded as a text of the text table: 8480 characters, what a whole screen
+        // shows in the smallest font (160 a line in 53 lines).
+        {"a caption one past the longest text", "button = b\n caption = " + std::string(8481, 'i') + "\nend",
+         [](TTemplate& t) { EXPECT_EQ(S(Record<TButton>(t, "b")->text.caption), ""); },
+         "test.txt:2: caption = " + std::string(40, 'i') +
+             "...: a text of 8481 characters, more than the 8480 a screen can show"},
+        {"a quoted caption of 1 MiB", "text = x\n caption = \"" + std::string(1 << 20, 'i') + "\"\nend",
+         [](TTemplate& t) { EXPECT_EQ(S(Record<TWText>(t, "x")->text.caption), ""); },
+         "test.txt:2: caption = \"" + std::string(39, 'i') +
+             "...: a text of 1048576 characters, more than the 8480 a screen can show"},
         {"only the first refusal is kept", "image = i\n frame = x\n size = 1\nend",
          [](TTemplate& t) { EXPECT_EQ(Record<TImage>(t, "i")->image.frame, 0); },
          "test.txt:2: frame = x: \"x\" is not a whole number"},

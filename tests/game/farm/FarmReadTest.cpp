@@ -288,6 +288,40 @@ TEST_F(FarmRead, EveryObjectKeyAndItsDefault) {
     EXPECT_EQ(b.spotLook.x | b.spotLook.y, 0);
 }
 
+// An object's effect shape holds at most 100 points over all its lines (ten lines of the 10
+// points a line may give): the emitter walks them for every particle it places.
+TEST_F(FarmRead, AnObjectsShapePointsAreBoundOverAllItsLines) {
+    const auto shape = [](int fullLines, const std::string& last) {
+        std::string text = "bird = b\n";
+        for (int i = 0; i < fullLines; ++i) text += "effects_shape = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n";
+        return text + last + "end\n";
+    };
+    struct TCase {
+        std::string object;
+        int points;           // read, when the object is taken
+        const char* failure;  // empty: read
+        const char* why;
+    } const cases[] = {
+        {shape(10, ""), 100, "", "ten full lines, the bound"},
+        {shape(9, "effects_shape_seg = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n"), 99, "", "one below"},
+        {shape(10, "effects_shape = 7 8\n"), 0,
+         "Data\\o.txt:12: effects_shape = 7 8: more than the 100 shape points an object may have", "one past"},
+        {shape(9, "effects_shape = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\neffects_shape_seg = 1 2 3 4\n"), 0,
+         "Data\\o.txt:12: effects_shape_seg = 1 2 3 4: more than the 100 shape points an object may have",
+         "a line that would cross the bound, of either key"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        Mount({{"yards.txt", "yard = y\nfile = o.txt\nend\n"}, {"o.txt", c.object}});
+        CFarmManager farm(&game);
+        EXPECT_EQ(farm.PostConstruct(), c.failure[0] == '\0');
+        EXPECT_EQ(Text(farm.ReadFailure()), c.failure);
+        if (c.failure[0] == '\0') {
+            EXPECT_EQ(farm.GetYardDef(0)->objects[kCategoryBirds][0]->effectShape.count, c.points);
+        }
+    }
+}
+
 TEST_F(FarmRead, ValuesOfTheWrongTypeOrRangeAreRefusedByMemberLineAndKey) {
     // The object file is "bird = b", then the line, then "end": the value is on line 2.
     struct TCase {

@@ -36,8 +36,9 @@ public:
         return Int(1).Int(today[0]).Int(today[1]).Int(today[2]).Int(items);
     }
     // One item with one picture.
-    CCacheBytes& Item(int id, const std::string& url, int shown, const std::string& local) {
-        return Int(id).Int(1).Str(url).Int(1).Int(shown).Str("p.jpg").Str(local).Int(132).Int(16);
+    CCacheBytes& Item(int id, const std::string& url, int shown, const std::string& local,
+                      const std::string& picture = "p.jpg") {
+        return Int(id).Int(1).Str(url).Int(1).Int(shown).Str(picture).Str(local).Int(132).Int(16);
     }
     std::vector<unsigned char> bytes;
 };

@@ -90,6 +90,34 @@ TEST(NewsFeed, ItemsPastTheTenthAreDropped) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(news.m_DownloadedItems[i].id, i + 1);
 }
 
+// A link or a picture address is at most 2048 characters; an item giving a longer one is left out,
+// told once, and the slot it was read into keeps what it held.
+TEST(NewsFeed, ItemsWithAddressesPastTheBoundAreLeftOut) {
+    CNewsTestGame game;
+    CHollowfenNewsManager news(&game);
+    const std::string most(2048, 'u'), past(2049, 'u');
+    ::testing::internal::CaptureStderr();
+    Parse(news, "news_item\nnews_id = 1\nurl = \"" + most + "\"\npictures = \"" + most + "\"\nend\n" +
+                    "news_item\nnews_id = 2\nurl = \"" + past + "\"\nend\n" +
+                    "news_item\nnews_id = 3\npictures = a.jpg, \"" + past + "\", c.jpg\nend\n" +
+                    "news_item\nnews_id = 4\nend\n");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(news.m_nDownloadedCount, 2);
+    EXPECT_EQ(news.m_DownloadedItems[0].id, 1);
+    EXPECT_EQ(Text(news.m_DownloadedItems[0].url), most) << "an address at the bound is kept";
+    EXPECT_EQ(Text(news.m_DownloadedItems[0].pictureURL[0]), most);
+    const NewsRecord& fourth = news.m_DownloadedItems[1];
+    EXPECT_EQ(fourth.id, 4) << "items 2 and 3 are left out";
+    EXPECT_EQ(Text(fourth.url), "www.hollowfen.example") << "the long link never entered the slot";
+    EXPECT_EQ(fourth.pictureCount, 1) << "nor the list holding a long address";
+    EXPECT_EQ(Text(fourth.pictureURL[0]), "placeholder.jpg");
+    EXPECT_EQ(told,
+              "news: news.txt: an item's url holds 2049 characters, more than the 2048 an address may have: the item "
+              "is left out\n"
+              "news: news.txt: an item's pictures holds 2049 characters, more than the 2048 an address may have: the "
+              "item is left out\n");
+}
+
 TEST(NewsFeed, PictureNamesTheEngineAccepts) {
     struct TCase {
         const char* name;
@@ -260,6 +288,18 @@ TEST(NewsCache, FullCachesAreRead) {
     }
 }
 
+TEST(NewsCache, AddressesAtTheBoundAreRead) {
+    CNewsTestGame game;
+    const std::string link(2048, 'u'), picture(2048, 'p');
+    WriteBytes(game.SavePath("news.fed"),
+               CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(1).Item(5, link, 0, "", picture).bytes);
+    CHollowfenNewsManager news(&game);
+    ASSERT_TRUE(news.SerializeData(false));
+    ASSERT_EQ(news.GetNumNews(), 1);
+    EXPECT_EQ(Text(news.m_LocalItems[0].url), link);
+    EXPECT_EQ(Text(news.m_LocalItems[0].pictureURL[0]), picture);
+}
+
 TEST(NewsCache, HostileCachesAreRefused) {
     struct TCase {
         Bytes bytes;
@@ -287,6 +327,10 @@ TEST(NewsCache, HostileCachesAreRefused) {
              .Item(5, "w", 0, "")
              .bytes,
          "two items of one id"},
+        {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(1).Item(5, std::string(2049, 'u'), 0, "").bytes,
+         "a link one past the longest address"},
+        {CCacheBytes().Int(1).Int(2026).Int(1).Int(1).Int(1).Item(5, "u", 0, "", std::string(2049, 'p')).bytes,
+         "a picture address one past the longest address"},
     };
     for (const TCase& c : cases) {
         CNewsTestGame game;

@@ -31,6 +31,8 @@ hostile_pak.py SOURCE DEST oggrate MEMBER HZ   the Ogg Vorbis stream's identific
                                            a second (its page's CRC made anew)
 hostile_pak.py SOURCE DEST bom MEMBER          a UTF-8 byte-order mark before the member's first byte
 hostile_pak.py SOURCE DEST add MEMBER TEXT     one more member, of that name, holding TEXT (Python escapes)
+hostile_pak.py SOURCE DEST longtext MEMBER KEY N  the text table's row KEY gives N letters 'i' as its first
+                                           language's text
 hostile_pak.py SOURCE DEST jpeg MEMBER W H     the member, a PNG, becomes a grey baseline JPEG of W x H pixels
                                            of the same name but .jpg (the PNG left out)
 hostile_pak.py SOURCE DEST arith MEMBER         the JPEG's frame header claims arithmetic coding (SOF9) over its
@@ -200,6 +202,18 @@ def png_damage(mode, data):
     return out
 
 
+def long_text(data, key, count):
+    """The text table with row KEY's first text (its second cell) made COUNT letters 'i'."""
+    head = key + b','
+    at = data.find(b'\n' + head)
+    if at < 0:
+        return None
+    start = at + 1 + len(head)
+    ends = [i for i in (data.find(b',', start), data.find(b'\n', start)) if i >= 0]
+    end = min(ends) if ends else len(data)
+    return data[:start] + b'i' * count + data[end:]
+
+
 def damage_bytes(mode, data, args):
     """The member's bytes after a damage that keeps it in its place; None when it does not apply."""
     if mode == 'empty':
@@ -225,6 +239,8 @@ def damage_bytes(mode, data, args):
         return bytes(2688) + data[2688:] if len(data) >= 2688 else None
     if mode == 'chain':
         return chain(data, int(args[0]))
+    if mode == 'longtext':
+        return long_text(data, args[0].encode('latin-1'), int(args[1]))
     if mode == 'replace':
         old, new = unescape(args[0]), unescape(args[1])
         return data.replace(old, new, 1) if old in data else None
@@ -361,7 +377,7 @@ def damage(source, dest, words):
             sys.exit('the start menu was not found')
         copy_with(source, dest, {template: changed})
     elif mode in ('empty', 'replace', 'wavclaim', 'fdbinset', 'png', 'fdbzero', 'records', 'wavrate', 'oggrate', 'bom',
-                  'arith', 'scanflip', 'pngcheck', 'pngnote'):
+                  'arith', 'scanflip', 'pngcheck', 'pngnote', 'longtext'):
         member = sys.argv[4]
         src = zipfile.ZipFile(source)
         if member not in src.namelist():

@@ -88,11 +88,25 @@ inline constexpr int kLocMaxQuotedLineBreaks = 8;
 // the file is not the table it claims to be, and its check stops reading at the first too many.
 inline constexpr int kLocMaxTextRows = 10000;
 
+// The longest text a row may give, in characters (bytes: the fonts draw a character a byte, and
+// a line break counts as its two). No screen shows more: the largest text box is a whole logical
+// screen, at most 480 pixels wide and 800 high (ui_config::kMaxScreenSide), and the smallest font
+// (FontVerySmall, sans_b10) draws its narrowest glyphs 3 pixels apart in lines 15 pixels high, so
+// 480 / 3 = 160 characters a line in 800 / 15 = 53 lines. The game's longest text holds 81.
+// A longer text is no caption: every frame that draws it pays for all of it, seen or not.
+inline constexpr int kLocWidestScreenPx = 480;
+inline constexpr int kLocTallestScreenPx = 800;
+inline constexpr int kLocNarrowestGlyphPx = 3;
+inline constexpr int kLocShortestLinePx = 15;
+inline constexpr std::size_t kLocMaxTextLength =
+    (kLocWidestScreenPx / kLocNarrowestGlyphPx) * (kLocTallestScreenPx / kLocShortestLinePx);
+
 // What makes the bytes of a text table no whole table (see GetTableDamage), or empty: no language
 // in row 1, more than kLocMaxTextRows rows of texts (named by the line of the first too many), a
 // quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
 // (named by the line it opened on and the key of its row), a last row without its line break, a
 // key with two rows (named with both lines: a look-up would find one of them only), a drawn cell
+// longer than kLocMaxTextLength once trimmed (named by its row and line), a drawn cell
 // (a language's name or a text) holding what the fonts cannot draw as written: they draw the codes
 // 32 to 255 as Windows-1252, one character a byte, so a character in UTF-8, a control byte or a
 // byte Windows-1252 leaves undefined is refused with its row and line.

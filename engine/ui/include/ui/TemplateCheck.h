@@ -9,7 +9,9 @@
 //  - two records, or two actions, of one name (a look-up finds only the first);
 //  - a dialog that holds itself, through its children or its background, at any depth (building
 //    it would never end), named with the chain;
-//  - a record whose tree of dialogs nests deeper than kMaxTemplateNesting records.
+//  - a record whose tree of dialogs nests deeper than kMaxTemplateNesting records;
+//  - a record that builds more than kMaxBuiltWidgets widgets, itself and every widget below it
+//    counted as often as it is placed (a dialog placed twice builds its children twice).
 // FindTemplateReferenceFaults, which the game applies at start-up to its one template (which holds
 // every record its actions create) and the content checker too: a dialog's child placement or
 // background, or an action's create or destroy step, naming no record of the template; a
@@ -34,6 +36,12 @@ struct TextDesc;
 // The most records a chain of dialogs may hold, from the outermost record to a leaf. The game's
 // own template nests 5 deep; the game builds each level by recursion.
 inline constexpr int kMaxTemplateNesting = 24;
+
+// The most widgets one record may build, itself and all it holds: each is drawn every frame its
+// screen is up. No screen shows more side by side than the name keyboard's keys would if they
+// filled a whole screen (its dialog is the game's busiest: 37 widgets built): keys 29 pixels apart
+// in rows 38 apart, 480 / 29 = 16 a row in 800 / 38 = 21 rows of the widest and tallest screens.
+inline constexpr int kMaxBuiltWidgets = (480 / 29) * (800 / 38);
 
 // The text a record draws (a text, multi-line or info text, a button, a check box); null for any
 // other kind of record.

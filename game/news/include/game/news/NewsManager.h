@@ -26,6 +26,11 @@ inline constexpr int kMaxNewsItems = 10;
 inline constexpr int kMaxNewsPictures = 10;
 // One download buffer, reused: no feed or picture is larger.
 inline constexpr int kNewsDownloadCapacity = 65536;
+// The longest link or picture address an item may give, in characters. Neither is drawn: they
+// are addresses, and browsers and web servers commonly take none longer than about 2,000
+// characters (the feed's own are under 60). A longer one is no address; the feed's item is left
+// out and a cache holding one is damaged.
+inline constexpr int kMaxNewsTextLength = 2048;
 
 // One news item.
 struct NewsRecord {
@@ -46,6 +51,8 @@ struct NewsRecord {
 
 // Copies every field the cache keeps (the picture arrays in full) and the unreadable mark.
 void CopyNews(NewsRecord& to, const NewsRecord& from);
+// Whether a link or a picture address is at most kMaxNewsTextLength characters long.
+[[nodiscard]] bool IsNewsTextWithinBound(const CommonString& text);
 // Whether a picture file name is one the engine makes: "news_<int>_<int>.jpg".
 [[nodiscard]] bool IsNewsPictureName(const char* name);
 
