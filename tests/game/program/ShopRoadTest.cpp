@@ -197,6 +197,21 @@ TEST(ShopRoad, BoostsAndACoinPackBoughtInTheRealProgram) {
     EXPECT_TRUE(ada.m_HintFlags[kHintBoosts]);
 }
 
+// Seeds saves with a player of kSeedCoins who has seen every hint and the coin shop's button, and
+// starts a script that opens the coin shop from the play screen and buys the pouch (frame 315).
+TScript SeededPlayerBuysThePouch(const fs::path& saves) {
+    programrun::WriteSeededPlayer(saves, [](TUserProfile& ada) {
+        ada.m_nCoins = kSeedCoins;
+        ada.m_bCoinShopButtonShown = true;
+        for (bool& seen : ada.m_HintFlags) seen = true;
+    });
+    TScript s;
+    s.Tap(200, kMenuPlay[0], kMenuPlay[1]);
+    s.Tap(265, kPlayCoins[0], kPlayCoins[1]);
+    s.Tap(315, kPouchBuy[0], kPouchBuy[1]);
+    return s;
+}
+
 // The coins each version of the player data kept in `kept` holds, in the order they were put in
 // place (the fault shim names them "<operation number>-global.opt").
 std::vector<int> CoinsOfEachVersion(const fs::path& kept) {
@@ -236,16 +251,8 @@ TEST(ShopRoad, ACoinPackWhosePlayerDataCannotBeSavedIsToldRetriedAndKept) {
         const fs::path shots = fs::path(COBBLE_BINARY_DIR) / "screens" / "shop-road-not-saved" / kind;
         fs::remove_all(shots);
         fs::create_directories(shots / "kept");
-        programrun::WriteSeededPlayer(shots / "saves", [](TUserProfile& ada) {
-            ada.m_nCoins = kSeedCoins;
-            ada.m_bCoinShopButtonShown = true;
-            for (bool& seen : ada.m_HintFlags) seen = true;
-        });
+        TScript s = SeededPlayerBuysThePouch(shots / "saves");
         if (::testing::Test::HasFatalFailure()) return;
-        TScript s;
-        s.Tap(200, kMenuPlay[0], kMenuPlay[1]);
-        s.Tap(265, kPlayCoins[0], kPlayCoins[1]);
-        s.Tap(315, kPouchBuy[0], kPouchBuy[1]);
         s.Dump(400, "01_coins_banner.png");
         s.Dump(540, "02_not_saved_banner.png");
         s.Line(640, "key back");  // the shop closes
@@ -317,16 +324,8 @@ TEST(ShopRoad, APurchaseAnsweredAfterTheExitIsCreditedAsThePackBoughtAndOneNotSo
     const fs::path saves = shots / "saves";
     // The stand-in's book: the save folder's path with ".payments" added.
     const fs::path book = shots / "saves.payments";
-    programrun::WriteSeededPlayer(saves, [](TUserProfile& ada) {
-        ada.m_nCoins = kSeedCoins;
-        ada.m_bCoinShopButtonShown = true;
-        for (bool& seen : ada.m_HintFlags) seen = true;
-    });
+    TScript s = SeededPlayerBuysThePouch(saves);
     if (::testing::Test::HasFatalFailure()) return;
-    TScript s;
-    s.Tap(200, kMenuPlay[0], kMenuPlay[1]);
-    s.Tap(265, kPlayCoins[0], kPlayCoins[1]);
-    s.Tap(315, kPouchBuy[0], kPouchBuy[1]);
     s.Line(320, "nav exit");
     const fs::path script = shots / "buy.script";
     std::ofstream(script) << s.text;
