@@ -574,4 +574,30 @@ TEST(DebianPackage, EveryDateInItIsSourceDateEpochsAndTwoBuildsAreTheSameBytes) 
     EXPECT_TRUE(packages[0] == packages[1]) << "two builds of one tree differ";
 }
 
+
+// The program names no folder of the clone it was built in: not in its bytes, not in the debug
+// information the linker hashes into its build id (compressed: readelf opens it). A clone in
+// another folder then builds the same program, and so the same package.
+TEST(DebianPackage, TheProgramNamesNoFolderOfTheCloneItWasBuiltIn) {
+    if (!Have("readelf")) {
+        ADD_FAILURE() << "readelf is missing: make deps installs it (binutils)";
+        return;
+    }
+    const std::string folder = COBBLE_SOURCE_DIR;
+    const fs::path program = fs::path(COBBLE_BINARY_DIR) / "cobblebrooks";
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(program);
+    ASSERT_FALSE(bytes.empty()) << program;
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), folder.begin(), folder.end()), bytes.end())
+        << program << " holds " << folder;
+    int status = -1;
+    const std::string strings =
+        RunCommand("readelf -z -p .debug_line_str -p .debug_str " + Quoted(program) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << strings;
+    // Source files are named from the top of the clone.
+    EXPECT_NE(strings.find("./game/program/Main.cpp"), std::string::npos) << "no source file named in " << program;
+    std::istringstream lines(strings);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find(folder), std::string::npos) << line;
+}
+
 }  // namespace
