@@ -50,6 +50,11 @@ std::string Template() {
     for (const std::string& key : keys) t += "button = " + key + "\nend\n";
     t += "action = \"acnConfirmQuit\"\n create = dlg_QuitConfirm, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
     t += "action = acn_options_2_sound\n create = dlg_options, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+    // The options give their place to one dialog, which gives it to another over five seconds.
+    t += "action = options_to_modal\n destroy = dlg_options, 0, 0\n create = dlg_modal, 0, 0, left, 0, 0, 0, 0, "
+         "0\nend\n";
+    t += "action = modal_to_other\n destroy = dlg_modal, 1, 5\n create = dlg_other, 0, 0, left, 1, 0, 5, 1, "
+         "0.2\nend\n";
     return t;
 }
 
@@ -375,6 +380,32 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
         if (fade == EFade::WaitingIn || fade == EFade::JustIn) {
             ASSERT_LT(last->GetOpacity(), kOpacityFull / 2) << "less than half way in";
         }
+        EXPECT_EQ(Key(screen), c.log);
+    }
+}
+
+// A dialog that takes another's place comes in while that one fades out: the key waits, and what
+// the one leaving had itself taken the place of does not come back.
+TEST_F(TheGameBackKey, ADialogTakingAnothersPlaceHoldsTheKeyWhileTheyCrossFade) {
+    const TBackCase cases[] = {
+        {"yard", [](CTheGame& g) { return g.RunFarmWindowScreen(); }, {"dlg_options"}, {}},
+        {"round", [](CTheGame& g) { return g.RunGamePlaySurvival(); }, {"dlg_options"}, {}},
+        {"credits", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_options"}, {}},
+        {"quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_options"}, {}},
+        {"start menu", [](CTheGame& g) { return g.RunStartMenu(); }, {"dlg_options"}, {}},
+    };
+    for (const TBackCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        XGameRoot* screen = Open(c);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->XDialog::DoAction(CommonString("options_to_modal")), 1);
+        game.RunProcess();
+        ASSERT_EQ(screen->XDialog::DoAction(CommonString("modal_to_other")), 1);
+        game.RunProcess();
+        ASSERT_EQ(screen->FindChildWithWidgetId("dlg_options"), nullptr);
+        ASSERT_TRUE(screen->FindChildWithWidgetId("dlg_modal")->IsFadingOut());
+        ASSERT_LT(screen->FindChildWithWidgetId("dlg_other")->GetOpacity(), kOpacityFull / 2);
+        g_Log.clear();
         EXPECT_EQ(Key(screen), c.log);
     }
 }
