@@ -103,6 +103,15 @@ const WidgetContext* LastSavedContext(const CQuorvanObjPtrArray<WidgetContext*>&
     return nullptr;
 }
 
+// Whether one of the action's steps destroys the widget of that id.
+bool ClosesWidget(const TAction* action, const char* id) {
+    for (int i = 0; i < action->steps.count; ++i) {
+        const ActionStep* step = action->steps.data[i];
+        if (step->type == kStepDestroy && step->name == id) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void XRoot::StoreBackAction(TAction* action, CQuorvanObjPtrArray<WidgetContext*>& savedContexts) {
@@ -145,6 +154,19 @@ void XRoot::DoBackAction() {
     TAction* action = m_BackActions.Pop();
     DoAction(action);
     delete action;
+}
+
+int XRoot::DoBackActionOf(const char* id) {
+    if (id == nullptr) return 0;
+    for (int i = m_BackActions.count - 1; i >= 0; --i) {
+        TAction* action = m_BackActions.data[i];
+        if (!ClosesWidget(action, id)) continue;
+        (void)m_BackActions.RemoveAt(i);
+        DoAction(action);
+        delete action;
+        return 1;
+    }
+    return 0;
 }
 
 XRoot* XRoot::FindRoot(CXElement* game) {

@@ -162,38 +162,45 @@ int CTheGame::OnGraffitiChar(int code) {
         }
         if (top == nullptr)
             round->Pause();
-        else if (SightOfDialog(top) == ESight::Seen)
-            round->DoBackAction();
+        else
+            AnswerBackKeyOnDialog(round, top);
         return 1;
     }
     if (m_pStartMenu != nullptr) {
+        // The menu's panel and every dialog in its place or over it meet the key by the same rule:
+        // the topmost one the player sees answers, one fading out holds the key.
         CXStartMenu2* menu = m_pStartMenu;
-        const bool menuRoot = menu->FindChildWithWidgetId("dlg_StartMenuRoot") != nullptr;
-        XWidget* quit = menuRoot ? menu->FindChildWithWidgetId("dlg_QuitConfirm") : nullptr;
-        if (quit != nullptr && SightOfDialog(quit) == ESight::Seen) {
+        XWidget* top = TopSightedDialog(menu);
+        XWidget* panel = menu->FindChildWithWidgetId("dlg_StartMenuRoot");
+        XWidget* quit = menu->FindChildWithWidgetId("dlg_QuitConfirm");
+        if (top != nullptr && SightOfDialog(top) == ESight::Leaving) return 1;
+        if (top == nullptr || top == panel) {
+            // The panel's own back asks whether to quit, also while the panel is still coming in.
+            // A question already on its way in is not asked twice, and where no panel stands (a
+            // dialog taking its place, not yet seen) there is nothing to ask from.
+            if (panel != nullptr && quit == nullptr)
+                (void)menu->DoAction(CommonString("ui_main.txt"), CommonString("acnConfirmQuit"));
+            return 1;
+        }
+        if (top == quit) {
             // A second back key on the quit question leaves the game: keep what was played.
             (void)SaveAppData();
             return 0;
         }
-        // A question on its way in has not been read yet, and one on its way out was answered:
-        // neither leaves the game, and the menu under it has nothing else to ask.
-        if (quit != nullptr) return 1;
-        if (menuRoot) {
-            (void)menu->DoAction(CommonString("ui_main.txt"), CommonString("acnConfirmQuit"));
-        } else if (XWidget* name = menu->FindChildWithWidgetId("dlg_EnterName")) {
-            // As a typed key: nothing while the entry comes or goes (its buttons take no finger then).
-            if (!name->IsFadingThisOrParentNow()) (void)Press(name, this, "btn_BkSpace");
-        } else {
-            menu->DoBackAction();
+        if (top == menu->FindChildWithWidgetId("dlg_EnterName")) {
+            // As a typed key: nothing while the entry comes (its buttons take no finger then).
+            if (!top->IsFadingThisOrParentNow()) (void)Press(top, this, "btn_BkSpace");
+            return 1;
         }
+        AnswerBackKeyOnDialog(menu, top);
         return 1;
     }
     // Credits are opened from the options: the back key returns there.
     if (m_pAboutScreen != nullptr) {
-        if (m_pAboutScreen->FindModalChild() == nullptr)
-            m_pAboutScreen->BackToOptions();
+        if (XWidget* dialog = TopSightedDialog(m_pAboutScreen))
+            AnswerBackKeyOnDialog(m_pAboutScreen, dialog);
         else
-            m_pAboutScreen->DoBackAction();
+            m_pAboutScreen->BackToOptions();
         return 1;
     }
     const TBackKeyRow rows[] = {
@@ -212,7 +219,7 @@ int CTheGame::OnGraffitiChar(int code) {
         if (row.screen == nullptr) continue;
         if (AnswerBackKeyOverHint(row.hint, GetCurrentProfile())) return 1;
         if (XWidget* dialog = TopSightedDialog(row.screen)) {
-            if (SightOfDialog(dialog) == ESight::Seen) row.screen->DoBackAction();
+            AnswerBackKeyOnDialog(row.screen, dialog);
             return 1;
         }
         return Press(row.screen, this, row.button);

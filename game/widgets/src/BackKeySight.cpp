@@ -1,6 +1,7 @@
 #include "game/widgets/BackKeySight.h"
 
 #include "game/widgets/FocusedTutorial.h"
+#include "ui/Root.h"
 #include "ui/Widget.h"
 
 namespace {
@@ -34,4 +35,9 @@ XWidget* TopSightedDialog(CXElement* screen) {
         if (SightOfDialog(dialog) != ESight::Unseen) return dialog;
     }
     return nullptr;
+}
+
+void AnswerBackKeyOnDialog(XRoot* screen, XWidget* dialog) {
+    if (screen == nullptr || SightOfDialog(dialog) != ESight::Seen) return;
+    (void)screen->DoBackActionOf(dialog->GetRecord() != nullptr ? dialog->GetRecord()->name.GetDataConst() : nullptr);
 }

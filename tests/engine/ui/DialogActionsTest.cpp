@@ -207,6 +207,87 @@ TEST(DialogActionsTest, AnActionRunTwiceMakesTwoWidgetsAndADestroyTakesTheFirst)
     EXPECT_EQ(root->DoAction(CommonString("no_such_action")), 0);
 }
 
+// Dialogs opened one over another, each with a close button bound to the back action; "dlg_q"
+// takes the place of "dlg_p", whose back action brings "dlg_p" back.
+const char* const kStackedDialogs =
+    "root = root_stack\n"
+    " list = actions\n"
+    "  onCommand = btn_close, actionBack\n"
+    " end\n"
+    "end\n"
+    "button = btn_close\n set = btn\nend\n"
+    "dialog = dlg_a\n child = btn_close\n end\nend\n"
+    "dialog = dlg_b\n child = btn_close\n end\nend\n"
+    "dialog = dlg_c\n child = btn_close\n end\nend\n"
+    "dialog = dlg_p\n child = btn_close\n end\nend\n"
+    "dialog = dlg_q\n child = btn_close\n end\nend\n"
+    "action = open_a\n create = dlg_a, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = open_b\n create = dlg_b, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = open_c\n create = dlg_c, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = open_p\n create = dlg_p, 0, 0, left, 0, 0, 0, 0, 0\nend\n"
+    "action = p_to_q\n destroy = dlg_p, 0, 0\n create = dlg_q, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+
+// The ids of the root's children, bottom first, once what was closed is gone.
+std::vector<std::string> StandingIds(CProbeRoot* root) {
+    root->RunProcess();
+    std::vector<std::string> ids;
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+        auto* widget = dynamic_cast<XWidget*>(root->GetChildPtrAt(i));
+        if (widget != nullptr && widget->GetRecord() != nullptr)
+            ids.emplace_back(widget->GetRecord()->name.GetDataConst());
+    }
+    return ids;
+}
+
+// The back action of one dialog closes that dialog wherever it stands among those opened after
+// it, and the others keep theirs: closed one by one afterwards, the newest goes first.
+TEST(DialogActionsTest, TheBackActionOfOneDialogClosesItWhereverItStands) {
+    using TIds = std::vector<std::string>;
+    const struct {
+        const char* why;
+        std::vector<const char*> opened;  // actions, in order
+        const char* closed;               // the id asked for
+        int result;
+        TIds standing;  // right after it
+        TIds thenEach;  // after each later plain back action, what is left
+    } cases[] = {
+        {"the newest", {"open_a", "open_b", "open_c"}, "dlg_c", 1, {"dlg_a", "dlg_b"}, {"dlg_a", ""}},
+        {"the middle one", {"open_a", "open_b", "open_c"}, "dlg_b", 1, {"dlg_a", "dlg_c"}, {"dlg_a", ""}},
+        {"the oldest, under two others", {"open_a", "open_b", "open_c"}, "dlg_a", 1, {"dlg_b", "dlg_c"}, {"dlg_b", ""}},
+        {"one that no back action closes", {"open_a", "open_b"}, "dlg_c", 0, {"dlg_a", "dlg_b"}, {"dlg_a", ""}},
+        {"no id", {"open_a"}, nullptr, 0, {"dlg_a"}, {""}},
+        {"nothing kept", {}, "dlg_a", 0, {}, {}},
+        {"one in another's place, under a third: the other comes back",
+         {"open_p", "p_to_q", "open_a"},
+         "dlg_q",
+         1,
+         {"dlg_a", "dlg_p"},
+         {"dlg_p", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CScreenHost host;
+        host.MountTemplates({{"ui_main.txt", kStackedDialogs}});
+        auto* root = new CProbeRoot(&host);
+        ASSERT_EQ(root->InitRoot(CommonString("ui_main.txt"), "root_stack"), 1);
+        for (const char* action : c.opened) ASSERT_EQ(root->DoAction(CommonString(action)), 1) << action;
+        (void)StandingIds(root);
+        const int kept = root->GetBackActionCount();
+        EXPECT_EQ(root->DoBackActionOf(c.closed), c.result);
+        EXPECT_EQ(root->GetBackActionCount(), kept - c.result);
+        EXPECT_EQ(StandingIds(root), c.standing);
+        // The plain back action takes the newest kept one; the ids left are joined by commas.
+        for (const std::string& left : c.thenEach) {
+            root->DoBackAction();
+            std::string joined;
+            for (const std::string& id : StandingIds(root)) joined += (joined.empty() ? "" : ",") + id;
+            EXPECT_EQ(joined, left);
+        }
+        EXPECT_EQ(root->GetBackActionCount(), 0);
+        SAFE_FREE_XELEMENT(root);
+    }
+}
+
 TEST(DialogActionsTest, WidgetsShownFromFiles) {
     CScreenHost host;
     host.MountTemplates({{"ui_main.txt", kScreen},

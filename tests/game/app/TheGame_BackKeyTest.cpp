@@ -4,6 +4,7 @@
 // and nothing elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,17 +25,21 @@ namespace {
 
 using mediatest::ToBytes;
 
-// Every screen's root; the dialogs the table looks for, each opened by an action of its own name.
+// Every screen's root, each binding the close button to the back action; the dialogs the table
+// looks for, each opened by an action of its own name and (but the wait) closed by that button.
 std::string Template() {
     std::string t;
     for (const char* root :
          {"root_START_MENU", "root_play", "root_about", "root_ach", "root_leaders", "root_quests", "root_upgrades",
           "root_buy", "root_yard", "root_GAMEPLAY_NoAds", "root_screen_loader", "root_tutorial_NoAds"})
-        t += std::string("root = ") + root + "\nend\n";
-    for (const char* dialog : {"dlg_modal", "dlg_pause", "dlg_pause_withads", "dlg_level_failed2", "dlg_StartMenuRoot",
-                               "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review", "dlg_options"})
-        t += std::string("dialog = ") + dialog + "\nend\naction = open_" + dialog + "\n create = " + dialog +
-             ", 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+        t += std::string("root = ") + root + "\n actions\n  onCommand = btn_close, actionBack\n end\nend\n";
+    t += "button = btn_close\nend\n";
+    for (const char* dialog : {"dlg_modal", "dlg_other", "dlg_pause", "dlg_pause_withads", "dlg_level_failed2",
+                               "dlg_StartMenuRoot", "dlg_QuitConfirm", "dlg_InAppWait", "dlg_review", "dlg_options"}) {
+        const bool closes = std::string(dialog) != "dlg_InAppWait";
+        t += std::string("dialog = ") + dialog + (closes ? "\n child = btn_close\n end" : "") +
+             "\nend\naction = open_" + dialog + "\n create = " + dialog + ", 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+    }
     // The name entry is made only with its keyboard, name, warning and OK button.
     std::vector<std::string> keys = {"btn_Space", "btn_BkSpace", "btn_NameOk"};
     for (char c = 'A'; c <= 'Z'; ++c) keys.push_back(std::string("btn_") + c);
@@ -45,6 +50,11 @@ std::string Template() {
     for (const std::string& key : keys) t += "button = " + key + "\nend\n";
     t += "action = \"acnConfirmQuit\"\n create = dlg_QuitConfirm, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
     t += "action = acn_options_2_sound\n create = dlg_options, 0, 0, left, 0, 0, 0, 0, 0\nend\n";
+    // The options give their place to one dialog, which gives it to another over five seconds.
+    t += "action = options_to_modal\n destroy = dlg_options, 0, 0\n create = dlg_modal, 0, 0, left, 0, 0, 0, 0, "
+         "0\nend\n";
+    t += "action = modal_to_other\n destroy = dlg_modal, 1, 5\n create = dlg_other, 0, 0, left, 1, 0, 5, 1, "
+         "0.2\nend\n";
     return t;
 }
 
@@ -158,6 +168,28 @@ protected:
         g_Log.clear();
         return screen;
     }
+    // Presses the back key, which must answer 1: the log, then what the key did to the screen's
+    // dialogs: "open <id>" for each it made, "close <id>" for each standing one it set closing
+    // (fading out, or going at the next update).
+    std::vector<std::string> Key(XGameRoot* screen) {
+        const auto closing = [](XWidget* w) { return w->IsFadingOut() || w->IsDestroyPending(); };
+        std::vector<std::pair<XWidget*, bool>> before;
+        for (int i = 0; i < screen->GetChildCount(); ++i)
+            if (auto* w = dynamic_cast<XWidget*>(screen->GetChildPtrAt(i))) before.emplace_back(w, closing(w));
+        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+        std::vector<std::string> seen = g_Log;
+        for (int i = 0; i < screen->GetChildCount(); ++i) {
+            auto* w = dynamic_cast<XWidget*>(screen->GetChildPtrAt(i));
+            if (w == nullptr || w->GetRecord() == nullptr) continue;
+            const std::string id = w->GetRecord()->name.GetDataConst();
+            const auto was = std::find_if(before.begin(), before.end(), [w](const auto& b) { return b.first == w; });
+            if (was == before.end())
+                seen.push_back("open " + id);
+            else if (!was->second && closing(w))
+                seen.push_back("close " + id);
+        }
+        return seen;
+    }
     // Opens the start menu with its name entry: the entry.
     CXEditName* OpenNameEntry() {
         XGameRoot* menu = Open({"", [](CTheGame& g) { return g.RunStartMenu(); }, {"dlg_EnterName"}, {}});
@@ -185,31 +217,40 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
          round,
          {"dlg_level_failed2"},
          {"click btn_failed_continue via dlg_level_failed2"}},
-        {"another modal dialog of a round closes back", round, {"dlg_modal"}, {"back"}},
-        {"so does one over the pause", round, {"dlg_pause", "dlg_modal"}, {"back"}},
-        {"and one over the round statistics", round, {"dlg_level_failed2", "dlg_modal"}, {"back"}},
-        {"the start menu asks whether to quit", menu, {"dlg_StartMenuRoot"}, {}},
-        {"elsewhere in the start menu: back", menu, {}, {"back"}},
-        {"the review question in place of the panel: back", menu, {"dlg_review"}, {"back"}},
+        {"another modal dialog of a round closes", round, {"dlg_modal"}, {"close dlg_modal"}},
+        {"so does one over the pause", round, {"dlg_pause", "dlg_modal"}, {"close dlg_modal"}},
+        {"and one over the round statistics", round, {"dlg_level_failed2", "dlg_modal"}, {"close dlg_modal"}},
+        {"the start menu asks whether to quit", menu, {"dlg_StartMenuRoot"}, {"open dlg_QuitConfirm"}},
+        {"a start menu with neither panel nor dialog: nothing to ask from", menu, {}, {}},
+        {"the review question in place of the panel closes", menu, {"dlg_review"}, {"close dlg_review"}},
         {"play screen", [](CTheGame& g) { return g.RunPlayScreen(); }, {}, {"click btn_arenas_menu"}},
-        {"play screen, dialog open", [](CTheGame& g) { return g.RunPlayScreen(); }, {"dlg_modal"}, {"back"}},
+        {"play screen, dialog open", [](CTheGame& g) { return g.RunPlayScreen(); }, {"dlg_modal"}, {"close dlg_modal"}},
         {"yard", [](CTheGame& g) { return g.RunFarmWindowScreen(); }, {}, {"click btn_CloseShop"}},
-        {"yard, dialog open", [](CTheGame& g) { return g.RunFarmWindowScreen(); }, {"dlg_modal"}, {"back"}},
+        {"yard, dialog open", [](CTheGame& g) { return g.RunFarmWindowScreen(); }, {"dlg_modal"}, {"close dlg_modal"}},
         {"farm shop", [](CTheGame& g) { return g.RunFarmShopScreen(); }, {}, {"click btn_buy_close"}},
-        {"farm shop, dialog open", [](CTheGame& g) { return g.RunFarmShopScreen(); }, {"dlg_modal"}, {"back"}},
+        {"farm shop, dialog open",
+         [](CTheGame& g) { return g.RunFarmShopScreen(); },
+         {"dlg_modal"},
+         {"close dlg_modal"}},
         {"achievements", [](CTheGame& g) { return g.RunAchScreen(); }, {}, {"click btn_AchievementsOK"}},
-        {"achievements, dialog open", [](CTheGame& g) { return g.RunAchScreen(); }, {"dlg_modal"}, {"back"}},
+        {"achievements, dialog open", [](CTheGame& g) { return g.RunAchScreen(); }, {"dlg_modal"}, {"close dlg_modal"}},
         {"leaderboards", [](CTheGame& g) { return g.RunLeadersScreen(1001); }, {}, {"click btn_LeaderboardOK"}},
-        {"leaderboards, dialog open", [](CTheGame& g) { return g.RunLeadersScreen(1001); }, {"dlg_modal"}, {"back"}},
+        {"leaderboards, dialog open",
+         [](CTheGame& g) { return g.RunLeadersScreen(1001); },
+         {"dlg_modal"},
+         {"close dlg_modal"}},
         {"quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {}, {"click btn_quests_ok"}},
-        {"quests, dialog open", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {"back"}},
+        {"quests, dialog open",
+         [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); },
+         {"dlg_modal"},
+         {"close dlg_modal"}},
         {"boosts", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {}, {"click btn_boosts_menu"}},
-        {"boosts, dialog open", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {"dlg_modal"}, {"back"}},
+        {"boosts, dialog open", [](CTheGame& g) { return g.RunUpgradesScreen(); }, {"dlg_modal"}, {"close dlg_modal"}},
         {"about: no button, the way back to the options (below)",
          [](CTheGame& g) { return g.RunAboutScreen(); },
          {},
          {}},
-        {"about, dialog open", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {"back"}},
+        {"about, dialog open", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {"close dlg_modal"}},
         {"the wait dialog holds the key back", [](CTheGame& g) { return g.RunPlayScreen(); }, {"dlg_InAppWait"}, {}},
         {"the loader ignores it", [](CTheGame& g) { return g.RunGroupSetLoader(); }, {}, {}},
     };
@@ -217,19 +258,20 @@ TEST_F(TheGameBackKey, TheTableOfScreensAndDialogs) {
         SCOPED_TRACE(c.why);
         XGameRoot* screen = Open(c);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
-        EXPECT_EQ(g_Log, c.log);
+        EXPECT_EQ(Key(screen), c.log);
     }
 }
 
 // The key goes to the dialog the player sees: the last dialog of each row is set fading, and one
 // waiting for its fade-in or less than half way in is passed over (the key goes to what is under
 // it, or waits where that is the pause or the statistics it brings), one fading out holds the key.
+// A dialog seen under one passed over closes, and the one over it stays to come in.
 enum class EFade { WaitingIn, JustIn, HalfIn, MostlyIn, FaintStanding, Out, Hidden };
 
 TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
     const auto round = [](CTheGame& g) { return g.RunGamePlaySurvival(); };
     const auto yard = [](CTheGame& g) { return g.RunFarmWindowScreen(); };
+    const auto menu = [](CTheGame& g) { return g.RunStartMenu(); };
     const struct {
         TBackCase c;
         EFade fade;  // of the last dialog opened
@@ -254,9 +296,61 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
           {"dlg_modal"},
           {"click btn_arenas_menu"}},
          EFade::WaitingIn},
-        {{"a dialog half way in over the yard: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::HalfIn},
-        {{"a dialog most of the way in over the yard: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::MostlyIn},
-        {{"a dialog standing faint, not fading: it closes", yard, {"dlg_modal"}, {"back"}}, EFade::FaintStanding},
+        {{"a dialog half way in over the yard: it closes", yard, {"dlg_modal"}, {"close dlg_modal"}}, EFade::HalfIn},
+        {{"a dialog most of the way in over the yard: it closes", yard, {"dlg_modal"}, {"close dlg_modal"}},
+         EFade::MostlyIn},
+        {{"a dialog standing faint, not fading: it closes", yard, {"dlg_modal"}, {"close dlg_modal"}},
+         EFade::FaintStanding},
+        {{"a dialog coming over another in the yard: the one under it closes",
+          yard,
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_modal"}},
+         EFade::JustIn},
+        {{"a dialog waiting over another in the yard: the one under it closes",
+          yard,
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_modal"}},
+         EFade::WaitingIn},
+        {{"a dialog half way in over another in the yard: it closes",
+          yard,
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_other"}},
+         EFade::HalfIn},
+        {{"a dialog going over another in the yard: nothing", yard, {"dlg_modal", "dlg_other"}, {}}, EFade::Out},
+        {{"a dialog coming over another in a round: the one under it closes",
+          round,
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_modal"}},
+         EFade::JustIn},
+        {{"a dialog waiting over another on the boosts: the one under it closes",
+          [](CTheGame& g) { return g.RunUpgradesScreen(); },
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_modal"}},
+         EFade::WaitingIn},
+        {{"a dialog coming over another on the credits: the one under it closes",
+          [](CTheGame& g) { return g.RunAboutScreen(); },
+          {"dlg_modal", "dlg_other"},
+          {"close dlg_modal"}},
+         EFade::JustIn},
+        {{"a dialog going on the credits: nothing", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_modal"}, {}},
+         EFade::Out},
+        {{"the review coming over the options: the options close",
+          menu,
+          {"dlg_options", "dlg_review"},
+          {"close dlg_options"}},
+         EFade::JustIn},
+        {{"the review waiting alone on the start menu: nothing to ask from", menu, {"dlg_review"}, {}},
+         EFade::WaitingIn},
+        {{"the review going: nothing", menu, {"dlg_review"}, {}}, EFade::Out},
+        {{"the panel coming in: it asks whether to quit", menu, {"dlg_StartMenuRoot"}, {"open dlg_QuitConfirm"}},
+         EFade::JustIn},
+        {{"the panel going: nothing", menu, {"dlg_StartMenuRoot"}, {}}, EFade::Out},
+        {{"the quit question coming over the panel: not asked twice",
+          menu,
+          {"dlg_StartMenuRoot", "dlg_QuitConfirm"},
+          {}},
+         EFade::JustIn},
+        {{"the quit question going: nothing", menu, {"dlg_StartMenuRoot", "dlg_QuitConfirm"}, {}}, EFade::Out},
         {{"a hidden dialog over the yard: the yard is left", yard, {"dlg_modal"}, {"click btn_CloseShop"}},
          EFade::Hidden},
         {{"a dialog going over the quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_modal"}, {}},
@@ -286,8 +380,33 @@ TEST_F(TheGameBackKey, ADialogFadingInOrOutAnswersByWhatThePlayerSees) {
         if (fade == EFade::WaitingIn || fade == EFade::JustIn) {
             ASSERT_LT(last->GetOpacity(), kOpacityFull / 2) << "less than half way in";
         }
-        EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
-        EXPECT_EQ(g_Log, c.log);
+        EXPECT_EQ(Key(screen), c.log);
+    }
+}
+
+// A dialog that takes another's place comes in while that one fades out: the key waits, and what
+// the one leaving had itself taken the place of does not come back.
+TEST_F(TheGameBackKey, ADialogTakingAnothersPlaceHoldsTheKeyWhileTheyCrossFade) {
+    const TBackCase cases[] = {
+        {"yard", [](CTheGame& g) { return g.RunFarmWindowScreen(); }, {"dlg_options"}, {}},
+        {"round", [](CTheGame& g) { return g.RunGamePlaySurvival(); }, {"dlg_options"}, {}},
+        {"credits", [](CTheGame& g) { return g.RunAboutScreen(); }, {"dlg_options"}, {}},
+        {"quests", [](CTheGame& g) { return g.RunQuestsScreen(0, 1001); }, {"dlg_options"}, {}},
+        {"start menu", [](CTheGame& g) { return g.RunStartMenu(); }, {"dlg_options"}, {}},
+    };
+    for (const TBackCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        XGameRoot* screen = Open(c);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->XDialog::DoAction(CommonString("options_to_modal")), 1);
+        game.RunProcess();
+        ASSERT_EQ(screen->XDialog::DoAction(CommonString("modal_to_other")), 1);
+        game.RunProcess();
+        ASSERT_EQ(screen->FindChildWithWidgetId("dlg_options"), nullptr);
+        ASSERT_TRUE(screen->FindChildWithWidgetId("dlg_modal")->IsFadingOut());
+        ASSERT_LT(screen->FindChildWithWidgetId("dlg_other")->GetOpacity(), kOpacityFull / 2);
+        g_Log.clear();
+        EXPECT_EQ(Key(screen), c.log);
     }
 }
 

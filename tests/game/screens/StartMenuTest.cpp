@@ -376,6 +376,106 @@ TEST_F(StartMenuTest, TheBackKeyLeavesOnlyFromAQuitQuestionThePlayerSees) {
     }
 }
 
+// The back key on every dialog the start menu shows in its panel's place, by what the player
+// sees of it. One on its way in (waiting for its fade, or less than half way in) is passed over:
+// what it takes the place of is leaving or gone, so nothing happens, and it comes in. One the
+// player sees closes as its close button would, and what it took the place of comes back (the
+// name entry keeps the key as its backspace and stays). One leaving after its close holds the
+// key: nothing more closes and nothing is asked.
+TEST_F(StartMenuTest, TheBackKeyClosesOnlyAMenuDialogThePlayerSees) {
+    const char* const kPanel = "dlg_StartMenuRoot";
+    const char* const kEntry = "dlg_EnterName";
+    const struct {
+        const char* dialog;
+        std::vector<const char*> actions;  // that open it from the panel, 40 ticks apart
+        const char* under;                 // what it takes the place of
+    } dialogs[] = {
+        {"dlg_options", {"acn_options_2_sound"}, kPanel},
+        {"dlg_Players", {"acn_show_players"}, kPanel},
+        {"dlg_stats", {"acn_show_stats"}, kPanel},
+        {"dlg_news", {"acn_show_news"}, kPanel},
+        {"dlg_review", {"acn_show_review"}, kPanel},
+        {"dlg_lang", {"acn_options_2_sound", "acn_show_lang"}, "dlg_options"},
+        {"dlg_remove_user", {"acn_show_players", "acn_players_2_delete"}, "dlg_Players"},
+        {kEntry, {"acn_show_entername"}, kPanel},
+    };
+    enum class EPhase { JustOpened, Waiting, Coming, PastHalf, Standing, Leaving };
+    const struct {
+        const char* why;
+        EPhase phase;
+    } phases[] = {
+        {"one tick after it was opened, what it replaces fading out", EPhase::JustOpened},
+        {"waiting for its fade-in, what it replaced gone", EPhase::Waiting},
+        {"less than half way in, what it replaced gone", EPhase::Coming},
+        {"past half way in", EPhase::PastHalf},
+        {"standing", EPhase::Standing},
+        {"closed, fading out", EPhase::Leaving},
+    };
+    // A 1 s wait is 33 ticks, a 2 s fade 66: ten ticks in, the panel's 0.2 s fade-out is over.
+    constexpr FIXED_FLOAT kOneSecond = 256, kQuarterSecond = 64, kTwoSeconds = 512;
+    AddPlayer("Sam");
+    for (const auto& d : dialogs) {
+        for (const auto& p : phases) {
+            SCOPED_TRACE(std::string(d.dialog) + ": " + p.why);
+            CXStartMenu2* menu = OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            Ticks(40);
+            for (std::size_t i = 0; i < d.actions.size(); ++i) {
+                if (i > 0) Ticks(40);
+                ASSERT_EQ(menu->DoAction(CommonString("ui_main.txt"), CommonString(d.actions[i])), 1) << d.actions[i];
+            }
+            XWidget* dialog = menu->FindChildWithWidgetId(d.dialog);
+            ASSERT_NE(dialog, nullptr) << "the action opens it";
+            switch (p.phase) {
+                case EPhase::JustOpened:
+                    Ticks(1);
+                    ASSERT_LT(dialog->GetOpacity(), kOpacityFull / 2);
+                    ASSERT_NE(menu->FindChildWithWidgetId(d.under), nullptr);
+                    ASSERT_TRUE(menu->FindChildWithWidgetId(d.under)->IsFadingOut());
+                    break;
+                case EPhase::Waiting:
+                    dialog->SheduleCreateWithEffect(kOneSecond, kQuarterSecond);
+                    Ticks(10);
+                    ASSERT_TRUE(dialog->IsWaitingToFadeIn());
+                    ASSERT_EQ(menu->FindChildWithWidgetId(d.under), nullptr);
+                    break;
+                case EPhase::Coming:
+                case EPhase::PastHalf:
+                    dialog->SheduleCreateWithEffect(0, kTwoSeconds);
+                    Ticks(p.phase == EPhase::Coming ? 10 : 40);
+                    ASSERT_TRUE(dialog->IsFadingIn());
+                    ASSERT_EQ(dialog->GetOpacity() < kOpacityFull / 2, p.phase == EPhase::Coming);
+                    ASSERT_EQ(menu->FindChildWithWidgetId(d.under), nullptr);
+                    break;
+                case EPhase::Standing:
+                    Ticks(40);
+                    ASSERT_EQ(dialog->GetOpacity(), kOpacityFull);
+                    break;
+                case EPhase::Leaving:
+                    Ticks(40);
+                    menu->DoBackAction();  // as its close button does
+                    Ticks(1);
+                    ASSERT_TRUE(dialog->IsFadingOut());
+                    break;
+            }
+
+            EXPECT_EQ(game.OnGraffitiChar(kBackKey), 1);
+            Ticks(60);
+
+            // What stands once every fade is over: the dialog, or what it took the place of.
+            const bool closed = p.phase == EPhase::Leaving ||
+                                ((p.phase == EPhase::Standing || p.phase == EPhase::PastHalf) && d.dialog != kEntry);
+            std::vector<std::string> expected{closed ? d.under : d.dialog};
+            std::vector<std::string> standing;
+            for (const char* id : {kPanel, "dlg_options", "dlg_Players", "dlg_stats", "dlg_news", "dlg_review",
+                                   "dlg_lang", "dlg_remove_user", kEntry, "dlg_QuitConfirm"})
+                if (menu->FindChildWithWidgetId(id) != nullptr) standing.emplace_back(id);
+            EXPECT_EQ(standing, expected);
+            EXPECT_FALSE(game.IsFinished());
+        }
+    }
+}
+
 TEST_F(StartMenuTest, MusicFollowsItsSliderLiveAndEffectsChangeOnRelease) {
     AddPlayer("Sam");
     CXStartMenu2* menu = OpenMenu();

@@ -33,6 +33,11 @@ public:
     void StoreBackAction(TAction* action, CQuorvanObjPtrArray<WidgetContext*>& savedContexts) override;
     // Pops, runs and deletes the last back action; nothing when none is kept.
     void DoBackAction() override;
+    // Runs and deletes the newest back action that closes the widget of that id (one with a step
+    // destroying it), wherever it stands in the stack: the back actions kept after it stay, in
+    // their order. 1, or 0 when none closes it (nothing runs then, and a null id closes nothing).
+    // A dialog under one that was opened after it closes so, and what opened later stays.
+    int DoBackActionOf(const char* id);
 
     // Builds the screen from the record rootName (the first root record when null) of a template
     // file, deleting an earlier tree and its back actions first: 1, or 0 when the file cannot be

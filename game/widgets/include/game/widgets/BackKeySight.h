@@ -7,10 +7,12 @@
 // been asked for. The game's back-key table asks these for every screen it routes to a dialog or
 // a hint.
 //
-// Depends on: ui (widget fades and opacity), the hint overlays (FocusedTutorial.h). Main thread only.
+// Depends on: ui (widget fades and opacity, the screen root's back actions), the hint overlays
+// (FocusedTutorial.h). Main thread only.
 
 class CFocusedTutorial;
 class CXElement;
+class XRoot;
 class XWidget;
 
 enum class ESight {
@@ -28,3 +30,8 @@ enum class ESight {
 // The topmost modal child of screen that is not Unseen, or null (null screen: null). Children are
 // drawn in their order, so the last one is on top.
 [[nodiscard]] XWidget* TopSightedDialog(CXElement* screen);
+// The back key on the dialog of screen that took it (TopSightedDialog): one the player sees closes
+// as its close button would, by the back action that undoes what opened it, even where a dialog
+// still on its way in stands over it (that one stays, and comes in); one fading out is left alone,
+// and so is one that no back action closes.
+void AnswerBackKeyOnDialog(XRoot* screen, XWidget* dialog);
