@@ -123,8 +123,18 @@ TEST_F(ClockTurnTest, AWaitWithoutALimitEndsOnTheMoveOrOnTheRelease) {
     // The next move gives the released turn but does not wait for it to end.
     ClockSleepUs(1000);
     EXPECT_FALSE(turn.Await()) << "a released turn is not taken again";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no move waited for a turn";
     EXPECT_EQ(ClockNowUs(), 2000);
+
+    // The thread that took a turn by this wait is its owner: its own moves do not wait for it.
+    CClockTurn own;
+    std::thread mover([] { ClockSleepUs(1000); });  // waits until the turn it gives is over
+    EXPECT_TRUE(own.Await());
+    own.End();
+    mover.join();
+    ClockSleepUs(1000);  // gives the owner's turn again, and does not wait for it
+    EXPECT_TRUE(own.Await());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no move waited for a turn";
+    EXPECT_EQ(ClockNowUs(), 4000);
 }
 
 // A turn that is never ended holds each move for the turn limit, the one set (the words on
