@@ -326,6 +326,11 @@ TEST(AudioThread, WaitsForTheVirtualClockWithoutSpinning) {
             EXPECT_EQ(mixer->TurnWakes(), afterTurn) << "the thread woke while the clock stood";
             before = afterTurn;
         }
+        // Asked to stop while the clock stands (the game paused), it comes back from its wait once
+        // more, for the stop, and ends.
+        system->SetPaused(true);
+        EXPECT_FALSE(mixer->IsThreadRunning());
+        EXPECT_EQ(mixer->TurnWakes(), before + 1) << "the stop woke the thread once";
         system->Shutdown();
     }
     platform::ClockUse(platform::ClockKind::Real);
