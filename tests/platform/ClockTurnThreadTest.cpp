@@ -105,8 +105,8 @@ TEST_F(ClockTurnTest, AWaitWithoutALimitEndsOnTheMoveOrOnTheRelease) {
         firstHeld = turn.Await();  // the move below gives it
         stage = 1;
         secondHeld = turn.Await();  // held still: at once
-        turn.End();
         stage = 2;
+        turn.End();
         thirdHeld = turn.Await();  // no move comes: the release ends it
         stage = 3;
     });
