@@ -33,6 +33,7 @@ std::int64_t RealNowUs() {
 struct CClockTurn::TSlot {
     std::thread::id owner;  // the thread that awaits it; none until it first does
     bool held = false;      // given by a move and not yet ended; the next move gives it when not
+    bool released = false;  // its waits end without it
 };
 
 namespace {
@@ -52,7 +53,7 @@ void MoveVirtualClock(std::int64_t deltaUs) {
     const std::thread::id mover = std::this_thread::get_id();
     const bool over = g_turnChanged.wait_for(lock, std::chrono::milliseconds(g_turnLimitMs), [mover] {
         for (const CClockTurn::TSlot* slot : g_turnSlots)
-            if (slot->held && slot->owner != mover) return false;
+            if (slot->held && !slot->released && slot->owner != mover) return false;
         return true;
     });
     static bool told = false;
@@ -87,6 +88,22 @@ bool CClockTurn::Await(std::int64_t maxRealUs) {
     if (m_slot->owner == std::thread::id()) m_slot->owner = std::this_thread::get_id();
     g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs), [this] { return m_slot->held; });
     return m_slot->held;
+}
+
+bool CClockTurn::Await() {
+    if (!IsVirtual()) return true;
+    std::unique_lock<std::mutex> lock(g_turnLock);
+    if (m_slot->owner == std::thread::id()) m_slot->owner = std::this_thread::get_id();
+    g_turnChanged.wait(lock, [this] { return m_slot->held || m_slot->released; });
+    return m_slot->held && !m_slot->released;
+}
+
+void CClockTurn::Release() {
+    {
+        std::lock_guard<std::mutex> lock(g_turnLock);
+        m_slot->released = true;
+    }
+    g_turnChanged.notify_all();
 }
 
 void CClockTurn::End() {

@@ -94,6 +94,49 @@ TEST_F(ClockTurnTest, OwnTurnsAndTurnsLeftByAnEndingThreadDoNotHoldTheClock) {
     EXPECT_TRUE(real.Await(0)) << "the real clock does not wait for anyone";
 }
 
+// A wait for the turn with no limit ends on the move that gives it, or on the release (a thread
+// asked to stop), which ends every wait after it at once; a released turn that was held does not
+// hold the next move. A move that waited for it would wait out the turn limit and say so.
+TEST_F(ClockTurnTest, AWaitWithoutALimitEndsOnTheMoveOrOnTheRelease) {
+    CClockTurn turn;
+    std::atomic<int> stage{0};
+    std::atomic<bool> firstHeld{false}, secondHeld{true}, thirdHeld{true};
+    std::thread waiter([&] {
+        firstHeld = turn.Await();  // the move below gives it
+        stage = 1;
+        secondHeld = turn.Await();  // held still: at once
+        stage = 2;
+        turn.End();
+        thirdHeld = turn.Await();  // no move comes: the release ends it
+        stage = 3;
+    });
+    ::testing::internal::CaptureStderr();
+    ClockSleepUs(1000);  // returns once the waiter's turn is over: it has taken and ended it
+    EXPECT_GE(stage.load(), 2);
+    EXPECT_TRUE(firstHeld);
+    EXPECT_TRUE(secondHeld);
+    turn.Release();
+    waiter.join();
+    EXPECT_EQ(stage.load(), 3);
+    EXPECT_FALSE(thirdHeld) << "the release gives no turn";
+    EXPECT_FALSE(turn.Await()) << "released, a wait ends at once";
+    // The next move gives the released turn but does not wait for it to end.
+    ClockSleepUs(1000);
+    EXPECT_FALSE(turn.Await()) << "a released turn is not taken again";
+    EXPECT_EQ(ClockNowUs(), 2000);
+
+    // The thread that took a turn by this wait is its owner: its own moves do not wait for it.
+    CClockTurn own;
+    std::thread mover([] { ClockSleepUs(1000); });  // waits until the turn it gives is over
+    EXPECT_TRUE(own.Await());
+    own.End();
+    mover.join();
+    ClockSleepUs(1000);  // gives the owner's turn again, and does not wait for it
+    EXPECT_TRUE(own.Await());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no move waited for a turn";
+    EXPECT_EQ(ClockNowUs(), 4000);
+}
+
 // A turn that is never ended holds each move for the turn limit, the one set (the words on
 // stderr name the limit the moves wait for), and that is said on stderr once; each move then goes
 // on without the turn.

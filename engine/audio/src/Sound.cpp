@@ -103,6 +103,7 @@ void Sound::StartThread() {
 void Sound::StopThread() {
     if (!m_thread.joinable()) return;
     m_stopRequested.store(true, std::memory_order_release);
+    if (m_turn) m_turn->Release();
     m_thread.join();
     m_turn.reset();
 }

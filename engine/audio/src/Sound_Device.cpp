@@ -96,10 +96,14 @@ void Sound::CloseDevice() {
 // each fragment with the same voices on every run.
 void Sound::update() {
     using namespace platform;
-    // The most the thread waits for a turn before it looks at the stop request again.
-    static constexpr std::int64_t kTurnWaitUs = 10'000;
+    // The wait for a turn lasts as long as the clock stands: a stop request releases it.
     CClockTurn* turn = m_turn.get();
-    const auto awaitTurn = [turn] { return turn == nullptr || turn->Await(kTurnWaitUs); };
+    const auto awaitTurn = [this, turn] {
+        if (turn == nullptr) return true;
+        const bool held = turn->Await();
+        m_turnWakes.fetch_add(1, std::memory_order_relaxed);
+        return held;
+    };
     while (!awaitTurn())
         if (m_stopRequested.load(std::memory_order_acquire)) return;
     UpdateAudioBuffer();

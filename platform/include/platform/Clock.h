@@ -50,6 +50,12 @@ public:
 
     // Whether the turn is held now, waiting at most maxRealUs of real time for one.
     bool Await(std::int64_t maxRealUs);
+    // Waits for the turn however long the clock stands: true once it is held, false once the
+    // turn was released (at once, and at every later wait).
+    bool Await();
+    // Ends the waits for the turn, this one and all to come (the thread is asked to stop). Any
+    // thread.
+    void Release();
     // The thread has done what the clock allows: the turn goes, and the next move gives another.
     void End();
 

@@ -2,8 +2,6 @@
 // file must hold exactly the tone that was played, then silence.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -302,30 +300,38 @@ TEST(AudioThread, ClosedBeforeTheVirtualClockMovedItEnds) {
     EXPECT_TRUE(ReadWavSamples(out, &channels, &rate).empty());
 }
 
-// While the virtual clock stands, the audio thread waits for it without spinning a core: a
-// second of real time costs the process a small part of a core's second (a spinning thread takes
-// a whole core's share whatever else runs).
+// While the virtual clock stands, the audio thread waits for it without spinning: once its turn
+// is over it does not come back from its wait until the game moves the clock again, however long
+// the clock stands (a thread that polled for its turn would come back every few milliseconds, one
+// that spun thousands of times in each). The game thread does other work for a stretch while the
+// clock stands; no count of wakes depends on that stretch's length or on the machine's speed.
 TEST(AudioThread, WaitsForTheVirtualClockWithoutSpinning) {
     platform::ClockUse(platform::ClockKind::Virtual);
     platform::PcmUseBackend(platform::PcmBackendKind::Null);
-    const auto cpuMs = [] {
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    };
     {
         CTestGame game;
-        game.m_pSoundSystem = game.CreateSoundSystemObject();
-        ASSERT_EQ(game.m_pSoundSystem->Initialize(), 1);
-        platform::ClockSleepUs(33'333);  // a first turn: the queue is filled, and the thread waits
-        const double before = cpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double wallMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(cpuMs() - before, 0.06 * wallMs);
-        game.m_pSoundSystem->Shutdown();
+        auto* system = new CiPhoneSoundSystem(&game);
+        game.m_pSoundSystem = system;
+        ASSERT_EQ(system->Initialize(), 1);
+        const Sound* mixer = system->GetMixer();
+        EXPECT_EQ(mixer->TurnWakes(), 0) << "the thread woke before the clock first moved";
+        long before = 0;
+        for (int move = 1; move <= 3; ++move) {
+            SCOPED_TRACE(move);
+            // The move returns once the thread's turn is over: the queue is filled, and it waits.
+            platform::ClockSleepUs(33'333);
+            const long afterTurn = mixer->TurnWakes();
+            EXPECT_GT(afterTurn, before) << "the move gave the thread no turn";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(mixer->TurnWakes(), afterTurn) << "the thread woke while the clock stood";
+            before = afterTurn;
+        }
+        // Asked to stop while the clock stands (the game paused), it comes back from its wait once
+        // more, for the stop, and ends.
+        system->SetPaused(true);
+        EXPECT_FALSE(mixer->IsThreadRunning());
+        EXPECT_EQ(mixer->TurnWakes(), before + 1) << "the stop woke the thread once";
+        system->Shutdown();
     }
     platform::ClockUse(platform::ClockKind::Real);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -509,8 +510,8 @@ TEST(GameProgram, AnExtraLivesLevelPastTheTableIsReadAsTheTopAndItsRoundResumes)
     EXPECT_FALSE(fs::exists(saves / "global.opt.damaged.2")) << "nothing more kept aside";
 }
 
-// A copy still ending (its lock held a moment longer, here by the test, which lets go after a
-// second and a half): the next start waits for it, says so, and starts; the exit saves.
+// A copy still ending (its lock held a moment longer, here by the test, which lets go once the
+// start has said it waits): the next start waits for it, says so, and starts; the exit saves.
 TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
     CScratchDir dir;
     const fs::path saves = dir.root / "saves";
@@ -518,20 +519,31 @@ TEST(GameProgram, AStartWaitsForACopyThatIsStillEnding) {
     const int holder = ::open(saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    std::thread ending([holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string waiting = "is held by another copy of the game; waiting up to 5 seconds";
+    const fs::path out = dir.root / "out.txt";
+    const auto TextOf = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::atomic<bool> ended{false};
+    bool letGoAfterTheWaitWasSaid = false;
+    // The holder lets go once the start says it waits (or once the run is over, should it never).
+    std::thread ending([&] {
+        while (!ended && !letGoAfterTheWaitWasSaid) {
+            letGoAfterTheWaitWasSaid = TextOf(out).find(waiting) != std::string::npos;
+            if (!letGoAfterTheWaitWasSaid) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ::close(holder);
     });
-    const auto start = std::chrono::steady_clock::now();
     int status = -1;
-    const std::string output = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    (void)RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5 >'" + out.string() + "'", &status);
+    ended = true;
     ending.join();
+    const std::string output = TextOf(out);
+    EXPECT_TRUE(letGoAfterTheWaitWasSaid) << "the start never said it waits\n" << output;
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("is held by another copy of the game; waiting up to 5 seconds"), std::string::npos) << output;
+    EXPECT_NE(output.find(waiting), std::string::npos) << output;
     EXPECT_EQ(output.find("in use"), std::string::npos) << output;
-    EXPECT_GE(tookMs, 1500) << "it started only once the folder was let go";
     const TSaved saved = ReadSaved(saves);
     ASSERT_TRUE(saved.ok) << "the exit saved the player data";
     EXPECT_EQ(saved.firstName, "Ada");

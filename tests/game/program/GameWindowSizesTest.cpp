@@ -65,15 +65,17 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
 
     const fs::path out = dir.root / "out.txt";
     const std::string command =
-        "exec timeout 300 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_DUMP_EVERY=60 "
+        "exec env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_DUMP_EVERY=60 "
         "COBBLE_DUMP_DIR='" +
         frames.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") + "' '" + std::string(COBBLE_GAME_PATH) + "' >'" +
         out.string() + "' 2>&1";
     TBackgroundRun child(command);
     ASSERT_GT(child.pid, 0);
+    // Its frame dumps tell how far it has gone, which bounds the waits below.
+    const TGame game{child, out, frames};
 
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Window window = GameWindowWithin(client, 90);
+    const Window window = GameWindow(client, game, kWindowOpens);
     ASSERT_NE(window, 0u) << ReadText(out);
 
     // Each state: the whole window compared with the game's newest frame, until they agree
@@ -85,8 +87,9 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         TCapture shot;
         std::string why = "no picture";
         double apart = 1;
-        const bool whole = WaitFor(
-            [&] {
+        // The first state comes with the start menu, in by frame 200 of a player of before.
+        const ::testing::AssertionResult whole =
+            WaitFor(game, "the whole picture", s.name == "turned_000" ? TFrames{200} : kTakesAnEvent, [&] {
                 shot = Capture(client, window);
                 if (shot.width != s.width || shot.height != s.height) {
                     why = "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
@@ -96,8 +99,7 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
                 why = BarsOnlyWhereTheShapeAsks(shot, shown);
                 apart = ShareOfCellsApart(shot, shown, NewestFrame(frames), 64, 40);
                 return why.empty() && apart < 0.1;
-            },
-            30);
+            });
         EXPECT_TRUE(platform::WriteRgbaPng((shots / (s.name + ".png")).string(), shot.width, shot.height, shot.rgba));
         EXPECT_TRUE(whole) << why << "; " << apart * 100 << "% of the picture's cells differ from the game's frame";
         if (!whole) return;
@@ -106,7 +108,8 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         shown.Shown(kGlobe[0], kGlobe[1], x, y);
         Click(client, window, static_cast<int>(x), static_cast<int>(y));
         ++pagesOpened;
-        EXPECT_TRUE(WaitFor([&] { return Occurrences(ReadText(out), kGlobePage) >= pagesOpened; }, 10))
+        EXPECT_TRUE(WaitFor(game, "the globe's page", kTakesAnEvent,
+                            [&] { return Occurrences(ReadText(out), kGlobePage) >= pagesOpened; }))
             << "the click at " << x << "," << y << " did not land on the globe";
         pagesOpened = Occurrences(ReadText(out), kGlobePage);
     };
@@ -134,12 +137,10 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         if (quarters == 1) {
             // The turn opens the window anew at the turned shape: the resizes come after it.
             turn();
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    XWindowAttributes a;
-                    return XGetWindowAttributes(client, window, &a) && a.width == 1280 && a.height == 768;
-                },
-                15));
+            EXPECT_TRUE(WaitFor(game, "the window turned to 1280 x 768", kTakesAnEvent, [&] {
+                XWindowAttributes a;
+                return XGetWindowAttributes(client, window, &a) && a.width == 1280 && a.height == 768;
+            }));
         }
         for (const auto& size : sizes) {
             resize(size[0], size[1]);
@@ -149,7 +150,7 @@ TEST(GameWindowSizesX11, TheWholePictureShowsAtEveryTurnAndSizeAndClicksLand) {
         }
     }
 
-    CloseTheWindowForAnEndWithStatus0(client, window, child, out);
+    CloseTheWindowForAnEndWithStatus0(client, window, game);
     if (::testing::Test::HasFatalFailure()) return;
 }
 

@@ -40,8 +40,8 @@ constexpr int kCell = 64, kTolerance = 40;
 constexpr double kMostApart = 0.1;
 constexpr double kMostApartBetweenRuns = 0.1;
 
-// A frame dump the game writes once its menu has come in whole (frames are dumped every 20).
-constexpr const char* kMenuSettledDump = "frame_00200.png";
+// The frame by which the game's menu has come in whole (frames are dumped every 20).
+constexpr int kMenuSettledFrame = 200;
 
 // The window on the 1080p screen at each quarter turn: upright at nine tenths of the screen's
 // height (583 x 972), turned at the display's own size (1280 x 768).
@@ -72,6 +72,7 @@ protected:
         CScratchDir dir;
         fs::path frames, out;
         std::unique_ptr<TBackgroundRun> child;
+        std::unique_ptr<TGame> game;
         Window window = 0;
     };
     void Start(TRun& run, int angle) {
@@ -80,39 +81,41 @@ protected:
         WriteSeededPlayer(run.dir.root / "saves", [](TUserProfile&) {});
         run.out = run.dir.root / "out.txt";
         const std::string command =
-            "exec timeout 200 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_DUMP_EVERY=20 "
+            "exec env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_DUMP_EVERY=20 "
             "ORIENTATION=" +
             std::to_string(angle) + " COBBLE_DUMP_DIR='" + run.frames.string() + "' COBBLE_SAVE_DIR='" +
             (run.dir.root / "saves").string() + "' '" + std::string(COBBLE_GAME_PATH) + "' >'" + run.out.string() +
             "' 2>&1";
         run.child = std::make_unique<TBackgroundRun>(command);
         ASSERT_GT(run.child->pid, 0);
-        run.window = GameWindowWithin(client, 90);
+        run.game = std::make_unique<TGame>(TGame{*run.child, run.out, run.frames});
+        run.window = GameWindow(client, *run.game, kWindowOpens);
         ASSERT_NE(run.window, 0u) << ReadText(run.out);
         // Past the menu's coming in (its title grows, its buttons fade in), so that pictures of
-        // two runs show the same menu.
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(run.frames / kMenuSettledDump); }, 90)) << ReadText(run.out);
+        // two runs show the same menu: the game goes on drawing, so nothing bounds this wait but
+        // the game's end.
+        ASSERT_TRUE(WaitFor(*run.game, "frame " + std::to_string(kMenuSettledFrame), kNoFrameBound,
+                            [&] { return FramesDrawn(run.frames) >= kMenuSettledFrame; }));
     }
     // The window once it stands at the shape of that turn and shows the game's newest frame
     // turned as far, whole between the bars its shape asks for; what is wrong is added to `why`.
     TCapture Settled(TRun& run, int quarters, std::string& why) {
         TCapture shot;
         double apart = 1;
-        const bool settled = WaitFor(
-            [&] {
-                shot = Capture(client, run.window);
-                if (shot.width != WidthAt(quarters) || shot.height != HeightAt(quarters)) {
-                    why = "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
-                    return false;
-                }
-                const TShownDisplay shown(kDisplayW, kDisplayH, quarters, shot.width, shot.height);
-                why = BarsOnlyWhereTheShapeAsks(shot, shown);
-                apart = ShareOfCellsApart(shot, shown, NewestFrame(run.frames), kCell, kTolerance);
-                return why.empty() && apart < kMostApart;
-            },
-            60);
+        const ::testing::AssertionResult settled = WaitFor(*run.game, "the settled picture", kTakesAnEvent, [&] {
+            shot = Capture(client, run.window);
+            if (shot.width != WidthAt(quarters) || shot.height != HeightAt(quarters)) {
+                why = "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+                return false;
+            }
+            const TShownDisplay shown(kDisplayW, kDisplayH, quarters, shot.width, shot.height);
+            why = BarsOnlyWhereTheShapeAsks(shot, shown);
+            apart = ShareOfCellsApart(shot, shown, NewestFrame(run.frames), kCell, kTolerance);
+            return why.empty() && apart < kMostApart;
+        });
         if (!settled)
-            why += "; " + std::to_string(apart * 100) + "% of the picture's cells differ from the game's frame";
+            why += "; " + std::to_string(apart * 100) + "% of the picture's cells differ from the game's frame; " +
+                   settled.message();
         else
             why.clear();
         return shot;
@@ -125,12 +128,14 @@ protected:
     void Close(TRun& run) {
         xtest::SendClose(client, run.window);
         XFlush(client);
-        ASSERT_TRUE(run.child->Ended(20)) << "closing the window did not end the game";
+        ASSERT_TRUE(EndsWithin(*run.game, "closing the window", kTakesAnEvent))
+            << "closing the window did not end the game";
         ASSERT_TRUE(WIFEXITED(run.child->status));
         EXPECT_EQ(WEXITSTATUS(run.child->status), 0) << ReadText(run.out);
-        // The window is gone before the next run looks for its own.
-        EXPECT_TRUE(WaitFor(
-            [&] { return xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks") == 0; }, 10));
+        // The window is gone before the next run looks for its own: the game has ended, and the
+        // server takes its window away once it meets the closed connection.
+        WaitWithoutCount("the ended game's window to go",
+                         [&] { return xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks") == 0; });
     }
     void Keep(const TCapture& shot, const std::string& name) {
         EXPECT_TRUE(platform::WriteRgbaPng((shots / name).string(), shot.width, shot.height, shot.rgba)) << name;
@@ -181,7 +186,8 @@ TEST_F(GameWindowStartAngleX11, EachStartAngleOpensAsF6TurnsAStartAtZeroAndClick
         double x = 0, y = 0;
         shown.Shown(kGlobe[0], kGlobe[1], x, y);
         Click(client, run.window, static_cast<int>(x), static_cast<int>(y));
-        EXPECT_TRUE(WaitFor([&] { return ReadText(run.out).find(kGlobePage) != std::string::npos; }, 10))
+        EXPECT_TRUE(WaitFor(*run.game, "the globe's page", kTakesAnEvent,
+                            [&] { return ReadText(run.out).find(kGlobePage) != std::string::npos; }))
             << "the click at " << x << "," << y << " did not land on the globe\n"
             << ReadText(run.out);
 

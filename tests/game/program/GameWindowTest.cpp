@@ -173,22 +173,28 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     // The program the build made, beside its pak and its window icon.
     const fs::path program = COBBLE_GAME_PATH;
     // The name entry stands by frame 180 (FirstStartAsAda); the name is typed in the window.
+    const fs::path frames = dir.root / "frames";
+    fs::create_directories(frames);
     std::ofstream(dir.root / "run.script") << "180 dump entry.png\n";
 
-    // No display size: the window fits the screen. The timeout guards a window nobody closes.
+    // No display size: the window fits the screen. Its frames are dumped every 30: how far the
+    // game has gone, which bounds the waits below.
     const fs::path out = dir.root / "out.txt";
     const std::string command =
-        "exec timeout 240 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_VERBOSE=1 "
+        "exec env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_VERBOSE=1 COBBLE_DUMP_EVERY=30 "
         "COBBLE_SCRIPT='" +
-        dir.Path("run.script") + "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") +
+        dir.Path("run.script") + "' COBBLE_DUMP_DIR='" + frames.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") +
         "' '" + program.string() + "' >'" + out.string() + "' 2>&1";
     TBackgroundRun child(command);
     ASSERT_GT(child.pid, 0);
+    const TGame game{child, out, frames};
 
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "entry.png"); }, 90)) << ReadText(out);
+    ASSERT_TRUE(WaitFor(game, "the name entry's dump at frame 180", TFrames{181},
+                        [&] { return fs::exists(frames / "entry.png"); }));
+    fs::copy_file(frames / "entry.png", shots / "entry.png", fs::copy_options::overwrite_existing);
     // Xlib's error handler would end the test on a window that went away meanwhile.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Window window = GameWindowWithin(client, 10);
+    const Window window = GameWindow(client, game, kWindowOpens);
     ASSERT_NE(window, 0u);
 
     // "Adax", one Backspace, Return: the entry's own shift makes the first letter a capital.
@@ -198,12 +204,10 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     }
     TCapture whole;
     const TTurnedWindow upright{0};
-    const bool menu = WaitFor(
-        [&] {
-            whole = Capture(client, window);
-            return ShowsTheMenu(whole, upright);
-        },
-        30);
+    const ::testing::AssertionResult menu = WaitFor(game, "the start menu", kTakesAnEvent, [&] {
+        whole = Capture(client, window);
+        return ShowsTheMenu(whole, upright);
+    });
     Save(whole, shots / "window_whole.png");
     ASSERT_TRUE(menu) << "Return on the typed name did not open the menu";
 
@@ -245,13 +249,11 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     XResizeWindow(client, window, 960, 540);
     XFlush(client);
     TCapture half;
-    const bool scaled = WaitFor(
-        [&] {
-            half = Capture(client, window);
-            return half.width == 960 && half.Count(0, 0, 310, 540, Black) == 310 * 540 &&
-                   half.Count(318, 0, 642, 40, Sky) > 5000;
-        },
-        15);
+    const ::testing::AssertionResult scaled = WaitFor(game, "the picture scaled", kTakesAnEvent, [&] {
+        half = Capture(client, window);
+        return half.width == 960 && half.Count(0, 0, 310, 540, Black) == 310 * 540 &&
+               half.Count(318, 0, 642, 40, Sky) > 5000;
+    });
     Save(half, shots / "window_half.png");
     ASSERT_TRUE(scaled) << "the picture never stood scaled between two bars";
     EXPECT_EQ(half.Count(650, 0, 960, 540, Black), 310 * 540) << "the right bar";
@@ -260,21 +262,20 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
 
     // The globe (display 494, 1130) at 318 + 494 * 324 / 768, 1130 * 540 / 1280: its page opens.
     Click(client, window, 526, 477);
-    EXPECT_TRUE(WaitFor(
-        [&] { return ReadText(out).find("[browser] https://social.cobblebrooks.example/") != std::string::npos; }, 10))
-        << ReadText(out);
+    EXPECT_TRUE(WaitFor(game, "the globe's page", kTakesAnEvent, [&] {
+        return ReadText(out).find("[browser] https://social.cobblebrooks.example/") != std::string::npos;
+    })) << ReadText(out);
     // F6 turns the device a quarter clockwise. The window opens anew at the turned shape with the
     // menu turned in it; the game accepts the turn and rebuilds its surface.
-    const auto turn = [&](const std::function<bool(const TCapture&)>& shows, const char* name) {
+    const auto turn = [&](const std::function<bool(const TCapture&)>& shows,
+                          const char* name) -> ::testing::AssertionResult {
         xtest::SendKey(client, window, XK_F6);
         XFlush(client);
         TCapture shot;
-        const bool turned = WaitFor(
-            [&] {
-                shot = Capture(client, window);
-                return shows(shot);
-            },
-            15);
+        const ::testing::AssertionResult turned = WaitFor(game, name, kTakesAnEvent, [&] {
+            shot = Capture(client, window);
+            return shows(shot);
+        });
         Save(shot, shots / name);
         return turned;
     };
@@ -289,12 +290,10 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     };
     Click(client, window, 370, 384);
     TCapture play;
-    const bool opened = WaitFor(
-        [&] {
-            play = Capture(client, window);
-            return meadow(play, quarter);
-        },
-        15);
+    const ::testing::AssertionResult opened = WaitFor(game, "the play screen", kTakesAnEvent, [&] {
+        play = Capture(client, window);
+        return meadow(play, quarter);
+    });
     Save(play, shots / "window_play_turned_90.png");
     EXPECT_TRUE(opened) << "the click on the turned Play did not open its screen";
     // The game refuses 180 and 270's half turn from 90 needs no new surface; the device turns
@@ -308,7 +307,7 @@ TEST(GameWindowX11, FitsA1080pScreenScalesWhenResizedAndMapsClicksBack) {
     EXPECT_EQ(back.height, 972);
 
     // Closing the window is the navigator's exit: the game ends with its saves and status 0.
-    CloseTheWindowForAnEndWithStatus0(client, window, child, out);
+    CloseTheWindowForAnEndWithStatus0(client, window, game);
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(ReadText(out).find("could not be opened"), std::string::npos) << ReadText(out);
     // A server on this machine takes the frames through shared memory, not down the connection
@@ -346,20 +345,25 @@ TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheS
     // A player of before: the start menu comes without the name entry.
     WriteSeededPlayer(dir.root / "saves", [](TUserProfile&) {});
     const fs::path out = dir.root / "out.txt";
-    TBackgroundRun child("exec timeout 240 env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null "
-                         "COBBLE_VERBOSE=1 COBBLE_SAVE_DIR='" +
-                         dir.Path("saves") + "' '" + std::string(COBBLE_GAME_PATH) + "' >'" + out.string() + "' 2>&1");
+    // Its frames dumped every 30: how far the game has gone, which bounds the waits below.
+    const fs::path frames = dir.root / "frames";
+    fs::create_directories(frames);
+    TBackgroundRun child("exec env COBBLE_DISPLAY=x11 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_VERBOSE=1 "
+                         "COBBLE_DUMP_EVERY=30 COBBLE_DUMP_DIR='" +
+                         frames.string() + "' COBBLE_SAVE_DIR='" + dir.Path("saves") + "' '" +
+                         std::string(COBBLE_GAME_PATH) + "' >'" + out.string() + "' 2>&1");
     ASSERT_GT(child.pid, 0);
+    const TGame game{child, out, frames};
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Window window = GameWindowWithin(client, 90);
+    const Window window = GameWindow(client, game, kWindowOpens);
     ASSERT_NE(window, 0u) << ReadText(out);
-    const auto shows = [&](const std::function<bool(const TCapture&)>& test, TCapture& shot, const char* name) {
-        const bool held = WaitFor(
-            [&] {
-                shot = Capture(client, window);
-                return test(shot);
-            },
-            60);
+    // The start menu is in by frame 200 of a player of before; what a key does, within kTakesAnEvent.
+    const auto shows = [&](const std::function<bool(const TCapture&)>& test, TCapture& shot, const char* name,
+                           TFrames bound = kTakesAnEvent) {
+        const ::testing::AssertionResult held = WaitFor(game, name, bound, [&] {
+            shot = Capture(client, window);
+            return test(shot);
+        });
         Save(shot, shots / name);
         return held;
     };
@@ -376,7 +380,8 @@ TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheS
 
     const TTurnedWindow upright{0}, screen{0, 1920, 1080};
     TCapture windowed, full, asked, back;
-    ASSERT_TRUE(shows([&](const TCapture& c) { return ShowsTheMenu(c, upright); }, windowed, "window.png"))
+    ASSERT_TRUE(shows([&](const TCapture& c) { return ShowsTheMenu(c, upright); }, windowed, "window.png",
+                      TFrames{200}))
         << ReadText(out);
 
     xtest::SendKey(client, window, XK_F11);
@@ -392,7 +397,9 @@ TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheS
     EXPECT_GT(full.Count(636, 0, 1284, 60, Sky), 20000) << "the sky along the top";
     // The globe (display 494, 1130) at 636 + 494 * 0.84375, 1130 * 0.84375: its page opens.
     Click(client, window, 1053, 953);
-    EXPECT_TRUE(WaitFor([&] { return ReadText(out).find(kGlobePage) != std::string::npos; }, 10)) << ReadText(out);
+    EXPECT_TRUE(WaitFor(game, "the globe's page", kTakesAnEvent,
+                        [&] { return ReadText(out).find(kGlobePage) != std::string::npos; }))
+        << ReadText(out);
 
     // Esc is the back key in full screen too: the menu asks whether to leave, full screen stays.
     xtest::SendKey(client, window, XK_Escape);
@@ -418,7 +425,7 @@ TEST(GameWindowFullScreenX11, F11FillsTheScreenBetweenBarsMapsClicksAndGivesTheS
     // The second Esc answers the question: the game leaves, with its saves and status 0.
     xtest::SendKey(client, window, XK_Escape);
     XFlush(client);
-    const bool ended = child.Ended(30);
+    const ::testing::AssertionResult ended = EndsWithin(game, "the second Esc", kTakesAnEvent);
     XCloseDisplay(client);
     ASSERT_TRUE(ended) << "the second Esc did not leave the game\n" << ReadText(out);
     ASSERT_TRUE(WIFEXITED(child.status));

@@ -3,6 +3,7 @@
 // row, or cannot be kept aside. Each run is a child process, headless, under the virtual clock;
 // its peak memory comes from the kernel's accounting of the child (wait4).
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +22,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ReleaseTreeCases.h"
@@ -74,7 +74,9 @@ int Occurrences(const std::string& text, const std::string& needle) {
 }
 
 // Runs argv (prefix, then the program) headless with the game's test settings and `extra`
-// NAME=value pairs, its output into `log`; at most two minutes. None of these runs is about the
+// NAME=value pairs, its output into `log`. The run ends by its own promise: the navigator's exit
+// after `frames` frames (COBBLE_FRAMES), or sooner; one that hangs is ended by the harness's
+// timeout, and dies with this test program. None of these runs is about the
 // display: they draw on a small one, 192 x 320, where the intro before a refusal costs a sixteenth
 // of the default display's pixels.
 TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int frames,
@@ -111,8 +113,11 @@ TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int fr
     TRun run;
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) return run;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         ::dup2(out, 1);
         ::dup2(out, 2);
         ::execve(args[0], args.data(), envp.data());
@@ -120,18 +125,9 @@ TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int fr
     }
     ::close(out);
     if (child < 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
     rusage usage{};
-    for (;;) {
-        const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
-        if (done == child) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            (void)::wait4(child, &status, 0, &usage);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKb = usage.ru_maxrss;

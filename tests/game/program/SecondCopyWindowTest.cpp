@@ -113,32 +113,42 @@ Window FindByClass(Display* display) {
 }
 
 // Waits for the program's message window to show `messages` as Expected draws them, and keeps its
-// picture in shots/<name>.png (and what was expected beside it when they differ). The window found
-// and the expected picture come back.
+// picture in shots/<name>.png (and what was expected beside it while they differ). The window found
+// and the expected picture come back. The program draws no frames while its window waits for the
+// player: the waits end on the window, or fail at once when the program has ended without it (else
+// the harness's timeout ends them, after the line that names what never came).
 bool WindowShows(Display* client, const std::vector<std::string>& messages, const fs::path& shots,
-                 const std::string& name, const fs::path& output, Window& window, TCapture& expected) {
+                 const std::string& name, const TGame& game, Window& window, TCapture& expected) {
     window = 0;
-    if (!WaitFor([&] { return (window = FindByClass(client)) != 0; }, 30)) {
-        ADD_FAILURE() << "no window showed: " << ReadText(output);
+    const ::testing::AssertionResult found =
+        WaitFor(game, "the message window", kNoFrameBound, [&] { return (window = FindByClass(client)) != 0; });
+    if (!found) {
+        ADD_FAILURE() << found.message();
         return false;
     }
     expected = Expected(client, messages);
+    const fs::path shownPath = shots / (name + ".png"), expectedPath = shots / (name + "_expected.png");
     TCapture shown;
-    const bool same = WaitFor(
-        [&] {
-            window = FindByClass(client);
-            if (window == 0) return false;
-            shown = Capture(client, window);
-            return shown.width == expected.width && shown.height == expected.height && shown.rgba == expected.rgba;
-        },
-        10);
-    EXPECT_TRUE(platform::WriteRgbaPng((shots / (name + ".png")).string(), shown.width, shown.height, shown.rgba));
-    if (!same) {
-        EXPECT_TRUE(platform::WriteRgbaPng((shots / (name + "_expected.png")).string(), expected.width,
-                                           expected.height, expected.rgba));
-    }
+    std::vector<std::uint8_t> kept;
+    const ::testing::AssertionResult same = WaitFor(game, "the message window's expected picture", kNoFrameBound, [&] {
+        window = FindByClass(client);
+        if (window == 0) return false;
+        shown = Capture(client, window);
+        const bool alike =
+            shown.width == expected.width && shown.height == expected.height && shown.rgba == expected.rgba;
+        // Each new picture is kept as it comes, so that a wait the harness ends leaves both behind.
+        if (!alike && shown.rgba != kept) {
+            kept = shown.rgba;
+            EXPECT_TRUE(platform::WriteRgbaPng(shownPath.string(), shown.width, shown.height, shown.rgba));
+            EXPECT_TRUE(platform::WriteRgbaPng(expectedPath.string(), expected.width, expected.height, expected.rgba));
+        }
+        return alike;
+    });
+    EXPECT_TRUE(platform::WriteRgbaPng(shownPath.string(), shown.width, shown.height, shown.rgba));
+    if (same) fs::remove(expectedPath);
     EXPECT_TRUE(same) << "the window shows " << shown.width << " x " << shown.height << ", not the "
-                      << expected.width << " x " << expected.height << " expected (" << shots.string() << ")";
+                      << expected.width << " x " << expected.height << " expected (" << shots.string() << "); "
+                      << same.message();
     return same;
 }
 
@@ -147,18 +157,20 @@ bool WindowShows(Display* client, const std::vector<std::string>& messages, cons
 void ExpectShownUntilThePlayerClosesIt(TBackgroundRun& run, Display* client, const std::vector<std::string>& messages,
                                        const fs::path& shots, const std::string& name, const fs::path& output,
                                        bool byKey) {
+    const TGame game{run, output, {}};
     Window window = 0;
     TCapture shown;
-    WindowShows(client, messages, shots, name, output, window, shown);
+    WindowShows(client, messages, shots, name, game, window, shown);
     ASSERT_NE(window, 0u);
-    EXPECT_FALSE(run.Ended(0)) << "it waits for the player";
+    EXPECT_FALSE(run.EndedNow()) << "it waits for the player";
     if (byKey) {
         xtest::SendKey(client, window, XK_space);
     } else {
         xtest::SendButton(client, window, ButtonPress, shown.width / 2, shown.height - 28);
     }
     XFlush(client);
-    ASSERT_TRUE(run.Ended(5)) << (byKey ? "the key" : "the click") << " closed the window and the program ended";
+    // Closed, it ends: nothing else is left for it to do, so its end bounds this wait.
+    ASSERT_TRUE(EndsWithin(game, byKey ? "the key" : "the click", kNoFrameBound));
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
 }
@@ -195,7 +207,7 @@ TEST(GameWindowX11, ASecondCopysWindowSaysHowToCloseItAndClosesOnAKeyOrAClick) {
         SCOPED_TRACE(closedBy);
         // No script and no frame limit: the window stays for the player.
         const fs::path out = dir.root / (std::string(closedBy) + ".txt");
-        TBackgroundRun copy("exec timeout 60 env COBBLE_DISPLAY=x11 COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
+        TBackgroundRun copy("exec env COBBLE_DISPLAY=x11 COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
                             saves.string() + "' '" COBBLE_GAME_PATH "' >'" + out.string() + "' 2>&1");
         ASSERT_GT(copy.pid, 0);
         ExpectShownUntilThePlayerClosesIt(copy, client, {message}, shots, std::string("window_") + closedBy, out,
@@ -281,7 +293,7 @@ TEST(GameWindowX11, AFailedStartShowsWhyInAWindowUntilThePlayerClosesIt) {
         }
         // No script and no frame limit: the window stays for the player.
         const fs::path out = dir.root / "err.txt";
-        TBackgroundRun run("exec timeout 60 env COBBLE_DISPLAY=x11 COBBLE_SOUND=null " + std::string(c.settings) +
+        TBackgroundRun run("exec env COBBLE_DISPLAY=x11 COBBLE_SOUND=null " + std::string(c.settings) +
                            " COBBLE_SAVE_DIR='" + (dir.root / "saves").string() + "' '" + program.string() + "' >'" +
                            out.string() + "' 2>&1");
         ASSERT_GT(run.pid, 0);
@@ -318,20 +330,21 @@ TEST(GameWindowX11, AFailedStartWaitsForNoOneHeadlessOrScripted) {
         SCOPED_TRACE(c.settings);
         CScratchDir dir;
         const fs::path out = dir.root / "err.txt";
-        TBackgroundRun run("exec timeout 60 env " + std::string(c.settings) +
+        TBackgroundRun run("exec env " + std::string(c.settings) +
                            " ORIENTATION=45 COBBLE_SOUND=null COBBLE_SAVE_DIR='" + (dir.root / "saves").string() +
                            "' '" COBBLE_GAME_PATH "' >'" + out.string() + "' 2>&1");
         ASSERT_GT(run.pid, 0);
         bool shown = false;
-        // The program's own promise bounds the wait: a scripted window closes half a second after
-        // it is drawn; the timeout above ends a program that waits for ever.
-        while (!run.Ended(0)) {
+        // The program's own promise ends the wait: a scripted window closes itself a moment after
+        // it is drawn, and nothing else is left for the program to do. One that waited for ever
+        // is ended by the harness's timeout, after the line that names what never came.
+        WaitWithoutCount("the failed start to end by itself", [&] {
             shown = shown || FindByClass(client) != 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return run.EndedNow();
+        });
         EXPECT_EQ(shown, c.windowShown);
-        ASSERT_TRUE(WIFEXITED(run.status));
-        EXPECT_EQ(WEXITSTATUS(run.status), 1) << "not ended by the timeout, which gives 124";
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended " << run.HowItEnded();
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
         EXPECT_EQ(ReadText(out), "platform: ORIENTATION='45' is not 0, 90, 180 or 270\n");
     }
     XCloseDisplay(client);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -47,15 +50,19 @@ inline std::string ReadText(const std::filesystem::path& path) {
 }
 
 // The program started in the background by a shell command; whatever way the test leaves, it
-// does not outlive it.
+// does not outlive it: the test's end ends it, and so does the test program's end, killed by the
+// harness's timeout (the command should `exec` the program, so that the signal reaches it).
 struct TBackgroundRun {
     pid_t pid = -1;
     int status = -1;
     bool reaped = false;
 
     explicit TBackgroundRun(const std::string& command) {
+        const pid_t parent = ::getpid();
         pid = ::fork();
         if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(127);
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -68,8 +75,17 @@ struct TBackgroundRun {
             ::waitpid(pid, &status, 0);
         }
     }
-    // True once it has ended (its status kept), waiting at most the seconds given.
-    bool Ended(int seconds);
+    // True when it has ended (its status kept); it does not wait.
+    bool EndedNow() {
+        if (!reaped) reaped = ::waitpid(pid, &status, WNOHANG) == pid;
+        return reaped;
+    }
+    // What its status says, for a message.
+    std::string HowItEnded() const {
+        if (WIFEXITED(status)) return "with status " + std::to_string(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) return "by signal " + std::to_string(WTERMSIG(status));
+        return "";
+    }
 };
 
 // The window's picture as the X server shows it, rows top first.
@@ -126,41 +142,131 @@ inline void Click(Display* display, Window window, int x, int y) {
     }
 }
 
-// Tries until it holds or the seconds are up.
-inline bool WaitFor(const std::function<bool()>& done, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
+// The frame dumps the game writes every few frames into a folder (COBBLE_DUMP_EVERY): its
+// frame_NNNNN.png, oldest first.
+inline std::vector<std::filesystem::path> DumpedFrames(const std::filesystem::path& dumps) {
+    std::vector<std::filesystem::path> frames;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps, error))
+        if (entry.path().filename().string().rfind("frame_", 0) == 0) frames.push_back(entry.path());
+    std::sort(frames.begin(), frames.end());
+    return frames;
 }
 
-// The game's window, by its title, once it shows, waiting at most the seconds given; 0 when it
-// never does.
-inline Window GameWindowWithin(Display* client, int seconds) {
+// How far the game has gone, in frames drawn: the number of its newest frame dump; -1 before the
+// first. All but the two newest dumps are removed as it goes (the newest may still be being
+// written, and NewestFrame reads the one before it then).
+inline int FramesDrawn(const std::filesystem::path& dumps) {
+    const std::vector<std::filesystem::path> frames = DumpedFrames(dumps);
+    if (frames.empty()) return -1;
+    for (std::size_t k = 0; k + 2 < frames.size(); ++k) std::filesystem::remove(frames[k]);
+    return std::atoi(frames.back().filename().string().c_str() + 6);
+}
+
+// A running game a test waits on, and what it tells of itself: whether it still runs, its output,
+// and (when it dumps frames every few frames into `dumps`) how many frames it has drawn.
+struct TGame {
+    TBackgroundRun& run;
+    std::filesystem::path out;
+    std::filesystem::path dumps;  // empty: the game draws no frames (a message window)
+};
+
+// Frames drawn by which a wait gives up: `frames` more than when the wait began.
+struct TFrames {
+    int frames;
+};
+// No frame count bounds the wait: the game draws none while it waits (a message window waits for
+// its player). The harness's timeout on the test is then the only bound.
+inline constexpr TFrames kNoFrameBound{-1};
+
+// The game's promises, counted in its frames (about 30 to a second of its clock). Each frame it
+// takes the window's events and waits until the server has its picture, so what a test sends is
+// taken within a frame or two and shows once the screen's own moves are over (an entrance, a
+// fade, the new surface of a turn: all under a second, 30 frames); three seconds of the game's
+// clock hold that with room to spare. The window is made before the first frame is drawn. A
+// slow machine only takes longer to draw the frames.
+inline constexpr TFrames kTakesAnEvent{90};
+inline constexpr TFrames kWindowOpens{60};
+
+// A wait that did not hold at once says on stderr what it waits for, and how long.
+inline void TellTheWait(const std::string& what, TFrames bound) {
+    std::cerr << "waiting for " << what;
+    if (bound.frames < 0)
+        std::cerr << ", for as long as the game runs\n";
+    else
+        std::cerr << ", for at most " << bound.frames << " frames of the game\n";
+}
+
+// The wait of WaitFor and EndsWithin: until `done` holds, or the game ends (what it waits for
+// when `endIsTheEvent`, else the end of the wait's hope), or the game has drawn `bound` frames
+// more than when the wait began. A wait that did not hold at once says so on stderr once, so that
+// a game that stops drawing, ended by the harness's timeout, leaves what it never brought as the
+// last line.
+inline ::testing::AssertionResult WaitOnTheGame(const TGame& game, const std::string& what, TFrames bound,
+                                                const std::function<bool()>& done, bool endIsTheEvent) {
+    const int start = bound.frames < 0 ? -1 : FramesDrawn(game.dumps);
+    for (bool told = false;; told = true) {
+        // Read before `done`: what held before the game ended, or before it passed the bound, counts.
+        const bool ended = game.run.EndedNow();
+        const int drawn = bound.frames < 0 ? -1 : FramesDrawn(game.dumps);
+        if (endIsTheEvent ? ended : done()) return ::testing::AssertionSuccess();
+        if (!told) TellTheWait(what, bound);
+        if (ended)
+            return ::testing::AssertionFailure() << what << " never came: the game ended " << game.run.HowItEnded()
+                                                 << "; its output:\n"
+                                                 << ReadText(game.out);
+        if (bound.frames >= 0 && drawn >= std::max(start, 0) + bound.frames)
+            return ::testing::AssertionFailure() << what << " never came: the game drew frame " << drawn
+                                                 << " without it, " << bound.frames << " frames after frame " << start
+                                                 << " where the wait began";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Waits until `done` holds, and what came of it. The wait fails, naming `what` never came, as soon
+// as the game has ended without it (with how it ended and its output), or once the game has drawn
+// `bound` frames more than when the wait began (the game's own promise of when it comes, counted in
+// its frames and not in the machine's seconds, so a slow machine only waits longer).
+inline ::testing::AssertionResult WaitFor(const TGame& game, const std::string& what, TFrames bound,
+                                          const std::function<bool()>& done) {
+    return WaitOnTheGame(game, what, bound, done, false);
+}
+
+// Waits for what comes with nothing the test can count to bound it (the X server's own work once
+// the game has gone): for as long as it takes, under the harness's timeout, which then names it
+// by the line this writes first.
+inline void WaitWithoutCount(const std::string& what, const std::function<bool()>& done) {
+    if (done()) return;
+    std::cerr << "waiting (for as long as it takes) for " << what << "\n";
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The game's window, by its title, once it shows; 0 (and a failure) when the game ended first, or
+// drew `bound` frames without it.
+inline Window GameWindow(Display* client, const TGame& game, TFrames bound) {
     Window window = 0;
-    WaitFor([&] { return (window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")) != 0; },
-            seconds);
+    EXPECT_TRUE(WaitFor(game, "the game's window", bound, [&] {
+        return (window = xtest::FindWindowNamed(client, DefaultRootWindow(client), "Cobblebrooks")) != 0;
+    }));
     return window;
 }
 
-inline bool TBackgroundRun::Ended(int seconds) {
-    if (!reaped) reaped = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
-    return reaped;
+// Waits for the game to end after what the test did to end it (`what`): it ends, or it has drawn
+// `bound` more frames without ending (it did not take what should end it).
+inline ::testing::AssertionResult EndsWithin(const TGame& game, const std::string& what, TFrames bound) {
+    return WaitOnTheGame(game, "the game's end after " + what, bound, {}, true);
 }
 
 // Closing the window is the navigator's exit: the game ends with its saves and status 0 (its
 // output, `out`, tells why it did not). The test's own connection is closed too.
-inline void CloseTheWindowForAnEndWithStatus0(Display* client, Window window, TBackgroundRun& run,
-                                              const std::filesystem::path& out) {
+inline void CloseTheWindowForAnEndWithStatus0(Display* client, Window window, const TGame& game) {
     xtest::SendClose(client, window);
     XFlush(client);
-    const bool ended = run.Ended(20);
+    const ::testing::AssertionResult ended = EndsWithin(game, "closing the window", kTakesAnEvent);
     XCloseDisplay(client);
     ASSERT_TRUE(ended) << "closing the window did not end the game";
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << ReadText(out);
+    ASSERT_TRUE(WIFEXITED(game.run.status));
+    EXPECT_EQ(WEXITSTATUS(game.run.status), 0) << ReadText(game.out);
 }
 
 // Where the display (displayW x displayH, upright) stands in a window of windowW x windowH when
@@ -296,10 +402,7 @@ inline double ShareOfCellsApart(const TCapture& a, const TCapture& b, int cell, 
 // The newest whole frame the game dumped into a folder (frame_NNNNN.png, written every few
 // frames); the older ones are removed.
 inline TPngPixels NewestFrame(const std::filesystem::path& dumps) {
-    std::vector<std::filesystem::path> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(dumps))
-        if (entry.path().filename().string().rfind("frame_", 0) == 0) frames.push_back(entry.path());
-    std::sort(frames.begin(), frames.end());
+    const std::vector<std::filesystem::path> frames = DumpedFrames(dumps);
     TPngPixels newest;
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         // The newest may still be being written.

@@ -92,6 +92,10 @@ public:
     void UpdateAudioBuffer();
     void SetAudioThreadEnabled(bool enabled) { m_threadEnabled = enabled; }
     bool IsThreadRunning() const { return m_thread.joinable(); }
+    // How many times the audio thread has come back from a wait for its turn of the virtual
+    // clock since the mixer was made: once for each pass of its loop within a turn a move of the
+    // clock gave, and once when it is asked to stop; never while the clock stands.
+    long TurnWakes() const { return m_turnWakes.load(std::memory_order_relaxed); }
     bool IsOpened() const { return m_opened; }
     int MixRate() const { return m_mixRate; }
     int FragmentBytes() const { return m_fragmentBytes; }
@@ -115,6 +119,7 @@ private:
     std::mutex m_lock;
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<long> m_turnWakes{0};
     bool m_threadEnabled = true;
 
     platform::TPcmHandle* m_pcm = nullptr;
