@@ -166,6 +166,38 @@ TEST(NewsFeed, PictureListsOfNoneOneTenAndElevenEntries) {
     EXPECT_EQ(Text(news.m_LocalItems[3].pictureURL[9]), "q10.jpg");
 }
 
+// only_for and not_for lists at their edges: none, one, ten names (the most a list holds) and
+// eleven (the eleventh is read past), with this game's id first, last or absent.
+TEST(NewsFeed, OnlyForAndNotForListsOfNoneOneTenAndElevenNames) {
+    const struct {
+        const char* line;
+        bool kept;
+    } cases[] = {
+        {"only_for =", true},
+        {"only_for = Cobblebrooks", true},
+        {"only_for = Other", false},
+        {"only_for = A B C D E F G H I Cobblebrooks", true},
+        {"only_for = A B C D E F G H I J", false},
+        {"only_for = Cobblebrooks B C D E F G H I J K", true},
+        {"only_for = A B C D E F G H I J Cobblebrooks", false},
+        {"not_for =", true},
+        {"not_for = Cobblebrooks", false},
+        {"not_for = Other", true},
+        {"not_for = A, B, C, D, E, F, G, H, I, Cobblebrooks", false},
+        {"not_for = A, B, C, D, E, F, G, H, I, J", true},
+        {"not_for = \"Cobblebrooks\", B, C, D, E, F, G, H, I, J, K", false},
+        {"not_for = A, B, C, D, E, F, G, H, I, J, Cobblebrooks", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CNewsTestGame game;
+        CHollowfenNewsManager news(&game);
+        news.m_ApplicationId = "Cobblebrooks";
+        Parse(news, std::string("news_item\nnews_id = 3\n") + c.line + "\nend\n");
+        EXPECT_EQ(news.m_nDownloadedCount, c.kept ? 1 : 0);
+    }
+}
+
 // A link or a picture address is at most 2048 characters; an item giving a longer one is left out,
 // told once, and the slot it was read into keeps what it held.
 TEST(NewsFeed, ItemsWithAddressesPastTheBoundAreLeftOut) {
