@@ -286,6 +286,7 @@ TEST(TemplateReaderTest, AChildPlacedTwiceInOneRecordIsRefusedNamingBothLines) {
          "two dialogs may each place the child"},
         {"dialog = d\n child = a\n child = b\n child = A\n end\nend\n", "", "names that differ by case"},
         {"dialog = d\n child = a\n end\nend\n", "", "one child"},
+        {"image = i\n child = a\n child = a\n end\nend\n", "", "a record that places nothing takes no child lines"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -338,6 +339,12 @@ TEST(TemplateReaderTest, ARecordCreatedTwiceByOneActionIsRefusedNamingBothLines)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ui: ui\\t.txt:4: create = w 3 4 left 0 0 0 0 0: the widget to create w is given twice, on lines 2 "
               "and 4\n");
+    // Each read starts afresh: what one action created is no twin of the next's.
+    const std::string& two = cases[3][0];
+    std::unique_ptr<TAction> a(reader.ReadActionFromBytes({two.data(), two.size()}, "a", "ui\\t.txt"));
+    std::unique_ptr<TAction> b(reader.ReadActionFromBytes({two.data(), two.size()}, "b", "ui\\t.txt"));
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
 }
 
 TEST(TemplateReaderTest, LongListsGrowByDoublingAndReadEveryLineInOrder) {

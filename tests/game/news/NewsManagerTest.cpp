@@ -172,6 +172,7 @@ TEST(NewsFeed, OnlyForAndNotForListsOfNoneOneTenAndElevenNames) {
     const struct {
         const char* line;
         bool kept;
+        const char* game = "Cobblebrooks";
     } cases[] = {
         {"only_for =", true},
         {"only_for = Cobblebrooks", true},
@@ -187,12 +188,15 @@ TEST(NewsFeed, OnlyForAndNotForListsOfNoneOneTenAndElevenNames) {
         {"not_for = A, B, C, D, E, F, G, H, I, J", true},
         {"not_for = \"Cobblebrooks\", B, C, D, E, F, G, H, I, J, K", false},
         {"not_for = A, B, C, D, E, F, G, H, I, J, Cobblebrooks", true},
+        // An id of one letter is a name like any other.
+        {"only_for = A Z", true, "Z"},
+        {"not_for = Z", false, "Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         CNewsTestGame game;
         CHollowfenNewsManager news(&game);
-        news.m_ApplicationId = "Cobblebrooks";
+        news.m_ApplicationId = c.game;
         Parse(news, std::string("news_item\nnews_id = 3\n") + c.line + "\nend\n");
         EXPECT_EQ(news.m_nDownloadedCount, c.kept ? 1 : 0);
     }
