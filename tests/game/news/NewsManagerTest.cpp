@@ -314,6 +314,19 @@ TEST(NewsFeed, MergeDeletesEveryPictureOfAnItemOfTenAndMovesAFullTableUp) {
     EXPECT_EQ(news.m_LocalItems[9].id, 0);
 }
 
+// The merge adds every item of the feed the table does not hold, an item of id 0 (a feed that
+// gives none) too, and once only: the empty slots past the kept items are none of them.
+TEST(NewsFeed, MergeAddsAnItemOfIdZeroOnce) {
+    CNewsTestGame game;
+    CHollowfenNewsManager news(&game);
+    Parse(news, "news_item\nurl = first\nend\nnews_item\nnews_id = 0\nurl = again\nend\nnews_item\nnews_id = 6\nend\n");
+    news.UpdateLocalRecords();
+    ASSERT_EQ(news.m_nLocalCount, 2);
+    EXPECT_EQ(news.m_LocalItems[0].id, 0);
+    EXPECT_EQ(Text(news.m_LocalItems[0].url), "first");
+    EXPECT_EQ(news.m_LocalItems[1].id, 6);
+}
+
 TEST(NewsFeed, MergeKeepsAtMostTenItems) {
     CNewsTestGame game;
     CHollowfenNewsManager news(&game);
