@@ -179,10 +179,23 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
         int cells = 0;
         int shortRow = -1, shortLine = 0, shortCells = 0;
         std::string shortKey;
+        // The language ids of row 1, and the first given twice with its two columns (counted from 1).
+        CTwinCheck languageIds;
+        std::string twinLanguage;
+        int twinLanguageFirst = 0, twinLanguageSecond = 0;
         bool OnCell(int row, int column, const char* text, std::size_t length) override {
             cells = column + 1;
-            if (row == kIdRow && column >= 1 && CropStartEndSpaces(text, static_cast<int>(length)).Length() > 0)
+            if (row == kIdRow && column >= 1 && CropStartEndSpaces(text, static_cast<int>(length)).Length() > 0) {
                 ++languages;
+                // A language's texts are read from the column of its id as written, the last such
+                // column: the texts of an earlier one would never show.
+                const std::string_view id(text, length);
+                if (languageIds.Add(id, column + 1) == CTwinCheck::EAdd::Twin && twinLanguage.empty()) {
+                    twinLanguage = id;
+                    twinLanguageFirst = languageIds.FirstPlace();
+                    twinLanguageSecond = column + 1;
+                }
+            }
             if (column == 0) {
                 const CommonString cropped = CropStartEndSpaces(text, static_cast<int>(length));
                 key = cropped.Length() > 0 ? cropped.GetDataConst() : "";
@@ -274,6 +287,12 @@ CommonString DescribeLocCsvDamage(const char* data, std::size_t size) {
     }
     if (!bytes.empty() && !bytes.ends_with('\n'))
         return CommonString("its last row ends without a line break: the file is cut short");
+    if (!sink.twinLanguage.empty()) {
+        return CommonString(("line 1: " + DescribeTwinAt("language", sink.twinLanguage.c_str(),
+                                                         "column " + std::to_string(sink.twinLanguageFirst),
+                                                         "column " + std::to_string(sink.twinLanguageSecond)))
+                                .c_str());
+    }
     // A language without its text in a row would show that caption empty in that language.
     if (sink.shortRow >= 0) {
         const std::string row = RowNamed(sink.shortRow, sink.shortKey);

@@ -67,6 +67,8 @@ int CTemplateReader::IsAWidgetType(const CommonStringRS<50>& word) { return Widg
 void CTemplateReader::OpenRecord() {
     m_RecordKeys.Open();
     m_Bindings.Clear();
+    m_Children.Clear();
+    m_Creates.Clear();
 }
 
 void CTemplateReader::Reset() {
@@ -184,6 +186,7 @@ void CTemplateReader::ReadTemplateLine(const Text& line) {
             if (m_pTemplate != nullptr && m_pTemplate->AddAction()) {
                 m_pTemplate->LastAction()->name = NameOf(value);
                 m_pTemplate->LastAction()->line = m_Values.Line();
+                OpenRecord();
             }
             return;
         }
@@ -265,10 +268,11 @@ TAction* CTemplateReader::ReadActionFromBytes(std::span<const char> bytes, const
     TAction* action = nullptr;
     const bool read = ReadNamedBlock(
         bytes, name, m_Values, [](const Text& key) { return Is(key, "action"); },
-        [&action](const Text&, const Text& value) {
+        [this, &action](const Text&, const Text& value) {
             action = new (std::nothrow) TAction();
             if (action == nullptr) return false;
             action->name = NameOf(value);
+            OpenRecord();
             return true;
         },
         [this, &action](Text& key, Text& value) { SetActionProperty(key, value, action); });

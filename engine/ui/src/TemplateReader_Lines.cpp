@@ -147,11 +147,17 @@ void CTemplateReader::SetWidgetProperty(Text& key, Text& value, TWidget* record)
         m_bInChildList = true;
         m_bInActionsList = false;
         m_PlacementKeys.Open();
-        if (dialog != nullptr) {
-            auto* placement = new WidgetContext();
-            placement->name = NameOf(value);
-            (void)AddToTemplateList(dialog->group.children, placement, 1);
-        }
+        if (dialog == nullptr) return;
+        auto* placement = new WidgetContext();
+        placement->name = NameOf(value);
+        // A child is found by its name: of two placements of one name, the second would never be
+        // found. Its placement is still kept, so that its lines are not taken for the first's.
+        if (m_Children.Add(placement->name, m_Values.Line()) == CTwinCheck::EAdd::Twin)
+            (void)m_Values.Refuse(key, value, "%s",
+                                  DescribeTwin("child", placement->name.GetDataConst(), m_Children.FirstPlace(),
+                                               m_Values.Line())
+                                      .c_str());
+        (void)AddToTemplateList(dialog->group.children, placement, 1);
         return;
     }
     if (m_bInActionsList) {
@@ -223,5 +229,11 @@ void CTemplateReader::SetActionProperty(Text& key, Text& value, TAction* action)
     int count = 0;
     Parser::GetSubStringsArrayVar(value, 1, name, count);
     if (count == 1) step.name = NameOf(name[0]);
+    // A record created twice by one action makes two widgets of one id: a lookup or a destroy
+    // finds only the first, and the other stays.
+    if (!destroy && count == 1 && m_Creates.Add(step.name, m_Values.Line()) == CTwinCheck::EAdd::Twin)
+        (void)m_Values.Refuse(
+            key, value, "%s",
+            DescribeTwin("widget to create", step.name.GetDataConst(), m_Creates.FirstPlace(), m_Values.Line()).c_str());
     (void)ReadColumns(m_Values, key, value, columns, step.context);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "app/GameBase.h"
 #include "core/MemFile.h"
@@ -20,9 +21,9 @@ bool ListNames(const Text& value, const CommonString& applicationId, bool& liste
     int count = 0;
     Parser::GetSubStringsArrayVar(value, kMaxNewsItems, parts, count);
     listed = count > 0;
-    for (int i = 0; i < count; ++i)
-        if (parts[i].Length() > 0 && applicationId == CommonString(Parser::ExtractName(parts[i]).GetData()))
-            return true;
+    // At most ten names are read, an eleventh and more are read past.
+    for (const Text& part : std::span<const Text>(parts, static_cast<std::size_t>(count)))
+        if (part.Length() > 0 && applicationId == CommonString(Parser::ExtractName(part).GetData())) return true;
     return false;
 }
 

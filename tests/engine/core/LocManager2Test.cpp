@@ -202,6 +202,17 @@ TEST_F(LocManager2Test, InitNotesATableThatIsEmptyGarbageOrCutShort) {
          "the key ID_A is given twice, on lines 3 and 7",
          "a key with two rows, named by the lines a maintainer finds them on (quoted line breaks count)"},
         {",enUS\n,English\nID_A,a\n\nID_a,b\nID_A2,c\n", "", "keys differing in case or length are no twins"},
+        // The language menu lists every column; a language's texts are read from the last column
+        // of its id as written.
+        {",enUS,deDE,enUS\n,English,Deutsch,English\nID_A,a,b,c\n",
+         "line 1: the language enUS is given twice, at column 2 and at column 4", "a language given twice"},
+        {",\"frFR\",frFR,frFR\n,Fr,Fr,Fr\nID_A,a,b,c\n", "line 1: the language frFR is given twice, at column 2 and at column 3",
+         "three times, once quoted: the first twin is told"},
+        {",enUS,enUS\n,English\nID_A,a\n", "line 1: the language enUS is given twice, at column 2 and at column 3",
+         "told before the short rows after it"},
+        {",enUS,enus, enUS\n,English,english,English\nID_A,a,b,c\n", "",
+         "ids differing in case or blanks are read as other languages"},
+        {",enUS,,\n,English\nID_A,a\n", "", "empty header cells are no languages"},
         {",enUS\n,English\nID_A,a\n,orphan\n,again\n", "", "rows without a key are no twins"},
         {"ID_A,enUS\nID_A,English\nID_A,a\n", "", "the header rows' first cells are no keys"},
         {",enUS\n,English\nID_A,\"1\n2\n3\n4\n5\n6\n7\n8\n9\n10",

@@ -264,6 +264,89 @@ TEST(TemplateReaderTest, AWidgetBoundTwiceInOneRecordIsRefusedNamingBothLines) {
     EXPECT_EQ(S(Record<TRoot>(*two, "s")->group.GetChildAction(CommonString("b"), 600)->action), "stop");
 }
 
+// A dialog's children are looked up by name: of two placements of one name in a record, the second
+// would never be found. It is refused as a key given twice is, naming both lines; its placement
+// lines stay its own. Another record may place the same child.
+TEST(TemplateReaderTest, AChildPlacedTwiceInOneRecordIsRefusedNamingBothLines) {
+    const struct {
+        const char* text;
+        const char* fault;
+        const char* why;
+    } cases[] = {
+        {"dialog = d\n child = btn_yes\n  position = 1, 2\n child = btn_no\n child = btn_yes\n"
+         "  position = 3, 4\n end\nend\n",
+         "test.txt:5: child = btn_yes: the child btn_yes is given twice, on lines 2 and 5",
+         "a dialog placing its Yes button twice"},
+        {"root = r\n child = \"img\"\n child = img\n end\nend\n",
+         "test.txt:3: child = img: the child img is given twice, on lines 2 and 3", "a root; once quoted"},
+        {"dialog = d\n child = a\n end\n child = a\n end\nend\n",
+         "test.txt:4: child = a: the child a is given twice, on lines 2 and 4",
+         "a second child list of the same record"},
+        {"dialog = d\n child = a\n end\nend\ndialog = e\n child = a\n end\nend\n", "",
+         "two dialogs may each place the child"},
+        {"dialog = d\n child = a\n child = b\n child = A\n end\nend\n", "", "names that differ by case"},
+        {"dialog = d\n child = a\n end\nend\n", "", "one child"},
+        {"image = i\n child = a\n child = a\n end\nend\n", "", "a record that places nothing takes no child lines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(templatetest::ValueFault(c.text), c.fault);
+    }
+    auto t = Parse(cases[0].text);
+    auto* d = Record<TDialog>(*t, "d");
+    ASSERT_EQ(d->group.children.count, 3);
+    EXPECT_EQ(d->group.children.data[0]->x, 1) << "the second's lines are not taken for the first's";
+    EXPECT_EQ(d->group.children.data[0]->y, 2);
+    EXPECT_EQ(d->group.children.data[2]->x, 3);
+
+    // The read of one record refuses it the same way.
+    CTemplateReader reader;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader.ReadWidgetFromBytes({cases[0].text, std::strlen(cases[0].text)}, "d", "ui\\t.txt"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ui: ui\\t.txt:5: child = btn_yes: the child btn_yes is given twice, on lines 2 and 5\n");
+}
+
+// An action that creates one record twice makes two widgets of one id, and a destroy finds only
+// the first: the second create is refused naming both lines. Another action may create it, and
+// one action may destroy what it creates.
+TEST(TemplateReaderTest, ARecordCreatedTwiceByOneActionIsRefusedNamingBothLines) {
+    constexpr const char* kV2 = ", 0, 0, center, center, center, center, 1, 0, 0.25, 1, 0.2\n";
+    const std::string cases[][3] = {
+        {std::string("action = a\n create = dlg_news 0 0 left 0 0 0 0 0\n createV2 = \"dlg_news\"") + kV2 + "end\n",
+         // A long value is shown by its first 40 characters.
+         "test.txt:3: createV2 = \"dlg_news\", 0, 0, center, center, center...: the widget to create dlg_news is "
+         "given twice, on lines 2 and 3",
+         "create and createV2 of one record, once quoted"},
+        {"action = a\n create = w 1 2 left 0 0 0 0 0\n destroy = w 0 0\n create = w 3 4 left 0 0 0 0 0\nend\n",
+         "test.txt:4: create = w 3 4 left 0 0 0 0 0: the widget to create w is given twice, on lines 2 and 4",
+         "a destroy between does not make the second create its own"},
+        {"action = a\n destroy = w 0 0\n create = w 1 2 left 0 0 0 0 0\n destroy = w 0 0\nend\n", "",
+         "a destroy and a create of one record"},
+        {"action = a\n create = w 1 2 left 0 0 0 0 0\nend\naction = b\n create = w 1 2 left 0 0 0 0 0\nend\n", "",
+         "two actions may each create the record"},
+        {"action = a\n create = w 1 2 left 0 0 0 0 0\n create = W 1 2 left 0 0 0 0 0\nend\n", "",
+         "names that differ by case"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[2]);
+        EXPECT_EQ(templatetest::ValueFault(c[0]), c[1]);
+    }
+    // The read of one action refuses it the same way.
+    CTemplateReader reader;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader.ReadActionFromBytes({cases[1][0].data(), cases[1][0].size()}, "a", "ui\\t.txt"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ui: ui\\t.txt:4: create = w 3 4 left 0 0 0 0 0: the widget to create w is given twice, on lines 2 "
+              "and 4\n");
+    // Each read starts afresh: what one action created is no twin of the next's.
+    const std::string& two = cases[3][0];
+    std::unique_ptr<TAction> a(reader.ReadActionFromBytes({two.data(), two.size()}, "a", "ui\\t.txt"));
+    std::unique_ptr<TAction> b(reader.ReadActionFromBytes({two.data(), two.size()}, "b", "ui\\t.txt"));
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+}
+
 TEST(TemplateReaderTest, LongListsGrowByDoublingAndReadEveryLineInOrder) {
     // 20,000 lines of each list kind; a list that grew one element at a time would copy itself
     // once per line (130,000 lines took 21 s).
@@ -332,10 +415,10 @@ TEST(TemplateReaderTest, CreateSteps) {
     const std::string text =
         "action = acn\n"
         " create = w 12 34 left 0 0 0 0 0\n"
-        " create = w centered 40 center 1 0.5 1.25 1 0.75\n"
-        " create = \"w\" -5 6 right 0 2 0 0 0\n"
+        " create = x centered 40 center 1 0.5 1.25 1 0.75\n"
+        " create = \"y\" -5 6 right 0 2 0 0 0\n"
         " createV2 = v 1 2 right center center bottom 1 0.5 1 1 2\n"
-        " createV2 = v, -800, 800, left, left, top, top, 0, 0, 0, 0, 0\n"
+        " createV2 = u, -800, 800, left, left, top, top, 0, 0, 0, 0, 0\n"
         "end\n";
     auto t = Parse(text);
     EXPECT_EQ(templatetest::ValueFault(text), "");
@@ -354,10 +437,10 @@ TEST(TemplateReaderTest, CreateSteps) {
     };
     const std::vector<std::string> expected = {
         "w at 12,34 align 0/0 in parent 0/0 in 0 0+0 out 0 0+0",
-        "w at 0,40 align 1/0 in parent 1/0 in 1 128+320 out 1 0+192",  // centered; no vertical alignment
-        "w at -5,6 align 2/0 in parent 0/0 in 0 512+0 out 0 0+0",
+        "x at 0,40 align 1/0 in parent 1/0 in 1 128+320 out 1 0+192",  // centered; no vertical alignment
+        "y at -5,6 align 2/0 in parent 0/0 in 0 512+0 out 0 0+0",
         "v at 1,2 align 2/1 in parent 1/2 in 1 128+256 out 1 0+512",
-        "v at -800,800 align 0/0 in parent 0/0 in 0 0+0 out 0 0+0",
+        "u at -800,800 align 0/0 in parent 0/0 in 0 0+0 out 0 0+0",
     };
     ASSERT_EQ(a.steps.count, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(described(i), expected[static_cast<std::size_t>(i)]) << i;

@@ -90,6 +90,118 @@ TEST(NewsFeed, ItemsPastTheTenthAreDropped) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(news.m_DownloadedItems[i].id, i + 1);
 }
 
+// An item's picture lists at their edges: none, one, ten (the most an item shows) and eleven (the
+// eleventh is read past). Each list is written out by hand; the fades come before the times so
+// that a list read one entry too far would show in the list beside it.
+TEST(NewsFeed, PictureListsOfNoneOneTenAndElevenEntries) {
+    CNewsTestGame game;
+    CHollowfenNewsManager news(&game);
+    news.m_ApplicationId = "Cobblebrooks";
+    Parse(news,
+          "news_item\nnews_id = 1\npictures =\npicture_fades =\npicture_times =\nend\n"
+          "news_item\nnews_id = 2\npictures = one.jpg\npicture_fades = 7\npicture_times = 50\nend\n"
+          "news_item\nnews_id = 3\n"
+          "pictures = p1.jpg p2.jpg p3.jpg p4.jpg p5.jpg p6.jpg p7.jpg p8.jpg p9.jpg p10.jpg\n"
+          "picture_fades = 21 22 23 24 25 26 27 28 29 30\n"
+          "picture_times = 101 102 103 104 105 106 107 108 109 110\n"
+          "only_for = A, B, C, D, E, F, G, H, I, Cobblebrooks\n"
+          "end\n"
+          "news_item\nnews_id = 4\n"
+          "pictures = q1.jpg, q2.jpg, q3.jpg, q4.jpg, q5.jpg, q6.jpg, q7.jpg, q8.jpg, q9.jpg, q10.jpg, q11.jpg\n"
+          "picture_fades = 31 32 33 34 35 36 37 38 39 40 41\n"
+          "picture_times = 201 202 203 204 205 206 207 208 209 210 211\n"
+          "not_for = A, B, C, D, E, F, G, H, I, J\n"
+          "end\n");
+    ASSERT_EQ(news.m_nDownloadedCount, 4);
+
+    // No picture: the item keeps the placeholder a new record shows, at the default pace.
+    const NewsRecord& none = news.m_DownloadedItems[0];
+    EXPECT_EQ(none.id, 1);
+    EXPECT_EQ(none.pictureCount, 1);
+    EXPECT_EQ(Text(none.pictureURL[0]), "placeholder.jpg");
+    EXPECT_EQ(Text(none.pictureURL[1]), "placeholder.jpg");
+    EXPECT_EQ(none.time[0], 132);
+    EXPECT_EQ(none.fade[0], 16);
+
+    const NewsRecord& one = news.m_DownloadedItems[1];
+    EXPECT_EQ(one.id, 2);
+    EXPECT_EQ(one.pictureCount, 1);
+    EXPECT_EQ(Text(one.pictureURL[0]), "one.jpg");
+    EXPECT_EQ(Text(one.pictureURL[1]), "placeholder.jpg") << "a slot the list does not reach keeps its default";
+    EXPECT_EQ(one.time[0], 50);
+    EXPECT_EQ(one.time[1], 132);
+    EXPECT_EQ(one.fade[0], 7);
+    EXPECT_EQ(one.fade[1], 16);
+
+    // Ten and eleven entries: the first ten of each list, every one in its own slot, and nothing
+    // written beside them.
+    const struct {
+        int id;
+        const char* letter;
+        int firstFade;
+        int firstTime;
+    } full[] = {{3, "p", 21, 101}, {4, "q", 31, 201}};
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(full[f].id);
+        const NewsRecord& item = news.m_DownloadedItems[2 + f];
+        EXPECT_EQ(item.id, full[f].id) << "ten names in only_for or not_for are each read";
+        EXPECT_EQ(item.pictureCount, 10);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(Text(item.pictureURL[i]), std::string(full[f].letter) + std::to_string(i + 1) + ".jpg") << i;
+            EXPECT_EQ(Text(item.localName[i]), "") << i;
+            EXPECT_EQ(item.fade[i], full[f].firstFade + i) << i;
+            EXPECT_EQ(item.time[i], full[f].firstTime + i) << i;
+        }
+        EXPECT_FALSE(item.picturesUnreadable);
+        EXPECT_EQ(Text(item.url), "www.hollowfen.example");
+    }
+
+    // Every item of the feed is kept, the two of ten pictures with all ten.
+    news.UpdateLocalRecords();
+    ASSERT_EQ(news.m_nLocalCount, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(news.m_LocalItems[i].id, i + 1) << i;
+    EXPECT_EQ(news.m_LocalItems[2].pictureCount, 10);
+    EXPECT_EQ(Text(news.m_LocalItems[2].pictureURL[9]), "p10.jpg");
+    EXPECT_EQ(news.m_LocalItems[3].pictureCount, 10);
+    EXPECT_EQ(Text(news.m_LocalItems[3].pictureURL[9]), "q10.jpg");
+}
+
+// only_for and not_for lists at their edges: none, one, ten names (the most a list holds) and
+// eleven (the eleventh is read past), with this game's id first, last or absent.
+TEST(NewsFeed, OnlyForAndNotForListsOfNoneOneTenAndElevenNames) {
+    const struct {
+        const char* line;
+        bool kept;
+        const char* game = "Cobblebrooks";
+    } cases[] = {
+        {"only_for =", true},
+        {"only_for = Cobblebrooks", true},
+        {"only_for = Other", false},
+        {"only_for = A B C D E F G H I Cobblebrooks", true},
+        {"only_for = A B C D E F G H I J", false},
+        {"only_for = Cobblebrooks B C D E F G H I J K", true},
+        {"only_for = A B C D E F G H I J Cobblebrooks", false},
+        {"not_for =", true},
+        {"not_for = Cobblebrooks", false},
+        {"not_for = Other", true},
+        {"not_for = A, B, C, D, E, F, G, H, I, Cobblebrooks", false},
+        {"not_for = A, B, C, D, E, F, G, H, I, J", true},
+        {"not_for = \"Cobblebrooks\", B, C, D, E, F, G, H, I, J, K", false},
+        {"not_for = A, B, C, D, E, F, G, H, I, J, Cobblebrooks", true},
+        // An id of one letter is a name like any other.
+        {"only_for = A Z", true, "Z"},
+        {"not_for = Z", false, "Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CNewsTestGame game;
+        CHollowfenNewsManager news(&game);
+        news.m_ApplicationId = c.game;
+        Parse(news, std::string("news_item\nnews_id = 3\n") + c.line + "\nend\n");
+        EXPECT_EQ(news.m_nDownloadedCount, c.kept ? 1 : 0);
+    }
+}
+
 // A link or a picture address is at most 2048 characters; an item giving a longer one is left out,
 // told once, and the slot it was read into keeps what it held.
 TEST(NewsFeed, ItemsWithAddressesPastTheBoundAreLeftOut) {
@@ -166,6 +278,53 @@ TEST(NewsFeed, MergeDeletesVanishedItemsWithTheirPicturesAndAppendsNewOnes) {
     int today[3];
     Today(today);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(news.m_LastUpdate[i], today[i]);
+}
+
+// A full table of ten kept items, the first with the most pictures an item has (ten files) and
+// the second with one: the feed drops those two, so every one of their eleven files goes and the
+// other eight items move up in order, with their own pictures.
+TEST(NewsFeed, MergeDeletesEveryPictureOfAnItemOfTenAndMovesAFullTableUp) {
+    CNewsTestGame game;
+    CHollowfenNewsManager news(&game);
+    std::string feed;
+    for (int id = 1; id <= 10; ++id) {
+        NewsRecord& item = news.m_LocalItems[news.m_nLocalCount++];
+        item.id = id;
+        item.pictureCount = id == 1 ? 10 : 1;
+        for (int p = 0; p < item.pictureCount; ++p) {
+            const std::string name = "news_" + std::to_string(id) + "_" + std::to_string(p) + ".jpg";
+            item.localName[p] = name.c_str();
+            WriteBytes(game.SavePath(name), Bytes{1, 2, 3});
+        }
+        if (id > 2) feed += "news_item\nnews_id = " + std::to_string(id) + "\nend\n";
+    }
+    Parse(news, feed);
+    news.UpdateLocalRecords();
+    for (int p = 0; p < 10; ++p)
+        EXPECT_FALSE(std::filesystem::exists(game.SavePath("news_1_" + std::to_string(p) + ".jpg"))) << p;
+    EXPECT_FALSE(std::filesystem::exists(game.SavePath("news_2_0.jpg")));
+    ASSERT_EQ(news.m_nLocalCount, 8);
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "news_" + std::to_string(i + 3) + "_0.jpg";
+        EXPECT_EQ(news.m_LocalItems[i].id, i + 3) << i;
+        EXPECT_EQ(Text(news.m_LocalItems[i].localName[0]), name) << i;
+        EXPECT_TRUE(std::filesystem::exists(game.SavePath(name))) << name;
+    }
+    EXPECT_EQ(news.m_LocalItems[8].id, 0) << "the slots left behind are empty";
+    EXPECT_EQ(news.m_LocalItems[9].id, 0);
+}
+
+// The merge adds every item of the feed the table does not hold, an item of id 0 (a feed that
+// gives none) too, and once only: the empty slots past the kept items are none of them.
+TEST(NewsFeed, MergeAddsAnItemOfIdZeroOnce) {
+    CNewsTestGame game;
+    CHollowfenNewsManager news(&game);
+    Parse(news, "news_item\nurl = first\nend\nnews_item\nnews_id = 0\nurl = again\nend\nnews_item\nnews_id = 6\nend\n");
+    news.UpdateLocalRecords();
+    ASSERT_EQ(news.m_nLocalCount, 2);
+    EXPECT_EQ(news.m_LocalItems[0].id, 0);
+    EXPECT_EQ(Text(news.m_LocalItems[0].url), "first");
+    EXPECT_EQ(news.m_LocalItems[1].id, 6);
 }
 
 TEST(NewsFeed, MergeKeepsAtMostTenItems) {

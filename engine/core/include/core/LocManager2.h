@@ -58,7 +58,8 @@ public:
 
     // What the last successful Init found wrong with the whole table, or empty when nothing: no
     // language in row 1 (an empty or garbled file), a quoted cell that swallows rows, a last row
-    // without its line break (a file cut short), or a key with two rows; see DescribeLocCsvDamage.
+    // without its line break (a file cut short), a language or a key given twice; see
+    // DescribeLocCsvDamage.
     // The table is read all the same; whether to run on it is the caller's choice.
     const CommonString& GetTableDamage() const { return damage; }
 
@@ -105,7 +106,9 @@ inline constexpr std::size_t kLocMaxTextLength =
 // in row 1, more than kLocMaxTextRows rows of texts (named by the line of the first too many), a
 // quoted cell never closed or holding more than kLocMaxQuotedLineBreaks line breaks
 // (named by the line it opened on and the key of its row), a last row without its line break, a
-// key with two rows (named with both lines: a look-up would find one of them only), a drawn cell
+// language id given twice in row 1, as written (named with both columns: a language's texts come
+// from the last column of its id, so the earlier would never show), a key with two rows (named with both lines: a look-up would
+// find one of them only), a drawn cell
 // longer than kLocMaxTextLength once trimmed (named by its row and line), a drawn cell
 // (a language's name or a text) holding what the fonts cannot draw as written: they draw the codes
 // 32 to 255 as Windows-1252, one character a byte, so a character in UTF-8, a control byte or a

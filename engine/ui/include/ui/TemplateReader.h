@@ -12,9 +12,10 @@
 //
 // The byte reader takes the block structure as it finds it: an unknown top-level key opens a root
 // record, unknown keys are ignored and a missing "end" only keeps later lines in the open block.
-// A key a record or a placement gives twice, or a widget a record binds to two commands, is
-// refused as a value is, naming both lines (one of the two would be lost without a word); child,
-// binding and step lines add to their lists.
+// A key a record or a placement gives twice, a child a record places twice, a widget a record
+// binds to two commands or a record an action creates twice, is refused as a value is, naming both
+// lines (one of the two would be lost without a word: a lookup of a widget by its id finds only the
+// first); child, binding and step lines add to their lists.
 // The values are another matter: each number goes through the typed reads of the data-file reader
 // in the range its key declares (ui/UIConfig.h), a step line gives every value of its key, and a
 // value refused leaves its field as it was and is kept, with the member and line, as the reader's
@@ -112,7 +113,8 @@ private:
 
     // Clears the block state and both list flags.
     void Reset();
-    // A widget record begins: none of its keys or bindings is given yet.
+    // A widget record or an action begins: none of its keys, children, bindings or created
+    // widgets is given yet.
     void OpenRecord();
     // Every line of a whole-file read, from the start of bytes; name is the member for messages.
     void ReadTemplateLines(std::span<const char> bytes, const char* name);
@@ -133,6 +135,8 @@ private:
     CRecordKeys m_RecordKeys;     // the keys of the record being read: each given once
     CRecordKeys m_PlacementKeys;  // the keys of the child placement being read: each given once
     CTwinCheck m_Bindings;        // the widgets the record being read binds to a command: each once
+    CTwinCheck m_Children;        // the children the record being read places: each once
+    CTwinCheck m_Creates;         // the records the action being read creates: each once
 };
 
 // The kind of a type word, or -1 when the word is none of the 11.
