@@ -93,11 +93,12 @@ TEST(GameProgram, MakeRunsHeadlessStrollListsTheStartMenuScreenshotsItWrote) {
     CScratchDir dir;
     const std::filesystem::path shots = dir.root / "shots";
     int status = -1;
-    const std::string listed = RunCommand(
-        "cd '" COBBLE_SOURCE_DIR "' && timeout 300 env -u DISPLAY -u COBBLE_SAVE_DIR COBBLE_GAME_BIN='" COBBLE_GAME_PATH
-        "' COBBLE_DUMP_DIR='" +
-            shots.string() + "' scripts/run.sh 2>'" + dir.Path("stderr.txt") + "'",
-        &status);
+    const std::string listed =
+        RunToItsEnd("scripts/run.sh (its strolls' exits, or their frame limits)",
+                    "cd '" COBBLE_SOURCE_DIR "' && env -u DISPLAY -u COBBLE_SAVE_DIR COBBLE_GAME_BIN='" COBBLE_GAME_PATH
+                    "' COBBLE_DUMP_DIR='" +
+                        shots.string() + "' scripts/run.sh 2>'" + dir.Path("stderr.txt") + "'",
+                    &status);
     EXPECT_EQ(status, 0) << listed;
     // A first visit is no fault: nothing is told of the news cache not there yet, nor of the web.
     std::ifstream err(dir.Path("stderr.txt"));
@@ -239,11 +240,11 @@ void ExpectASecondCopyRefused(const std::string& display) {
     int status = -1;
     const fs::path log = dir.root / "ops.log";
     const auto start = std::chrono::steady_clock::now();
-    const std::string output =
-        RunCommand("timeout 60 env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) +
-                       " COBBLE_FAULT_LOG='" + log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() +
-                       "' '" + COBBLE_GAME_PATH "' 2>&1",
-                   &status);
+    const std::string output = RunToItsEnd(
+        "the program beside a copy that holds its lock (its refusal once its wait is over)",
+        "env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) + " COBBLE_FAULT_LOG='" +
+            log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() + "' '" + COBBLE_GAME_PATH "' 2>&1",
+        &status);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ::close(holder);
