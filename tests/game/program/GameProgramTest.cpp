@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -292,14 +293,29 @@ pid_t StartInBackground(const fs::path& saves, const fs::path& output, const std
     return pid;
 }
 
-// Waits until the folder is held by someone (the background copy has started); false after a
-// minute.
-bool WaitUntilHeld(const fs::path& saves) {
-    for (int i = 0; i < 600; ++i) {
-        if (fs::exists(saves) && !FolderFree(saves)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// Whether the background copy `game` has ended; its status stays for WaitFor to take.
+bool HasEnded(pid_t game) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game;
+}
+
+// Waits until `done` holds while the background copy `game` runs: false as soon as it has ended
+// without it. The copy has no frame limit, so the wait is for as long as it takes, under the
+// harness's timeout, which the line this writes names.
+bool WhileItRuns(pid_t game, const std::string& what, const std::function<bool()>& done) {
+    std::cerr << "waiting (for as long as the game runs) for " << what << std::endl;
+    for (;;) {
+        if (done()) return true;
+        if (HasEnded(game)) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+}
+
+// Waits until the background copy `game` holds the folder (it has started); false when it ended
+// first.
+bool WaitUntilHeld(pid_t game, const fs::path& saves) {
+    return WhileItRuns(game, "the background copy to hold " + saves.string(),
+                       [&] { return fs::exists(saves) && !FolderFree(saves); });
 }
 
 int WaitFor(pid_t pid) {
@@ -336,7 +352,7 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 123; });
     const pid_t first = StartInBackground(saves, dir.root / "first.out");
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntilHeld(saves));
+    ASSERT_TRUE(WaitUntilHeld(first, saves));
     int status = -1;
     std::string second = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
     EXPECT_EQ(status, 1) << second;
@@ -351,7 +367,7 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     // lock: it waits for it rather than being refused.
     const pid_t killed = StartInBackground(saves, dir.root / "killed.out");
     ASSERT_GT(killed, 0);
-    ASSERT_TRUE(WaitUntilHeld(saves));
+    ASSERT_TRUE(WaitUntilHeld(killed, saves));
     ::kill(killed, SIGKILL);
     const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
     EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
@@ -447,12 +463,9 @@ TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
             saves, dir.root / "play.out",
             "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
         ASSERT_GT(game, 0);
-        bool running = false;
-        for (int i = 0; i < 6000 && !running; ++i) {
-            running = fs::exists(dir.root / "round_running.png");
-            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(running) << "the round never ran";
+        ASSERT_TRUE(WhileItRuns(game, "its dump of the running round", [&] {
+            return fs::exists(dir.root / "round_running.png");
+        })) << "the round never ran";
         for (int k = 0; k < c.signals; ++k) {
             if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.apartMs));
             ::kill(game, SIGHUP);

@@ -24,7 +24,7 @@ inline std::string RunCommand(const std::string& command, int* status = nullptr)
 // Says on stderr which run a test now waits for: a run of a program that ends by itself (its frame
 // limit, its script's exit, its refusal to start), however long a slow machine takes. Such a wait
 // has no bound of its own: a run that never ends is ended, with the whole process tree, by the
-// harness's timeout on the test, and this line, the last one written, names it.
+// harness's timeout on the test, and this line names it.
 inline void SayWhatRunsToItsEnd(const std::string& what) {
     std::cerr << "waiting (for as long as it takes) for " << what << " to end by itself" << std::endl;
 }
