@@ -50,7 +50,7 @@ set(COBBLE_TEST_SKIPPED_STATUS 77)
 # ThreadSanitizer. COST marks slow suites: a parallel run starts them first, so that a fresh build
 # tree (no timings of an earlier run yet) does not end waiting on them alone.
 function(cobble_test name)
-  cmake_parse_arguments(A "THREADED;EACH_CASE" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "THREADED;EACH_CASE" "COST;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   # In a ThreadSanitizer build the other suites still exist as targets (so their folders can
   # configure them further) but are neither built by default nor registered with CTest.
   set(skip OFF)
@@ -86,6 +86,12 @@ function(cobble_test name)
   set(properties ENVIRONMENT "COBBLE_SAVE_DIR=${CMAKE_BINARY_DIR}/test-saves" SKIP_RETURN_CODE ${COBBLE_TEST_SKIPPED_STATUS})
   if(A_COST)
     list(APPEND properties COST ${A_COST})
+  endif()
+  # TIMEOUT <seconds>: for a suite whose cases wait for child processes that end by themselves
+  # (their frame limits, their scripts); the one bound on a run that never ends. CTest then ends the
+  # test with its whole process tree.
+  if(A_TIMEOUT)
+    list(APPEND properties TIMEOUT ${A_TIMEOUT})
   endif()
   if(COBBLE_TEST_WHOLE_PROGRAMS AND NOT A_EACH_CASE)
     add_test(NAME ${name} COMMAND ${name})

@@ -152,12 +152,13 @@ std::string PlayHeadless(const fs::path& program, const fs::path& scratch, int& 
     const fs::path elsewhere = scratch / "elsewhere";
     fs::create_directories(elsewhere / "shots");
     std::ofstream(elsewhere / "run.script") << "100 dump intro.png\n";
-    return RunCommand("cd " + Quoted(elsewhere) +
-                          " && timeout 120 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
-                          "COBBLE_SOUND=null COBBLE_FRAMES=120 COBBLE_SCRIPT=run.script COBBLE_DUMP_DIR=shots "
-                          "COBBLE_SAVE_DIR=" +
-                          Quoted(scratch / "saves") + " " + Quoted(program) + " 2>&1",
-                      &status);
+    return RunToItsEnd("the installed program " + program.string() + " (120 frames)",
+                       "cd " + Quoted(elsewhere) +
+                           " && env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
+                           "COBBLE_SOUND=null COBBLE_FRAMES=120 COBBLE_SCRIPT=run.script COBBLE_DUMP_DIR=shots "
+                           "COBBLE_SAVE_DIR=" +
+                           Quoted(scratch / "saves") + " " + Quoted(program) + " 2>&1",
+                       &status);
 }
 
 // The program played and its dump written: the intro, at the display's size, not blank.

@@ -44,8 +44,11 @@ def run(source, folder, value, installed, apt_body="exit 0"):
         log.unlink()
     env = dict(os.environ, PATH=str(shims) + os.pathsep + os.environ["PATH"], SHIM_LOG=str(log),
                DEPS_LOCK_WAIT=value)
-    done = subprocess.run(["bash", str(source / "scripts" / "deps.sh")], env=env, capture_output=True, text=True,
-                          timeout=60)
+    # deps.sh ends by itself (its shims answer at once; a held lock is waited for DEPS_LOCK_WAIT
+    # seconds): waited for as long as it takes, under CTest's timeout, which this line names.
+    print("waiting (for as long as it takes) for deps.sh with DEPS_LOCK_WAIT=%r to end by itself" % value,
+          file=sys.stderr, flush=True)
+    done = subprocess.run(["bash", str(source / "scripts" / "deps.sh")], env=env, capture_output=True, text=True)
     calls = log.read_text().splitlines() if log.exists() else []
     return done, calls
 

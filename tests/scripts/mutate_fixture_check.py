@@ -227,7 +227,11 @@ class Run:
         env.update(env_add or {})
         cmd = [sys.executable, os.path.join(source, "scripts", "mutate.py"), "--root", root, "--workers", "1",
                "--jobs", "2", "--cxx-flags=-O0"] + list(args)
-        done = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=600)
+        # The tool ends by itself once every mutant has its verdict: waited for as long as it takes,
+        # under CTest's timeout, which this line names.
+        print("waiting (for as long as it takes) for mutate.py %s to end by itself" % " ".join(args),
+              file=sys.stderr, flush=True)
+        done = subprocess.run(cmd, capture_output=True, text=True, env=env)
         self.status, self.out, self.err = done.returncode, done.stdout, done.stderr
         self.record = ""
         path = os.path.join(root, "build", "mutate", "record.txt")

@@ -16,6 +16,7 @@
 
 #include "../../shell/demo/DemoLayout.h"
 #include "testsupport/PngRead.h"
+#include "testsupport/RunCommand.h"
 
 namespace {
 
@@ -136,12 +137,12 @@ TEST(DemoProgram, ScriptedHeadlessRunDrawsThroughTheGlBackBufferAndExitsCleanly)
                   "300 dump f300.png\n"
                   "301 dump f301.png\n";
     }
-    // timeout: a program that stops presenting never reaches its scripted exit.
     const std::string command =
-        "timeout 60 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=640x960 "
+        "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=640x960 "
         "COBBLE_CLOCK=virtual COBBLE_SCRIPT='" +
         (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" + dir.string() + "' '" COBBLE_DEMO_PATH "'";
     const auto start = std::chrono::steady_clock::now();
+    SayWhatRunsToItsEnd("the demo program (its scripted exit)");
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(WIFEXITED(status));
@@ -204,13 +205,13 @@ TEST(DemoProgram, MakeRunFallsBackToTheBoundedHeadlessStroll) {
         fs::remove_all(dir);
         const std::string out = (dir.parent_path() / "demo_program_run.out").string();
         const std::string err = (dir.parent_path() / "demo_program_run.txt").string();
-        const std::string command = "cd '" COBBLE_SOURCE_DIR "' && timeout 60 env -u DISPLAY " +
-                                    std::string(c.environment) +
+        const std::string command = "cd '" COBBLE_SOURCE_DIR "' && env -u DISPLAY " + std::string(c.environment) +
                                     " COBBLE_GAME_BIN='" COBBLE_DEMO_PATH "' COBBLE_DUMP_DIR='" + dir.string() +
                                     "' scripts/run.sh >'" + out + "' 2>'" + err + "'";
+        SayWhatRunsToItsEnd("scripts/run.sh on the demo program (its strolls' exits, or their frame limits)");
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "124 is the timeout: the run did not end";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
         auto slurp = [](const std::string& path) {
             std::ifstream in(path);
             return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -254,11 +255,12 @@ TEST(DemoProgram, FailedStartUpEndsAtOnceWithTheReasonAndAFailingStatus) {
         if (const std::size_t at = environment.find('@'); at != std::string::npos)
             environment.replace(at, 1, "'" + (dir / "bad.script").string() + "'");
         const std::string out = (dir / "stderr.txt").string();
-        // timeout: a start-up that does not fail runs until the frame bound.
+        // A start-up that does not fail runs until the frame bound.
         const std::string command =
-            "timeout 60 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
+            "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
             "COBBLE_FRAMES=20 " +
             environment + " '" COBBLE_DEMO_PATH "' 2>'" + out + "'";
+        SayWhatRunsToItsEnd("the demo program with " + std::string(c.why) + " (its refusal, or 20 frames)");
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -690,10 +691,9 @@ protected:
     }
     // Ticks until the current item's pictures are on screen.
     bool LoadCurrentItem() {
-        return Eventually([this] {
-            news->RunAnimationTick();
-            return !news->IsLoadingCurrentItem();
-        });
+        return WithinSteps(
+            *news, kStepsToShowAnItem, [this] { news->RunAnimationTick(); },
+            [this] { return !news->IsLoadingCurrentItem(); });
     }
     // Starts the feed download held in the fake and lets it go a moment later on another thread
     // (the caller joins it), so that what the test calls meanwhile meets a running feed worker.
@@ -713,7 +713,7 @@ protected:
 
 TEST_F(NewsSlideshow, DownloadsDecodesAndCrossFades) {
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
     EXPECT_FALSE(news->m_bFeedFailed);
     ASSERT_EQ(news->GetNumNews(), 1);
     EXPECT_EQ(news->GetNumFreshNews(), 1);
@@ -768,11 +768,11 @@ TEST_F(NewsSlideshow, DownloadsDecodesAndCrossFades) {
 TEST_F(NewsSlideshow, AFailedPictureDownloadIsAConnectionError) {
     web.Serve("http://www.hollowfen.example/news/iphone/two.jpg", Bytes(70000, 0));  // too large to download
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
-    ASSERT_TRUE(Eventually([this] {
-        news->RunAnimationTick();
-        return news->IsConnectionError() && !news->m_bItemDownloadRunning;
-    }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
+    // The first step starts the download that fails.
+    ASSERT_TRUE(WithinSteps(
+        *news, 1, [this] { news->RunAnimationTick(); },
+        [this] { return news->IsConnectionError() && !news->m_bItemDownloadRunning; }));
     EXPECT_TRUE(news->IsLoadingCurrentItem());
     for (int i = 0; i < 5; ++i) news->RunAnimationTick();
     news->m_ItemDownloader.Join();
@@ -826,7 +826,7 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
             std::filesystem::remove_all(entry.path());
         news = std::make_unique<CHollowfenNewsManager>(&game);
         ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-        ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+        ASSERT_TRUE(FeedWorkerEnded(*news));
         ASSERT_TRUE(LoadCurrentItem());
         const std::string second = game.SavePath("news_3_1.jpg");
         const int requests = web.Requests("http://www.hollowfen.example/news/iphone/two.jpg");
@@ -874,7 +874,7 @@ TEST_F(NewsSlideshow, APictureTheCacheLostIsToldOnceAndTheItemShowsWithoutIt) {
         news.reset();
         news = std::make_unique<CHollowfenNewsManager>(&game);
         ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-        ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+        ASSERT_TRUE(FeedWorkerEnded(*news));
         EXPECT_FALSE(news->IsCurrentItemUnreadable()) << "the mark is not kept in the cache";
         ASSERT_TRUE(LoadCurrentItem());
         EXPECT_EQ(web.Requests("http://www.hollowfen.example/news/iphone/two.jpg"), requests + 1);
@@ -894,7 +894,7 @@ TEST_F(NewsSlideshow, OnlyTheItemWhosePicturesAreLostShowsWithoutThemAndItIsTold
               "news_item\nnews_id = 7\nurl = www.example.org/seven\npictures = two.jpg one.jpg\n"
               "picture_times = 40 30\npicture_fades = 16 10\nend\n");
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
     ASSERT_EQ(news->GetNumNews(), 2);
     for (int step = 0; step < 3; ++step) {
         ASSERT_TRUE(LoadCurrentItem());
@@ -939,7 +939,7 @@ TEST_F(NewsSlideshow, OnlyTheItemWhosePicturesAreLostShowsWithoutThemAndItIsTold
 TEST_F(NewsSlideshow, WithoutWebAccessTheCacheIsWhatShows) {
     platform::SetWebDownloadFunction(nullptr);  // the platform's own: nothing comes
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
     EXPECT_TRUE(news->m_bFeedFailed);
     EXPECT_EQ(news->GetNumNews(), 0);
     news.reset();
@@ -953,7 +953,7 @@ TEST_F(NewsSlideshow, OnePictureWorkerRunsAtATime) {
               "news_item\nnews_id = 3\npictures = one.jpg\nend\n"
               "news_item\nnews_id = 4\npictures = two.jpg\nend\n");
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([this] { return !news->m_bFeedThreadRunning; }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
     ASSERT_EQ(news->GetNumNews(), 2);
     ASSERT_TRUE(LoadCurrentItem());
     news->FreezeNewsThread(true);  // nothing loading: item 3's pictures go, its file stays
@@ -1012,11 +1012,9 @@ TEST(NewsPictures, AWorkerUnderAFreezeLeavesThePicturesToTheMainThread) {
     game.m_pNewsManager = new CHollowfenNewsManager(&game);
     CHollowfenNewsManager* news = game.m_pNewsManager;
     ASSERT_EQ(news->Init("Cobblebrooks"), 1);
-    ASSERT_TRUE(Eventually([&] { return !news->m_bFeedThreadRunning; }));
-    ASSERT_TRUE(Eventually([&] {
-        news->RunAnimationTick();
-        return !news->IsLoadingCurrentItem();
-    }));
+    ASSERT_TRUE(FeedWorkerEnded(*news));
+    ASSERT_TRUE(WithinSteps(
+        *news, kStepsToShowAnItem, [&] { news->RunAnimationTick(); }, [&] { return !news->IsLoadingCurrentItem(); }));
     ASSERT_EQ(news->m_Pictures.count, 1) << "item 3's picture, uploaded by the main thread";
     ASSERT_TRUE(game.Deletions().empty());
 

@@ -82,10 +82,9 @@ protected:
     }
     // Updates until the current item's pictures are on screen.
     bool PicturesShown() {
-        return Eventually([this] {
-            Ticks(1);
-            return !game.m_pNewsManager->IsLoadingCurrentItem();
-        });
+        return WithinSteps(
+            *game.m_pNewsManager, kStepsToShowAnItem, [this] { Ticks(1); },
+            [this] { return !game.m_pNewsManager->IsLoadingCurrentItem(); });
     }
     int LineHeight() { return game.m_Fonts[kGameFontSmall]->GetCharHeight(); }
     int TextWidth(const char* text) { return game.m_Fonts[kGameFontSmall]->Length2(text); }

@@ -32,7 +32,7 @@ TEST(ServerTime, AnswersTheFetchedTimeOnceTheFetchHasEnded) {
         CHollowfenTime time(&game);
         EXPECT_EQ(time.GetTime(), 0);
         ASSERT_EQ(time.UpdateTime(), 0);
-        ASSERT_TRUE(Eventually([&time] { return !time.IsUpdating(); })) << (c.answer ? c.answer : "null");
+        ASSERT_TRUE(FetchEnded(time)) << (c.answer ? c.answer : "null");
         EXPECT_EQ(time.IsValid(), c.valid) << (c.answer ? c.answer : "null");
         EXPECT_EQ(time.GetTime(), c.time) << (c.answer ? c.answer : "null");
         EXPECT_EQ(web.Requests(kTimeAddress), 1);
@@ -45,7 +45,7 @@ TEST(ServerTime, ReadsZeroWhileAFetchRunsAndWaitsForItWhenDestroyed) {
     CNewsTestGame game;
     auto time = std::make_unique<CHollowfenTime>(&game);
     ASSERT_EQ(time->UpdateTime(), 0);
-    ASSERT_TRUE(Eventually([&time] { return !time->IsUpdating(); }));
+    ASSERT_TRUE(FetchEnded(*time));
     EXPECT_EQ(time->GetTime(), 42);
     web.Hold();
     ASSERT_EQ(time->UpdateTime(), 0);
@@ -79,7 +79,7 @@ TEST(ServerTime, AFetchAskedForDuringAnotherAnswersNothingUntilItsOwnEnds) {
     EXPECT_TRUE(time.IsUpdating()) << "the second fetch is running";
     EXPECT_EQ(time.GetTime(), 0) << "the first fetch's answer is not taken for the second's";
     web.Release();
-    ASSERT_TRUE(Eventually([&time] { return !time.IsUpdating(); }));
+    ASSERT_TRUE(FetchEnded(time));
     EXPECT_EQ(time.GetTime(), 42);
 }
 

@@ -32,12 +32,12 @@ TAnswer Ask(const std::string& args, bool starts = false, std::string* script = 
     const fs::path saves = scratch.root / "saves", errors = scratch.root / "err.txt";
     if (script != nullptr) *script = (scratch.root / "no.script").string();
     TAnswer answer;
-    answer.out = RunCommand(
-        "timeout 60 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_SOUND=null COBBLE_FRAMES=5 "
-        "COBBLE_SCRIPT='" +
-            (scratch.root / "no.script").string() + "' COBBLE_SAVE_DIR='" + saves.string() +
-            "' '" COBBLE_GAME_PATH "' " + args + " 2>'" + errors.string() + "'",
-        &answer.status);
+    answer.out = RunToItsEnd("the program given '" + args + "' (its answer, or five frames)",
+                             "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_SOUND=null COBBLE_FRAMES=5 "
+                             "COBBLE_SCRIPT='" +
+                                 (scratch.root / "no.script").string() + "' COBBLE_SAVE_DIR='" + saves.string() +
+                                 "' '" COBBLE_GAME_PATH "' " + args + " 2>'" + errors.string() + "'",
+                             &answer.status);
     std::ifstream in(errors);
     answer.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     EXPECT_EQ(fs::exists(saves), starts) << args << (starts ? ": the game did not start" : ": the game started");

@@ -151,8 +151,9 @@ void RunRoadAndCheck(const std::string& displaySettings, const char* folder) {
 
     // The frame limit is only a guard: the navigator's exit ends the run long before it.
     int status = -1;
-    const std::string output = RunCommand(
-        "timeout 540 env " + displaySettings +
+    const std::string output = RunToItsEnd(
+        "the farm road (its navigator's exit, or 4000 frames)",
+        "env " + displaySettings +
             " COBBLE_DISPLAY_SIZE=768x1280 COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_FRAMES=4000 COBBLE_SCRIPT='" +
             (shots / "road.script").string() + "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" +
             (shots / "saves").string() + "' '" COBBLE_GAME_PATH "' 2>&1",

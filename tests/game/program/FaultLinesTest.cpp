@@ -26,11 +26,12 @@ struct TRun {
 TRun RunForStderr(const fs::path& dir, const std::string& settings, const std::string& prefix = "") {
     TRun run;
     const fs::path err = dir / "stderr.txt";
-    (void)RunCommand("timeout 120 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 "
-                     "COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
-                         (dir / "saves").string() + "' " + settings + " " + prefix + "'" COBBLE_GAME_PATH "' 2>'" +
-                         err.string() + "' >/dev/null",
-                     &run.status);
+    (void)RunToItsEnd("the program with " + settings + " (its refusal, or its frame limit)",
+                      "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 "
+                      "COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_SAVE_DIR='" +
+                          (dir / "saves").string() + "' " + settings + " " + prefix + "'" COBBLE_GAME_PATH "' 2>'" +
+                          err.string() + "' >/dev/null",
+                      &run.status);
     std::ifstream in(err);
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;

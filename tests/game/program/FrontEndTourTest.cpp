@@ -39,13 +39,14 @@ void RunTourAndCheck(const std::string& displaySettings, const std::string& fold
     std::ofstream(script) << tour::Script();
 
     // The frame limit is only a guard: the quit confirmation ends the run long before it.
-    const std::string command = "timeout 480 env " + displaySettings +
+    const std::string command = "env " + displaySettings +
                                 " COBBLE_DISPLAY_SIZE=768x1280 COBBLE_CLOCK=virtual COBBLE_SOUND=null "
                                 "COBBLE_FRAMES=3000 COBBLE_SCRIPT='" +
                                 script.string() + "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" +
                                 (shots / "saves").string() + "' '" COBBLE_GAME_PATH "' 2>&1";
     int status = -1;
-    const std::string output = RunCommand(command, &status);
+    const std::string output =
+        RunToItsEnd("the front-end tour (its quit confirmation, or 3000 frames)", command, &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("loading step"), std::string::npos) << output;
     EXPECT_EQ(output.find("falling back to headless"), std::string::npos) << output;

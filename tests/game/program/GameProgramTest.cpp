@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -93,11 +94,12 @@ TEST(GameProgram, MakeRunsHeadlessStrollListsTheStartMenuScreenshotsItWrote) {
     CScratchDir dir;
     const std::filesystem::path shots = dir.root / "shots";
     int status = -1;
-    const std::string listed = RunCommand(
-        "cd '" COBBLE_SOURCE_DIR "' && timeout 300 env -u DISPLAY -u COBBLE_SAVE_DIR COBBLE_GAME_BIN='" COBBLE_GAME_PATH
-        "' COBBLE_DUMP_DIR='" +
-            shots.string() + "' scripts/run.sh 2>'" + dir.Path("stderr.txt") + "'",
-        &status);
+    const std::string listed =
+        RunToItsEnd("scripts/run.sh (its strolls' exits, or their frame limits)",
+                    "cd '" COBBLE_SOURCE_DIR "' && env -u DISPLAY -u COBBLE_SAVE_DIR COBBLE_GAME_BIN='" COBBLE_GAME_PATH
+                    "' COBBLE_DUMP_DIR='" +
+                        shots.string() + "' scripts/run.sh 2>'" + dir.Path("stderr.txt") + "'",
+                    &status);
     EXPECT_EQ(status, 0) << listed;
     // A first visit is no fault: nothing is told of the news cache not there yet, nor of the web.
     std::ifstream err(dir.Path("stderr.txt"));
@@ -239,11 +241,11 @@ void ExpectASecondCopyRefused(const std::string& display) {
     int status = -1;
     const fs::path log = dir.root / "ops.log";
     const auto start = std::chrono::steady_clock::now();
-    const std::string output =
-        RunCommand("timeout 60 env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) +
-                       " COBBLE_FAULT_LOG='" + log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() +
-                       "' '" + COBBLE_GAME_PATH "' 2>&1",
-                   &status);
+    const std::string output = RunToItsEnd(
+        "the program beside a copy that holds its lock (its refusal once its wait is over)",
+        "env " + display + " COBBLE_CLOCK=virtual COBBLE_SOUND=null " + FaultShimEnv(saves) + " COBBLE_FAULT_LOG='" +
+            log.string() + "' COBBLE_FRAMES=30 COBBLE_SAVE_DIR='" + saves.string() + "' '" + COBBLE_GAME_PATH "' 2>&1",
+        &status);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     ::close(holder);
@@ -291,14 +293,29 @@ pid_t StartInBackground(const fs::path& saves, const fs::path& output, const std
     return pid;
 }
 
-// Waits until the folder is held by someone (the background copy has started); false after a
-// minute.
-bool WaitUntilHeld(const fs::path& saves) {
-    for (int i = 0; i < 600; ++i) {
-        if (fs::exists(saves) && !FolderFree(saves)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// Whether the background copy `game` has ended; its status stays for WaitFor to take.
+bool HasEnded(pid_t game) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game;
+}
+
+// Waits until `done` holds while the background copy `game` runs: false as soon as it has ended
+// without it. The copy has no frame limit, so the wait is for as long as it takes, under the
+// harness's timeout, which the line this writes names.
+bool WhileItRuns(pid_t game, const std::string& what, const std::function<bool()>& done) {
+    std::cerr << "waiting (for as long as the game runs) for " << what << std::endl;
+    for (;;) {
+        if (done()) return true;
+        if (HasEnded(game)) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+}
+
+// Waits until the background copy `game` holds the folder (it has started); false when it ended
+// first.
+bool WaitUntilHeld(pid_t game, const fs::path& saves) {
+    return WhileItRuns(game, "the background copy to hold " + saves.string(),
+                       [&] { return fs::exists(saves) && !FolderFree(saves); });
 }
 
 int WaitFor(pid_t pid) {
@@ -335,7 +352,7 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     WriteSeededPlayer(saves, [](TUserProfile& ada) { ada.m_nCoins = 123; });
     const pid_t first = StartInBackground(saves, dir.root / "first.out");
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntilHeld(saves));
+    ASSERT_TRUE(WaitUntilHeld(first, saves));
     int status = -1;
     std::string second = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
     EXPECT_EQ(status, 1) << second;
@@ -350,7 +367,7 @@ TEST(GameProgram, TheFirstCopyPlaysOnAndAKilledOneLeavesNoLockBehind) {
     // lock: it waits for it rather than being refused.
     const pid_t killed = StartInBackground(saves, dir.root / "killed.out");
     ASSERT_GT(killed, 0);
-    ASSERT_TRUE(WaitUntilHeld(saves));
+    ASSERT_TRUE(WaitUntilHeld(killed, saves));
     ::kill(killed, SIGKILL);
     const std::string next = RunHeadless(COBBLE_GAME_PATH, dir.root, saves, "COBBLE_FRAMES=5", &status);
     EXPECT_EQ(WaitFor(killed), 128 + SIGKILL);
@@ -446,12 +463,9 @@ TEST(GameProgram, ClosingTheTerminalMidRoundKeepsTheRoundForTheNextStart) {
             saves, dir.root / "play.out",
             "COBBLE_DUMP_DIR='" + dir.root.string() + "' COBBLE_SCRIPT='" + (dir.root / "play.script").string() + "'");
         ASSERT_GT(game, 0);
-        bool running = false;
-        for (int i = 0; i < 6000 && !running; ++i) {
-            running = fs::exists(dir.root / "round_running.png");
-            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(running) << "the round never ran";
+        ASSERT_TRUE(WhileItRuns(game, "its dump of the running round", [&] {
+            return fs::exists(dir.root / "round_running.png");
+        })) << "the round never ran";
         for (int k = 0; k < c.signals; ++k) {
             if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.apartMs));
             ::kill(game, SIGHUP);

@@ -125,6 +125,8 @@ TRun RunGame(const std::vector<std::string>& argv, const fs::path& saves, int fr
     }
     ::close(out);
     if (child < 0) return run;
+    SayWhatRunsToItsEnd("the program logging to " + log.string() + " (its refusal, or " + std::to_string(frames) +
+                        " frames)");
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {

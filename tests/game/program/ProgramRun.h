@@ -68,15 +68,16 @@ inline fs::path ProgramBesideChangedPak(const fs::path& dir, const std::string& 
 
 // A headless run of the program on the default display with the virtual clock and a sink for
 // sound: extra holds more settings (a script, a frame limit; a COBBLE_DISPLAY_SIZE there wins).
-// Its output, and its status in *status. The timeout guards a program that stops presenting.
+// Its output, and its status in *status. The run ends by itself (its script's exit, its frame
+// limit, a refusal): it is waited for as long as it takes, under the harness's timeout.
 inline std::string RunHeadless(const fs::path& program, const fs::path& dumps, const fs::path& saves,
                                const std::string& extra, int* status) {
-    return RunCommand(
-        "timeout 180 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=768x1280 "
-        "COBBLE_CLOCK=virtual COBBLE_SOUND=null " +
-            extra + " COBBLE_DUMP_DIR='" + dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
-            program.string() + "' 2>&1",
-        status);
+    return RunToItsEnd("the headless run of " + program.filename().string() + " with " + extra,
+                       "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=768x1280 "
+                       "COBBLE_CLOCK=virtual COBBLE_SOUND=null " +
+                           extra + " COBBLE_DUMP_DIR='" + dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() +
+                           "' '" + program.string() + "' 2>&1",
+                       status);
 }
 
 // What a run as root needs in front of the program so that file permissions hold for it, as they

@@ -1321,14 +1321,15 @@ public:
         fs::remove_all(dumps);
         fs::create_directories(dumps);
         std::ofstream(dir / "run.script") << script;
-        const std::string command = "timeout 180 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
-                                    "COBBLE_SOUND=null COBBLE_DUMP_EVERY=5 " +
-                                    std::string(kDisplay) + " " + extra + " COBBLE_FRAMES=" + std::to_string(frames) +
-                                    " COBBLE_SCRIPT='" + (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" +
-                                    dumps.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
-                                    COBBLE_TOUR_PATH + "' 2>&1" + (pipe.empty() ? "" : " | " + pipe);
+        const std::string command =
+            "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_CLOCK=virtual "
+            "COBBLE_SOUND=null COBBLE_DUMP_EVERY=5 " +
+            std::string(kDisplay) + " " + extra + " COBBLE_FRAMES=" + std::to_string(frames) + " COBBLE_SCRIPT='" +
+            (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" + dumps.string() + "' COBBLE_SAVE_DIR='" +
+            saves.string() + "' '" + COBBLE_TOUR_PATH + "' 2>&1" + (pipe.empty() ? "" : " | " + pipe);
         int status = -1;
-        const std::string out = RunCommand(command, &status);
+        const std::string out =
+            RunToItsEnd(name + " (its script's exit, or " + std::to_string(frames) + " frames)", command, &status);
         m_Notes << "== " << name << " (status " << status << ")\n";
         std::istringstream lines(out);
         std::string line;

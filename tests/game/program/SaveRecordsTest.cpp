@@ -202,12 +202,13 @@ protected:
         TRun run;
         std::ofstream(dir / "run.script") << script;
         run.output =
-            RunCommand("timeout 300 env -u DISPLAY COBBLE_DISPLAY=headless " + std::string(kDisplay) +
-                           " COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_FRAMES=" + std::to_string(frames) + " " +
-                           (extra ? extra(saves) : std::string()) + " COBBLE_SCRIPT='" + (dir / "run.script").string() +
-                           "' COBBLE_DUMP_DIR='" + dir.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' " +
-                           before + "'" COBBLE_GAME_PATH "' 2>&1",
-                       &run.status);
+            RunToItsEnd("the program on prepared records (its script's exit, or " + std::to_string(frames) + " frames)",
+                        "env -u DISPLAY COBBLE_DISPLAY=headless " + std::string(kDisplay) +
+                            " COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_FRAMES=" + std::to_string(frames) + " " +
+                            (extra ? extra(saves) : std::string()) + " COBBLE_SCRIPT='" +
+                            (dir / "run.script").string() + "' COBBLE_DUMP_DIR='" + dir.string() +
+                            "' COBBLE_SAVE_DIR='" + saves.string() + "' " + before + "'" COBBLE_GAME_PATH "' 2>&1",
+                        &run.status);
         return run;
     }
     // What of a round the run played: none, the first round of a first start (scored by its

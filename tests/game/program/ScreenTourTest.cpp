@@ -609,14 +609,16 @@ void RunTourAndCheck(const std::string& displaySettings, const char* folderName,
 
     int status = -1;
     const std::string output =
-        RunCommand("timeout 840 env " + displaySettings + " COBBLE_DISPLAY_SIZE=" + std::to_string(displayWidth) + "x" +
-                       std::to_string(displayHeight) +
-                       " COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_PAY_DELAY=60 "
-                       "COBBLE_FRAMES=" +
-                       std::to_string(tour.f + 500) + " COBBLE_SCRIPT='" + (shots / "tour.script").string() +
-                       "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" + (shots / "saves").string() +
-                       "' '" + COBBLE_TOUR_PATH "' 2>&1",
-                   &status);
+        RunToItsEnd("the screen tour at " + std::to_string(displayWidth) + "x" + std::to_string(displayHeight) +
+                        " (its script's exit, or its frame limit)",
+                    "env " + displaySettings + " COBBLE_DISPLAY_SIZE=" + std::to_string(displayWidth) + "x" +
+                        std::to_string(displayHeight) +
+                        " COBBLE_CLOCK=virtual COBBLE_SOUND=null COBBLE_PAY_DELAY=60 "
+                        "COBBLE_FRAMES=" +
+                        std::to_string(tour.f + 500) + " COBBLE_SCRIPT='" + (shots / "tour.script").string() +
+                        "' COBBLE_DUMP_DIR='" + shots.string() + "' COBBLE_SAVE_DIR='" + (shots / "saves").string() +
+                        "' '" + COBBLE_TOUR_PATH "' 2>&1",
+                    &status);
     std::ofstream(shots / "tour.log") << output;
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("could not be opened"), std::string::npos) << output;

@@ -35,12 +35,12 @@ TEST(ScriptedSound, TwoRunsOfOneScriptWriteTheSameWavFile) {
         programrun::WriteSeededPlayer(saves, [](TUserProfile&) {});
         const fs::path wav = dir.root / (std::string(run) + ".wav");
         int status = -1;
-        const std::string output = RunCommand(
-            "timeout 120 env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 COBBLE_CLOCK=virtual "
+        const std::string output = RunToItsEnd(
+            "the scripted sound run " + std::string(run) + " (340 frames)",
+            "env -u DISPLAY COBBLE_DISPLAY=headless COBBLE_DISPLAY_SIZE=192x320 COBBLE_CLOCK=virtual "
             "COBBLE_SOUND='wav:" +
-                wav.string() + "' COBBLE_FRAMES=340 COBBLE_SCRIPT='" + dir.Path("run.script") +
-                "' COBBLE_DUMP_DIR='" + saves.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" +
-                COBBLE_GAME_PATH "' 2>&1",
+                wav.string() + "' COBBLE_FRAMES=340 COBBLE_SCRIPT='" + dir.Path("run.script") + "' COBBLE_DUMP_DIR='" +
+                saves.string() + "' COBBLE_SAVE_DIR='" + saves.string() + "' '" + COBBLE_GAME_PATH "' 2>&1",
             &status);
         ASSERT_EQ(status, 0) << output;
         sounds.push_back(ReadFileBytes(wav));
