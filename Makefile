@@ -111,7 +111,7 @@ bench:
 # statement at a time; each run's record goes to build/mutate/records/ and build/mutate/record.txt.
 mutate: deps
 	@test -n "$(FILES)" || { echo 'make mutate: name the sources, e.g. make mutate FILES="game/farm/src/Chicken_Run.cpp"'; exit 2; }
-	@python3 scripts/mutate.py --jobs $(JOBS) $(MUTATE_ARGS) $(FILES)
+	@python3 scripts/mutate.py --cores $(JOBS) $(MUTATE_ARGS) $(FILES)
 
 # Only the program, its pak and its icon: no tests, fuzz targets or benchmarks.
 run: deps

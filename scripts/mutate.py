@@ -1196,7 +1196,11 @@ def main():
     ap.add_argument("--equivalents", help="the list of changes unable to alter behaviour "
                                           "(default: <root>/scripts/mutate-equivalents.txt)")
     ap.add_argument("--workers", type=int, default=1, help="mirrors working at once (default 1)")
-    ap.add_argument("--jobs", type=int, default=2, help="build jobs per worker (default 2)")
+    ap.add_argument("--jobs", type=int, default=None,
+                    help="build jobs per worker (default: --cores shared among the workers, else 2)")
+    ap.add_argument("--cores", type=int, default=None,
+                    help="cores for all the workers together, each worker building with its share (make mutate "
+                         "passes its JOBS here)")
     ap.add_argument("--timeout", type=float, default=0,
                     help="seconds of test time per mutant (default: 4 x the unchanged run, at least 20)")
     ap.add_argument("--build-timeout", type=float, default=900, help="seconds to build one mutant")
@@ -1217,6 +1221,8 @@ def main():
     ap.add_argument("--cxx-flags", default="-O1 -DNDEBUG",
                     help="compile flags of the mutate build (default: -O1 -DNDEBUG)")
     args = ap.parse_args()
+    if args.jobs is None:
+        args.jobs = max(1, args.cores // max(1, args.workers)) if args.cores else 2
     ROOT = os.path.abspath(args.root)
     equivalents_path = os.path.abspath(args.equivalents or os.path.join(ROOT, "scripts", "mutate-equivalents.txt"))
     shown_list = os.path.relpath(equivalents_path, ROOT)
@@ -1276,9 +1282,13 @@ def main():
             for line in open(results_file, encoding="utf-8"):
                 try:
                     r = json.loads(line)
-                    last[(r["file"], r["line"], r.get("end", r["line"]), r["after"])] = r["state"]
-                except (ValueError, KeyError):
-                    pass
+                except ValueError:
+                    r = None
+                if not isinstance(r, dict) or not {"file", "line", "after", "state"} <= r.keys():
+                    # --survivors takes the word after it as RESULTS: a product file put there is read here.
+                    sys.exit("mutate: %s is not a results file of this tool (--survivors RESULTS takes the word "
+                             "after it; put the option after the files, or name the results.jsonl)" % results_file)
+                last[(r["file"], r["line"], r.get("end", r["line"]), r["after"])] = r["state"]
         mutants = [m for m in mutants if last.get((m["file"], m["line"], m["end"], m["after"])) == "survived"]
     if args.list:
         for m in mutants:

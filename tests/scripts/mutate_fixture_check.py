@@ -288,6 +288,17 @@ def main():
               and "0 mutants to run; 14 decided by an earlier run" in again.out,
               "a second run on the same tree reuses every verdict", again)
 
+        # --survivors picks the mutants whose last verdict is "survived", from the results the runs
+        # keep; a file that is not such a results file (a product file taken as its argument) is
+        # refused, naming it.
+        survivors = Run(source, root, product, "--survivors", "--list")
+        listed = sorted(line.split("   [listed:")[0] for line in survivors.out.splitlines() if ": [" in line)
+        check(survivors.status == 0 and listed == sorted(k for k, v in EXPECTED.items() if v == "survived"),
+              "--survivors lists the mutants that survived: %s" % listed, survivors)
+        wrong = Run(source, root, product, "--list", "--survivors", os.path.join(root, product))
+        check(wrong.status != 0 and "is not a results file" in wrong.err and product in wrong.err
+              and "Traceback" not in wrong.err, "--survivors refuses a product file as its results", wrong)
+
         # Twice's mutants with the command test that prints Twice(21): each is killed by it alone,
         # the command rebuilt for each; the record names the test with its hashes.
         command = Run(source, root, product, "--lines", "18-20", "--ctest", "^calc\\.twice$")
