@@ -328,6 +328,12 @@ def main_table(build):
 
 
 def main():
+    if sys.argv[1:2] in (['-h'], ['--help']):
+        print(__doc__.strip())
+        return 0
+    if len(sys.argv) < 2 or sys.argv[1].startswith('-') or not os.path.isdir(sys.argv[1]):
+        sys.stderr.write('pak-damage-table: name the build folder first (build/release); --help tells more\n')
+        return 2
     build = sys.argv[1]
     if sys.argv[2:3] != ['--sweep']:
         sys.exit(main_table(build))
@@ -357,4 +363,4 @@ def main():
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())
