@@ -1,6 +1,9 @@
 # The commands a newcomer needs; see README.md, or `make help`.
 .DEFAULT_GOAL := help
 JOBS ?= $(shell nproc)
+# Waits in the tests end on what they wait for, not after a guessed time; a test that sets no
+# timeout of its own is stopped after CTEST_TIMEOUT seconds, should one ever hang.
+CTEST_TIMEOUT ?= 1800
 FUZZ_SECONDS ?= 20
 # ON makes every compiler warning an error (CI sets it, .ci/run); OFF for a developer's own build.
 COBBLE_WERROR ?= OFF
@@ -45,6 +48,7 @@ help:
 	@echo "  make clean     remove build/"
 	@echo "Settings, as make VAR=value:"
 	@echo "  JOBS=n               parallel build and test jobs (now $(JOBS))"
+	@echo "  CTEST_TIMEOUT=n      seconds after which a test that sets no timeout of its own is stopped (now $(CTEST_TIMEOUT))"
 	@echo "  PREFIX=path          where make install and uninstall put the game (now $(PREFIX); relative: from here)"
 	@echo "  DESTDIR=path         a folder the install is staged below, as DESTDIR/PREFIX (now '$(DESTDIR)')"
 	@echo "  FUZZ_SECONDS=n       seconds per fuzz target (now $(FUZZ_SECONDS))"
@@ -81,15 +85,15 @@ build:
 	@cmake --build build/release -j $(JOBS)
 
 test: deps build
-	ctest --test-dir build/release --output-on-failure -j $(JOBS)
+	ctest --test-dir build/release --output-on-failure -j $(JOBS) --timeout $(CTEST_TIMEOUT)
 
 sanitize: deps
 	@cmake --preset asan $(PRESET_ARGS) -DCOBBLE_CONTENT_FROM='$(COBBLE_CONTENT_FROM)' >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout $(CTEST_TIMEOUT)
 	@cmake --preset tsan $(PRESET_ARGS) >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
-	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --no-tests=ignore
+	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --no-tests=ignore --timeout $(CTEST_TIMEOUT)
 
 fuzz:
 	@cmake --preset fuzz $(PRESET_ARGS) >/dev/null

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,10 +28,11 @@ public:
         return nullptr;
     }
 
-    // False when `expected` runs have not all finished within a generous bound.
-    bool WaitForRuns(int expected) {
+    // Until `expected` runs have finished: a started worker promises its run, however slow the
+    // machine; a run that never comes is stopped by the test's timeout in CTest.
+    void WaitForRuns(int expected) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return runs_ >= expected; });
+        changed_.wait(lock, [&] { return runs_ >= expected; });
     }
 
     int Runs() {
@@ -54,7 +54,7 @@ private:
 TEST(HollowfenThread, StartRunsExecuteOnceOnADetachedThread) {
     CCountingWorker worker;
     ASSERT_EQ(worker.Start(), 0);
-    ASSERT_TRUE(worker.WaitForRuns(1));
+    worker.WaitForRuns(1);
     EXPECT_EQ(worker.Runs(), 1);
     EXPECT_EQ(worker.JoinableRuns(), 0);
 }
@@ -63,7 +63,7 @@ TEST(HollowfenThread, EachStartRunsOneMoreThreadOnTheSameObject) {
     CCountingWorker worker;
     constexpr int kStarts = 8;
     for (int i = 0; i < kStarts; ++i) ASSERT_EQ(worker.Start(), 0) << "start " << i;
-    ASSERT_TRUE(worker.WaitForRuns(kStarts));
+    worker.WaitForRuns(kStarts);
     EXPECT_EQ(worker.Runs(), kStarts);
     EXPECT_EQ(worker.JoinableRuns(), 0);
 }
@@ -77,7 +77,7 @@ TEST(HollowfenThread, ManyShortLivedWorkersCanBeDeletedOnceFinished) {
         ASSERT_EQ(workers.back()->Start(), 0);
     }
     for (auto& worker : workers) {
-        ASSERT_TRUE(worker->WaitForRuns(1));
+        worker->WaitForRuns(1);
         EXPECT_EQ(worker->Runs(), 1);
         worker.reset();
     }
