@@ -86,8 +86,9 @@ bool CClockTurn::Await(std::int64_t maxRealUs) {
     if (!IsVirtual()) return true;
     std::unique_lock<std::mutex> lock(g_turnLock);
     if (m_slot->owner == std::thread::id()) m_slot->owner = std::this_thread::get_id();
-    g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs), [this] { return m_slot->held; });
-    return m_slot->held;
+    g_turnChanged.wait_for(lock, std::chrono::microseconds(maxRealUs),
+                           [this] { return m_slot->held || m_slot->released; });
+    return m_slot->held && !m_slot->released;
 }
 
 bool CClockTurn::Await() {

@@ -123,6 +123,7 @@ TEST_F(ClockTurnTest, AWaitWithoutALimitEndsOnTheMoveOrOnTheRelease) {
     // The next move gives the released turn but does not wait for it to end.
     ClockSleepUs(1000);
     EXPECT_FALSE(turn.Await()) << "a released turn is not taken again";
+    EXPECT_FALSE(turn.Await(1'000'000)) << "nor by a wait with a limit, which ends at once";
     EXPECT_EQ(ClockNowUs(), 2000);
 
     // The thread that took a turn by this wait is its owner: its own moves do not wait for it.

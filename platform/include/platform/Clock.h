@@ -48,7 +48,8 @@ public:
     CClockTurn(const CClockTurn&) = delete;
     CClockTurn& operator=(const CClockTurn&) = delete;
 
-    // Whether the turn is held now, waiting at most maxRealUs of real time for one.
+    // Whether the turn is held now, waiting at most maxRealUs of real time for one; false once
+    // the turn was released, as the wait below.
     bool Await(std::int64_t maxRealUs);
     // Waits for the turn however long the clock stands: true once it is held, false once the
     // turn was released (at once, and at every later wait).
